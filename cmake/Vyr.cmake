@@ -1,0 +1,100 @@
+# Build conventions shared by every folder of the tree.
+#
+# The build tree mirrors the installed program:
+#   bin/<program>   lib/<shared library>   Plugins/<plug-in>.so   Media/   config/default/
+# so the folders that the application object derives from its own folder
+# ("/../Plugins/", "/../Media/", "/../config/default") exist in both.
+
+set(VYR_ROOT_DIR ${CMAKE_BINARY_DIR})
+set(VYR_BIN_DIR ${VYR_ROOT_DIR}/bin)
+set(VYR_LIB_DIR ${VYR_ROOT_DIR}/lib)
+set(VYR_PLUGIN_DIR ${VYR_ROOT_DIR}/Plugins)
+# Plug-ins built only for tests live apart, so the programs never load them.
+set(VYR_TEST_PLUGIN_DIR ${VYR_ROOT_DIR}/testplugins)
+
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib")
+set(VYR_XVFB_RUN xvfb-run -a -s "-screen 0 1920x1080x24")
+
+# Static libraries linked into several deliverables: every deliverable gets its own
+# copy of their globals (plug-in registry, module logger), so keep their symbols hidden.
+function(vyr_hide_symbols target)
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# vyr_add_static_library(<name> <sources...>)
+function(vyr_add_static_library name)
+  add_library(${name} STATIC ${ARGN})
+  vyr_hide_symbols(${name})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+endfunction()
+
+# vyr_add_shared_library(<name> <sources...>): a library shared by the whole process.
+function(vyr_add_shared_library name)
+  add_library(${name} SHARED ${ARGN})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${VYR_LIB_DIR})
+  install(TARGETS ${name} LIBRARY DESTINATION lib)
+endfunction()
+
+# vyr_add_plugin(<name> [TEST] SOURCES <...> [LIBS <...>])
+# A plug-in library: hidden symbols but the entry points and the interfaces
+# marked for export, bound to its own definitions (-Bsymbolic).
+function(vyr_add_plugin name)
+  cmake_parse_arguments(P "TEST" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${P_SOURCES})
+  vyr_hide_symbols(${name})
+  if(P_TEST)
+    set(outdir ${VYR_TEST_PLUGIN_DIR})
+  else()
+    set(outdir ${VYR_PLUGIN_DIR})
+    install(TARGETS ${name} LIBRARY DESTINATION Plugins)
+  endif()
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${outdir})
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+endfunction()
+
+# vyr_add_program(<name> SOURCES <...> [LIBS <...>])
+function(vyr_add_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  vyr_hide_symbols(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VYR_BIN_DIR})
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic)
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
+endfunction()
+
+# vyr_add_test(<name> [XVFB] [EGL] [OWN_MAIN] [TIMEOUT <s>] SOURCES <...> [LIBS <...>] [LABELS <...>])
+# One GoogleTest executable, its cases discovered by CTest.
+#   XVFB: needs an X server (widgets, QGLWidget); every run gets its own Xvfb.
+#   EGL:  needs OpenGL without X (surfaceless EGL).
+#   OWN_MAIN: the sources bring main() (e.g. to create a QApplication).
+function(vyr_add_test name)
+  cmake_parse_arguments(T "XVFB;EGL;OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  if(NOT T_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set(props TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+  set(env "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime")
+  if(T_XVFB)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${VYR_XVFB_RUN}")
+  endif()
+  if(T_EGL)
+    list(APPEND env "EGL_PLATFORM=surfaceless")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props} ENVIRONMENT "${env}")
+endfunction()
+
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/xdg-runtime)
+file(CHMOD ${CMAKE_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
