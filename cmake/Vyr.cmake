@@ -98,3 +98,11 @@ endfunction()
 
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/xdg-runtime)
 file(CHMOD ${CMAKE_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+# vyr_add_benchmark(<name> SOURCES <...> [LIBS <...>]): a program under bench/ that prints its figures.
+function(vyr_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VYR_ROOT_DIR}/bench)
+  target_link_libraries(${name} PRIVATE ${B_LIBS})
+endfunction()
