@@ -40,27 +40,44 @@ template <bool Swap> inline std::uint64_t load64(const char *p)
     return Swap ? __builtin_bswap64(u) : u;
 }
 
-template <bool Swap> inline double decode(Kind kind, const char *p)
+template <Kind K, bool Swap> inline double decodeAs(const char *p)
 {
-    switch (kind) {
-    case Kind::Int8: return static_cast<std::int8_t>(*p);
-    case Kind::UInt8: return static_cast<std::uint8_t>(*p);
-    case Kind::Int16: return static_cast<std::int16_t>(load16<Swap>(p));
-    case Kind::UInt16: return load16<Swap>(p);
-    case Kind::Int32: return static_cast<std::int32_t>(load32<Swap>(p));
-    case Kind::UInt32: return load32<Swap>(p);
-    case Kind::Float32: {
+    if constexpr (K == Kind::Int8) {
+        return static_cast<std::int8_t>(*p);
+    } else if constexpr (K == Kind::UInt8) {
+        return static_cast<std::uint8_t>(*p);
+    } else if constexpr (K == Kind::Int16) {
+        return static_cast<std::int16_t>(load16<Swap>(p));
+    } else if constexpr (K == Kind::UInt16) {
+        return load16<Swap>(p);
+    } else if constexpr (K == Kind::Int32) {
+        return static_cast<std::int32_t>(load32<Swap>(p));
+    } else if constexpr (K == Kind::UInt32) {
+        return load32<Swap>(p);
+    } else if constexpr (K == Kind::Float32) {
         std::uint32_t bits = load32<Swap>(p);
         float value;
         std::memcpy(&value, &bits, sizeof value);
         return value;
-    }
-    case Kind::Float64: {
+    } else {
         std::uint64_t bits = load64<Swap>(p);
         double value;
         std::memcpy(&value, &bits, sizeof value);
         return value;
     }
+}
+
+template <bool Swap> inline double decode(Kind kind, const char *p)
+{
+    switch (kind) {
+    case Kind::Int8: return decodeAs<Kind::Int8, Swap>(p);
+    case Kind::UInt8: return decodeAs<Kind::UInt8, Swap>(p);
+    case Kind::Int16: return decodeAs<Kind::Int16, Swap>(p);
+    case Kind::UInt16: return decodeAs<Kind::UInt16, Swap>(p);
+    case Kind::Int32: return decodeAs<Kind::Int32, Swap>(p);
+    case Kind::UInt32: return decodeAs<Kind::UInt32, Swap>(p);
+    case Kind::Float32: return decodeAs<Kind::Float32, Swap>(p);
+    case Kind::Float64: return decodeAs<Kind::Float64, Swap>(p);
     }
     return 0.0;
 }
@@ -129,6 +146,14 @@ struct Step {
     std::size_t lengthSize;
 };
 
+// Consecutive scalar properties of one kind in an instance of fixed size: their values are
+// decoded in one loop, without a switch per value.
+struct Run {
+    Kind kind;
+    std::size_t first;
+    std::size_t count;
+};
+
 class BodyReader {
 public:
     explicit BodyReader(t_ply_ &ply) : ply(ply), source(ply.source), argument(ply.argument) {}
@@ -179,6 +204,12 @@ private:
         // Instances too large for the buffer are read property by property.
         if (!fixed || fixedSize > source.capacity() / 2)
             fixedSize = 0;
+        runs.clear();
+        for (std::size_t i = 0; fixedSize && i < steps.size(); ++i) {
+            if (runs.empty() || runs.back().kind != steps[i].kind)
+                runs.push_back({steps[i].kind, i, 0});
+            ++runs.back().count;
+        }
         argument = t_ply_argument_();
         argument.element = &element;
     }
@@ -187,7 +218,7 @@ private:
     {
         argument.property = &property;
         argument.length = length;
-        argument.valueIndex = index;
+        argument.value_index = index;
         argument.value = value;
         argument.pdata = property.pdata;
         argument.idata = property.idata;
@@ -199,7 +230,7 @@ private:
     bool fail(const t_ply_property_ &property, const std::string &message)
     {
         ply.error("element " + quoted(argument.element->name) + ", instance " +
-                  std::to_string(argument.instanceIndex) + ", property " + quoted(property.name) +
+                  std::to_string(argument.instance_index) + ", property " + quoted(property.name) +
                   ": " + message);
         return false;
     }
@@ -240,20 +271,20 @@ private:
         if (fixedSize && !anyCallback) {
             if (skip(static_cast<std::uint64_t>(count) * fixedSize))
                 return true;
-            argument.instanceIndex = count;
+            argument.instance_index = count;
             return truncated(*steps.front().property);
         }
         for (long i = 0; i < count; ++i) {
-            argument.instanceIndex = i;
+            argument.instance_index = i;
             if (fixedSize) {
                 if (!source.fill(fixedSize))
                     return truncated(*steps.front().property);
                 const char *p = source.cur;
-                for (const Step &step : steps) {
-                    if (step.property->readCb && !call(*step.property, 1, 0, decode<Swap>(step.kind, p)))
+                argument.length = 1;
+                argument.value_index = 0;
+                for (const Run &run : runs)
+                    if (!callRun<Swap>(run, p))
                         return false;
-                    p += step.size;
-                }
                 source.cur = p;
                 continue;
             }
@@ -262,6 +293,43 @@ private:
                     return false;
         }
         return true;
+    }
+
+    // The scalar values of one run, p moving past them; length and value index are set by the caller.
+    template <Kind K, bool Swap> bool callRunOf(const Run &run, const char *&p)
+    {
+        constexpr std::size_t size = K == Kind::Int8 || K == Kind::UInt8     ? 1
+                                     : K == Kind::Int16 || K == Kind::UInt16 ? 2
+                                     : K == Kind::Float64                    ? 8
+                                                                             : 4;
+        const Step *step = &steps[run.first];
+        for (std::size_t i = 0; i < run.count; ++i, ++step, p += size) {
+            t_ply_property_ &property = *step->property;
+            if (!property.readCb)
+                continue;
+            argument.property = &property;
+            argument.value = decodeAs<K, Swap>(p);
+            argument.pdata = property.pdata;
+            argument.idata = property.idata;
+            if (!property.readCb(&argument))
+                return fail(property, "reading stopped by the read callback");
+        }
+        return true;
+    }
+
+    template <bool Swap> bool callRun(const Run &run, const char *&p)
+    {
+        switch (run.kind) {
+        case Kind::Int8: return callRunOf<Kind::Int8, Swap>(run, p);
+        case Kind::UInt8: return callRunOf<Kind::UInt8, Swap>(run, p);
+        case Kind::Int16: return callRunOf<Kind::Int16, Swap>(run, p);
+        case Kind::UInt16: return callRunOf<Kind::UInt16, Swap>(run, p);
+        case Kind::Int32: return callRunOf<Kind::Int32, Swap>(run, p);
+        case Kind::UInt32: return callRunOf<Kind::UInt32, Swap>(run, p);
+        case Kind::Float32: return callRunOf<Kind::Float32, Swap>(run, p);
+        case Kind::Float64: return callRunOf<Kind::Float64, Swap>(run, p);
+        }
+        return false;
     }
 
     template <bool Swap> bool readBinaryProperty(const Step &step)
@@ -343,7 +411,7 @@ private:
     {
         const long count = element.ninstances;
         for (long i = 0; i < count; ++i) {
-            argument.instanceIndex = i;
+            argument.instance_index = i;
             for (const Step &step : steps) {
                 t_ply_property_ &property = *step.property;
                 double value = 0.0;
@@ -374,6 +442,7 @@ private:
     Source &source;
     t_ply_argument_ &argument;
     std::vector<Step> steps;
+    std::vector<Run> runs;
     std::size_t fixedSize = 0;
     bool anyCallback = false;
 };

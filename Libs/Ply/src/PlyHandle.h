@@ -26,17 +26,6 @@ struct t_ply_element_ {
     std::vector<t_ply_property_> properties;
 };
 
-struct t_ply_argument_ {
-    p_ply_element element = nullptr;
-    long instanceIndex = 0;
-    p_ply_property property = nullptr;
-    long length = 0;
-    long valueIndex = 0;
-    double value = 0.0;
-    void *pdata = nullptr;
-    long idata = 0;
-};
-
 struct t_ply_ {
     enum class Format { Ascii, BinaryLittleEndian, BinaryBigEndian };
     enum class Stage { Opened, HeaderRead, BodyRead, Failed };

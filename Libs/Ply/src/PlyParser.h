@@ -61,12 +61,60 @@ int ply_close(p_ply ply);
 int ply_get_ply_user_data(p_ply ply, void **pdata, long *idata);
 
 /* Inside a read callback. For a list the callback first sees the list length with value_index -1,
- * then each value with value_index 0 .. length-1; a scalar has length 1 and value_index 0. */
-double ply_get_argument_value(p_ply_argument argument);
-int ply_get_argument_user_data(p_ply_argument argument, void **pdata, long *idata);
-int ply_get_argument_element(p_ply_argument argument, p_ply_element *element, long *instance_index);
-int ply_get_argument_property(p_ply_argument argument, p_ply_property *property, long *length,
-                              long *value_index);
+ * then each value with value_index 0 .. length-1; a scalar has length 1 and value_index 0.
+ * The accessors run once per value, so they are inline; the argument's fields are laid open for them
+ * only: read them through the accessors. */
+struct t_ply_argument_ {
+    p_ply_element element;
+    long instance_index;
+    p_ply_property property;
+    long length;
+    long value_index;
+    double value;
+    void *pdata;
+    long idata;
+};
+
+static inline double ply_get_argument_value(p_ply_argument argument)
+{
+    return argument ? argument->value : 0.0;
+}
+
+static inline int ply_get_argument_user_data(p_ply_argument argument, void **pdata, long *idata)
+{
+    if (!argument)
+        return 0;
+    if (pdata)
+        *pdata = argument->pdata;
+    if (idata)
+        *idata = argument->idata;
+    return 1;
+}
+
+static inline int ply_get_argument_element(p_ply_argument argument, p_ply_element *element, long *instance_index)
+{
+    if (!argument)
+        return 0;
+    if (element)
+        *element = argument->element;
+    if (instance_index)
+        *instance_index = argument->instance_index;
+    return 1;
+}
+
+static inline int ply_get_argument_property(p_ply_argument argument, p_ply_property *property, long *length,
+                                            long *value_index)
+{
+    if (!argument)
+        return 0;
+    if (property)
+        *property = argument->property;
+    if (length)
+        *length = argument->length;
+    if (value_index)
+        *value_index = argument->value_index;
+    return 1;
+}
 
 #ifdef __cplusplus
 }

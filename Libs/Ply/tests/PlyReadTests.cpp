@@ -8,6 +8,8 @@
 
 using namespace PlyTest;
 
+extern "C" int plySumFromC(const char *path, const char *element, const char *property, double *sum);
+
 namespace {
 
 const Format allFormats[] = {Format::Ascii, Format::BinaryLittleEndian, Format::BinaryBigEndian};
@@ -326,6 +328,16 @@ TEST(PlyRead, EmptyAndPropertylessElements)
         EXPECT_EQ(outcome.calls[0].element, "v");
         EXPECT_EQ(outcome.calls[0].value, 42);
     }
+}
+
+TEST(PlyRead, UsableFromC)
+{
+    std::string bytes = Builder(Format::Ascii).element("face", 2).listProperty(PLY_UCHAR, PLY_INT, "l").bytes() +
+                        "2 10 20\n1 5\n";
+    TempDir dir;
+    double sum = 0.0;
+    EXPECT_EQ(plySumFromC(dir.write("c.ply", bytes).c_str(), "face", "l", &sum), 1);
+    EXPECT_EQ(sum, 35.0);
 }
 
 } // namespace
