@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -115,27 +116,20 @@ void writeAscii(const std::filesystem::path &path, long vertices)
 
 // --- Through the callback interface, as a PLY reader does it ---
 
-int storeFloat(p_ply_argument argument)
+// Stores the value into field idata (of the given field table) of record instance_index.
+template <typename T, T VertexRecord::*const *Fields> int storeValue(p_ply_argument argument)
 {
     void *records = nullptr;
     long field = 0;
     long index = 0;
     ply_get_argument_user_data(argument, &records, &field);
     ply_get_argument_element(argument, nullptr, &index);
-    (*static_cast<std::vector<VertexRecord> *>(records))[index].*floatFields[field] =
-        static_cast<float>(ply_get_argument_value(argument));
-    return 1;
-}
-
-int storeByte(p_ply_argument argument)
-{
-    void *records = nullptr;
-    long field = 0;
-    long index = 0;
-    ply_get_argument_user_data(argument, &records, &field);
-    ply_get_argument_element(argument, nullptr, &index);
-    (*static_cast<std::vector<VertexRecord> *>(records))[index].*byteFields[field] =
-        static_cast<std::uint8_t>(static_cast<long>(ply_get_argument_value(argument)));
+    double value = ply_get_argument_value(argument);
+    T &target = (*static_cast<std::vector<VertexRecord> *>(records))[index].*Fields[field];
+    if constexpr (std::is_integral_v<T>)
+        target = static_cast<T>(static_cast<long>(value)); // the low bits, as a PLY reader keeps colours
+    else
+        target = static_cast<T>(value);
     return 1;
 }
 
@@ -147,12 +141,12 @@ bool readWithCallbacks(const std::filesystem::path &path, std::vector<VertexReco
         return false;
     }
     // The instance count is checked against the file size by the parser, so it may size the records.
-    long count = ply_set_read_cb(ply, "vertex", "x", storeFloat, &records, 0);
+    long count = ply_set_read_cb(ply, "vertex", "x", storeValue<float, floatFields>, &records, 0);
     records.assign(static_cast<std::size_t>(count), VertexRecord{});
     for (long f = 1; f < 6; ++f)
-        ply_set_read_cb(ply, "vertex", floatNames[f], storeFloat, &records, f);
+        ply_set_read_cb(ply, "vertex", floatNames[f], storeValue<float, floatFields>, &records, f);
     for (long b = 0; b < 3; ++b)
-        ply_set_read_cb(ply, "vertex", byteNames[b], storeByte, &records, b);
+        ply_set_read_cb(ply, "vertex", byteNames[b], storeValue<std::uint8_t, byteFields>, &records, b);
     bool ok = ply_read(ply) == 1;
     ply_close(ply);
     return ok;
