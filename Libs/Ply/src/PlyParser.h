@@ -29,11 +29,13 @@ typedef int (*p_ply_read_cb)(p_ply_argument argument);
 /* Opens a file for reading. idata and pdata are kept for ply_get_ply_user_data. Null on failure. */
 p_ply ply_open(const char *name, p_ply_error_cb error_cb, long idata, void *pdata);
 
-/* Reads and checks the header. Instance counts are checked against the size of the file, so a
- * count reported afterwards never exceeds what the body can hold. 1 on success, 0 on failure. */
+/* Reads and checks the header. Instance counts are checked against the size of the file, so the
+ * count of an element with properties never exceeds what the body can hold and may size memory.
+ * 1 on success, 0 on failure. */
 int ply_read_header(p_ply ply);
 
-/* Comments and obj_info lines in header order: pass null for the first, the last result for the next. */
+/* Comments and obj_info lines in header order, without the keyword and the blanks around the text:
+ * pass null for the first, the last result for the next. */
 const char *ply_get_next_comment(p_ply ply, const char *last);
 const char *ply_get_next_obj_info(p_ply ply, const char *last);
 
