@@ -1,0 +1,457 @@
+// Reads the body element by element and hands every value to its property's read callback.
+#include "PlyHandle.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace Ply {
+
+namespace {
+
+constexpr bool hostIsBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
+
+// An ASCII number longer than this is not a number.
+constexpr std::size_t maxTokenLength = 4096;
+
+template <typename T> T load(const char *p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+template <bool Swap> inline std::uint16_t load16(const char *p)
+{
+    std::uint16_t u = load<std::uint16_t>(p);
+    return Swap ? __builtin_bswap16(u) : u;
+}
+
+template <bool Swap> inline std::uint32_t load32(const char *p)
+{
+    std::uint32_t u = load<std::uint32_t>(p);
+    return Swap ? __builtin_bswap32(u) : u;
+}
+
+template <bool Swap> inline std::uint64_t load64(const char *p)
+{
+    std::uint64_t u = load<std::uint64_t>(p);
+    return Swap ? __builtin_bswap64(u) : u;
+}
+
+template <Kind K, bool Swap> inline double decodeAs(const char *p)
+{
+    if constexpr (K == Kind::Int8) {
+        return static_cast<std::int8_t>(*p);
+    } else if constexpr (K == Kind::UInt8) {
+        return static_cast<std::uint8_t>(*p);
+    } else if constexpr (K == Kind::Int16) {
+        return static_cast<std::int16_t>(load16<Swap>(p));
+    } else if constexpr (K == Kind::UInt16) {
+        return load16<Swap>(p);
+    } else if constexpr (K == Kind::Int32) {
+        return static_cast<std::int32_t>(load32<Swap>(p));
+    } else if constexpr (K == Kind::UInt32) {
+        return load32<Swap>(p);
+    } else if constexpr (K == Kind::Float32) {
+        std::uint32_t bits = load32<Swap>(p);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    } else {
+        std::uint64_t bits = load64<Swap>(p);
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+}
+
+template <bool Swap> inline double decode(Kind kind, const char *p)
+{
+    switch (kind) {
+    case Kind::Int8: return decodeAs<Kind::Int8, Swap>(p);
+    case Kind::UInt8: return decodeAs<Kind::UInt8, Swap>(p);
+    case Kind::Int16: return decodeAs<Kind::Int16, Swap>(p);
+    case Kind::UInt16: return decodeAs<Kind::UInt16, Swap>(p);
+    case Kind::Int32: return decodeAs<Kind::Int32, Swap>(p);
+    case Kind::UInt32: return decodeAs<Kind::UInt32, Swap>(p);
+    case Kind::Float32: return decodeAs<Kind::Float32, Swap>(p);
+    case Kind::Float64: return decodeAs<Kind::Float64, Swap>(p);
+    }
+    return 0.0;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
+}
+
+bool inRange(Kind kind, long long value)
+{
+    switch (kind) {
+    case Kind::Int8: return value >= -128 && value <= 127;
+    case Kind::UInt8: return value >= 0 && value <= 255;
+    case Kind::Int16: return value >= -32768 && value <= 32767;
+    case Kind::UInt16: return value >= 0 && value <= 65535;
+    case Kind::Int32: return value >= std::numeric_limits<std::int32_t>::min() &&
+                             value <= std::numeric_limits<std::int32_t>::max();
+    case Kind::UInt32: return value >= 0 && value <= std::numeric_limits<std::uint32_t>::max();
+    default: return true;
+    }
+}
+
+// Parses one ASCII token as a value of the given kind; false when it is not such a number.
+bool parseNumber(Kind kind, const char *begin, const char *end, double &value)
+{
+    if (end - begin > 1 && *begin == '+' && begin[1] != '-' && begin[1] != '+')
+        ++begin;
+    if (isInteger(kind)) {
+        long long number = 0;
+        auto result = std::from_chars(begin, end, number);
+        if (result.ec != std::errc() || result.ptr != end || !inRange(kind, number))
+            return false;
+        value = static_cast<double>(number);
+        return true;
+    }
+    if (kind == Kind::Float32) {
+        float number = 0.0f;
+        auto result = std::from_chars(begin, end, number);
+        if (result.ptr != end)
+            return false;
+        if (result.ec == std::errc::result_out_of_range) {
+            // Beyond float's range: round through double to infinity or zero as a cast would.
+            double wide = 0.0;
+            auto again = std::from_chars(begin, end, wide);
+            if (again.ec != std::errc() || again.ptr != end)
+                return false;
+            number = static_cast<float>(wide);
+        } else if (result.ec != std::errc()) {
+            return false;
+        }
+        value = number;
+        return true;
+    }
+    auto result = std::from_chars(begin, end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+// One property of an element as the body loops see it.
+struct Step {
+    t_ply_property_ *property;
+    bool list;
+    Kind kind;        // the scalar's kind, or the kind of a list's values
+    Kind lengthKind;  // the kind of a list's length
+    std::size_t size; // bytes of one value in binary
+    std::size_t lengthSize;
+};
+
+// Consecutive scalar properties of one kind in an instance of fixed size: their values are
+// decoded in one loop, without a switch per value.
+struct Run {
+    Kind kind;
+    std::size_t first;
+    std::size_t count;
+};
+
+class BodyReader {
+public:
+    explicit BodyReader(t_ply_ &ply) : ply(ply), source(ply.source), argument(ply.argument) {}
+
+    bool read()
+    {
+        for (t_ply_element_ &element : ply.elements) {
+            // An element without properties has nothing to read, however many instances it has.
+            if (element.properties.empty())
+                continue;
+            prepare(element);
+            bool ok = false;
+            switch (ply.format) {
+            case t_ply_::Format::Ascii: ok = readAscii(element); break;
+            case t_ply_::Format::BinaryLittleEndian:
+                ok = hostIsBigEndian ? readBinary<true>(element) : readBinary<false>(element);
+                break;
+            case t_ply_::Format::BinaryBigEndian:
+                ok = hostIsBigEndian ? readBinary<false>(element) : readBinary<true>(element);
+                break;
+            }
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    void prepare(t_ply_element_ &element)
+    {
+        steps.clear();
+        fixedSize = 0;
+        anyCallback = false;
+        bool fixed = true;
+        for (t_ply_property_ &property : element.properties) {
+            Step step;
+            step.property = &property;
+            step.list = property.type == PLY_LIST;
+            step.kind = kindOf(step.list ? property.valueType : property.type);
+            step.lengthKind = kindOf(property.lengthType);
+            step.size = sizeOf(step.kind);
+            step.lengthSize = sizeOf(step.lengthKind);
+            steps.push_back(step);
+            fixed = fixed && !step.list;
+            fixedSize += step.size;
+            anyCallback = anyCallback || property.readCb;
+        }
+        // Instances too large for the buffer are read property by property.
+        if (!fixed || fixedSize > source.capacity() / 2)
+            fixedSize = 0;
+        runs.clear();
+        for (std::size_t i = 0; fixedSize && i < steps.size(); ++i) {
+            if (runs.empty() || runs.back().kind != steps[i].kind)
+                runs.push_back({steps[i].kind, i, 0});
+            ++runs.back().count;
+        }
+        argument = t_ply_argument_();
+        argument.element = &element;
+    }
+
+    bool call(t_ply_property_ &property, long length, long index, double value)
+    {
+        argument.property = &property;
+        argument.length = length;
+        argument.value_index = index;
+        argument.value = value;
+        argument.pdata = property.pdata;
+        argument.idata = property.idata;
+        if (property.readCb(&argument))
+            return true;
+        return fail(property, "reading stopped by the read callback");
+    }
+
+    bool fail(const t_ply_property_ &property, const std::string &message)
+    {
+        ply.error("element " + quoted(argument.element->name) + ", instance " +
+                  std::to_string(argument.instance_index) + ", property " + quoted(property.name) +
+                  ": " + message);
+        return false;
+    }
+
+    bool truncated(const t_ply_property_ &property)
+    {
+        if (!source.readError().empty())
+            return fail(property, "cannot read the file: " + source.readError());
+        return fail(property, "the file ends early");
+    }
+
+    bool skip(std::uint64_t bytes)
+    {
+        while (bytes > 0) {
+            if (source.available() == 0 && !source.fill(1))
+                return false;
+            std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, source.available()));
+            source.cur += step;
+            bytes -= step;
+        }
+        return true;
+    }
+
+    // A list length from the file, refused when negative or longer than the rest of the file.
+    bool checkLength(const t_ply_property_ &property, double length, std::size_t valueSize)
+    {
+        if (length < 0)
+            return fail(property, "negative list length " + std::to_string(static_cast<long long>(length)));
+        if (length > static_cast<double>(source.remaining() / valueSize))
+            return fail(property, "list length " + std::to_string(static_cast<long long>(length)) +
+                                      " exceeds the rest of the file");
+        return true;
+    }
+
+    template <bool Swap> bool readBinary(t_ply_element_ &element)
+    {
+        const long count = element.ninstances;
+        if (fixedSize && !anyCallback) {
+            if (skip(static_cast<std::uint64_t>(count) * fixedSize))
+                return true;
+            argument.instance_index = count;
+            return truncated(*steps.front().property);
+        }
+        for (long i = 0; i < count; ++i) {
+            argument.instance_index = i;
+            if (fixedSize) {
+                if (!source.fill(fixedSize))
+                    return truncated(*steps.front().property);
+                const char *p = source.cur;
+                argument.length = 1;
+                argument.value_index = 0;
+                for (const Run &run : runs)
+                    if (!callRun<Swap>(run, p))
+                        return false;
+                source.cur = p;
+                continue;
+            }
+            for (const Step &step : steps)
+                if (!readBinaryProperty<Swap>(step))
+                    return false;
+        }
+        return true;
+    }
+
+    // The scalar values of one run, p moving past them; length and value index are set by the caller.
+    template <Kind K, bool Swap> bool callRunOf(const Run &run, const char *&p)
+    {
+        constexpr std::size_t size = K == Kind::Int8 || K == Kind::UInt8     ? 1
+                                     : K == Kind::Int16 || K == Kind::UInt16 ? 2
+                                     : K == Kind::Float64                    ? 8
+                                                                             : 4;
+        const Step *step = &steps[run.first];
+        for (std::size_t i = 0; i < run.count; ++i, ++step, p += size) {
+            t_ply_property_ &property = *step->property;
+            if (!property.readCb)
+                continue;
+            argument.property = &property;
+            argument.value = decodeAs<K, Swap>(p);
+            argument.pdata = property.pdata;
+            argument.idata = property.idata;
+            if (!property.readCb(&argument))
+                return fail(property, "reading stopped by the read callback");
+        }
+        return true;
+    }
+
+    template <bool Swap> bool callRun(const Run &run, const char *&p)
+    {
+        switch (run.kind) {
+        case Kind::Int8: return callRunOf<Kind::Int8, Swap>(run, p);
+        case Kind::UInt8: return callRunOf<Kind::UInt8, Swap>(run, p);
+        case Kind::Int16: return callRunOf<Kind::Int16, Swap>(run, p);
+        case Kind::UInt16: return callRunOf<Kind::UInt16, Swap>(run, p);
+        case Kind::Int32: return callRunOf<Kind::Int32, Swap>(run, p);
+        case Kind::UInt32: return callRunOf<Kind::UInt32, Swap>(run, p);
+        case Kind::Float32: return callRunOf<Kind::Float32, Swap>(run, p);
+        case Kind::Float64: return callRunOf<Kind::Float64, Swap>(run, p);
+        }
+        return false;
+    }
+
+    template <bool Swap> bool readBinaryProperty(const Step &step)
+    {
+        t_ply_property_ &property = *step.property;
+        if (!step.list) {
+            if (!source.fill(step.size))
+                return truncated(property);
+            if (property.readCb && !call(property, 1, 0, decode<Swap>(step.kind, source.cur)))
+                return false;
+            source.cur += step.size;
+            return true;
+        }
+        if (!source.fill(step.lengthSize))
+            return truncated(property);
+        double length = decode<Swap>(step.lengthKind, source.cur);
+        source.cur += step.lengthSize;
+        if (!checkLength(property, length, step.size))
+            return false;
+        const long n = static_cast<long>(length);
+        if (!property.readCb)
+            return skip(static_cast<std::uint64_t>(n) * step.size) || truncated(property);
+        if (!call(property, n, -1, length))
+            return false;
+        for (long k = 0; k < n; ++k) {
+            if (!source.fill(step.size))
+                return truncated(property);
+            if (!call(property, n, k, decode<Swap>(step.kind, source.cur)))
+                return false;
+            source.cur += step.size;
+        }
+        return true;
+    }
+
+    // The next blank-separated token; false at the end of the file.
+    bool nextToken(const char *&begin, const char *&end)
+    {
+        for (;;) {
+            while (source.cur < source.end && isSpace(*source.cur))
+                ++source.cur;
+            if (source.cur < source.end)
+                break;
+            if (!source.fill(1))
+                return false;
+        }
+        const char *p = source.cur;
+        for (;;) {
+            while (p < source.end && !isSpace(*p))
+                ++p;
+            if (p < source.end)
+                break;
+            // The token runs to the end of the buffer: read on, keeping it.
+            std::size_t have = static_cast<std::size_t>(p - source.cur);
+            if (have > std::min(maxTokenLength, source.capacity() - 1) || !source.fill(have + 1)) {
+                p = source.cur + have;
+                break;
+            }
+            p = source.cur + have;
+        }
+        begin = source.cur;
+        end = p;
+        source.cur = p;
+        return true;
+    }
+
+    bool readAsciiValue(const t_ply_property_ &property, Kind kind, double &value)
+    {
+        const char *begin = nullptr;
+        const char *end = nullptr;
+        if (!nextToken(begin, end))
+            return truncated(property);
+        if (static_cast<std::size_t>(end - begin) > std::min(maxTokenLength, source.capacity() - 1) ||
+            !parseNumber(kind, begin, end, value))
+            return fail(property, "malformed value " + quoted(std::string_view(begin, end - begin)));
+        return true;
+    }
+
+    bool readAscii(t_ply_element_ &element)
+    {
+        const long count = element.ninstances;
+        for (long i = 0; i < count; ++i) {
+            argument.instance_index = i;
+            for (const Step &step : steps) {
+                t_ply_property_ &property = *step.property;
+                double value = 0.0;
+                if (!step.list) {
+                    if (!readAsciiValue(property, step.kind, value) ||
+                        (property.readCb && !call(property, 1, 0, value)))
+                        return false;
+                    continue;
+                }
+                double length = 0.0;
+                // Every value takes at least one character.
+                if (!readAsciiValue(property, step.lengthKind, length) || !checkLength(property, length, 1))
+                    return false;
+                const long n = static_cast<long>(length);
+                if (property.readCb && !call(property, n, -1, length))
+                    return false;
+                for (long k = 0; k < n; ++k) {
+                    if (!readAsciiValue(property, step.kind, value) ||
+                        (property.readCb && !call(property, n, k, value)))
+                        return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    t_ply_ &ply;
+    Source &source;
+    t_ply_argument_ &argument;
+    std::vector<Step> steps;
+    std::vector<Run> runs;
+    std::size_t fixedSize = 0;
+    bool anyCallback = false;
+};
+
+} // namespace
+
+bool readBody(t_ply_ &ply)
+{
+    return BodyReader(ply).read();
+}
+
+} // namespace Ply

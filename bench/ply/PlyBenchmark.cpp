@@ -1,0 +1,302 @@
+// Speed of the PLY parser: a binary and an ASCII point cloud are read through the callback
+// interface into per-vertex records, as a PLY reader does, and by a plain loop that decodes the same
+// bytes into the same records without callbacks. Prints MB/s and ns per value for each.
+//   PlyBenchmark [binary vertices] [ascii vertices]      (default 10000000 and 2000000)
+#include "PlyParser.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// One vertex as a PLY reader keeps it.
+struct VertexRecord {
+    float x, y, z, nx, ny, nz;
+    std::uint8_t red, green, blue, alpha;
+    bool operator==(const VertexRecord &o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+
+const char *const floatNames[] = {"x", "y", "z", "nx", "ny", "nz"};
+float VertexRecord::*const floatFields[] = {&VertexRecord::x,  &VertexRecord::y,  &VertexRecord::z,
+                                            &VertexRecord::nx, &VertexRecord::ny, &VertexRecord::nz};
+const char *const byteNames[] = {"red", "green", "blue"};
+std::uint8_t VertexRecord::*const byteFields[] = {&VertexRecord::red, &VertexRecord::green, &VertexRecord::blue};
+constexpr int valuesPerVertex = 9;
+constexpr std::size_t blockSize = 1 << 20;
+
+std::string header(const char *format, long vertices)
+{
+    std::string text = std::string("ply\nformat ") + format + " 1.0\nelement vertex " + std::to_string(vertices) + "\n";
+    for (const char *name : floatNames)
+        text += std::string("property float ") + name + "\n";
+    for (const char *name : byteNames)
+        text += std::string("property uchar ") + name + "\n";
+    return text + "end_header\n";
+}
+
+// Deterministic vertex values: positions within +-100, unit-ish normals, any colour.
+VertexRecord makeVertex(std::uint64_t &state)
+{
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::uint32_t>(state >> 32);
+    };
+    VertexRecord v{};
+    for (int i = 0; i < 3; ++i)
+        v.*floatFields[i] = static_cast<float>(next() % 2000000) / 10000.0f - 100.0f;
+    for (int i = 3; i < 6; ++i)
+        v.*floatFields[i] = static_cast<float>(next() % 2000001) / 1000000.0f - 1.0f;
+    for (auto field : byteFields)
+        v.*field = static_cast<std::uint8_t>(next());
+    return v;
+}
+
+void writeBinary(const std::filesystem::path &path, long vertices)
+{
+    FILE *file = std::fopen(path.c_str(), "wb");
+    std::string text = header("binary_little_endian", vertices);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::uint64_t state = 1;
+    std::vector<char> block;
+    for (long i = 0; i < vertices; ++i) {
+        VertexRecord v = makeVertex(state);
+        char bytes[27];
+        for (int f = 0; f < 6; ++f)
+            std::memcpy(bytes + 4 * f, &(v.*floatFields[f]), 4);
+        for (int b = 0; b < 3; ++b)
+            bytes[24 + b] = static_cast<char>(v.*byteFields[b]);
+        block.insert(block.end(), bytes, bytes + sizeof bytes);
+        if (block.size() >= blockSize) {
+            std::fwrite(block.data(), 1, block.size(), file);
+            block.clear();
+        }
+    }
+    std::fwrite(block.data(), 1, block.size(), file);
+    std::fclose(file);
+}
+
+void writeAscii(const std::filesystem::path &path, long vertices)
+{
+    FILE *file = std::fopen(path.c_str(), "wb");
+    std::string text = header("ascii", vertices);
+    std::uint64_t state = 1;
+    for (long i = 0; i < vertices; ++i) {
+        VertexRecord v = makeVertex(state);
+        char line[256];
+        char *p = line;
+        for (auto field : floatFields) {
+            p = std::to_chars(p, line + sizeof line, v.*field).ptr;
+            *p++ = ' ';
+        }
+        for (auto field : byteFields) {
+            p = std::to_chars(p, line + sizeof line, static_cast<int>(v.*field)).ptr;
+            *p++ = ' ';
+        }
+        p[-1] = '\n';
+        text.append(line, p);
+        if (text.size() >= blockSize) {
+            std::fwrite(text.data(), 1, text.size(), file);
+            text.clear();
+        }
+    }
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+}
+
+// --- Through the callback interface, as a PLY reader does it ---
+
+// Stores the value into field idata (of the given field table) of record instance_index.
+template <typename T, T VertexRecord::*const *Fields> int storeValue(p_ply_argument argument)
+{
+    void *records = nullptr;
+    long field = 0;
+    long index = 0;
+    ply_get_argument_user_data(argument, &records, &field);
+    ply_get_argument_element(argument, nullptr, &index);
+    double value = ply_get_argument_value(argument);
+    T &target = (*static_cast<std::vector<VertexRecord> *>(records))[index].*Fields[field];
+    if constexpr (std::is_integral_v<T>)
+        target = static_cast<T>(static_cast<long>(value)); // the low bits, as a PLY reader keeps colours
+    else
+        target = static_cast<T>(value);
+    return 1;
+}
+
+bool readWithCallbacks(const std::filesystem::path &path, std::vector<VertexRecord> &records)
+{
+    p_ply ply = ply_open(path.c_str(), nullptr, 0, nullptr);
+    if (!ply || !ply_read_header(ply)) {
+        ply_close(ply);
+        return false;
+    }
+    // The instance count is checked against the file size by the parser, so it may size the records.
+    long count = ply_set_read_cb(ply, "vertex", "x", storeValue<float, floatFields>, &records, 0);
+    records.assign(static_cast<std::size_t>(count), VertexRecord{});
+    for (long f = 1; f < 6; ++f)
+        ply_set_read_cb(ply, "vertex", floatNames[f], storeValue<float, floatFields>, &records, f);
+    for (long b = 0; b < 3; ++b)
+        ply_set_read_cb(ply, "vertex", byteNames[b], storeValue<std::uint8_t, byteFields>, &records, b);
+    bool ok = ply_read(ply) == 1;
+    ply_close(ply);
+    return ok;
+}
+
+// --- A plain loop over the same bytes, read in the same blocks ---
+
+// Reads the file block by block after its header; consume gets the unread bytes and returns how
+// many it used, the rest is kept in front of the next block.
+bool readBlocks(const std::filesystem::path &path, const std::function<std::size_t(const char *, std::size_t, bool)> &consume)
+{
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::vector<char> buffer(blockSize);
+    std::size_t have = std::fread(buffer.data(), 1, buffer.size(), file);
+    const char *marker = "end_header\n";
+    char *body = std::search(buffer.data(), buffer.data() + have, marker, marker + std::strlen(marker));
+    std::size_t start = static_cast<std::size_t>(body - buffer.data()) + std::strlen(marker);
+    std::memmove(buffer.data(), buffer.data() + start, have - start);
+    have -= start;
+    bool last = false;
+    while (!last) {
+        have += std::fread(buffer.data() + have, 1, buffer.size() - have, file);
+        last = have < buffer.size();
+        std::size_t used = consume(buffer.data(), have, last);
+        std::memmove(buffer.data(), buffer.data() + used, have - used);
+        have -= used;
+    }
+    std::fclose(file);
+    return true;
+}
+
+bool readBinaryPlain(const std::filesystem::path &path, long vertices, std::vector<VertexRecord> &records)
+{
+    records.assign(static_cast<std::size_t>(vertices), VertexRecord{});
+    std::size_t next = 0;
+    return readBlocks(path, [&](const char *data, std::size_t size, bool) {
+        std::size_t used = 0;
+        for (; used + 27 <= size && next < records.size(); used += 27) {
+            VertexRecord &v = records[next++];
+            for (int f = 0; f < 6; ++f)
+                std::memcpy(&(v.*floatFields[f]), data + used + 4 * f, 4);
+            for (int b = 0; b < 3; ++b)
+                v.*byteFields[b] = static_cast<std::uint8_t>(data[used + 24 + b]);
+        }
+        return used;
+    });
+}
+
+bool readAsciiPlain(const std::filesystem::path &path, long vertices, std::vector<VertexRecord> &records)
+{
+    records.assign(static_cast<std::size_t>(vertices), VertexRecord{});
+    std::size_t next = 0;
+    return readBlocks(path, [&](const char *data, std::size_t size, bool last) {
+        // Whole lines only; the end of the block waits for the next one.
+        const char *end = data + size;
+        if (!last)
+            while (end > data && end[-1] != '\n')
+                --end;
+        const char *p = data;
+        auto token = [&p, end](auto &value) {
+            while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+                ++p;
+            const char *stop = p;
+            while (stop < end && *stop != ' ' && *stop != '\n' && *stop != '\r' && *stop != '\t')
+                ++stop;
+            std::from_chars(p, stop, value);
+            p = stop;
+        };
+        while (next < records.size()) {
+            const char *probe = p;
+            while (probe < end && (*probe == ' ' || *probe == '\n'))
+                ++probe;
+            if (probe == end)
+                break;
+            VertexRecord &v = records[next++];
+            for (auto field : floatFields)
+                token(v.*field);
+            for (auto field : byteFields) {
+                int value = 0;
+                token(value);
+                v.*field = static_cast<std::uint8_t>(value);
+            }
+        }
+        return static_cast<std::size_t>(p - data);
+    });
+}
+
+// --- Measuring ---
+
+double bestSeconds(const std::function<bool()> &run, int repeats = 3)
+{
+    double best = 1e30;
+    for (int i = 0; i < repeats; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        if (!run()) {
+            std::printf("  run failed\n");
+            return 0.0;
+        }
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+void printRow(const char *what, double seconds, double megabytes, double values)
+{
+    std::printf("  %-22s %9.1f ms %9.1f MB/s %8.2f ns/value\n", what, seconds * 1e3, megabytes / seconds,
+                seconds * 1e9 / values);
+}
+
+void measure(const char *title, const std::filesystem::path &path, long vertices, double goal,
+             bool (*plainLoop)(const std::filesystem::path &, long, std::vector<VertexRecord> &))
+{
+    const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    const double values = static_cast<double>(vertices) * valuesPerVertex;
+    std::printf("%s: %ld vertices, %.1f MB, %.0f values (best of 3)\n", title, vertices, megabytes, values);
+
+    std::vector<VertexRecord> viaCallbacks;
+    std::vector<VertexRecord> viaLoop;
+    double callbacks = bestSeconds([&] { return readWithCallbacks(path, viaCallbacks); });
+    double loop = bestSeconds([&] { return plainLoop(path, vertices, viaLoop); });
+    printRow("callback interface", callbacks, megabytes, values);
+    printRow("plain decoding loop", loop, megabytes, values);
+    // The whole read by the PLY reader plug-in belongs here, as a third row, once the plug-in exists.
+    std::printf("  %-22s %s\n", "reader plug-in", "not measured here yet");
+    std::printf("  callback / plain: %.2fx (goal: within %.0fx), records %s\n", callbacks / loop, goal,
+                viaCallbacks == viaLoop ? "identical" : "DIFFER");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const long binaryVertices = argc > 1 ? std::atol(argv[1]) : 10000000;
+    const long asciiVertices = argc > 2 ? std::atol(argv[2]) : 2000000;
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ply-bench-" + std::to_string(static_cast<long>(::getpid())));
+    std::filesystem::create_directories(dir);
+
+    std::filesystem::path binary = dir / "binary.ply";
+    std::filesystem::path ascii = dir / "ascii.ply";
+    std::printf("Writing the test files into %s ...\n", dir.c_str());
+    writeBinary(binary, binaryVertices);
+    writeAscii(ascii, asciiVertices);
+
+    measure("binary little endian", binary, binaryVertices, 3.0, readBinaryPlain);
+    measure("ascii", ascii, asciiVertices, 2.0, readAsciiPlain);
+
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return 0;
+}
