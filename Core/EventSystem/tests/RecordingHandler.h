@@ -1,0 +1,35 @@
+#pragma once
+// Test handler that records the order in which handlers were asked.
+
+#include "EventHandler.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class RecordingHandler : public EventHandler
+{
+public:
+    RecordingHandler(EventSystem* system, const std::string& name, unsigned mask, std::vector<std::string>* calls,
+                     bool answer = false)
+        : EventHandler(system, name, mask)
+        , m_calls(calls)
+        , m_answer(answer)
+    {
+    }
+
+    bool handleEvent(Event&) override
+    {
+        if (m_calls)
+            m_calls->push_back(getName());
+        if (onEvent)
+            onEvent();
+        return m_answer;
+    }
+
+    std::function<void()> onEvent;
+
+private:
+    std::vector<std::string>* m_calls;
+    bool m_answer;
+};
