@@ -1,0 +1,8 @@
+#include "OSGSystemState.h"
+
+namespace OSG
+{
+
+SystemState GlobalSystemState = Startup;
+
+} // namespace OSG

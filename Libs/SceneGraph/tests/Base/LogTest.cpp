@@ -1,0 +1,233 @@
+#include "LogCapture.h"
+#include "OSGLog.h"
+#include "OSGSystemState.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
+#include <iterator>
+
+using namespace OSG;
+using OSGTest::LogCapture;
+
+TEST(Log, LevelNumberingAndNames)
+{
+    struct Case
+    {
+        LogLevel    level;
+        int         value;
+        const char* name;
+    };
+    const Case cases[] = {
+        {LOG_LOG, 0, "LOG"},       {LOG_FATAL, 1, "FATAL"}, {LOG_WARNING, 2, "WARNING"}, {LOG_NOTICE, 3, "NOTICE"},
+        {LOG_DEBUG_GV, 4, "DEBUG_GV"}, {LOG_INFO, 5, "INFO"},   {LOG_DEBUG, 6, "DEBUG"},
+    };
+    for(const Case& c : cases)
+    {
+        EXPECT_EQ(int(c.level), c.value);
+        EXPECT_STREQ(Log::getLevelName(c.level), c.name);
+    }
+    EXPECT_EQ(int(LOG_NONE), 0);
+    EXPECT_EQ(int(LOG_STDOUT), 1);
+    EXPECT_EQ(int(LOG_STDERR), 2);
+    EXPECT_EQ(int(LOG_FILE), 3);
+    EXPECT_EQ(int(LOG_BUFFER), 4);
+}
+
+TEST(Log, EveryMacroWritesOnePiecePrefixedWithItsLevel)
+{
+    LogCapture log;
+    SLOG << "Dump ForwardStage NI" << endLog;
+    SFATAL << "fatal " << 1 << std::endl;
+    SWARNING << "ForwardStage::renderEnter: No camera!" << endLog;
+    SNOTICE << "clamped" << endLog;
+    SINFO << "info" << endLog;
+    SDEBUG << "debug" << endLog;
+    FLOG(("Dump %s NI\n", "Stage"));
+    FFATAL(("fatal %d\n", 2));
+    FWARNING(("Framebuffer objects not supported on Window %p!\n", static_cast<void*>(nullptr)));
+    FNOTICE(("notice %.1f\n", 1.5));
+    FINFO(("info\n"));
+    FDEBUG(("debug\n"));
+
+    const std::vector<std::string> expected = {
+        "LOG: Dump ForwardStage NI\n",
+        "FATAL: fatal 1\n",
+        "WARNING: ForwardStage::renderEnter: No camera!\n",
+        "NOTICE: clamped\n",
+        "INFO: info\n",
+        "DEBUG: debug\n",
+        "LOG: Dump Stage NI\n",
+        "FATAL: fatal 2\n",
+        "WARNING: Framebuffer objects not supported on Window " + std::string(osgFormatLog("%p", nullptr)) +
+            "!\n",
+        "NOTICE: notice 1.5\n",
+        "INFO: info\n",
+        "DEBUG: debug\n",
+    };
+    EXPECT_EQ(log.pieces(), expected);
+    EXPECT_EQ(log.clientData(), &log);
+}
+
+TEST(Log, LevelFilterDropsLessSevereMessages)
+{
+    LogCapture log(LOG_WARNING);
+    SLOG << "plain" << endLog;
+    SWARNING << "kept" << endLog;
+    SNOTICE << "dropped" << endLog;
+    FNOTICE(("dropped %d\n", 1));
+    FDEBUG(("dropped\n"));
+    FFATAL(("kept\n"));
+    const std::vector<std::string> expected = {"LOG: plain\n", "WARNING: kept\n", "FATAL: kept\n"};
+    EXPECT_EQ(log.pieces(), expected);
+    EXPECT_TRUE(osgLog().checkLevel(LOG_WARNING));
+    EXPECT_FALSE(osgLog().checkLevel(LOG_NOTICE));
+}
+
+TEST(Log, UnterminatedMessageIsWrittenWhenTheNextOneStarts)
+{
+    LogCapture log;
+    SWARNING << "first without line end";
+    EXPECT_TRUE(log.pieces().empty());
+    SNOTICE << "second" << endLog;
+    FWARNING(("third\n"));
+    SWARNING << "fourth";
+    FLOG(("fifth\n"));
+    const std::vector<std::string> expected = {"WARNING: first without line end", "NOTICE: second\n",
+                                               "WARNING: third\n", "WARNING: fourth", "LOG: fifth\n"};
+    EXPECT_EQ(log.pieces(), expected);
+}
+
+TEST(Log, EachFlushStartsANewPieceWithThePrefix)
+{
+    LogCapture log;
+    SWARNING << "line one" << std::endl << "line two" << std::endl;
+    const std::vector<std::string> expected = {"WARNING: line one\n", "WARNING: line two\n"};
+    EXPECT_EQ(log.pieces(), expected);
+}
+
+TEST(Log, NumberFormattingDoesNotLeakIntoTheNextMessage)
+{
+    LogCapture log;
+    SWARNING << std::hex << std::setprecision(2) << 255 << " " << 3.14159 << endLog;
+    SWARNING << 255 << " " << 3.14159 << endLog;
+    const std::vector<std::string> expected = {"WARNING: ff 3.1\n", "WARNING: 255 3.14159\n"};
+    EXPECT_EQ(log.pieces(), expected);
+}
+
+TEST(Log, BufferHoldsPiecesWithoutCallbackAndFlushesOnRequest)
+{
+    LogCapture log;
+    LogBuf& buf = osgLog().getLogBuf();
+    buf.removeCallback();
+    buf.clearHeldPieces();
+
+    FWARNING(("held one\n"));
+    FWARNING(("held two\n"));
+    EXPECT_EQ(buf.getHeldPieces().size(), 2u);
+
+    std::vector<std::string> received;
+    auto collect = [](const Char8* data, Int32 size, void* target) {
+        static_cast<std::vector<std::string>*>(target)->emplace_back(data, size);
+    };
+    buf.setCallback(collect, &received, false);  // as the host installs it: nothing replayed
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(buf.getHeldPieces().size(), 2u);
+
+    buf.setCallback(collect, &received, true);
+    const std::vector<std::string> expected = {"WARNING: held one\n", "WARNING: held two\n"};
+    EXPECT_EQ(received, expected);
+    EXPECT_TRUE(buf.getHeldPieces().empty());
+
+    FNOTICE(("live\n"));
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[2], "NOTICE: live\n");
+    EXPECT_TRUE(log.pieces().empty());  // the capture's callback was replaced
+}
+
+TEST(Log, OtherOutputTypes)
+{
+    LogCapture log;  // restores the type afterwards
+
+    osgLog().setLogType(LOG_STDOUT);
+    testing::internal::CaptureStdout();
+    SWARNING << "to stdout" << endLog;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "WARNING: to stdout\n");
+
+    osgLog().setLogType(LOG_STDERR);
+    testing::internal::CaptureStderr();
+    FNOTICE(("to stderr\n"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "NOTICE: to stderr\n");
+
+    osgLog().setLogType(LOG_NONE);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    SFATAL << "nowhere" << endLog;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    const std::string path = testing::TempDir() + "osg_log_test.log";
+    ASSERT_TRUE(osgLog().setLogFile(path.c_str()));
+    osgLog().setLogType(LOG_FILE);
+    SWARNING << "to file" << endLog;
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "WARNING: to file\n");
+    std::remove(path.c_str());
+
+    EXPECT_TRUE(log.pieces().empty());
+}
+
+TEST(Log, UnopenableLogFileIsReportedAndKeepsThePreviousOne)
+{
+    LogCapture log;
+    EXPECT_FALSE(osgLog().setLogFile("/nonexistent-folder/osg.log"));
+    ASSERT_EQ(log.pieces().size(), 1u);
+    EXPECT_EQ(log.pieces()[0].rfind("WARNING: Log::setLogFile: cannot open", 0), 0u);
+}
+
+TEST(Log, AfterShutdownMessagesGoToStdoutNotToTheCallback)
+{
+    LogCapture log;
+    const SystemState saved = GlobalSystemState;
+    GlobalSystemState = Shutdown;
+    testing::internal::CaptureStdout();
+    FNOTICE(("Framebuffer objects not supported\n"));
+    SLOG << "Dump HDRWithPostprocessingStage NI" << endLog;
+    const std::string out = testing::internal::GetCapturedStdout();
+    GlobalSystemState = saved;
+
+    EXPECT_EQ(out, "NOTICE: Framebuffer objects not supported\nLOG: Dump HDRWithPostprocessingStage NI\n");
+    EXPECT_TRUE(log.pieces().empty());
+}
+
+TEST(Log, GlobalLogIsCreatedOnceOnDemand)
+{
+    doInitLog();
+    Log* first = osgLogP;
+    ASSERT_NE(first, nullptr);
+    doInitLog();
+    EXPECT_EQ(osgLogP, first);
+    EXPECT_EQ(&osgLog(), first);
+}
+
+TEST(Log, PiecesOfSeparateLogsStayApart)
+{
+    Log own(LOG_BUFFER, LOG_DEBUG);
+    std::vector<std::string> received;
+    own.getLogBuf().setCallback(
+        [](const Char8* data, Int32 size, void* target) {
+            static_cast<std::vector<std::string>*>(target)->emplace_back(data, size);
+        },
+        &received);
+
+    LogCapture global;
+    own.stream(LOG_WARNING) << "own";
+    SWARNING << "global" << endLog;  // ends the own log's message first
+    own.write(LOG_INFO, "direct\n");
+    const std::vector<std::string> expectedOwn = {"WARNING: own", "INFO: direct\n"};
+    EXPECT_EQ(received, expectedOwn);
+    const std::vector<std::string> expectedGlobal = {"WARNING: global\n"};
+    EXPECT_EQ(global.pieces(), expectedGlobal);
+}
