@@ -100,6 +100,8 @@ void PluginFactory::createOneInstanceOfAll()
     if (m_createdAll)
         VLOG_WARN << "PluginFactory::createOneInstanceOfAll() invoked multiple times, intended?\n";
     m_createdAll = true;
+    if (!m_kernel || !m_kernel->getPluginRegistry())
+        return;
 
     const std::map<boost::uuids::uuid, int> overrides = readInstantiationOverrides();
     std::vector<std::pair<const PluginRegistration*, int>> pending;

@@ -1,0 +1,17 @@
+// The viewer program: the Qt application object, the main window, the event loop.
+
+#include "Scenewright.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    int result = 0;
+    {
+        Scenewright window(argc, argv, nullptr, Qt::WindowFlags());
+        window.show();
+        result = QApplication::exec();
+    }
+    return result;
+}

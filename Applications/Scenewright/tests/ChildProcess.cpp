@@ -1,0 +1,78 @@
+#include "ChildProcess.h"
+
+#include "TempDir.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                           const Environment& environment, const std::string& outputFolder)
+    : m_outPath(outputFolder + "/stdout.txt")
+    , m_errPath(outputFolder + "/stderr.txt")
+{
+    std::vector<std::string> argvText{program};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    m_pid = fork();
+    if (m_pid == 0) {
+        for (const auto& [name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        const int out = open(m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(m_errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (std::string& a : argvText)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (isRunning()) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, &m_status, 0);
+    }
+}
+
+bool ChildProcess::isRunning()
+{
+    if (m_pid <= 0 || m_finished)
+        return false;
+    if (waitpid(m_pid, &m_status, WNOHANG) == m_pid)
+        m_finished = true;
+    return !m_finished;
+}
+
+int ChildProcess::wait(int timeoutMilliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    while (isRunning()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &m_status, 0);
+            m_finished = true;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
+}
+
+std::string ChildProcess::standardOutput() const
+{
+    return VyrTest::readFile(m_outPath);
+}
+
+std::string ChildProcess::standardError() const
+{
+    return VyrTest::readFile(m_errPath);
+}

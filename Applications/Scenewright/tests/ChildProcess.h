@@ -1,0 +1,35 @@
+#pragma once
+// Test helper: runs a program as a child process with extra environment variables, its standard
+// output and error captured in files.
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class ChildProcess
+{
+public:
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+
+    // Starts `program` with `args`; output files go to `outputFolder`.
+    ChildProcess(const std::string& program, const std::vector<std::string>& args, const Environment& environment,
+                 const std::string& outputFolder);
+    // Kills the child if it still runs.
+    ~ChildProcess();
+
+    // The exit code, or -1 when the child did not end by itself within the time (it is killed).
+    int wait(int timeoutMilliseconds);
+    bool isRunning();
+
+    std::string standardOutput() const;
+    std::string standardError() const;
+
+private:
+    pid_t m_pid = -1;
+    int m_status = 0;
+    bool m_finished = false;
+    std::string m_outPath;
+    std::string m_errPath;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// Reading the program's options: command line, optional response file, then "config.ini"; and
+// writing the explicitly set ones back to "config.ini".
+
+#include <boost/program_options/options_description.hpp>
+#include <boost/program_options/variables_map.hpp>
+
+#include <iosfwd>
+#include <string>
+
+class PluginRegistry;
+
+namespace ProgramOptions {
+
+enum class Outcome
+{
+    Continue, // options read; start-up goes on
+    Help,     // "help" was given: the description was printed, end with exit code 0
+    Error,    // a parse error was logged: end with exit code 1
+};
+
+// Adds "response-file", "debug" and "help,h", then the option group of every registered
+// plug-in class, in registry order.
+void addStandardOptions(boost::program_options::options_description& description, const PluginRegistry& registry);
+
+// Command line first, then the response file (when named), then `configFile`. The first
+// explicit value of an option wins. "response-file" is dropped from the result and "debug" is
+// marked as a default so neither is written back.
+Outcome read(const boost::program_options::options_description& description, int argc, char** argv,
+             const std::string& configFile, boost::program_options::variables_map& options, std::ostream& helpOut);
+
+// Writes every option not marked as a default, sorted by key, one "key=value" line each.
+// Values that could not be read back (a line break or '#') and values of unsupported types are
+// logged and left out. False when the file cannot be written.
+bool writeConfigFile(const boost::program_options::variables_map& options, const std::string& configFile);
+
+} // namespace ProgramOptions

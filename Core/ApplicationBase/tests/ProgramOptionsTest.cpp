@@ -1,0 +1,205 @@
+#include "LogCapture.h"
+#include "PluginRegistry.h"
+#include "ProgramOptions.h"
+#include "TempDir.h"
+
+#include <boost/program_options/parsers.hpp>
+#include <boost/program_options/value_semantic.hpp>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace po = boost::program_options;
+
+namespace {
+
+// The viewer's own options plus a plug-in's group, as the application object assembles them.
+class Options : public ::testing::Test
+{
+protected:
+    Options()
+        : description("Allowed options")
+        , group("OSG viewer options")
+    {
+        description.add_options()("fullscreen", "enable fullscreen mode on startup")(
+            "loadFile", po::value<std::string>(), "Load scene file")("title", po::value<std::string>(), "a text");
+        group.add_options()("osg_viewer.samples", po::value<int>()->default_value(4), "samples")(
+            "osg_viewer.scale", po::value<double>(), "scale")("osg_viewer.frames", po::value<unsigned>(), "frames")(
+            "osg_viewer.stereo", po::value<bool>(), "stereo")("osg_viewer.tags", po::value<std::vector<std::string>>(),
+                                                              "tags");
+        ProgramOptions::addStandardOptions(description, PluginRegistry());
+        description.add(group);
+    }
+
+    ProgramOptions::Outcome read(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "Scenewright");
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        return ProgramOptions::read(description, int(argv.size()), argv.data(), configFile(), options, help);
+    }
+
+    std::string configFile() const { return (dir.path() / "config.ini").string(); }
+    void writeConfig(const std::string& content) const { dir.write("config.ini", content); }
+
+    po::options_description description;
+    po::options_description group;
+    po::variables_map options;
+    std::ostringstream help;
+    VyrTest::TempDir dir;
+    VyrTest::LogCapture log;
+};
+
+TEST_F(Options, HelpPrintsAllOptionsBeforeAnythingElseIsRead)
+{
+    writeConfig("this line is broken\n");
+    for (const char* flag : {"--help", "-h"}) {
+        help.str("");
+        options.clear();
+        EXPECT_EQ(read({flag, "--response-file", "/nonexistent"}), ProgramOptions::Outcome::Help);
+        for (const char* text : {"Allowed options", "--fullscreen", "--response-file", "--debug", "-h [ --help ]",
+                                 "OSG viewer options", "--osg_viewer.samples"})
+            EXPECT_NE(help.str().find(text), std::string::npos) << text;
+    }
+    EXPECT_FALSE(log.contains("ERROR"));
+}
+
+TEST_F(Options, HelpInConfigFileHasNoEffect)
+{
+    writeConfig("help=\n");
+    EXPECT_EQ(read({}), ProgramOptions::Outcome::Continue);
+    EXPECT_TRUE(help.str().empty());
+}
+
+TEST_F(Options, ErrorsInEachSourceEndWithError)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string config;
+        std::string response;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "", "", "Error: "},
+        {{"--osg_viewer.samples", "many"}, "", "", "Error: "},
+        {{"--loadFile"}, "", "", "Error: "},
+        {{"--response-file", "@"}, "", "--bogus\n", "Error in response file: "},
+        {{}, "no equals sign here\n", "", "Error in config file: "},
+        {{}, "osg_viewer.samples=many\n", "", "Error in config file: "},
+    };
+    for (const Case& c : cases) {
+        options.clear();
+        log.clear();
+        writeConfig(c.config);
+        std::vector<std::string> args = c.args;
+        if (!c.response.empty())
+            args.back() = dir.write("response.txt", c.response);
+        EXPECT_EQ(read(args), ProgramOptions::Outcome::Error) << c.logged;
+        const std::string line = log.find(c.logged);
+        EXPECT_NE(line.find("ERROR"), std::string::npos) << c.logged;
+        EXPECT_EQ(line.substr(line.size() - 2), "\n\n") << line;
+    }
+}
+
+TEST_F(Options, ResponseFileActsLikeCommandLine)
+{
+    const std::string response = dir.write("response.txt", "--fullscreen\r\n\t--loadFile   scene.osb\n\n--title x\n");
+    EXPECT_EQ(read({"--response-file", response}), ProgramOptions::Outcome::Continue);
+    EXPECT_EQ(options.count("fullscreen"), 1u);
+    EXPECT_EQ(options["loadFile"].as<std::string>(), "scene.osb");
+    EXPECT_EQ(options.count("response-file"), 0u);
+}
+
+TEST_F(Options, MissingFilesAreReportedAndSkipped)
+{
+    EXPECT_EQ(read({"--response-file", "/nonexistent/r.txt"}), ProgramOptions::Outcome::Continue);
+    EXPECT_TRUE(log.contains("Could not open response-file /nonexistent/r.txt"));
+    EXPECT_TRUE(log.contains("INFO"));
+    EXPECT_TRUE(log.contains("could not open " + configFile() + " for reading\n"));
+}
+
+TEST_F(Options, FirstExplicitValueWins)
+{
+    writeConfig("title=from config\nloadFile=config.osb\nosg_viewer.samples=2\nosg_viewer.scale=1.5\n");
+    const std::string response = dir.write("r.txt", "--loadFile response.osb --title response");
+    EXPECT_EQ(read({"--title", "command", "--response-file", response}), ProgramOptions::Outcome::Continue);
+    EXPECT_EQ(options["title"].as<std::string>(), "command");
+    EXPECT_EQ(options["loadFile"].as<std::string>(), "response.osb");
+    EXPECT_EQ(options["osg_viewer.samples"].as<int>(), 2);
+    EXPECT_FALSE(options["osg_viewer.samples"].defaulted());
+    EXPECT_TRUE(log.contains("reading config file " + configFile() + "\n"));
+}
+
+TEST_F(Options, UnknownConfigKeysWarnAndVanishOnWriteBack)
+{
+    writeConfig("oldOption=1\n[osg_viewer]\nscale=2\n");
+    EXPECT_EQ(read({}), ProgramOptions::Outcome::Continue);
+    EXPECT_TRUE(log.contains("WARN"));
+    EXPECT_TRUE(log.contains("Unknown option oldOption encountered in config file\n"));
+    EXPECT_DOUBLE_EQ(options["osg_viewer.scale"].as<double>(), 2.0);
+    ASSERT_TRUE(ProgramOptions::writeConfigFile(options, configFile()));
+    EXPECT_EQ(VyrTest::readFile(configFile()), "osg_viewer.scale=2\n");
+}
+
+TEST_F(Options, DebugIsReadableButNeverWrittenBack)
+{
+    EXPECT_EQ(read({"--debug", "--fullscreen"}), ProgramOptions::Outcome::Continue);
+    EXPECT_TRUE(options["debug"].as<bool>());
+    EXPECT_TRUE(options["debug"].defaulted());
+    ASSERT_TRUE(ProgramOptions::writeConfigFile(options, configFile()));
+    EXPECT_EQ(VyrTest::readFile(configFile()), "fullscreen=\n");
+}
+
+TEST_F(Options, WriteBackFormatsByTypeAndReadsBack)
+{
+    EXPECT_EQ(read({"--fullscreen", "--title", "a title", "--osg_viewer.samples", "8", "--osg_viewer.scale",
+                    "0.1234567", "--osg_viewer.frames", "40", "--osg_viewer.stereo", "true"}),
+              ProgramOptions::Outcome::Continue);
+    ASSERT_TRUE(ProgramOptions::writeConfigFile(options, configFile()));
+    EXPECT_EQ(VyrTest::readFile(configFile()), "fullscreen=\n"
+                                               "osg_viewer.frames=40\n"
+                                               "osg_viewer.samples=8\n"
+                                               "osg_viewer.scale=0.123457\n"
+                                               "osg_viewer.stereo=1\n"
+                                               "title=a title\n");
+
+    // The next start reads it all back.
+    po::variables_map again;
+    std::ostringstream unused;
+    char name[] = "Scenewright";
+    char* argv[] = {name};
+    ASSERT_EQ(ProgramOptions::read(description, 1, argv, configFile(), again, unused), ProgramOptions::Outcome::Continue);
+    EXPECT_EQ(again.count("fullscreen"), 1u);
+    EXPECT_EQ(again["title"].as<std::string>(), "a title");
+    EXPECT_EQ(again["osg_viewer.samples"].as<int>(), 8);
+    EXPECT_EQ(again["osg_viewer.frames"].as<unsigned>(), 40u);
+    EXPECT_TRUE(again["osg_viewer.stereo"].as<bool>());
+}
+
+TEST_F(Options, ValuesThatWouldBreakTheFileAreRefused)
+{
+    EXPECT_EQ(read({"--title=two\nlines", "--loadFile", "a#b", "--osg_viewer.samples", "3", "--osg_viewer.tags", "x"}),
+              ProgramOptions::Outcome::Continue);
+    ASSERT_TRUE(ProgramOptions::writeConfigFile(options, configFile()));
+    EXPECT_EQ(VyrTest::readFile(configFile()), "osg_viewer.samples=3\n");
+    EXPECT_TRUE(log.contains("value of title not written to the config file"));
+    EXPECT_TRUE(log.contains("value of loadFile not written to the config file"));
+    EXPECT_TRUE(log.contains("unsupported configuration value type std::vector<"));
+
+    po::variables_map again;
+    std::ostringstream unused;
+    char name[] = "Scenewright";
+    char* argv[] = {name};
+    EXPECT_EQ(ProgramOptions::read(description, 1, argv, configFile(), again, unused), ProgramOptions::Outcome::Continue);
+}
+
+TEST_F(Options, UnwritableConfigFileIsReported)
+{
+    EXPECT_FALSE(ProgramOptions::writeConfigFile(options, (dir.path() / "missing" / "config.ini").string()));
+    EXPECT_TRUE(log.contains("ERROR"));
+    EXPECT_TRUE(log.contains(" for writing\n"));
+}
+
+} // namespace
