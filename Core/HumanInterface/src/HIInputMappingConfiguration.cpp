@@ -35,6 +35,7 @@ InputMappingConfiguration::InputMappingConfiguration(InputMapper::InputActionToI
         for (auto it = m_mapping->actions.rbegin(); it != m_mapping->actions.rend(); ++it) {
             auto* row = new InputMappingConfigurationElement(scrollAreaWidgetContents, &*it);
             verticalLayout->insertWidget(0, row);
+            m_rows.push_back(row);
             if (auto* label = row->findChild<QLabel*>("lblConfigElement"))
                 widest = std::max(widest, label->fontMetrics().horizontalAdvance(label->text()));
             connect(this, &InputMappingConfiguration::contentChanged, row, &InputMappingConfigurationElement::updateGUI);
@@ -56,7 +57,7 @@ InputMappingConfiguration::InputMappingConfiguration(InputMapper::InputActionToI
 void InputMappingConfiguration::detach()
 {
     m_mapping = nullptr;
-    for (InputMappingConfigurationElement* row : findChildren<InputMappingConfigurationElement*>())
+    for (InputMappingConfigurationElement* row : m_rows)
         row->detach();
     setEnabled(false);
 }

@@ -9,6 +9,8 @@
 #include <QFrame>
 #include <QString>
 
+#include <vector>
+
 namespace HI {
 namespace GUI {
 
@@ -38,6 +40,9 @@ protected:
 
 private:
     InputMapper::InputActionToInputEventMapping* m_mapping;
+    // Kept apart from the child list: a page may be detached by another library's copy of this
+    // code, whose meta-objects would not find these rows among the children.
+    std::vector<InputMappingConfigurationElement*> m_rows;
 };
 
 } // namespace GUI

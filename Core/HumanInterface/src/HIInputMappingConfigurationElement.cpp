@@ -110,25 +110,20 @@ bool InputMappingConfigurationElement::captureInputEvent(QEvent* event, int mode
         result.m_modifier = static_cast<std::uint32_t>(key.modifiers());
         return true;
     }
-    case QEvent::Wheel: {
+    case QEvent::Wheel:
         // A wheel step cannot drive a continuous action.
         if (mode != ActionDescription::Plain)
             return false;
-        // The input event's own reading of a wheel step, so both agree on its direction.
+        [[fallthrough]];
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd: {
+        // Read as the mapper reads them, so a binding and the events it is meant for agree.
         static const QMouseEvent noPress(QEvent::MouseButtonPress, QPointF(0, 0), Qt::NoButton, Qt::NoButton,
                                          Qt::NoModifier);
         InputEvent::fromQEvent(event, noPress, result);
-        result.m_isStart = false;
-        result.m_isEnd = false;
         return true;
     }
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-        result.m_type = Touch;
-        result.m_isStart = qtType == QEvent::TouchBegin;
-        result.m_isEnd = qtType == QEvent::TouchEnd;
-        return true;
     default:
         return false;
     }

@@ -87,31 +87,35 @@ void HIManager::removeInputMapper(HI::ActionHandler* handler)
         delete mapper;
 }
 
-void HIManager::saveAll()
+template <class Operation>
+void HIManager::forEachValidLocation(Operation operation)
 {
     for (HI::InputMapper* mapper : m_inputMappers) {
         const ConfigFileLocation& location = m_locations[mapper];
         if (location.isValid())
-            mapper->saveBindings(location.getUserPath());
+            operation(*mapper, location);
     }
+}
+
+void HIManager::saveAll()
+{
+    forEachValidLocation([](HI::InputMapper& mapper, const ConfigFileLocation& location) {
+        mapper.saveBindings(location.getUserPath());
+    });
 }
 
 void HIManager::saveAllAsDefaults()
 {
-    for (HI::InputMapper* mapper : m_inputMappers) {
-        const ConfigFileLocation& location = m_locations[mapper];
-        if (location.isValid())
-            mapper->saveBindings(location.getDefaultPath());
-    }
+    forEachValidLocation([](HI::InputMapper& mapper, const ConfigFileLocation& location) {
+        mapper.saveBindings(location.getDefaultPath());
+    });
 }
 
 void HIManager::resetAllToDefault()
 {
-    for (HI::InputMapper* mapper : m_inputMappers) {
-        const ConfigFileLocation& location = m_locations[mapper];
-        if (location.isValid())
-            mapper->loadBindings(location.getDefaultPath());
-    }
+    forEachValidLocation([](HI::InputMapper& mapper, const ConfigFileLocation& location) {
+        mapper.loadBindings(location.getDefaultPath());
+    });
 }
 
 void HIManager::notifyChanged()

@@ -55,6 +55,9 @@ private:
     // The lowest suffix ("" for the first, then "_2", "_3", ...) that no live mapper of an
     // equally named handler uses and that gives no live mapper's user file.
     std::string freeSuffix(const HI::InputMapper* mapper, const ConfigFileLocation& location) const;
+    // Runs operation(mapper, location) for every mapper whose location names its folders.
+    template <class Operation>
+    void forEachValidLocation(Operation operation);
 
     std::list<HI::InputMapper*> m_inputMappers; // read by users, walked by removal and saving
     std::list<HI::InputMapper*> m_ownedMappers; // the destructor deletes through this one

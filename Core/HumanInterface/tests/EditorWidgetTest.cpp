@@ -1,4 +1,4 @@
-#include "ActionRecorder.h"
+#include "InputTestSupport.h"
 #include "EventSystem.h"
 #include "HIInputMapper.h"
 #include "HIInputMappingConfiguration.h"
@@ -92,16 +92,6 @@ private:
     std::function<void(QMenu*)> m_act;
     QTimer m_timer;
 };
-
-InputEvent binding(HI::InputEventType type, std::uint32_t buttons = 0, int key = 0, std::uint32_t modifier = 0)
-{
-    InputEvent e;
-    e.m_type = type;
-    e.m_mouseButtons = buttons;
-    e.m_key = key;
-    e.m_modifier = modifier;
-    return e;
-}
 
 class EditorTest : public ::testing::Test
 {

@@ -1,4 +1,4 @@
-#include "ActionRecorder.h"
+#include "InputTestSupport.h"
 #include "EventHandler.h"
 #include "EventSystem.h"
 #include "HIInputMapper.h"

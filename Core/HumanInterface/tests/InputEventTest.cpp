@@ -1,4 +1,5 @@
 #include "HIInputEvent.h"
+#include "InputTestSupport.h"
 
 #include <QGestureEvent>
 #include <QKeyEvent>
@@ -218,14 +219,6 @@ TEST(InputEvent, TypeNames)
 
 TEST(InputEvent, DisplayText)
 {
-    auto make = [](HI::InputEventType type, std::uint32_t modifier, int key, std::uint32_t buttons) {
-        InputEvent e;
-        e.m_type = type;
-        e.m_modifier = modifier;
-        e.m_key = key;
-        e.m_mouseButtons = buttons;
-        return e;
-    };
     const std::uint32_t all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier
                               | Qt::KeypadModifier;
     const struct
@@ -234,17 +227,17 @@ TEST(InputEvent, DisplayText)
         int mode;
         std::string text;
     } cases[] = {
-        {make(HI::MouseClick, Qt::ControlModifier, 0, Qt::LeftButton), 0, "CTRL + mouse click left button"},
-        {make(HI::MouseDrag, 0, 0, Qt::RightButton), 1, "mouse drag right button"},
-        {make(HI::Key, 0, Qt::Key_F, 0), 0, "key pressed F"},
-        {make(HI::Key, Qt::ShiftModifier, Qt::Key_A, 0), 1, "SHIFT + key press A"},
-        {make(HI::MouseDrag, 0, 0, Qt::LeftButton), 0,
+        {binding(HI::MouseClick, Qt::LeftButton, 0, Qt::ControlModifier), 0, "CTRL + mouse click left button"},
+        {binding(HI::MouseDrag, Qt::RightButton, 0, 0), 1, "mouse drag right button"},
+        {binding(HI::Key, 0, Qt::Key_F, 0), 0, "key pressed F"},
+        {binding(HI::Key, 0, Qt::Key_A, Qt::ShiftModifier), 1, "SHIFT + key press A"},
+        {binding(HI::MouseDrag, Qt::LeftButton, 0, 0), 0,
          "Unknown input event type and mode, please update the map. left button"},
-        {make(HI::MouseDoubleClick, all, 0, Qt::MiddleButton), 0,
+        {binding(HI::MouseDoubleClick, Qt::MiddleButton, 0, all), 0,
          "CTRL + ALT + SHIFT + mouse double-click middle button"},
-        {make(HI::MouseClick, 0, 0, Qt::LeftButton | Qt::RightButton), 0, "mouse click button 3"},
-        {make(HI::MouseWheelUp, 0, 0, 0), 0, "mouse wheel up"},
-        {make(HI::Key, Qt::ControlModifier, Qt::Key_F5, 0), 0, "CTRL + key pressed F5"},
+        {binding(HI::MouseClick, Qt::LeftButton | Qt::RightButton, 0, 0), 0, "mouse click button 3"},
+        {binding(HI::MouseWheelUp, 0, 0, 0), 0, "mouse wheel up"},
+        {binding(HI::Key, 0, Qt::Key_F5, Qt::ControlModifier), 0, "CTRL + key pressed F5"},
         {InputEvent(), 0, ""},
     };
     for (const auto& c : cases)

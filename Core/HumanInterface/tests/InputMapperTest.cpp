@@ -1,4 +1,4 @@
-#include "ActionRecorder.h"
+#include "InputTestSupport.h"
 #include "EventSystem.h"
 #include "HIInputMapper.h"
 #include "LogCapture.h"
@@ -21,16 +21,6 @@ using HI::ActionDescription;
 using HI::InputEvent;
 using HI::InputMapper;
 using Strings = std::vector<std::string>;
-
-InputEvent binding(HI::InputEventType type, std::uint32_t buttons = 0, int key = 0, std::uint32_t modifier = 0)
-{
-    InputEvent e;
-    e.m_type = type;
-    e.m_mouseButtons = buttons;
-    e.m_key = key;
-    e.m_modifier = modifier;
-    return e;
-}
 
 class InputMapperTest : public ::testing::Test
 {

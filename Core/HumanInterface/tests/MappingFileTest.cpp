@@ -1,4 +1,4 @@
-#include "ActionRecorder.h"
+#include "InputTestSupport.h"
 #include "HIInputMapper.h"
 #include "LogCapture.h"
 #include "TempDir.h"
@@ -15,16 +15,6 @@ namespace {
 using HI::ActionDescription;
 using HI::InputEvent;
 using HI::InputMapper;
-
-InputEvent binding(HI::InputEventType type, std::uint32_t modifier, int key, std::uint32_t buttons)
-{
-    InputEvent e;
-    e.m_type = type;
-    e.m_modifier = modifier;
-    e.m_key = key;
-    e.m_mouseButtons = buttons;
-    return e;
-}
 
 // The header Boost 1.74 writes; only the archive version attribute differs from older files.
 std::string withoutArchiveVersion(const std::string& xml)
@@ -54,10 +44,10 @@ protected:
     void setBindings()
     {
         auto it = mapper.getMapping().actions.begin();
-        it->primary = binding(HI::Key, Qt::ControlModifier, Qt::Key_W, 0);
-        (it++)->secondary = binding(HI::MouseDoubleClick, 0, 0, Qt::RightButton);
-        (it++)->primary = binding(HI::MouseWheelUp, Qt::ShiftModifier | Qt::AltModifier, 0, 0);
-        it->primary = binding(HI::MouseDrag, 0, 0, Qt::LeftButton);
+        it->primary = binding(HI::Key, 0, Qt::Key_W, Qt::ControlModifier);
+        (it++)->secondary = binding(HI::MouseDoubleClick, Qt::RightButton, 0, 0);
+        (it++)->primary = binding(HI::MouseWheelUp, 0, 0, Qt::ShiftModifier | Qt::AltModifier);
+        it->primary = binding(HI::MouseDrag, Qt::LeftButton, 0, 0);
         it->secondary = binding(HI::Touch, 0, 0, 0);
     }
 

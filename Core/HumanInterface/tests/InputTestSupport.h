@@ -1,12 +1,14 @@
 #pragma once
-// Test action handler: records every action call as "<kind> <id> <x>,<y>" and answers as told.
+// Test helpers of the input mapping: an action handler that records its calls, and bindings.
 
 #include "ActionHandler.h"
+#include "HIInputEvent.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
+// Records every action call as "<kind> <id> <x>,<y>" and answers as told.
 class ActionRecorder : public HI::ActionHandler
 {
 public:
@@ -41,3 +43,14 @@ private:
         return it == answers.end() || it->second;
     }
 };
+
+inline HI::InputEvent binding(HI::InputEventType type, std::uint32_t buttons = 0, int key = 0,
+                              std::uint32_t modifier = 0)
+{
+    HI::InputEvent e;
+    e.m_type = type;
+    e.m_mouseButtons = buttons;
+    e.m_key = key;
+    e.m_modifier = modifier;
+    return e;
+}
