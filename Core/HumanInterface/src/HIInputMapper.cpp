@@ -181,6 +181,12 @@ bool InputMapper::processEvent(QEvent* qtEvent)
         return false;
 
     m_state.update(qtEvent);
+    // Handlers called outside this event (triggerAction) get no event rather than a stale one.
+    struct ForgetEvent
+    {
+        InputState& state;
+        ~ForgetEvent() { state.lastEvent = nullptr; }
+    } forgetEvent{m_state};
     if (qtEvent->type() == QEvent::MouseButtonPress)
         if (auto* press = dynamic_cast<QMouseEvent*>(qtEvent))
             m_lastPress = *press;

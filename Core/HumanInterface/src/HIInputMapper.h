@@ -73,7 +73,7 @@ public:
         std::uint32_t buttons = 0;
         std::set<int> pressedKeys;
         std::uint32_t modifiers = 0;
-        QEvent* lastEvent = nullptr; // valid only while that event is processed
+        QEvent* lastEvent = nullptr; // the event being processed; null between events
 
         void update(QEvent* event);
     };

@@ -250,12 +250,17 @@ TEST_F(InputMapperTest, UnknownModeIsReportedAndSkipped)
 TEST_F(InputMapperTest, TriggerByIdFiresOrEndsAndReportsUnknownIds)
 {
     makeMapper({{0, InputEvent()}, {1, binding(HI::MouseDrag, Qt::LeftButton)}});
-    mapper->triggerAction(0);
+    move({4, 4}, Qt::NoButton);
+    QEvent stale(QEvent::None);
+    recorder.lastEvent = &stale;
+    mapper->triggerAction(0); // outside an event: no stale event pointer
+    EXPECT_EQ(recorder.lastEvent, nullptr);
     mapper->triggerAction(1); // not running: nothing to end
     press({4, 4});
     mapper->triggerAction(1);
     move({5, 5});
     EXPECT_EQ(recorder.kinds(), (Strings{"action 0", "start 1", "end 1"}));
+    EXPECT_EQ(recorder.calls.front(), "action 0 4,4");
 
     mapper->triggerAction(42);
     EXPECT_TRUE(log.contains("invalid action ID."));

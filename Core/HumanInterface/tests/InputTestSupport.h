@@ -17,7 +17,11 @@ public:
     {
     }
 
-    bool handleAction(int id, int x, int y, QEvent*) override { return record("action", id, x, y); }
+    bool handleAction(int id, int x, int y, QEvent* event) override
+    {
+        lastEvent = event;
+        return record("action", id, x, y);
+    }
     bool startAction(int id, int x, int y, QEvent*) override { return record("start", id, x, y); }
     bool inAction(int id, int x, int y, QEvent*) override { return record("in", id, x, y); }
     bool endAction(int id, int x, int y, QEvent*) override { return record("end", id, x, y); }
@@ -25,6 +29,7 @@ public:
     // Answer for a kind ("action", "start", "in", "end"); true unless set otherwise.
     std::map<std::string, bool> answers;
     std::vector<std::string> calls;
+    QEvent* lastEvent = nullptr; // of the last plain action
 
     // The calls without positions, e.g. "start 0".
     std::vector<std::string> kinds() const
