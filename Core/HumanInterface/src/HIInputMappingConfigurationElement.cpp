@@ -183,7 +183,7 @@ bool InputMappingConfigurationElement::showContextMenu(const QPoint& pos, QLineE
     QAction* pinch = menu.addAction(tr("pinch gesture"));
     QAction* swipe = menu.addAction(tr("swipe gesture"));
     QAction* touch = menu.addAction(tr("touch"));
-    QAction* none = menu.addAction(tr("none"));
+    menu.addAction(tr("none")); // chosen, it leaves the empty record
     menu.addSeparator();
     QAction* abort = menu.addAction(tr("abort"));
 
@@ -224,7 +224,6 @@ bool InputMappingConfigurationElement::showContextMenu(const QPoint& pos, QLineE
             choice.m_type = PinchGesture;
         else if (chosen == touch)
             choice.m_type = Touch;
-        // "none" leaves the empty record.
         if (m_action)
             binding(id) = choice;
     }
