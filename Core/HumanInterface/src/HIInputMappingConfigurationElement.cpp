@@ -152,7 +152,8 @@ bool InputMappingConfigurationElement::eventFilter(QObject* watched, QEvent* eve
             && showContextMenu(mouse.globalPos(), *line, index, m_action->mode == ActionDescription::Continuous))
             return true;
     }
-    if (line->isReadOnly())
+    // The menu's event loop may have detached the row.
+    if (!m_action || line->isReadOnly())
         return false;
 
     InputEvent captured;
