@@ -1,0 +1,94 @@
+#pragma once
+// How mapping files lay out a mapping in a Boost.Serialization XML archive: "map" holding the
+// list "tempList" of entries, each with the handler's and action's names and two bindings.
+// Bindings are written in class version 1 (type, modifiers, key, buttons); version 0 files, whose
+// bindings hold one "param" for the key or the buttons, are still read.
+
+#include "HIInputMapper.h"
+
+// list.hpp of Boost 1.74 uses this type without including it.
+#include <boost/serialization/library_version_type.hpp>
+#include <boost/serialization/list.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/split_free.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/tracking.hpp>
+#include <boost/serialization/version.hpp>
+
+#include <list>
+
+BOOST_CLASS_VERSION(HI::InputEvent, 1)
+BOOST_CLASS_TRACKING(HI::InputEvent, boost::serialization::track_never)
+BOOST_CLASS_VERSION(HI::InputMapper::InputActionToInputEventMapping::FileEntry, 0)
+BOOST_CLASS_TRACKING(HI::InputMapper::InputActionToInputEventMapping::FileEntry, boost::serialization::track_never)
+BOOST_CLASS_VERSION(std::list<HI::InputMapper::InputActionToInputEventMapping::FileEntry>, 0)
+BOOST_CLASS_TRACKING(std::list<HI::InputMapper::InputActionToInputEventMapping::FileEntry>,
+                     boost::serialization::track_never)
+BOOST_CLASS_VERSION(HI::InputMapper::InputActionToInputEventMapping, 0)
+BOOST_CLASS_TRACKING(HI::InputMapper::InputActionToInputEventMapping, boost::serialization::track_never)
+
+namespace boost {
+namespace serialization {
+
+template <class Archive>
+void save(Archive& ar, const HI::InputEvent& event, const unsigned int /*version*/)
+{
+    const std::int32_t type = event.m_type;
+    ar << make_nvp("m_type", type);
+    ar << make_nvp("m_modifier", event.m_modifier);
+    ar << make_nvp("m_key", event.m_key);
+    ar << make_nvp("m_mouseButtons", event.m_mouseButtons);
+}
+
+template <class Archive>
+void load(Archive& ar, HI::InputEvent& event, const unsigned int version)
+{
+    std::int32_t type = 0;
+    ar >> make_nvp("m_type", type);
+    event.m_type = static_cast<HI::InputEventType>(type);
+    ar >> make_nvp("m_modifier", event.m_modifier);
+    if (version == 0) {
+        std::uint32_t param = 0;
+        ar >> make_nvp("param", param);
+        if (event.m_type == HI::Key)
+            event.m_key = static_cast<std::int32_t>(param);
+        else
+            event.m_mouseButtons = param;
+        return;
+    }
+    ar >> make_nvp("m_key", event.m_key);
+    ar >> make_nvp("m_mouseButtons", event.m_mouseButtons);
+}
+
+template <class Archive>
+void serialize(Archive& ar, HI::InputMapper::InputActionToInputEventMapping::FileEntry& entry,
+               const unsigned int /*version*/)
+{
+    ar& make_nvp("m_actionHandler", entry.m_actionHandler);
+    ar& make_nvp("m_actionName", entry.m_actionName);
+    ar& make_nvp("m_input1", entry.m_input1);
+    ar& make_nvp("m_input2", entry.m_input2);
+}
+
+template <class Archive>
+void save(Archive& ar, const HI::InputMapper::InputActionToInputEventMapping& mapping, const unsigned int /*version*/)
+{
+    const std::list<HI::InputMapper::InputActionToInputEventMapping::FileEntry> tempList = mapping.toFileEntries();
+    ar << make_nvp("tempList", tempList);
+}
+
+// The whole list is read before anything is applied, so a file that breaks off in the middle
+// leaves the bindings as they were.
+template <class Archive>
+void load(Archive& ar, HI::InputMapper::InputActionToInputEventMapping& mapping, const unsigned int /*version*/)
+{
+    std::list<HI::InputMapper::InputActionToInputEventMapping::FileEntry> tempList;
+    ar >> make_nvp("tempList", tempList);
+    mapping.apply(tempList);
+}
+
+} // namespace serialization
+} // namespace boost
+
+BOOST_SERIALIZATION_SPLIT_FREE(HI::InputEvent)
+BOOST_SERIALIZATION_SPLIT_FREE(HI::InputMapper::InputActionToInputEventMapping)
