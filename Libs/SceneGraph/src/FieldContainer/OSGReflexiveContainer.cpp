@@ -17,9 +17,10 @@ ReflexiveContainer::ReflexiveContainer()
 {
 }
 
-// Identity, counts and changes belong to the new container, not to its source.
-ReflexiveContainer::ReflexiveContainer(const ReflexiveContainer& source)
-    : _iRefCount(0), _iWeakRefCount(0), _uiContainerId(0), _bvChanged(0), _fieldFlags(source._fieldFlags),
+// Identity, counts, changes and flags belong to the new container, not to its source
+// (the creation sets the flags).
+ReflexiveContainer::ReflexiveContainer(const ReflexiveContainer&)
+    : _iRefCount(0), _iWeakRefCount(0), _uiContainerId(0), _bvChanged(0), _fieldFlags(),
       _bDestroying(false), _bDestroyed(false)
 {
 }
