@@ -273,6 +273,10 @@ class Container:
             raise FcdError("%s: the description of %s must be named %s" % (path, self.name, expected))
         self.parent = a.get("parent", "").strip()
         self.is_root = self.parent in ROOT_PARENTS
+        # The C++ class the base derives from and its header, when they are not the
+        # parent type's own (e.g. a mix-in template over the parent class).
+        self.parent_class_attr = a.get("parentClass", "").strip()
+        self.parent_header_attr = map_header(a.get("parentHeader", ""))
         self.library = a.get("library", "").strip()
         self.abstract = a.get("structure", "concrete").strip() == "abstract"
         self.pointer_field_types = a.get("pointerfieldtypes", "none").strip()
@@ -312,7 +316,15 @@ class Container:
 
     @property
     def parent_class(self):
+        if self.parent_class_attr:
+            return self.parent_class_attr
         return "ReflexiveContainer" if self.is_root else self.parent
+
+    @property
+    def parent_header(self):
+        if self.parent_header_attr:
+            return self.parent_header_attr
+        return "OSGReflexiveContainer.h" if self.is_root else "OSG%s.h" % self.parent
 
 
 def wants(kind, which):
@@ -402,10 +414,7 @@ def gen_base_h(c):
     o.append("#ifndef %s" % g)
     o.append("#define %s" % g)
     o.append("")
-    if c.is_root:
-        o.append('#include "OSGReflexiveContainer.h"')
-    else:
-        o.append('#include "OSG%s.h"' % P)
+    o.append('#include "%s"' % c.parent_header)
     o.append('#include "OSGBaseFields.h"')
     targets = []
     for f in f_all:

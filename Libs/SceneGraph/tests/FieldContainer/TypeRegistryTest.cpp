@@ -3,6 +3,8 @@
 #include "OSGFieldContainerFactory.h"
 #include "OSGFieldDescription.h"
 #include "OSGGroup.h"
+#include "OSGInit.h"
+#include "OSGSystemState.h"
 #include "OSGKindsTestContainer.h"
 #include "OSGName.h"
 #include "OSGNode.h"
@@ -216,8 +218,27 @@ TEST(TypeRegistry, ASecondTypeOfTheSameNameIsRefused)
 
 TEST(TypeRegistry, InitMethodsRanOncePerPhaseInOrder)
 {
-    EXPECT_EQ(KindsTestContainer::_initPhases, (std::vector<UInt32>{0, 1, 2}));
+    ASSERT_GE(KindsTestContainer::_initPhases.size(), 3u);
+    EXPECT_EQ(std::vector<UInt32>(KindsTestContainer::_initPhases.begin(), KindsTestContainer::_initPhases.begin() + 3),
+              (std::vector<UInt32>{0, 1, 2}));
     EXPECT_EQ(static_cast<UInt32>(TypeBase::FactoryPost), 2u);
+}
+
+TEST(TypeRegistry, ExitReleasesPrototypesAndInitBuildsThemAgain)
+{
+    SizeT phasesBefore = KindsTestContainer::_initPhases.size();
+    ASSERT_EQ(GlobalSystemState, Running);
+
+    ASSERT_TRUE(osgExit());
+    EXPECT_EQ(GlobalSystemState, Shutdown);
+    EXPECT_EQ(Group::getClassType().getPrototype(), nullptr);
+    EXPECT_FALSE(Group::create());
+
+    ASSERT_TRUE(osgInit(0, nullptr));
+    EXPECT_EQ(GlobalSystemState, Running);
+    EXPECT_NE(Group::getClassType().getPrototype(), nullptr);
+    EXPECT_TRUE(Group::create());
+    EXPECT_EQ(KindsTestContainer::_initPhases.size(), phasesBefore + 3);
 }
 
 } // namespace
