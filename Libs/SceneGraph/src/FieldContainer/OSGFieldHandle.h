@@ -63,18 +63,25 @@ class OSG_SYSTEM_DLLMAPPING EditFieldHandle : public FieldHandle
 
 // ---- value fields --------------------------------------------------------------------
 
-template <class FieldT> class GetSFieldHandle : public GetFieldHandle
+// What the value handles share; FieldPtrT is const for get handles.
+template <class FieldT, class HandleBaseT, class FieldPtrT> class ValueFieldHandle : public HandleBaseT
 {
   public:
-    GetSFieldHandle(const FieldT* pField, const FieldDescriptionBase* pDescription, FieldContainer* pContainer)
-        : GetFieldHandle(pDescription, pContainer), _pField(pField)
+    ValueFieldHandle(FieldPtrT pField, const FieldDescriptionBase* pDescription, FieldContainer* pContainer)
+        : HandleBaseT(pDescription, pContainer), _pField(pField)
     {
     }
 
     bool             isValid() const override { return _pField != nullptr; }
     const FieldType& getType() const override { return FieldT::getClassType(); }
-    UInt32           size() const override { return 1; }
-    bool             pushValueToString(std::string& out) const override
+    UInt32           size() const override
+    {
+        if constexpr(FieldT::Cardinality == FieldType::SingleField)
+            return 1;
+        else
+            return _pField != nullptr ? static_cast<UInt32>(_pField->size()) : 0;
+    }
+    bool pushValueToString(std::string& out) const override
     {
         if(_pField == nullptr)
             return false;
@@ -82,101 +89,48 @@ template <class FieldT> class GetSFieldHandle : public GetFieldHandle
         return true;
     }
 
-    const FieldT* getField() const { return _pField; }
-    const FieldT* operator->() const { return _pField; }
-    const FieldT& operator*() const { return *_pField; }
+    FieldPtrT getField() const { return _pField; }
+    FieldPtrT operator->() const { return _pField; }
+    decltype(*FieldPtrT()) operator*() const { return *_pField; }
 
-  private:
-    const FieldT* _pField;
+  protected:
+    FieldPtrT _pField;
 };
 
-template <class FieldT> class GetMFieldHandle : public GetFieldHandle
+template <class FieldT>
+class GetSFieldHandle : public ValueFieldHandle<FieldT, GetFieldHandle, const FieldT*>
 {
   public:
-    GetMFieldHandle(const FieldT* pField, const FieldDescriptionBase* pDescription, FieldContainer* pContainer)
-        : GetFieldHandle(pDescription, pContainer), _pField(pField)
-    {
-    }
-
-    bool             isValid() const override { return _pField != nullptr; }
-    const FieldType& getType() const override { return FieldT::getClassType(); }
-    UInt32 size() const override { return _pField != nullptr ? static_cast<UInt32>(_pField->size()) : 0; }
-    bool   pushValueToString(std::string& out) const override
-    {
-        if(_pField == nullptr)
-            return false;
-        _pField->pushValueToString(out);
-        return true;
-    }
-
-    const FieldT* getField() const { return _pField; }
-    const FieldT* operator->() const { return _pField; }
-    const FieldT& operator*() const { return *_pField; }
-
-  private:
-    const FieldT* _pField;
+    using ValueFieldHandle<FieldT, GetFieldHandle, const FieldT*>::ValueFieldHandle;
 };
 
-template <class FieldT> class EditSFieldHandle : public EditFieldHandle
+template <class FieldT>
+class GetMFieldHandle : public ValueFieldHandle<FieldT, GetFieldHandle, const FieldT*>
 {
   public:
-    EditSFieldHandle(FieldT* pField, const FieldDescriptionBase* pDescription, FieldContainer* pContainer)
-        : EditFieldHandle(pDescription, pContainer), _pField(pField)
-    {
-    }
+    using ValueFieldHandle<FieldT, GetFieldHandle, const FieldT*>::ValueFieldHandle;
+};
 
-    bool             isValid() const override { return _pField != nullptr; }
-    const FieldType& getType() const override { return FieldT::getClassType(); }
-    UInt32           size() const override { return 1; }
-    bool             pushValueToString(std::string& out) const override
-    {
-        if(_pField == nullptr)
-            return false;
-        _pField->pushValueToString(out);
-        return true;
-    }
+template <class FieldT> class EditSFieldHandle : public ValueFieldHandle<FieldT, EditFieldHandle, FieldT*>
+{
+  public:
+    using ValueFieldHandle<FieldT, EditFieldHandle, FieldT*>::ValueFieldHandle;
+
     bool pushValueFromString(const std::string& in) override
     {
-        return _pField != nullptr && _pField->pushValueFromString(in);
+        return this->_pField != nullptr && this->_pField->pushValueFromString(in);
     }
-
-    FieldT* getField() const { return _pField; }
-    FieldT* operator->() const { return _pField; }
-    FieldT& operator*() const { return *_pField; }
-
-  private:
-    FieldT* _pField;
 };
 
-template <class FieldT> class EditMFieldHandle : public EditFieldHandle
+template <class FieldT> class EditMFieldHandle : public ValueFieldHandle<FieldT, EditFieldHandle, FieldT*>
 {
   public:
-    EditMFieldHandle(FieldT* pField, const FieldDescriptionBase* pDescription, FieldContainer* pContainer)
-        : EditFieldHandle(pDescription, pContainer), _pField(pField)
-    {
-    }
+    using ValueFieldHandle<FieldT, EditFieldHandle, FieldT*>::ValueFieldHandle;
 
-    bool             isValid() const override { return _pField != nullptr; }
-    const FieldType& getType() const override { return FieldT::getClassType(); }
-    UInt32 size() const override { return _pField != nullptr ? static_cast<UInt32>(_pField->size()) : 0; }
-    bool   pushValueToString(std::string& out) const override
-    {
-        if(_pField == nullptr)
-            return false;
-        _pField->pushValueToString(out);
-        return true;
-    }
     bool pushValueFromString(const std::string& in) override
     {
-        return _pField != nullptr && _pField->pushValueFromString(in);
+        return this->_pField != nullptr && this->_pField->pushValueFromString(in);
     }
-
-    FieldT* getField() const { return _pField; }
-    FieldT* operator->() const { return _pField; }
-    FieldT& operator*() const { return *_pField; }
-
-  private:
-    FieldT* _pField;
 };
 
 // ---- container pointer fields ------------------------------------------------------
