@@ -1,0 +1,30 @@
+# osg_generate_bases(<target> <OSG<X>.fcd files...>)
+#
+# Generates OSG<X>Fields.h, OSG<X>Base.h and OSG<X>Base.cpp for each field-container
+# description with tools/fcdgen.py, compiles the sources into <target> and puts the
+# generated headers on its (public) include path. Used by the scene-graph library and
+# by every library that adds container types (the stage library, test libraries).
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(OSG_FCDGEN_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../tools/fcdgen.py CACHE INTERNAL "field-container generator")
+
+function(osg_generate_bases target)
+  set(outdir ${CMAKE_CURRENT_BINARY_DIR}/osggen/${target})
+  file(MAKE_DIRECTORY ${outdir})
+  set(generated "")
+  foreach(fcd ${ARGN})
+    get_filename_component(abs ${fcd} ABSOLUTE)
+    get_filename_component(stem ${fcd} NAME_WE)
+    set(outs ${outdir}/${stem}Fields.h ${outdir}/${stem}Base.h ${outdir}/${stem}Base.cpp)
+    add_custom_command(
+      OUTPUT ${outs}
+      COMMAND ${Python3_EXECUTABLE} ${OSG_FCDGEN_SCRIPT} --out ${outdir} ${abs}
+      DEPENDS ${abs} ${OSG_FCDGEN_SCRIPT}
+      COMMENT "Generating ${stem}Base from ${stem}.fcd"
+      VERBATIM)
+    list(APPEND generated ${outs})
+  endforeach()
+  target_sources(${target} PRIVATE ${generated})
+  target_include_directories(${target} PUBLIC ${outdir})
+endfunction()

@@ -1,0 +1,55 @@
+// The change list: which containers changed since the last commit. A commit calls
+// changed(mask, origin, details) on each of them with the fields changed since, after
+// clearing the container's mask; edits made inside changed() are queued for the next
+// commit. A commit issued inside changed() handles what was queued until then.
+#pragma once
+
+#include "OSGFieldContainerFwd.h"
+
+#include <vector>
+
+namespace OSG
+{
+
+namespace ChangedOrigin
+{
+const UInt32 Commit   = 0x0000;
+const UInt32 External = 0x0001;
+const UInt32 Child    = 0x0002;
+const UInt32 Sync     = 0x0008;
+} // namespace ChangedOrigin
+
+class OSG_SYSTEM_DLLMAPPING ChangeList
+{
+  public:
+    ChangeList();
+    ~ChangeList();
+
+    ChangeList(const ChangeList&) = delete;
+    ChangeList& operator=(const ChangeList&) = delete;
+
+    // Stored for the aspect machinery (one aspect here).
+    static void setReadWriteDefault(bool bReadWrite = true);
+    static bool getReadWriteDefault();
+
+    void commitChanges(UInt32 origin = ChangedOrigin::Commit);
+    void commitChangesAndClear(UInt32 origin = ChangedOrigin::Commit);
+    void doCommitChanges(UInt32 origin, BitVector details);
+    // Forgets the records of created containers; uncommitted changes stay queued.
+    void clear();
+
+    UInt32 getNumChanged() const { return static_cast<UInt32>(_changed.size()); }
+    UInt32 getNumCreated() const { return static_cast<UInt32>(_created.size()); }
+    bool   isCommitting() const { return _uiCommitDepth > 0; }
+
+    // Called by the containers.
+    void addChanged(UInt32 uiContainerId);
+    void addCreated(UInt32 uiContainerId, BitVector bFlags);
+
+  private:
+    std::vector<UInt32> _changed;
+    std::vector<UInt32> _created;
+    UInt32              _uiCommitDepth;
+};
+
+} // namespace OSG

@@ -1,0 +1,8 @@
+#include "OSGChangedFunctorField.h"
+
+namespace OSG
+{
+
+OSG_DEFINE_VALUE_FIELD_TYPES(ChangedFunctorCallback, 0, ChangedFunctorCallback)
+
+} // namespace OSG

@@ -1,0 +1,67 @@
+#include "OSGName.h"
+
+namespace OSG
+{
+
+Name::Name() = default;
+
+Name::Name(const Name& source) : Inherited(source) {}
+
+Name::~Name() = default;
+
+void Name::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
+{
+    Inherited::changed(whichField, origin, details);
+}
+
+void Name::initMethod(InitPhase ePhase)
+{
+    Inherited::initMethod(ePhase);
+}
+
+namespace
+{
+Name* findName(AttachmentContainer* container)
+{
+    if(container == nullptr)
+        return nullptr;
+    return dynamic_cast<Name*>(container->findAttachment(Name::getClassType().getGroupId()));
+}
+} // namespace
+
+const Char8* getName(AttachmentContainer* container)
+{
+    Name* name = findName(container);
+    return name != nullptr ? name->getName().c_str() : nullptr;
+}
+
+void setName(AttachmentContainer* container, const std::string& name)
+{
+    if(container == nullptr)
+        return;
+    Name* attachment = findName(container);
+    if(attachment != nullptr && attachment->getMFParents()->size() <= 1)
+    {
+        attachment->setName(name);
+        return;
+    }
+    NameRecPtr fresh = Name::create();
+    if(fresh == nullptr)
+        return;
+    fresh->setName(name);
+    container->addAttachment(fresh);
+}
+
+void setName(AttachmentContainer* container, const Char8* name)
+{
+    setName(container, std::string(name != nullptr ? name : ""));
+}
+
+void clearName(AttachmentContainer* container)
+{
+    Name* attachment = findName(container);
+    if(attachment != nullptr)
+        container->subAttachment(attachment);
+}
+
+} // namespace OSG

@@ -1,0 +1,8 @@
+#include "OSGActionBase.h"
+
+namespace OSG
+{
+
+ActionBase::~ActionBase() = default;
+
+} // namespace OSG

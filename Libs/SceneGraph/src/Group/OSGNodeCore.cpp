@@ -1,0 +1,48 @@
+#include "OSGNodeCore.h"
+
+#include "OSGLog.h"
+#include "OSGNode.h"
+
+namespace OSG
+{
+
+NodeCore::NodeCore() = default;
+
+NodeCore::NodeCore(const NodeCore& source) : Inherited(source) {}
+
+NodeCore::~NodeCore() = default;
+
+void NodeCore::accumulateMatrix(Matrix&) {}
+
+void NodeCore::adjustVolume(Volume&) {}
+
+void NodeCore::invalidateVolume()
+{
+    for(UInt32 i = 0; i < _mfParents.size(); ++i)
+    {
+        if(Node* node = getParentNode(i))
+            node->invalidateVolume();
+    }
+}
+
+Node* NodeCore::getParentNode(UInt32 index) const
+{
+    return index < _mfParents.size() ? dynamic_cast<Node*>(_mfParents[index]) : nullptr;
+}
+
+void NodeCore::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
+{
+    Inherited::changed(whichField, origin, details);
+}
+
+void NodeCore::dump(UInt32, const BitVector) const
+{
+    SLOG << "Dump " << getType().getName() << " NI" << std::endl;
+}
+
+void NodeCore::initMethod(InitPhase ePhase)
+{
+    Inherited::initMethod(ePhase);
+}
+
+} // namespace OSG

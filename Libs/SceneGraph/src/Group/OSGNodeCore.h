@@ -1,0 +1,45 @@
+// The abstract core of a node: what the node is. A core may serve several nodes (its
+// parents); it contributes to their transformation and bounding volume.
+#pragma once
+
+#include "OSGNodeCoreBase.h"
+
+namespace OSG
+{
+
+class Matrix;
+class Volume;
+class Node;
+
+class OSG_SYSTEM_DLLMAPPING NodeCore : public NodeCoreBase
+{
+  public:
+    typedef NodeCoreBase Inherited;
+
+    // Applies the core's transformation (on the right) for getToWorld; none by default.
+    virtual void accumulateMatrix(Matrix& result);
+    // Adds the core's own extent and applies its transformation to `volume`, which holds
+    // the children's volume in the node's frame; nothing by default.
+    virtual void adjustVolume(Volume& volume);
+    // Invalidates the volume of every node using this core.
+    void invalidateVolume();
+
+    // The nodes using this core.
+    UInt32 getNParents() const { return static_cast<UInt32>(_mfParents.size()); }
+    Node*  getParentNode(UInt32 index) const;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class NodeCoreBase;
+
+    NodeCore();
+    NodeCore(const NodeCore& source);
+    ~NodeCore() override;
+};
+
+} // namespace OSG

@@ -1,0 +1,34 @@
+// A group core that transforms its children by a matrix (render, intersection, volume
+// and getToWorld). Editing the matrix invalidates the volumes above at once.
+#pragma once
+
+#include "OSGTransformBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING Transform : public TransformBase
+{
+  public:
+    typedef TransformBase Inherited;
+
+    void accumulateMatrix(Matrix& result) override;
+    void adjustVolume(Volume& volume) override;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class TransformBase;
+
+    Transform();
+    Transform(const Transform& source);
+    ~Transform() override;
+
+    void onFieldsEdited(ConstFieldMaskArg whichField) override;
+};
+
+} // namespace OSG

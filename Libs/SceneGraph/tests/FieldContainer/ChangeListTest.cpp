@@ -1,0 +1,171 @@
+// The change list: changed() with the changed masks at commit, edits inside changed()
+// queued for the next commit, destroyed containers skipped, changed callbacks, and
+// creation records with the local flags.
+#include "OSGChangeList.h"
+#include "OSGGroup.h"
+#include "OSGKindsTestContainer.h"
+#include "OSGNode.h"
+#include "OSGThread.h"
+
+#include <gtest/gtest.h>
+
+using namespace OSG;
+
+namespace
+{
+
+class ChangeListTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        c = KindsTestContainer::create();
+        commitChanges();
+        c->_changedMasks.clear();
+    }
+
+    KindsTestContainerRecPtr c;
+};
+
+TEST_F(ChangeListTest, CommitCallsChangedOnceWithTheAccumulatedMask)
+{
+    c->setCount(1);
+    c->setText("x");
+    c->setCount(2);
+    EXPECT_TRUE(c->_changedMasks.empty());
+    EXPECT_EQ(c->getChangedMask(), KindsTestContainer::CountFieldMask | KindsTestContainer::TextFieldMask);
+
+    commitChanges();
+    ASSERT_EQ(c->_changedMasks.size(), 1u);
+    EXPECT_EQ(c->_changedMasks[0], KindsTestContainer::CountFieldMask | KindsTestContainer::TextFieldMask);
+    EXPECT_EQ(c->getChangedMask(), 0u);
+
+    commitChanges();
+    EXPECT_EQ(c->_changedMasks.size(), 1u);
+}
+
+TEST_F(ChangeListTest, EditsInsideChangedGoToTheNextCommit)
+{
+    int calls      = 0;
+    c->_onChanged = [&](KindsTestContainer* k) {
+        // The mask is cleared before changed() runs.
+        EXPECT_EQ(k->getChangedMask(), 0u);
+        if(++calls == 1)
+            k->setRatio(3.f);
+    };
+    c->setCount(5);
+    commitChanges();
+    ASSERT_EQ(c->_changedMasks.size(), 1u);
+    EXPECT_EQ(c->_changedMasks[0], KindsTestContainer::CountFieldMask);
+    EXPECT_EQ(c->getChangedMask(), KindsTestContainer::RatioFieldMask);
+
+    commitChanges();
+    ASSERT_EQ(c->_changedMasks.size(), 2u);
+    EXPECT_EQ(c->_changedMasks[1], KindsTestContainer::RatioFieldMask);
+    commitChangesAndClear();
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(ChangeListTest, ACommitInsideChangedHandlesWhatWasQueued)
+{
+    KindsTestContainerRecPtr other = KindsTestContainer::create();
+    commitChanges();
+    other->_changedMasks.clear();
+
+    c->_onChanged = [&](KindsTestContainer*) {
+        other->setFlag(false);
+        commitChanges();
+    };
+    c->setCount(1);
+    commitChanges();
+    EXPECT_EQ(c->_changedMasks.size(), 1u);
+    ASSERT_EQ(other->_changedMasks.size(), 1u);
+    EXPECT_EQ(other->_changedMasks[0], KindsTestContainer::FlagFieldMask);
+}
+
+TEST_F(ChangeListTest, DestroyedContainersAreSkipped)
+{
+    {
+        KindsTestContainerRecPtr gone = KindsTestContainer::create();
+        gone->setCount(9);
+    }
+    c->setCount(1);
+    commitChanges();  // would touch freed memory if the dead container were visited
+    EXPECT_EQ(c->_changedMasks.size(), 1u);
+}
+
+TEST_F(ChangeListTest, ChangedCallbacksRunAfterChanged)
+{
+    std::vector<BitVector> seen;
+    c->addChangedFunctor([&](FieldContainer* fc, ConstFieldMaskArg mask, UInt32) {
+        EXPECT_EQ(fc, c.get());
+        seen.push_back(mask);
+    }, "test");
+    EXPECT_TRUE(c->hasChangedFunctor("test"));
+    commitChanges();
+    seen.clear();
+    c->_changedMasks.clear();
+
+    c->setBig(1);
+    commitChanges();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], KindsTestContainer::BigFieldMask);
+
+    c->subChangedFunctor("test");
+    c->setBig(2);
+    commitChanges();
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST(ChangeListCreation, LocalFlagsMarkContainersAndSkipTheCreationRecord)
+{
+    ChangeList* list = Thread::getCurrentChangeList();
+    commitChangesAndClear();
+    EXPECT_EQ(list->getNumCreated(), 0u);
+
+    GroupRecPtr plain = Group::create();
+    EXPECT_EQ(list->getNumCreated(), 1u);
+    EXPECT_EQ(plain->getFieldFlags()->_bNamespaceMask, FCLocal::All);
+
+    Thread::setCurrentLocalFlags();
+    EXPECT_EQ(Thread::getCurrentLocalFlags(), FCLocal::All);
+    GroupRecPtr local = Group::create();
+    Thread::resetCurrentLocalFlags();
+    EXPECT_EQ(list->getNumCreated(), 1u);
+    EXPECT_EQ(local->getFieldFlags()->_bNamespaceMask, 0u);
+
+    GroupRecPtr partly = Group::createLocal(FCLocal::Cluster);
+    EXPECT_EQ(list->getNumCreated(), 2u);
+    EXPECT_EQ(partly->getFieldFlags()->_bNamespaceMask, FCLocal::All & ~FCLocal::Cluster);
+
+    GroupRecPtr dependent = Group::createDependent(FCLocal::MT);
+    EXPECT_EQ(dependent->getFieldFlags()->_bNamespaceMask, FCLocal::MT);
+
+    commitChangesAndClear();
+    EXPECT_EQ(list->getNumCreated(), 0u);
+
+    ChangeList::setReadWriteDefault(true);
+    EXPECT_TRUE(ChangeList::getReadWriteDefault());
+}
+
+TEST(ExecSync, CopiesTheMaskedFieldsFromAnotherContainer)
+{
+    KindsTestContainerRecPtr from = KindsTestContainer::create(), to = KindsTestContainer::create();
+    GroupRecPtr              group = Group::create();
+    from->setCount(11);
+    from->setText("synced");
+    from->editMFNames()->push_back("n");
+    from->setSingle(group);
+
+    AspectOffsetStore offsets;
+    to->execSyncV(*from, KindsTestContainer::CountFieldMask | KindsTestContainer::NamesFieldMask |
+                             KindsTestContainer::SingleFieldMask,
+                  offsets, 0, 0);
+    EXPECT_EQ(to->getCount(), 11);
+    EXPECT_EQ(to->getText(), "hello");
+    EXPECT_EQ(to->getMFNames()->size(), 1u);
+    EXPECT_EQ(to->getSingle(), group.get());
+    EXPECT_EQ(group->getRefCount(), 3);
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+#include "OSGTestAttachment.h"

@@ -1,0 +1,25 @@
+// Test attachment type: forms its own attachment group.
+#pragma once
+
+#include "OSGTestAttachmentBase.h"
+
+namespace OSG
+{
+
+class TestAttachment : public TestAttachmentBase
+{
+  public:
+    typedef TestAttachmentBase Inherited;
+
+    static void initMethod(InitPhase ePhase) { Inherited::initMethod(ePhase); }
+
+  protected:
+    friend class FieldContainer;
+    friend class TestAttachmentBase;
+
+    TestAttachment() = default;
+    TestAttachment(const TestAttachment& source) : Inherited(source) {}
+    ~TestAttachment() override = default;
+};
+
+} // namespace OSG
