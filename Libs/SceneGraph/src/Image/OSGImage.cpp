@@ -1,5 +1,6 @@
 #include "OSGImage.h"
 
+#include "OSGImageGL.h"
 #include "OSGLog.h"
 
 #include <algorithm>
@@ -20,7 +21,10 @@ Image::Image() = default;
 
 Image::Image(const Image& source) : Inherited(source) {}
 
-Image::~Image() = default;
+Image::~Image()
+{
+    imageGLDestroyed(this);
+}
 
 UInt32 Image::getComponents(UInt32 pixelFormat)
 {
@@ -261,6 +265,7 @@ bool Image::write(const Char8* fileName)
 void Image::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);
+    imageGLChanged(this);
 }
 
 void Image::dump(UInt32, const BitVector) const
