@@ -6,10 +6,13 @@
 
 #include "OSGBlendChunk.h"
 #include "OSGChangeList.h"
+#include "OSGColorMaskChunk.h"
+#include "OSGDepthChunk.h"
 #include "OSGDrawEnv.h"
 #include "OSGGeometryGL.h"
 #include "OSGImage.h"
 #include "OSGMaterialChunk.h"
+#include "OSGPolygonChunk.h"
 #include "OSGState.h"
 #include "OSGTextureEnvChunk.h"
 #include "OSGTextureObjChunk.h"
@@ -34,6 +37,9 @@ class ChunkGLTest : public HeadlessWindowTest
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
+        // The default state a partition draws in.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         clear(0.f, 0.f, 1.f);
     }
 
@@ -50,11 +56,11 @@ class ChunkGLTest : public HeadlessWindowTest
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    void draw(State* state)
+    void draw(State* state, Geometry* geo = nullptr)
     {
         commitChanges();
         env.activateState(state);
-        drawGeometry(quad, &env);
+        drawGeometry(geo != nullptr ? geo : quad.get(), &env);
         env.deactivateState();
     }
 
@@ -208,6 +214,70 @@ TEST_F(ChunkGLTest, RectangleTexturesAndMipmappedFiltersWork)
     draw(state);
     EXPECT_TRUE(pixelIs(2, 2, 0, 255, 0));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(ChunkGLTest, DepthChunkChangesTheTestAndTheWrites)
+{
+    // Red near (window depth 0.5), green behind it (0.75).
+    GeometryRecPtr      far   = makeQuadGeo(-1.f, -1.f, 1.f, 1.f, 0.5f);
+    MaterialChunkRecPtr red   = unlit(Color4f(1.f, 0.f, 0.f, 1.f));
+    MaterialChunkRecPtr green = unlit(Color4f(0.f, 1.f, 0.f, 1.f));
+    StateRecPtr         redState = stateWith(red);
+    StateRecPtr         greenState = stateWith(green);
+    draw(redState);
+    draw(greenState, far);
+    EXPECT_TRUE(pixelIs(32, 32, 255, 0, 0));
+
+    DepthChunkRecPtr always = DepthChunk::create();
+    always->setFunc(GL_ALWAYS);
+    StateRecPtr greenAlways = stateWith(green, always);
+    draw(greenAlways, far);
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+
+    // A read-only depth chunk leaves the depth as it was: the red near quad still wins
+    // after a far quad was drawn over it without writing depth.
+    clear(0.f, 0.f, 1.f);
+    DepthChunkRecPtr readOnly = DepthChunk::create();
+    readOnly->setReadOnly(true);
+    StateRecPtr redNoWrite = stateWith(red, readOnly);
+    draw(redNoWrite);
+    draw(greenState, far);
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+}
+
+TEST_F(ChunkGLTest, PolygonChunkCullsAndStipples)
+{
+    MaterialChunkRecPtr red     = unlit(Color4f(1.f, 0.f, 0.f, 1.f));
+    PolygonChunkRecPtr  polygon = PolygonChunk::create();
+    polygon->setCullFace(GL_FRONT);
+    StateRecPtr culled = stateWith(red, polygon);
+    draw(culled);
+    EXPECT_TRUE(pixelIs(32, 32, 0, 0, 255));
+
+    // The see-through checkerboard: neighbouring pixels differ.
+    polygon->setCullFace(GL_NONE);
+    for(int row = 0; row < 32; ++row)
+        polygon->editMFStipple()->push_back(row % 2 == 0 ? Int32(0xAAAAAAAA) : Int32(0x55555555));
+    draw(culled);
+    const bool first = near(readPixel(10, 10), 255, 0, 0);
+    EXPECT_NE(first, near(readPixel(11, 10), 255, 0, 0));
+    EXPECT_NE(first, near(readPixel(10, 11), 255, 0, 0));
+    EXPECT_EQ(first, near(readPixel(11, 11), 255, 0, 0));
+}
+
+TEST_F(ChunkGLTest, ColorMaskKeepsMaskedChannels)
+{
+    clear(0.f, 0.f, 0.f);
+    MaterialChunkRecPtr  white = unlit(Color4f(1.f, 1.f, 1.f, 1.f));
+    ColorMaskChunkRecPtr mask  = ColorMaskChunk::create();
+    mask->setMaskR(false);
+    StateRecPtr state = stateWith(white, mask);
+    draw(state);
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 255));
+    // Deactivated: all channels written again.
+    StateRecPtr plain = stateWith(white);
+    draw(plain);
+    EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
 }
 
 } // namespace
