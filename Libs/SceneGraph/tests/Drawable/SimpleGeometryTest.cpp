@@ -134,7 +134,7 @@ TEST_P(ShapeMaker, MakesAClosedWellOrientedShape)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ShapeMaker, ::testing::ValuesIn(makerCases),
-                         [](const ::testing::TestParamInfo<MakerCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MakerCase>& p) { return std::string(p.param.name); });
 
 TEST(SphereMaker, EachLevelSplitsEveryTriangleInFour)
 {
@@ -260,7 +260,7 @@ TEST_P(InvalidShape, GivesNullAndAWarning)
 }
 
 INSTANTIATE_TEST_SUITE_P(Parameters, InvalidShape, ::testing::ValuesIn(invalidCases),
-                         [](const ::testing::TestParamInfo<InvalidCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<InvalidCase>& p) { return std::string(p.param.name); });
 
 // Counts from the dialogs arrive cut to 16 bits (70000 becomes 4464), which is a
 // valid count.

@@ -133,8 +133,8 @@ TEST_P(TrianglesOfPrimitive, WithAnIndexPerSlot)
 }
 
 INSTANTIATE_TEST_SUITE_P(PrimitiveTypes, TrianglesOfPrimitive, ::testing::ValuesIn(primitiveCases),
-                         [](const ::testing::TestParamInfo<PrimitiveCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<PrimitiveCase>& p) {
+                             return std::string(p.param.name);
                          });
 
 // Triangles are counted across primitives, and each primitive starts where the one
