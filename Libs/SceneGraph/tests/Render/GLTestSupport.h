@@ -53,7 +53,7 @@ inline ::testing::AssertionResult pixelIs(int x, int y, int r, int g, int b, int
 class HeadlessWindowTest : public ::testing::Test
 {
   protected:
-    static const int Size = 64;
+    static constexpr int Size = 64;
 
     void SetUp() override
     {
