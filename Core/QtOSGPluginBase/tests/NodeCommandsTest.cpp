@@ -1,0 +1,153 @@
+// Adding a child and moving nodes under a new parent, with exact undo.
+
+#include "ModelTestSupport.h"
+
+#include "LogCapture.h"
+#include "NodeAddChild.h"
+#include "NodeReparent.h"
+
+#include <QUndoStack>
+
+namespace {
+
+using ModelTest::makeNamedGroup;
+using ModelTest::ModelFixture;
+
+class NodeCommands : public ModelFixture
+{
+protected:
+    // SCENE holds p1 (a, b, c) and p2 (d), and an empty target.
+    NodeCommands()
+    {
+        OSG::Node* scene = model->getSceneNode();
+        p1 = makeNamedGroup("p1", scene);
+        p2 = makeNamedGroup("p2", scene);
+        target = makeNamedGroup("target", scene);
+        a = makeNamedGroup("a", p1);
+        b = makeNamedGroup("b", p1);
+        c = makeNamedGroup("c", p1);
+        d = makeNamedGroup("d", p2);
+        eventLog.clear();
+    }
+
+    OSG::NodeRecPtr p1, p2, target, a, b, c, d;
+};
+
+TEST_F(NodeCommands, AddChildAppendsAndUndoRemoves)
+{
+    const std::string before = tree();
+    OSG::NodeRecPtr child = makeNamedGroup("child");
+    ASSERT_TRUE(MODCMD::executeNodeAddChild(model.get(), p1, child));
+    EXPECT_EQ(p1->getChild(3), child);
+    const std::string after = tree();
+    EXPECT_EQ(eventLog.kinds(), (std::vector<unsigned>{0}));
+    eventLog.clear();
+    stack()->undo();
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_EQ(eventLog.kinds(), (std::vector<unsigned>{0}));
+    stack()->redo();
+    EXPECT_EQ(tree(), after);
+    EXPECT_EQ(MODCMD::NodeAddChild().text(), "Add Child");
+}
+
+TEST_F(NodeCommands, AddChildOfANodeWithAParentUndoesToItsFormerPlace)
+{
+    const std::string before = tree();
+    MODCMD::executeNodeAddChild(model.get(), target, b);
+    EXPECT_EQ(b->getParent(), target);
+    stack()->undo();
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(p1->getChild(1), b);
+}
+
+TEST_F(NodeCommands, AddChildWithAMissingNodeChangesNothing)
+{
+    const std::string before = tree();
+    MODCMD::executeNodeAddChild(model.get(), nullptr, makeNamedGroup("x"));
+    MODCMD::executeNodeAddChild(model.get(), p1, nullptr);
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(eventLog.kinds(), (std::vector<unsigned>{0, 0}));
+    stack()->undo();
+    stack()->undo();
+    EXPECT_EQ(tree(), before);
+
+    // A node hung below its own descendant would leave the tree.
+    VyrTest::LogCapture log;
+    MODCMD::executeNodeAddChild(model.get(), a, p1);
+    EXPECT_TRUE(log.contains("NodeAddChild::applyRedoChanges: The child is the parent or one of its ancestors."));
+    stack()->undo();
+    EXPECT_EQ(tree(), before);
+    EXPECT_FALSE(MODCMD::executeNodeAddChild(nullptr, p1, a));
+}
+
+TEST_F(NodeCommands, ReparentMovesInOrderAndUndoesToEachFormerPlace)
+{
+    const std::string before = tree();
+    ASSERT_TRUE(MODCMD::executeNodeReparent(model.get(), target, {c, a, d}));
+    ASSERT_EQ(target->getNChildren(), 3u);
+    EXPECT_EQ(target->getChild(0), c);
+    EXPECT_EQ(target->getChild(1), a);
+    EXPECT_EQ(target->getChild(2), d);
+    EXPECT_EQ(p1->getNChildren(), 1u);
+    const std::string after = tree();
+    EXPECT_EQ(eventLog.kinds(), (std::vector<unsigned>{0, 2}));
+
+    stack()->undo();
+    EXPECT_EQ(tree(), before);
+    stack()->redo();
+    EXPECT_EQ(tree(), after);
+    stack()->undo();
+    EXPECT_EQ(tree(), before);
+}
+
+TEST_F(NodeCommands, ReparentSkipsNodesWithoutParentAndPairsTheRestRightly)
+{
+    const std::string before = tree();
+    OSG::NodeRecPtr loose = makeNamedGroup("loose");
+    {
+        VyrTest::LogCapture log;
+        MODCMD::executeNodeReparent(model.get(), target, {loose, b, nullptr, d});
+        EXPECT_EQ(log.count("NodeReparent::applyRedoChanges: Getting ParentNode during Drag and Drop failed"), 2u);
+    }
+    EXPECT_EQ(loose->getParent(), nullptr);
+    EXPECT_EQ(target->getNChildren(), 2u);
+    for (int round = 0; round < 2; ++round) {
+        VyrTest::LogCapture log;
+        stack()->undo();
+        EXPECT_EQ(tree(), before);
+        EXPECT_EQ(loose->getParent(), nullptr); // not given the parent of another node
+        EXPECT_TRUE(log.contains("NodeReparent::applyUndoChanges: Getting currentNode failed during undo()-command"));
+        stack()->redo();
+        EXPECT_EQ(b->getParent(), target);
+        EXPECT_EQ(d->getParent(), target);
+    }
+}
+
+TEST_F(NodeCommands, ReparentRefusesMovesBelowTheMovedNode)
+{
+    const std::string before = tree();
+    VyrTest::LogCapture log;
+    MODCMD::executeNodeReparent(model.get(), a, {p1, d});
+    EXPECT_TRUE(log.contains("NodeReparent::applyRedoChanges: A node cannot be moved below itself."));
+    EXPECT_EQ(p1->getParent(), model->getSceneNode());
+    EXPECT_EQ(d->getParent(), a);
+    stack()->undo();
+    EXPECT_EQ(tree(), before);
+
+    MODCMD::executeNodeReparent(model.get(), nullptr, {a});
+    EXPECT_EQ(tree(), before);
+    EXPECT_FALSE(MODCMD::executeNodeReparent(nullptr, target, {a}));
+}
+
+TEST_F(NodeCommands, ReparentAccessors)
+{
+    MODCMD::NodeReparent command;
+    EXPECT_EQ(command.text(), "Reparent Node");
+    command.setNewParent(target);
+    command.setNodes({a, b});
+    EXPECT_EQ(command.getNewParent(), target);
+    EXPECT_EQ(command.getNodes(), (std::vector<OSG::NodeRecPtr>{a, b}));
+}
+
+} // namespace
