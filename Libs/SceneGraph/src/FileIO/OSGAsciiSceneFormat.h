@@ -8,7 +8,7 @@
 // quoted, the entries of multi fields separated by ", ") and runs to the end of the
 // line; line breaks inside quotes belong to the value. Pointers are "@<id>" or "null",
 // a multi field lists them separated by blanks, attachments as "<binding>:@<id>".
-// Values without a text form are "%" followed by the hex digits of their binary form.
+// Fields without a text form cannot be written in this format (the writer says so).
 // Lines starting with "#" between blocks are comments.
 #pragma once
 

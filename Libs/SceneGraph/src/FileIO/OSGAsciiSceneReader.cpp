@@ -5,10 +5,8 @@
 
 #include "OSGBulkFieldCodec.h"
 #include "OSGNativeSceneBuilder.h"
-#include "OSGSceneFileStreams.h"
 
 #include <cstring>
-#include <unordered_map>
 
 namespace OSG
 {
@@ -19,17 +17,6 @@ namespace
 bool isNameChar(Char8 c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-Int32 hexDigit(Char8 c)
-{
-    if(c >= '0' && c <= '9')
-        return c - '0';
-    if(c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if(c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 class AsciiSceneReader
@@ -48,9 +35,7 @@ class AsciiSceneReader
     bool readBlock(bool create, UInt32 index);
     bool readField(UInt32 index, const std::string& name, const Char8* value, const Char8* valueEnd);
     bool readValue(UInt32 index, const NativeField& field, const Char8* value, const Char8* valueEnd);
-    bool readBinaryValue(UInt32 index, const NativeField& field, const Char8* value, const Char8* valueEnd);
     bool readPointers(UInt32 index, const NativeField& field, const Char8* value, const Char8* valueEnd);
-    bool hasTextForm(FieldContainer* container, const NativeField& field);
 
     // Lexing; every step stops at the end of the data.
     void        skipBlanks();            // blanks, line breaks, comment lines
@@ -68,7 +53,6 @@ class AsciiSceneReader
     UInt32             _line = 1;
     NativeSceneBuilder _builder;
     std::vector<UInt32> _blockIds;
-    std::unordered_map<const FieldDescriptionBase*, bool> _textForm;
     std::vector<const NativeField*> _seen;
     std::vector<UInt32> _ids;
     std::vector<UInt16> _bindings;
@@ -272,18 +256,6 @@ bool AsciiSceneReader::readField(UInt32 index, const std::string& name, const Ch
     return readValue(index, *field, value, valueEnd);
 }
 
-bool AsciiSceneReader::hasTextForm(FieldContainer* container, const NativeField& field)
-{
-    auto it = _textForm.find(field.desc);
-    if(it != _textForm.end())
-        return it->second;
-    GetFieldHandlePtr handle = field.desc->createGetHandler(container);
-    std::string       probe;
-    bool              text = handle != nullptr && handle->pushValueToString(probe);
-    _textForm.emplace(field.desc, text);
-    return text;
-}
-
 bool AsciiSceneReader::readValue(UInt32 index, const NativeField& field, const Char8* value, const Char8* valueEnd)
 {
     FieldContainer* container = _builder.getContainer(index);
@@ -294,8 +266,6 @@ bool AsciiSceneReader::readValue(UInt32 index, const NativeField& field, const C
                          " cannot be read");
         return true;
     }
-    if(!hasTextForm(container, field))
-        return readBinaryValue(index, field, value, valueEnd);
     EditFieldHandlePtr handle = field.desc->createEditHandler(container);
     _text.assign(value, valueEnd);
     if(handle == nullptr || !handle->pushValueFromString(_text))
@@ -303,44 +273,9 @@ bool AsciiSceneReader::readValue(UInt32 index, const NativeField& field, const C
     return true;
 }
 
-bool AsciiSceneReader::readBinaryValue(UInt32 index, const NativeField& field, const Char8* value,
-                                       const Char8* valueEnd)
-{
-    if(value == valueEnd || *value != '%' || (valueEnd - value - 1) % 2 != 0)
-        return error("the value of the field " + field.desc->getName() + " of " + where(index) +
-                     " is not \"%\" and hex digits");
-    std::vector<UInt8> bytes;
-    bytes.reserve((valueEnd - value) / 2);
-    for(const Char8* p = value + 1; p < valueEnd; p += 2)
-    {
-        Int32 hi = hexDigit(p[0]), lo = hexDigit(p[1]);
-        if(hi < 0 || lo < 0)
-            return error("the value of the field " + field.desc->getName() + " of " + where(index) +
-                         " holds a character that is no hex digit");
-        bytes.push_back(static_cast<UInt8>(hi * 16 + lo));
-    }
-    // Every value with a binary form takes at least a byte (see the binary reader).
-    if(field.desc->isMField() &&
-       (bytes.size() < 4 || (bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (UInt32(bytes[3]) << 24)) > bytes.size() - 4))
-        return error("the count of the field " + field.desc->getName() + " of " + where(index) +
-                     " is larger than its data");
-    SceneDataReader in(bytes.data(), bytes.size());
-    try
-    {
-        _builder.getContainer(index)->copyFromBin(in, field.desc->getFieldMask());
-    }
-    catch(const ExceptionBinaryDataHandler::ReadError&)
-    {
-        return error("the value of the field " + field.desc->getName() + " of " + where(index) + " is too short");
-    }
-    if(in.getRemaining() != 0)
-        return error("the value of the field " + field.desc->getName() + " of " + where(index) + " is too long");
-    return true;
-}
-
 bool AsciiSceneReader::readPointers(UInt32 index, const NativeField& field, const Char8* value, const Char8* valueEnd)
 {
-    const bool map = field.kind == NativeFieldKind::AttachmentMap;
+    const bool map = field.kind == NativeFieldKind::Attachments;
     _ids.clear();
     _bindings.clear();
     const Char8* p = value;

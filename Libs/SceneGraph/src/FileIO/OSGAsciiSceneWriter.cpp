@@ -21,17 +21,6 @@ void appendId(std::string& text, UInt32 fileId)
     text += std::to_string(fileId);
 }
 
-void appendHex(std::string& text, const std::vector<UInt8>& bytes)
-{
-    static const Char8 digits[] = "0123456789abcdef";
-    text += '%';
-    for(UInt8 b : bytes)
-    {
-        text += digits[b >> 4];
-        text += digits[b & 0xF];
-    }
-}
-
 class AsciiSceneWriter
 {
   public:
@@ -40,7 +29,7 @@ class AsciiSceneWriter
     bool write(std::string& error);
 
   private:
-    void appendValue(FieldContainer* container, const NativeField& field);
+    bool appendValue(FieldContainer* container, const NativeField& field, std::string& error);
     void appendPointers(FieldContainer* container, const NativeField& field);
 
     NativeSceneContent  _content;
@@ -68,8 +57,8 @@ bool AsciiSceneWriter::write(std::string& error)
             _text += " =";
             if(field.isPointer())
                 appendPointers(container, field);
-            else
-                appendValue(container, field);
+            else if(!appendValue(container, field, error))
+                return false;
             _text += '\n';
         }
         _text += "}\n\n";
@@ -83,24 +72,15 @@ bool AsciiSceneWriter::write(std::string& error)
     return true;
 }
 
-void AsciiSceneWriter::appendValue(FieldContainer* container, const NativeField& field)
+bool AsciiSceneWriter::appendValue(FieldContainer* container, const NativeField& field, std::string& error)
 {
     GetFieldHandlePtr handle = field.desc->createGetHandler(container);
     _text += ' ';
-    SizeT mark = _text.size();
     if(handle != nullptr && handle->pushValueToString(_text))
-        return;
-    _text.resize(mark);
-
-    MemoryBinaryDataHandler bytes;
-    container->copyToBin(bytes, field.desc->getFieldMask());
-    // A multi field whose values have no binary form (functions) is stored empty.
-    if(field.desc->isMField() && bytes.getData().size() == sizeof(UInt32))
-    {
-        bytes.clear();
-        bytes.putValue(UInt32(0));
-    }
-    appendHex(_text, bytes.getData());
+        return true;
+    error = "the field " + field.desc->getName() + " of a " + container->getType().getName() +
+            " has no text form; the binary format can store it";
+    return false;
 }
 
 void AsciiSceneWriter::appendPointers(FieldContainer* container, const NativeField& field)
@@ -109,7 +89,7 @@ void AsciiSceneWriter::appendPointers(FieldContainer* container, const NativeFie
     for(SizeT i = 0; i < _fileIds.size(); ++i)
     {
         _text += ' ';
-        if(field.kind == NativeFieldKind::AttachmentMap)
+        if(field.kind == NativeFieldKind::Attachments)
         {
             _text += std::to_string(_bindings[i]);
             _text += ':';

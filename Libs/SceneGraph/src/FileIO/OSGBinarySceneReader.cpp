@@ -227,7 +227,7 @@ bool BinarySceneReader::readField(UInt32 index, const NativeField& field)
 
 bool BinarySceneReader::readPointers(UInt32 index, const NativeField& field)
 {
-    const bool map   = field.kind == NativeFieldKind::AttachmentMap;
+    const bool map   = field.kind == NativeFieldKind::Attachments;
     UInt32     count = 1;
     if(field.kind != NativeFieldKind::SinglePointer)
     {

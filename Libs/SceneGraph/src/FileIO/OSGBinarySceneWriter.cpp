@@ -131,7 +131,7 @@ bool BinarySceneWriter::writeField(FieldContainer* container, const NativeField&
 
     _content.getPointers(container, field, _fileIds, _bindings);
     UInt32 count = static_cast<UInt32>(_fileIds.size());
-    SizeT  entry = field.kind == NativeFieldKind::AttachmentMap ? sizeof(UInt16) + sizeof(UInt32) : sizeof(UInt32);
+    SizeT  entry = field.kind == NativeFieldKind::Attachments ? sizeof(UInt16) + sizeof(UInt32) : sizeof(UInt32);
     SizeT  size  = count * entry + (field.kind == NativeFieldKind::SinglePointer ? 0 : sizeof(UInt32));
     if(!writeSized(container, field, size))
         return false;
@@ -139,7 +139,7 @@ bool BinarySceneWriter::writeField(FieldContainer* container, const NativeField&
         _out.putValue(count);
     for(UInt32 i = 0; i < count; ++i)
     {
-        if(field.kind == NativeFieldKind::AttachmentMap)
+        if(field.kind == NativeFieldKind::Attachments)
             _out.putValue(_bindings[i]);
         _out.putValue(_fileIds[i]);
     }

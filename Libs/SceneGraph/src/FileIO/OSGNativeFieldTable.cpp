@@ -36,7 +36,7 @@ bool classify(const FieldDescriptionBase& desc, NativeField& field)
     field.desc = &desc;
     if(&fieldType == &SFAttachmentPtrMap::getClassType())
     {
-        field.kind   = NativeFieldKind::AttachmentMap;
+        field.kind   = NativeFieldKind::Attachments;
         field.owning = true;
         field.target = FieldContainerFactory::the()->findUninitializedType("Attachment");
         return field.target != nullptr;

@@ -19,7 +19,7 @@ enum class NativeFieldKind
     Value,
     SinglePointer,
     MultiPointer,
-    AttachmentMap
+    Attachments
 };
 
 struct NativeField

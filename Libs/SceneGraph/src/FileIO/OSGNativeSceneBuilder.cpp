@@ -162,7 +162,7 @@ bool NativeSceneBuilder::addPointers(UInt32 containerIndex, const NativeField& f
                             field.target->getName() + ", not the " + describe(targetType, fileIds[i]));
             target = index + 1;
         }
-        else if(field.kind == NativeFieldKind::AttachmentMap)
+        else if(field.kind == NativeFieldKind::Attachments)
             return fail("the attachments of " + describe(owner->getType(), _fileIds[containerIndex]) +
                         " hold a null entry");
         _targets.push_back(target);
@@ -265,7 +265,7 @@ bool NativeSceneBuilder::applyPointers()
             data.putValue(pending.count);
         for(UInt32 i = 0; i < pending.count; ++i)
         {
-            if(pending.field->kind == NativeFieldKind::AttachmentMap)
+            if(pending.field->kind == NativeFieldKind::Attachments)
                 data.putValue(_bindings[pending.begin + i]);
             data.putValue(_targets[pending.begin + i]);
         }

@@ -68,7 +68,7 @@ void NativeSceneContent::getTargets(FieldContainer* container, const NativeField
                     targets.push_back(multi->get(i));
             }
             break;
-        case NativeFieldKind::AttachmentMap:
+        case NativeFieldKind::Attachments:
             if(auto* map = dynamic_cast<SFAttachmentPtrMap::GetHandle*>(handle.get()))
             {
                 for(const auto& entry : map->getField()->getValue())
@@ -88,7 +88,7 @@ void NativeSceneContent::getPointers(FieldContainer* container, const NativeFiel
                                      std::vector<UInt16>& bindings) const
 {
     std::vector<FieldContainer*> targets;
-    getTargets(container, field, targets, field.kind == NativeFieldKind::AttachmentMap ? &bindings : nullptr);
+    getTargets(container, field, targets, field.kind == NativeFieldKind::Attachments ? &bindings : nullptr);
     fileIds.clear();
     for(FieldContainer* target : targets)
         fileIds.push_back(getFileId(target));
