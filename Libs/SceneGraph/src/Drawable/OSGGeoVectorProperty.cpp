@@ -1,0 +1,17 @@
+#include "OSGGeoVectorProperty.h"
+
+namespace OSG
+{
+
+GeoVectorProperty::GeoVectorProperty() = default;
+
+GeoVectorProperty::GeoVectorProperty(const GeoVectorProperty& source) : Inherited(source) {}
+
+GeoVectorProperty::~GeoVectorProperty() = default;
+
+void GeoVectorProperty::initMethod(InitPhase ePhase)
+{
+    Inherited::initMethod(ePhase);
+}
+
+} // namespace OSG

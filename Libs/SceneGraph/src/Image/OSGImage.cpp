@@ -1,0 +1,276 @@
+#include "OSGImage.h"
+
+#include "OSGLog.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace OSG
+{
+
+namespace
+{
+Int32 levelExtent(Int32 size, Int32 mipmap)
+{
+    return std::max(1, size >> mipmap);
+}
+} // namespace
+
+Image::Image() = default;
+
+Image::Image(const Image& source) : Inherited(source) {}
+
+Image::~Image() = default;
+
+UInt32 Image::getComponents(UInt32 pixelFormat)
+{
+    switch(pixelFormat)
+    {
+      case OSG_A_PF:
+      case OSG_I_PF:
+      case OSG_L_PF:
+      case OSG_DEPTH_PF:
+      case OSG_DEPTH_STENCIL_PF:
+        return 1;
+      case OSG_LA_PF:
+        return 2;
+      case OSG_RGB_PF:
+      case OSG_BGR_PF:
+      case OSG_RGB32F_PF:
+      case OSG_RGB16F_PF:
+        return 3;
+      case OSG_RGBA_PF:
+      case OSG_BGRA_PF:
+      case OSG_RGBA32F_PF:
+      case OSG_RGBA16F_PF:
+        return 4;
+      default:
+        return 0;
+    }
+}
+
+UInt32 Image::getComponentSize(Int32 dataType)
+{
+    switch(dataType)
+    {
+      case OSG_UINT8_IMAGEDATA:
+        return 1;
+      case OSG_UINT16_IMAGEDATA:
+      case OSG_INT16_IMAGEDATA:
+      case OSG_FLOAT16_IMAGEDATA:
+        return 2;
+      case OSG_UINT32_IMAGEDATA:
+      case OSG_INT32_IMAGEDATA:
+      case OSG_FLOAT32_IMAGEDATA:
+      case OSG_UINT24_8_IMAGEDATA:
+        return 4;
+      default:
+        return 0;
+    }
+}
+
+bool Image::set(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int32 mipmapCount, Int32 frameCount,
+                Real64 frameDelay, const UInt8* data, Int32 type, bool allocMem, Int32 sideCount)
+{
+    const UInt32 components = getComponents(pixelFormat);
+    const UInt32 compSize   = getComponentSize(type);
+    if(components == 0 || compSize == 0)
+    {
+        SWARNING << "Image::set: unknown pixel format 0x" << std::hex << pixelFormat << " or data type 0x" << type
+                 << std::dec << "." << std::endl;
+        return false;
+    }
+    if(width < 0 || height < 1 || depth < 1 || mipmapCount < 1 || frameCount < 1 || sideCount < 1)
+    {
+        SWARNING << "Image::set: invalid size " << width << " x " << height << " x " << depth << " (" << mipmapCount
+                 << " levels, " << frameCount << " frames, " << sideCount << " sides)." << std::endl;
+        return false;
+    }
+
+    // Packed depth-stencil pixels are one 32-bit value whatever the component type says.
+    const Int32 bpp = pixelFormat == OSG_DEPTH_STENCIL_PF ? 4 : static_cast<Int32>(components * compSize);
+
+    ImageBase::setPixelFormat(pixelFormat);
+    ImageBase::setDataType(type);
+    ImageBase::setWidth(width);
+    ImageBase::setHeight(height);
+    ImageBase::setDepth(depth);
+    setDimension(depth > 1 ? 3 : (height > 1 ? 2 : 1));
+    setComponentSize(static_cast<Int32>(compSize));
+    setBpp(bpp);
+    setMipMapCount(mipmapCount);
+    setFrameCount(frameCount);
+    setFrameDelay(frameDelay);
+    setSideCount(sideCount);
+
+    const UInt64 sideSize  = levelOffset(mipmapCount);
+    const UInt64 frameSize = sideSize * static_cast<UInt64>(sideCount);
+    const UInt64 int32Max = 0x7FFFFFFF;
+    setSideSize(static_cast<Int32>(std::min(sideSize, int32Max)));
+    setFrameSize(static_cast<Int32>(std::min(frameSize, int32Max)));
+
+    MFUInt8* pixel = editMFPixel();
+    pixel->clear();
+    if(allocMem)
+    {
+        const UInt64 size = frameSize * static_cast<UInt64>(frameCount);
+        if(data != nullptr)
+            pixel->getValues().assign(data, data + size);
+        else
+            pixel->resize(size, 0);
+    }
+    return true;
+}
+
+bool Image::reformat(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int32 dataType)
+{
+    return set(pixelFormat, width, height, depth, getMipMapCount(), getFrameCount(), getFrameDelay(), nullptr,
+               dataType, hasData(), getSideCount());
+}
+
+bool Image::setPixelFormat(UInt32 pixelFormat)
+{
+    return reformat(pixelFormat, getWidth(), getHeight(), getDepth(), getDataType());
+}
+
+bool Image::setDataType(Int32 dataType)
+{
+    return reformat(getPixelFormat(), getWidth(), getHeight(), getDepth(), dataType);
+}
+
+bool Image::setWidth(Int32 width)
+{
+    return reformat(getPixelFormat(), width, getHeight(), getDepth(), getDataType());
+}
+
+bool Image::setHeight(Int32 height)
+{
+    return reformat(getPixelFormat(), getWidth(), height, getDepth(), getDataType());
+}
+
+bool Image::setDepth(Int32 depth)
+{
+    return reformat(getPixelFormat(), getWidth(), getHeight(), depth, getDataType());
+}
+
+bool Image::hasAlphaChannel() const
+{
+    switch(getPixelFormat())
+    {
+      case OSG_A_PF:
+      case OSG_I_PF:
+      case OSG_LA_PF:
+      case OSG_RGBA_PF:
+      case OSG_BGRA_PF:
+      case OSG_RGBA32F_PF:
+      case OSG_RGBA16F_PF:
+        return true;
+      default:
+        return false;
+    }
+}
+
+UInt64 Image::getLevelSize(Int32 mipmap) const
+{
+    if(mipmap < 0)
+        return 0;
+    return static_cast<UInt64>(levelExtent(getWidth(), mipmap)) * levelExtent(getHeight(), mipmap) *
+           levelExtent(getDepth(), mipmap) * static_cast<UInt64>(getBpp()) * (getWidth() > 0 ? 1 : 0);
+}
+
+UInt64 Image::levelOffset(Int32 mipmap) const
+{
+    UInt64 offset = 0;
+    for(Int32 level = 0; level < mipmap; ++level)
+        offset += getLevelSize(level);
+    return offset;
+}
+
+Int64 Image::dataOffset(Int32 mipmap, Int32 frame, Int32 side) const
+{
+    if(!hasData() || mipmap < 0 || mipmap >= getMipMapCount() || frame < 0 || frame >= getFrameCount() ||
+       side < 0 || side >= getSideCount())
+    {
+        return -1;
+    }
+    // Computed from the size: the Int32 size fields cannot hold images of 2 GB and more.
+    const UInt64 sideSize = levelOffset(getMipMapCount());
+    const UInt64 offset   = (static_cast<UInt64>(frame) * static_cast<UInt64>(getSideCount()) + static_cast<UInt64>(side)) *
+                              sideSize +
+                          levelOffset(mipmap);
+    return offset < _mfPixel.size() ? static_cast<Int64>(offset) : -1;
+}
+
+const UInt8* Image::getData(Int32 mipmap, Int32 frame, Int32 side) const
+{
+    const Int64 offset = dataOffset(mipmap, frame, side);
+    return offset < 0 ? nullptr : _mfPixel.getValues().data() + offset;
+}
+
+UInt8* Image::editData(Int32 mipmap, Int32 frame, Int32 side)
+{
+    const Int64 offset = dataOffset(mipmap, frame, side);
+    if(offset < 0)
+        return nullptr;
+    return editMFPixel()->getValues().data() + offset;
+}
+
+bool Image::setSubData(Int32 x, Int32 y, Int32 z, UInt32 srcW, UInt32 srcH, UInt32 srcD, const UInt8* src)
+{
+    if(src == nullptr || !hasData())
+        return false;
+
+    // The overlap of [x, x + srcW) x [y, y + srcH) x [z, z + srcD) with the image, in
+    // 64 bits so that no sum wraps.
+    const Int64 w = getWidth(), h = getHeight(), d = getDepth();
+    const Int64 x0 = std::max<Int64>(x, 0), x1 = std::min<Int64>(Int64(x) + srcW, w);
+    const Int64 y0 = std::max<Int64>(y, 0), y1 = std::min<Int64>(Int64(y) + srcH, h);
+    const Int64 z0 = std::max<Int64>(z, 0), z1 = std::min<Int64>(Int64(z) + srcD, d);
+    if(x0 >= x1 || y0 >= y1 || z0 >= z1)
+        return true;
+
+    const Int64 bpp      = getBpp();
+    const Int64 rowBytes = (x1 - x0) * bpp;
+    UInt8*      dst      = editData();
+    for(Int64 k = z0; k < z1; ++k)
+    {
+        for(Int64 j = y0; j < y1; ++j)
+        {
+            const Int64 srcOffset = (((k - z) * Int64(srcH) + (j - y)) * Int64(srcW) + (x0 - x)) * bpp;
+            const Int64 dstOffset = ((k * h + j) * w + x0) * bpp;
+            std::memcpy(dst + dstOffset, src + srcOffset, static_cast<size_t>(rowBytes));
+        }
+    }
+    return true;
+}
+
+bool Image::read(const Char8* fileName)
+{
+    SWARNING << "Image::read: cannot read '" << (fileName != nullptr ? fileName : "")
+             << "': no image-file reader in this build." << std::endl;
+    return false;
+}
+
+bool Image::write(const Char8* fileName)
+{
+    SWARNING << "Image::write: cannot write '" << (fileName != nullptr ? fileName : "")
+             << "': no image-file writer in this build." << std::endl;
+    return false;
+}
+
+void Image::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
+{
+    Inherited::changed(whichField, origin, details);
+}
+
+void Image::dump(UInt32, const BitVector) const
+{
+    SLOG << "Dump Image NI" << std::endl;
+}
+
+void Image::initMethod(InitPhase ePhase)
+{
+    Inherited::initMethod(ePhase);
+}
+
+} // namespace OSG

@@ -1,0 +1,38 @@
+// Blending (factors, separate alpha factors, equation, constant colour) and the alpha
+// test. Transparent when the destination factor is not GL_ZERO.
+#pragma once
+
+#include "OSGBlendChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING BlendChunk : public BlendChunkBase
+{
+  public:
+    typedef BlendChunkBase Inherited;
+
+    static const StateChunkClass* getStaticClass() { return &_class; }
+    static UInt32                 getStaticClassId() { return _class.getId(); }
+
+    const StateChunkClass* getClass() const override;
+    bool isTransparent() const override;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class BlendChunkBase;
+
+    BlendChunk();
+    BlendChunk(const BlendChunk& source);
+    ~BlendChunk() override;
+
+  private:
+    // "Blend", 1 slot.
+    static StateChunkClass _class;
+};
+
+} // namespace OSG

@@ -1,0 +1,38 @@
+// The fixed-function material: colours, shininess, the lighting switch and the
+// colour-material mode. Transparent when the diffuse alpha is below 1.
+#pragma once
+
+#include "OSGMaterialChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING MaterialChunk : public MaterialChunkBase
+{
+  public:
+    typedef MaterialChunkBase Inherited;
+
+    static const StateChunkClass* getStaticClass() { return &_class; }
+    static UInt32                 getStaticClassId() { return _class.getId(); }
+
+    const StateChunkClass* getClass() const override;
+    bool isTransparent() const override;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class MaterialChunkBase;
+
+    MaterialChunk();
+    MaterialChunk(const MaterialChunk& source);
+    ~MaterialChunk() override;
+
+  private:
+    // "Material", 1 slot.
+    static StateChunkClass _class;
+};
+
+} // namespace OSG

@@ -1,0 +1,36 @@
+// The fixed-function texture environment of one texture unit (the slot).
+#pragma once
+
+#include "OSGTextureEnvChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING TextureEnvChunk : public TextureEnvChunkBase
+{
+  public:
+    typedef TextureEnvChunkBase Inherited;
+
+    static const StateChunkClass* getStaticClass() { return &_class; }
+    static UInt32                 getStaticClassId() { return _class.getId(); }
+
+    const StateChunkClass* getClass() const override;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class TextureEnvChunkBase;
+
+    TextureEnvChunk();
+    TextureEnvChunk(const TextureEnvChunk& source);
+    ~TextureEnvChunk() override;
+
+  private:
+    // "TextureEnv", 16 slots.
+    static StateChunkClass _class;
+};
+
+} // namespace OSG
