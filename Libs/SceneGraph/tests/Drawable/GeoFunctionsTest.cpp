@@ -178,6 +178,16 @@ const Function functions[] = {
     {"ConvexPrimitives", [](Geometry* g) { createConvexPrimitives(g); }, false, true},
 };
 
+void PrintTo(const Fixture& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
+void PrintTo(const Function& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
 class GeoFunction : public ::testing::TestWithParam<std::tuple<Fixture, Function>>
 {
 };

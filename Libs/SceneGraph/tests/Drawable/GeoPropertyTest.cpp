@@ -113,6 +113,11 @@ struct LayoutCase
     UInt32      dimension;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.type;
+}
+
 class GeoPropertyLayout : public ::testing::TestWithParam<LayoutCase>
 {
 };

@@ -25,6 +25,11 @@ struct PrimitiveCase
     std::vector<Triple> triangles; // stream vertices, in the order the iterator gives them
 };
 
+void PrintTo(const PrimitiveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // Eight distinct positions; position i lies at (i, i*i, 1).
 std::vector<Pnt3f> eightPositions()
 {
