@@ -90,15 +90,17 @@ inline OSG::NodeRecPtr makeNamedGroup(const std::string& name, OSG::Node* parent
 class ModelFixture : public ::testing::Test
 {
 protected:
-    ModelFixture()
-        : m_folder({"TestFileIOPlugins"})
+    explicit ModelFixture(std::initializer_list<const char*> libraries = {"TestFileIOPlugins"})
+        : m_folder(libraries)
         , m_kernel(m_folder.str())
     {
         m_kernel.createFactory().createOneInstanceOfAll();
         model = OSGModel::create(m_kernel.getPluginFactory(), &events, "default", boost::uuids::uuid{});
-        early()->setFilter("Early (*.dup)");
-        late()->setFilter("Late (*.dup;*.late)");
-        writer()->setFilter("Writer (*.out)");
+        if (early()) {
+            early()->setFilter("Early (*.dup)");
+            late()->setFilter("Late (*.dup;*.late)");
+            writer()->setFilter("Writer (*.out)");
+        }
     }
 
     ITestFileIO* plugin(const char* name)
