@@ -40,15 +40,6 @@ OSG::GeometryRecPtr makeGeometry(std::vector<OSG::Pnt3f> positions, std::initial
     return geometry;
 }
 
-OSG::NodeRecPtr nodeWith(OSG::NodeCoreRecPtr core, OSG::Node* parent = nullptr)
-{
-    OSG::NodeRecPtr node = OSG::Node::create();
-    node->setCore(core);
-    if (parent)
-        parent->addChild(node);
-    return node;
-}
-
 const std::vector<OSG::Pnt3f> triangle = {OSG::Pnt3f(0, 0, 0), OSG::Pnt3f(1, 0, 0), OSG::Pnt3f(0, 1, 0)};
 const std::vector<OSG::Pnt3f> square = {OSG::Pnt3f(0, 0, 0), OSG::Pnt3f(1, 0, 0), OSG::Pnt3f(1, 1, 0),
                                         OSG::Pnt3f(0, 1, 0)};

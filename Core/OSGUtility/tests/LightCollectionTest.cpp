@@ -2,6 +2,7 @@
 
 #include "OSGULightCollection.h"
 
+#include "GeometryTestUtil.h"
 #include "OSGDirectionalLight.h"
 #include "OSGGroup.h"
 #include "OSGPointLight.h"
@@ -11,14 +12,7 @@
 
 namespace {
 
-OSG::NodeRecPtr nodeWith(OSG::NodeCoreRecPtr core, OSG::Node* parent = nullptr)
-{
-    OSG::NodeRecPtr node = OSG::Node::create();
-    node->setCore(core);
-    if (parent)
-        parent->addChild(node);
-    return node;
-}
+using OSGUTest::nodeWith;
 
 TEST(LightCollection, LightsInPreOrderRootIncluded)
 {

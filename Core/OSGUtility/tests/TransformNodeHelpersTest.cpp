@@ -2,6 +2,7 @@
 
 #include "OSGUTransformNodeHelpers.h"
 
+#include "GeometryTestUtil.h"
 #include "EventSystem.h"
 #include "OSGGroup.h"
 #include "OSGModel.h"
@@ -16,15 +17,7 @@
 
 namespace {
 
-OSG::NodeRecPtr nodeWith(OSG::NodeCoreRecPtr core, OSG::Node* parent, const char* name)
-{
-    OSG::NodeRecPtr node = OSG::Node::create();
-    node->setCore(core);
-    OSG::setName(node, name);
-    if (parent)
-        parent->addChild(node);
-    return node;
-}
+using OSGUTest::nodeWith;
 
 std::string shape(OSG::Node* node)
 {

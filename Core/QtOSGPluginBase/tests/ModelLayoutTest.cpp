@@ -87,6 +87,8 @@ TEST_F(ModelLayout, DefaultTreeHasTheTenNodes)
     EXPECT_TRUE(model->getSelectedNodes().empty());
     ModelEvent event(0);
     EXPECT_FALSE(model->handleEvent(event)); // the model consumes no event
+    EXPECT_EQ(osgModel().qt_metacast("IOSGModel"), static_cast<void*>(model.get()));
+    EXPECT_NE(osgModel().qt_metacast("std::enable_shared_from_this<IOSGModel>"), nullptr);
 }
 
 TEST_F(ModelLayout, CheckSceneGraphFindsNodesAmongDirectChildrenOnly)

@@ -61,24 +61,33 @@ TEST_F(NodeCommands, AddChildOfANodeWithAParentUndoesToItsFormerPlace)
     EXPECT_EQ(p1->getChild(1), b);
 }
 
-TEST_F(NodeCommands, AddChildWithAMissingNodeChangesNothing)
+TEST_F(NodeCommands, AddChildWithAMissingNodeIsRefused)
 {
+    model->executeCommand(new MODCMD::NodeAddChild(target, makeNamedGroup("step")));
+    stack()->undo();
     const std::string before = tree();
-    MODCMD::executeNodeAddChild(model.get(), nullptr, makeNamedGroup("x"));
-    MODCMD::executeNodeAddChild(model.get(), p1, nullptr);
+    eventLog.clear();
+    VyrTest::LogCapture log;
+    EXPECT_FALSE(MODCMD::executeNodeAddChild(model.get(), nullptr, makeNamedGroup("x")));
+    EXPECT_FALSE(MODCMD::executeNodeAddChild(model.get(), p1, nullptr));
+    EXPECT_EQ(log.count("NodeAddChild::prepare: The parent or the child is missing; nothing to add."), 2u);
+    // A node hung below its own descendant would leave the tree.
+    EXPECT_FALSE(MODCMD::executeNodeAddChild(model.get(), a, p1));
+    EXPECT_TRUE(log.contains("NodeAddChild::prepare: The child is the parent or one of its ancestors."));
+    EXPECT_FALSE(MODCMD::executeNodeAddChild(nullptr, p1, a));
+    EXPECT_EQ(tree(), before);
+    EXPECT_TRUE(eventLog.events().empty());
+    EXPECT_EQ(stack()->count(), 1); // the redo step survives
+    EXPECT_EQ(stack()->index(), 0);
+
+    // Run without the model's check, the command does nothing and still tells the listeners.
+    MODCMD::NodeAddChild direct;
+    direct.setModel(model);
+    direct.setParent(p1);
+    direct.redo();
+    direct.undo();
     EXPECT_EQ(tree(), before);
     EXPECT_EQ(eventLog.kinds(), (std::vector<unsigned>{0, 0}));
-    stack()->undo();
-    stack()->undo();
-    EXPECT_EQ(tree(), before);
-
-    // A node hung below its own descendant would leave the tree.
-    VyrTest::LogCapture log;
-    MODCMD::executeNodeAddChild(model.get(), a, p1);
-    EXPECT_TRUE(log.contains("NodeAddChild::applyRedoChanges: The child is the parent or one of its ancestors."));
-    stack()->undo();
-    EXPECT_EQ(tree(), before);
-    EXPECT_FALSE(MODCMD::executeNodeAddChild(nullptr, p1, a));
 }
 
 TEST_F(NodeCommands, ReparentMovesInOrderAndUndoesToEachFormerPlace)
@@ -135,8 +144,14 @@ TEST_F(NodeCommands, ReparentRefusesMovesBelowTheMovedNode)
     stack()->undo();
     EXPECT_EQ(tree(), before);
 
-    MODCMD::executeNodeReparent(model.get(), nullptr, {a});
+    const int steps = stack()->count();
+    EXPECT_FALSE(MODCMD::executeNodeReparent(model.get(), nullptr, {a}));
+    EXPECT_TRUE(log.contains("NodeReparent::prepare: Invalid new parent."));
+    EXPECT_FALSE(MODCMD::executeNodeReparent(model.get(), target, {}));
+    EXPECT_FALSE(MODCMD::executeNodeReparent(model.get(), a, {p1, makeNamedGroup("loose"), nullptr}));
+    EXPECT_EQ(log.count("NodeReparent::prepare: None of the nodes can be moved."), 2u);
     EXPECT_EQ(tree(), before);
+    EXPECT_EQ(stack()->count(), steps);
     EXPECT_FALSE(MODCMD::executeNodeReparent(nullptr, target, {a}));
 }
 

@@ -1,13 +1,27 @@
 #pragma once
-// Reading geometry properties back in the tests.
+// Building small trees and reading geometry properties back in the tests.
 
 #include "OSGGeometry.h"
+#include "OSGName.h"
+#include "OSGNode.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace OSGUTest {
+
+// A new node with the core, appended to the parent when one is given, named when a name is given.
+inline OSG::NodeRecPtr nodeWith(OSG::NodeCoreRecPtr core, OSG::Node* parent = nullptr, const char* name = nullptr)
+{
+    OSG::NodeRecPtr node = OSG::Node::create();
+    node->setCore(core);
+    if (name)
+        OSG::setName(node, name);
+    if (parent)
+        parent->addChild(node);
+    return node;
+}
 
 inline std::vector<OSG::UInt32> integrals(const OSG::GeoIntegralProperty* property)
 {

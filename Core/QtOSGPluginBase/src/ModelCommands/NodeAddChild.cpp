@@ -33,6 +33,19 @@ void NodeAddChild::setChild(OSG::NodeRecPtr child)
     m_child = std::move(child);
 }
 
+bool NodeAddChild::prepare()
+{
+    if (!m_child || !m_parent) {
+        VLOG_WARN << "NodeAddChild::prepare: The parent or the child is missing; nothing to add.";
+        return false;
+    }
+    if (isSelfOrAncestor(m_child, m_parent)) {
+        VLOG_WARN << "NodeAddChild::prepare: The child is the parent or one of its ancestors.";
+        return false;
+    }
+    return true;
+}
+
 void NodeAddChild::applyRedoChanges()
 {
     m_formerParent = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 // Hangs a node under a parent as its last child, undoably. A child that had a parent is put back
-// there, at its former place, on undo. Posts one model event of kind 0 after redo and undo.
+// there, at its former place, on undo. Posts one model event of kind 0 after redo and undo. The
+// model refuses (logged) a command without parent or child, or one that would hang a node below
+// itself, so it leaves no empty step in the undo history.
 
 #include "ModelCommand.h"
 
@@ -17,6 +19,7 @@ public:
     NodeAddChild(OSG::NodeRecPtr parent, OSG::NodeRecPtr child);
 
     bool isUndoable() override;
+    bool prepare() override;
     void applyRedoChanges() override;
     void applyUndoChanges() override;
     // Kind 0 only; false without model or event system.

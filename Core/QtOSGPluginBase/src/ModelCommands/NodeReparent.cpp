@@ -45,6 +45,19 @@ std::vector<OSG::NodeRecPtr> NodeReparent::getNodes()
     return m_nodes;
 }
 
+bool NodeReparent::prepare()
+{
+    if (!m_newParent) {
+        VLOG_WARN << "NodeReparent::prepare: Invalid new parent.";
+        return false;
+    }
+    for (const OSG::NodeRecPtr& node : m_nodes)
+        if (node && node->getParent() && !isSelfOrAncestor(node, m_newParent))
+            return true;
+    VLOG_WARN << "NodeReparent::prepare: None of the nodes can be moved.";
+    return false;
+}
+
 void NodeReparent::applyRedoChanges()
 {
     m_formerParents.assign(m_nodes.size(), nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 // Moves nodes, in order, under a new parent as its last children, undoably (the scene tree's
-// drag-and-drop move). Undo puts every node back under its former parent at its former place.
+// drag-and-drop move). Undo puts every node back under its former parent at its former place. The
+// model refuses (logged) a command without new parent or without any node that can be moved.
 
 #include "ModelCommand.h"
 
@@ -19,6 +20,7 @@ public:
     NodeReparent(OSG::NodeRecPtr newParent, std::vector<OSG::NodeRecPtr> nodes);
 
     bool isUndoable() override;
+    bool prepare() override;
     // Nodes without a parent, null nodes and nodes that would become their own descendants are
     // skipped with a warning.
     void applyRedoChanges() override;
