@@ -1,6 +1,6 @@
 // Node names, search by name and removal of children.
 
-#include "OSGUNodeHelpers.h"
+#include "OSGUtility.h" // every topic header compiles on its own include path
 
 #include "OSGGroup.h"
 #include "OSGName.h"

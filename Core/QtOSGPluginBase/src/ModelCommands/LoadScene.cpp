@@ -98,7 +98,8 @@ void LoadScene::applyRedoChanges()
     std::shared_ptr<IOSGModel> model = getModel();
     if (!model)
         return;
-    // Run without the model's preparation (or after a failed one): nothing is placed.
+    // Run directly, without the model's preparation: the file is read now; nothing is placed when
+    // that fails.
     if (!m_loadedNode && !prepare())
         return;
     if (m_replace && !replaceScene(*model))
