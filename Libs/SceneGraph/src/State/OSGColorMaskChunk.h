@@ -1,0 +1,36 @@
+// Which colour channels drawing (and clearing) writes.
+#pragma once
+
+#include "OSGColorMaskChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING ColorMaskChunk : public ColorMaskChunkBase
+{
+  public:
+    typedef ColorMaskChunkBase Inherited;
+
+    static const StateChunkClass* getStaticClass() { return &_class; }
+    static UInt32                 getStaticClassId() { return _class.getId(); }
+
+    const StateChunkClass* getClass() const override;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class ColorMaskChunkBase;
+
+    ColorMaskChunk();
+    ColorMaskChunk(const ColorMaskChunk& source);
+    ~ColorMaskChunk() override;
+
+  private:
+    // "ColorMask", 1 slot.
+    static StateChunkClass _class;
+};
+
+} // namespace OSG

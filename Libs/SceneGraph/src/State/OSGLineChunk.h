@@ -1,0 +1,36 @@
+// How lines are drawn: width, stipple and smoothing.
+#pragma once
+
+#include "OSGLineChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING LineChunk : public LineChunkBase
+{
+  public:
+    typedef LineChunkBase Inherited;
+
+    static const StateChunkClass* getStaticClass() { return &_class; }
+    static UInt32                 getStaticClassId() { return _class.getId(); }
+
+    const StateChunkClass* getClass() const override;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class LineChunkBase;
+
+    LineChunk();
+    LineChunk(const LineChunk& source);
+    ~LineChunk() override;
+
+  private:
+    // "Line", 1 slot.
+    static StateChunkClass _class;
+};
+
+} // namespace OSG
