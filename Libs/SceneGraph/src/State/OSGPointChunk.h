@@ -11,10 +11,7 @@ class OSG_SYSTEM_DLLMAPPING PointChunk : public PointChunkBase
   public:
     typedef PointChunkBase Inherited;
 
-    static const StateChunkClass* getStaticClass() { return &_class; }
-    static UInt32                 getStaticClassId() { return _class.getId(); }
-
-    const StateChunkClass* getClass() const override;
+    OSG_STATE_CHUNK_CLASS_DECL
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
 
@@ -27,10 +24,6 @@ class OSG_SYSTEM_DLLMAPPING PointChunk : public PointChunkBase
     PointChunk();
     PointChunk(const PointChunk& source);
     ~PointChunk() override;
-
-  private:
-    // "Point", 1 slot.
-    static StateChunkClass _class;
 };
 
 } // namespace OSG

@@ -13,11 +13,6 @@ ShaderProgramChunk::ShaderProgramChunk(const ShaderProgramChunk& source) : Inher
 
 ShaderProgramChunk::~ShaderProgramChunk() = default;
 
-const StateChunkClass* ShaderProgramChunk::getClass() const
-{
-    return &_class;
-}
-
 bool ShaderProgramChunk::addShader(ShaderProgram* shader)
 {
     if(shader == nullptr)
