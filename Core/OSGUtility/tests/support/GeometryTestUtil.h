@@ -1,0 +1,69 @@
+#pragma once
+// Building small trees and reading geometry properties back in the tests.
+
+#include "OSGGeometry.h"
+#include "OSGName.h"
+#include "OSGNode.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace OSGUTest {
+
+// A new node with the core, appended to the parent when one is given, named when a name is given.
+inline OSG::NodeRecPtr nodeWith(OSG::NodeCoreRecPtr core, OSG::Node* parent = nullptr, const char* name = nullptr)
+{
+    OSG::NodeRecPtr node = OSG::Node::create();
+    node->setCore(core);
+    if (name)
+        OSG::setName(node, name);
+    if (parent)
+        parent->addChild(node);
+    return node;
+}
+
+inline std::vector<OSG::UInt32> integrals(const OSG::GeoIntegralProperty* property)
+{
+    std::vector<OSG::UInt32> values;
+    if (property)
+        for (OSG::SizeT i = 0; i < property->size(); ++i)
+            values.push_back(property->getValue<OSG::UInt32>(i));
+    return values;
+}
+
+inline std::vector<OSG::Pnt3f> points(const OSG::GeoVectorProperty* property)
+{
+    std::vector<OSG::Pnt3f> values;
+    if (property)
+        for (OSG::SizeT i = 0; i < property->size(); ++i)
+            values.push_back(property->getValue<OSG::Pnt3f>(i));
+    return values;
+}
+
+inline std::vector<OSG::Vec3f> vectors(const OSG::GeoVectorProperty* property)
+{
+    std::vector<OSG::Vec3f> values;
+    if (property)
+        for (OSG::SizeT i = 0; i < property->size(); ++i)
+            values.push_back(property->getValue<OSG::Vec3f>(i));
+    return values;
+}
+
+template <class A, class B>
+void expectNear(const A& actual, const B& expected, float tolerance = 1e-5f)
+{
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << i;
+}
+
+inline bool allFinite(const std::vector<OSG::Pnt3f>& values)
+{
+    for (const OSG::Pnt3f& p : values)
+        for (unsigned i = 0; i < 3; ++i)
+            if (!std::isfinite(p[i]))
+                return false;
+    return true;
+}
+
+} // namespace OSGUTest

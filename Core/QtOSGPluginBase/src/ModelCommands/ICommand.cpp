@@ -1,0 +1,9 @@
+#include "ICommand.h"
+
+ICommand::ICommand()
+    : QUndoCommand(nullptr)
+    , QObject(nullptr)
+{
+}
+
+ICommand::~ICommand() = default;

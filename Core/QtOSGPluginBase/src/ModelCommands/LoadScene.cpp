@@ -1,0 +1,202 @@
+#include "LoadScene.h"
+
+#include "IOSGModel.h"
+#include "Logger.h"
+#include "NodeTreeChecks.h"
+#include "OSGThread.h"
+#include "OSGUNodeHelpers.h"
+
+#include <exception>
+
+namespace MODCMD {
+
+namespace {
+
+// The names by which a file saved from a scene model is merged.
+const char* const fileRootName = "FILE_ROOT";
+const char* const sceneName = "SCENE";
+const char* const beaconsName = "BEACONS";
+const char* const camerasName = "CAMERAS";
+const char* const pluginDataName = "PLUGIN_DATA";
+
+} // namespace
+
+LoadScene::LoadScene(std::string path, bool replace)
+    : m_path(std::move(path))
+    , m_replace(replace)
+{
+    setText(QObject::tr("Load Scene"));
+}
+
+bool LoadScene::isUndoable()
+{
+    return true;
+}
+
+void LoadScene::addChildren(std::vector<OSG::NodeRecPtr> nodes, OSG::NodeRecPtr parent)
+{
+    if (!parent) {
+        if (!nodes.empty())
+            VLOG_ERROR << "LoadScene::addChildren: The model lacks a node of its layout; " << nodes.size()
+                       << " node(s) not placed.";
+        return;
+    }
+    for (const OSG::NodeRecPtr& node : nodes)
+        parent->addChild(node);
+}
+
+void LoadScene::removeChildren(std::vector<OSG::NodeRecPtr> nodes, OSG::NodeRecPtr parent)
+{
+    if (!parent)
+        return;
+    for (const OSG::NodeRecPtr& node : nodes)
+        parent->subChild(node);
+}
+
+std::vector<OSG::NodeRecPtr> LoadScene::getChildren(OSG::NodeRecPtr node)
+{
+    std::vector<OSG::NodeRecPtr> children;
+    if (node)
+        for (OSG::UInt32 i = 0; i < node->getNChildren(); ++i)
+            children.push_back(node->getChild(i));
+    return children;
+}
+
+OSG::NodeRecPtr LoadScene::readFile(IOSGModel& model)
+{
+    const std::string suffix = IFileIO::fileSuffix(m_path);
+    INodeReader* reader = IFileIO::findForSuffix(model.getReaders(), suffix);
+    if (!reader) {
+        VLOG_ERROR << "LoadScene::applyRedoChanges: No reader plug-in for the suffix \"" << suffix << "\" of "
+                   << m_path << "; nothing loaded.";
+        return nullptr;
+    }
+    VLOG_INFO << "Found loader plugIn for extension(s) " << reader->getFilter();
+    OSG::NodeRecPtr node;
+    try {
+        node = reader->read(m_path);
+    } catch (const std::exception& e) {
+        VLOG_ERROR << "LoadScene::applyRedoChanges: The reader failed on " << m_path << ": " << e.what();
+    } catch (...) {
+        VLOG_ERROR << "LoadScene::applyRedoChanges: The reader failed on " << m_path << ".";
+    }
+    if (!node)
+        VLOG_ERROR << "LoadScene::applyRedoChanges: Reading " << m_path << " failed; the scene is unchanged.";
+    return node;
+}
+
+bool LoadScene::prepare()
+{
+    std::shared_ptr<IOSGModel> model = getModel();
+    if (model && !m_loadedNode)
+        m_loadedNode = readFile(*model);
+    return m_loadedNode != nullptr;
+}
+
+void LoadScene::applyRedoChanges()
+{
+    std::shared_ptr<IOSGModel> model = getModel();
+    if (!model)
+        return;
+    // Run directly, without the model's preparation: the file is read now; nothing is placed when
+    // that fails.
+    if (!m_loadedNode && !prepare())
+        return;
+    if (m_replace && !replaceScene(*model))
+        return;
+    place(*model);
+    OSG::commitChanges();
+    postSceneLoaded();
+}
+
+bool LoadScene::replaceScene(IOSGModel& model)
+{
+    OSG::NodeRecPtr fileRoot = model.getFileRootNode();
+    m_replacedScene = model.getSceneNode();
+    m_replacedSceneIndex = fileRoot ? fileRoot->findChild(m_replacedScene) : -1;
+    if (m_freshScene) {
+        model.clearSelectedNodes();
+        restoreScene(model, m_freshScene, m_replacedSceneIndex);
+        return true;
+    }
+    if (!model.resetScene()) {
+        VLOG_ERROR << "LoadScene::applyRedoChanges: The scene could not be reset; nothing loaded.";
+        return false;
+    }
+    m_freshScene = model.getSceneNode();
+    return true;
+}
+
+void LoadScene::restoreScene(IOSGModel& model, OSG::NodeRecPtr scene, OSG::Int32 index)
+{
+    model.setScene(scene, false);
+    if (OSG::NodeRecPtr fileRoot = model.getFileRootNode()) {
+        fileRoot->subChild(scene);
+        insertChildAt(fileRoot, scene, index);
+    }
+}
+
+void LoadScene::collectMergeLists()
+{
+    for (const OSG::NodeRecPtr& part : getChildren(m_loadedNode)) {
+        const std::string name = OSGU::getNodeName(part);
+        if (name == sceneName) {
+            for (const OSG::NodeRecPtr& child : getChildren(part)) {
+                const std::string childName = OSGU::getNodeName(child);
+                if (childName == beaconsName)
+                    m_beaconNodes = getChildren(child);
+                else if (childName != camerasName)
+                    m_sceneNodes.push_back(child);
+            }
+        } else if (name == pluginDataName) {
+            m_pluginDataNodes = getChildren(part);
+        }
+    }
+}
+
+void LoadScene::place(IOSGModel& model)
+{
+    OSG::NodeRecPtr scene = model.getSceneNode();
+    if (OSGU::getNodeName(m_loadedNode) != fileRootName) {
+        addChildren({m_loadedNode}, scene);
+        return;
+    }
+    m_merged = true;
+    if (m_collect)
+        collectMergeLists();
+    OSG::NodeRecPtr pluginData = model.getPluginDataNode();
+    addChildren(m_beaconNodes, model.getBeaconsNode());
+    addChildren(m_sceneNodes, scene);
+    m_replacedPluginDataNodes = getChildren(pluginData);
+    OSGU::removeAllChildren(pluginData);
+    addChildren(m_pluginDataNodes, pluginData);
+}
+
+void LoadScene::applyUndoChanges()
+{
+    std::shared_ptr<IOSGModel> model = getModel();
+    if (!model)
+        return;
+    m_collect = false;
+    OSG::NodeRecPtr scene = model->getSceneNode();
+    if (m_merged) {
+        OSG::NodeRecPtr pluginData = model->getPluginDataNode();
+        removeChildren(m_beaconNodes, model->getBeaconsNode());
+        removeChildren(m_pluginDataNodes, pluginData);
+        removeChildren(m_sceneNodes, scene);
+        addChildren(m_replacedPluginDataNodes, pluginData);
+    } else if (m_loadedNode && scene && m_loadedNode->getParent() == scene) {
+        scene->subChild(m_loadedNode);
+    }
+    if (m_replace && m_replacedScene)
+        restoreScene(*model, m_replacedScene, m_replacedSceneIndex);
+    OSG::commitChanges();
+    postSceneLoaded();
+}
+
+void LoadScene::postSceneLoaded()
+{
+    postModelEvents({ModelEvent::initKind6()});
+}
+
+} // namespace MODCMD

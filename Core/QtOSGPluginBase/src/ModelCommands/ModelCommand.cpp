@@ -1,0 +1,84 @@
+#include "ModelCommand.h"
+
+#include "EventSystem.h"
+#include "IOSGModel.h"
+#include "Logger.h"
+
+namespace MODCMD {
+
+ModelCommand::ModelCommand()
+{
+    setText(QObject::tr("Unknown"));
+}
+
+ModelCommand::~ModelCommand() = default;
+
+void ModelCommand::redo()
+{
+    applyRedoChanges();
+    afterRedo();
+}
+
+void ModelCommand::undo()
+{
+    applyUndoChanges();
+    afterUndo();
+}
+
+bool ModelCommand::isUndoable()
+{
+    return false;
+}
+
+bool ModelCommand::setModel(std::shared_ptr<IOSGModel> model)
+{
+    if (!model) {
+        VLOG_WARN << "ModelCommand::setModel: Invalid Model";
+        return false;
+    }
+    m_model = model;
+    return true;
+}
+
+std::shared_ptr<IOSGModel> ModelCommand::getModel()
+{
+    std::shared_ptr<IOSGModel> model = m_model.lock();
+    if (!model)
+        VLOG_WARN << "ModelCommand::getModel: Invalid Model";
+    return model;
+}
+
+bool ModelCommand::afterRedo()
+{
+    return postModelEvents({ModelEvent::initKind0(0), ModelEvent::initKind2()});
+}
+
+bool ModelCommand::afterUndo()
+{
+    return postModelEvents({ModelEvent::initKind0(0), ModelEvent::initKind2()});
+}
+
+bool ModelCommand::keepsUndoHistory()
+{
+    return false;
+}
+
+bool ModelCommand::prepare()
+{
+    return true;
+}
+
+bool ModelCommand::postModelEvents(std::initializer_list<ModelEvent> events)
+{
+    std::shared_ptr<IOSGModel> model = getModel();
+    EventSystem* eventSystem = model ? model->getEventSystem() : nullptr;
+    if (!eventSystem)
+        return false;
+    for (ModelEvent event : events) {
+        event.setModelId(model->getId());
+        eventSystem->dispatch(event);
+    }
+    return true;
+}
+
+} // namespace MODCMD

@@ -1,0 +1,43 @@
+#pragma once
+// Hangs a node under a parent as its last child, undoably. A child that had a parent is put back
+// there, at its former place, on undo. Posts one model event of kind 0 after redo and undo. The
+// model refuses (logged) a command without parent or child, or one that would hang a node below
+// itself, so it leaves no empty step in the undo history.
+
+#include "ModelCommand.h"
+
+#include "OSGNode.h"
+
+class IOSGModel;
+
+namespace MODCMD {
+
+class NodeAddChild : public ModelCommand
+{
+public:
+    NodeAddChild();
+    NodeAddChild(OSG::NodeRecPtr parent, OSG::NodeRecPtr child);
+
+    bool isUndoable() override;
+    bool prepare() override;
+    void applyRedoChanges() override;
+    void applyUndoChanges() override;
+    // Kind 0 only; false without model or event system.
+    bool afterRedo() override;
+    bool afterUndo() override;
+
+    virtual void setParent(OSG::NodeRecPtr parent);
+    virtual void setChild(OSG::NodeRecPtr child);
+
+private:
+    OSG::NodeRecPtr m_child;
+    OSG::NodeRecPtr m_parent;
+    // Where the child hung before the redo (null when nowhere), and its place there.
+    OSG::NodeRecPtr m_formerParent;
+    OSG::Int32 m_formerIndex = -1;
+};
+
+// Creates the command and has the model execute it; the result of IOSGModel::executeCommand.
+bool executeNodeAddChild(IOSGModel* model, OSG::Node* parent, OSG::NodeRecPtr child);
+
+} // namespace MODCMD

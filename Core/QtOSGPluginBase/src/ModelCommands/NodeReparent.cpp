@@ -1,0 +1,112 @@
+#include "NodeReparent.h"
+
+#include "IOSGModel.h"
+#include "Logger.h"
+#include "NodeTreeChecks.h"
+
+#include <algorithm>
+
+namespace MODCMD {
+
+NodeReparent::NodeReparent()
+{
+    setText(QObject::tr("Reparent Node"));
+}
+
+NodeReparent::NodeReparent(OSG::NodeRecPtr newParent, std::vector<OSG::NodeRecPtr> nodes)
+    : m_newParent(std::move(newParent))
+{
+    setText(QObject::tr("Reparent Node"));
+    setNodes(std::move(nodes));
+}
+
+bool NodeReparent::isUndoable()
+{
+    return true;
+}
+
+void NodeReparent::setNewParent(OSG::NodeRecPtr newParent)
+{
+    m_newParent = std::move(newParent);
+}
+
+OSG::NodeRecPtr NodeReparent::getNewParent()
+{
+    return m_newParent;
+}
+
+void NodeReparent::setNodes(std::vector<OSG::NodeRecPtr> nodes)
+{
+    m_nodes = std::move(nodes);
+}
+
+std::vector<OSG::NodeRecPtr> NodeReparent::getNodes()
+{
+    return m_nodes;
+}
+
+bool NodeReparent::prepare()
+{
+    if (!m_newParent) {
+        VLOG_WARN << "NodeReparent::prepare: Invalid new parent.";
+        return false;
+    }
+    for (const OSG::NodeRecPtr& node : m_nodes)
+        if (node && node->getParent() && !isSelfOrAncestor(node, m_newParent))
+            return true;
+    VLOG_WARN << "NodeReparent::prepare: None of the nodes can be moved.";
+    return false;
+}
+
+void NodeReparent::applyRedoChanges()
+{
+    m_formerParents.assign(m_nodes.size(), nullptr);
+    m_formerIndices.assign(m_nodes.size(), -1);
+    if (!m_newParent) {
+        VLOG_WARN << "NodeReparent::applyRedoChanges: Invalid new parent.";
+        return;
+    }
+    for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+        OSG::Node* node = m_nodes[i];
+        OSG::Node* parent = node ? node->getParent() : nullptr;
+        if (!parent) {
+            VLOG_WARN << "NodeReparent::applyRedoChanges: Getting ParentNode during Drag and Drop failed";
+            continue;
+        }
+        if (isSelfOrAncestor(node, m_newParent)) {
+            VLOG_WARN << "NodeReparent::applyRedoChanges: A node cannot be moved below itself.";
+            continue;
+        }
+        m_formerParents[i] = parent;
+        m_formerIndices[i] = parent->findChild(node);
+        parent->subChild(node);
+        m_newParent->addChild(node);
+    }
+}
+
+void NodeReparent::applyUndoChanges()
+{
+    // Last moved first, so every node finds its former siblings where they were.
+    for (std::size_t i = std::min(m_formerParents.size(), m_nodes.size()); i-- > 0;) {
+        OSG::Node* node = m_nodes[i];
+        if (!node) {
+            VLOG_WARN << "NodeReparent::applyUndoChanges: Getting currentNode failed during undo()-command (DragDrop)";
+            continue;
+        }
+        if (!m_formerParents[i] || node->getParent() != m_newParent)
+            continue;
+        m_newParent->subChild(node);
+        insertChildAt(m_formerParents[i], node, m_formerIndices[i]);
+    }
+}
+
+bool executeNodeReparent(IOSGModel* model, OSG::NodeRecPtr newParent, std::vector<OSG::NodeRecPtr> nodes)
+{
+    if (!model) {
+        VLOG_ERROR << "MODCMD::executeNodeReparent: Invalid model.";
+        return false;
+    }
+    return model->executeCommand(new NodeReparent(std::move(newParent), std::move(nodes)));
+}
+
+} // namespace MODCMD

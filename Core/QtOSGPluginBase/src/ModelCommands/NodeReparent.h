@@ -1,0 +1,46 @@
+#pragma once
+// Moves nodes, in order, under a new parent as its last children, undoably (the scene tree's
+// drag-and-drop move). Undo puts every node back under its former parent at its former place. The
+// model refuses (logged) a command without new parent or without any node that can be moved.
+
+#include "ModelCommand.h"
+
+#include "OSGNode.h"
+
+#include <vector>
+
+class IOSGModel;
+
+namespace MODCMD {
+
+class NodeReparent : public ModelCommand
+{
+public:
+    NodeReparent();
+    NodeReparent(OSG::NodeRecPtr newParent, std::vector<OSG::NodeRecPtr> nodes);
+
+    bool isUndoable() override;
+    bool prepare() override;
+    // Nodes without a parent, null nodes and nodes that would become their own descendants are
+    // skipped with a warning.
+    void applyRedoChanges() override;
+    void applyUndoChanges() override;
+
+    virtual void setNewParent(OSG::NodeRecPtr newParent);
+    virtual OSG::NodeRecPtr getNewParent();
+    virtual void setNodes(std::vector<OSG::NodeRecPtr> nodes);
+    virtual std::vector<OSG::NodeRecPtr> getNodes();
+
+private:
+    OSG::NodeRecPtr m_newParent;
+    // One entry per node, rebuilt by every redo: the parent it came from (null when it was not
+    // moved) and its place there.
+    std::vector<OSG::NodeRecPtr> m_formerParents;
+    std::vector<OSG::Int32> m_formerIndices;
+    std::vector<OSG::NodeRecPtr> m_nodes;
+};
+
+// Creates the command and has the model execute it; the result of IOSGModel::executeCommand.
+bool executeNodeReparent(IOSGModel* model, OSG::NodeRecPtr newParent, std::vector<OSG::NodeRecPtr> nodes);
+
+} // namespace MODCMD

@@ -1,0 +1,131 @@
+#pragma once
+// Shared by the scene-model tests: a kernel with the test reader and writer plug-ins, an event
+// system with a recorder of model events, a model, and a text picture of a tree with which a test
+// compares the scene before and after a step.
+
+#include "EventHandler.h"
+#include "EventSystem.h"
+#include "IOSGModel.h"
+#include "ITestFileIO.h"
+#include "ModelEvent.h"
+#include "OSGModel.h"
+#include "OSGGroup.h"
+#include "OSGName.h"
+#include "PluginFactory.h"
+#include "PluginFolder.h"
+#include "PluginInstanceInfo.h"
+#include "TestKernel.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ModelTest {
+
+// Records every model event it sees (kind and model identifier), consuming none.
+class ModelEventLog : public EventHandler
+{
+public:
+    explicit ModelEventLog(EventSystem* events)
+        : EventHandler(events, "ModelEventLog", EventType::Model)
+    {
+    }
+    bool handleEvent(Event& event) override
+    {
+        m_events.push_back(static_cast<ModelEvent&>(event));
+        return false;
+    }
+    std::vector<unsigned> kinds() const
+    {
+        std::vector<unsigned> result;
+        for (const ModelEvent& event : m_events)
+            result.push_back(event.kind);
+        return result;
+    }
+    const std::vector<ModelEvent>& events() const { return m_events; }
+    void clear() { m_events.clear(); }
+
+private:
+    std::vector<ModelEvent> m_events;
+};
+
+// One line per node, indented by depth: name, core type and core address, traversal mask.
+inline void describe(std::ostream& out, OSG::Node* node, int depth)
+{
+    out << std::string(2 * depth, ' ');
+    if (!node) {
+        out << "(null)\n";
+        return;
+    }
+    const OSG::Char8* name = OSG::getName(node);
+    out << (name ? name : "(unnamed)") << " [";
+    if (OSG::NodeCore* core = node->getCore())
+        out << core->getType().getName() << '@' << static_cast<const void*>(core);
+    out << "] mask=" << std::hex << node->getTravMask() << std::dec << '\n';
+    for (OSG::UInt32 i = 0; i < node->getNChildren(); ++i)
+        describe(out, node->getChild(i), depth + 1);
+}
+
+inline std::string describeTree(OSG::Node* root)
+{
+    std::ostringstream out;
+    describe(out, root, 0);
+    return out.str();
+}
+
+// A new node with a group core and a name, appended to the parent when one is given.
+inline OSG::NodeRecPtr makeNamedGroup(const std::string& name, OSG::Node* parent = nullptr)
+{
+    OSG::NodeRecPtr node = OSG::Node::create();
+    node->setCore(OSG::Group::create());
+    OSG::setName(node, name);
+    if (parent)
+        parent->addChild(node);
+    return node;
+}
+
+// A kernel whose plug-in factory holds the test readers and writer, and a model on it.
+class ModelFixture : public ::testing::Test
+{
+protected:
+    explicit ModelFixture(std::initializer_list<const char*> libraries = {"TestFileIOPlugins"})
+        : m_folder(libraries)
+        , m_kernel(m_folder.str())
+    {
+        m_kernel.createFactory().createOneInstanceOfAll();
+        model = OSGModel::create(m_kernel.getPluginFactory(), &events, "default", boost::uuids::uuid{});
+        if (early()) {
+            early()->setFilter("Early (*.dup)");
+            late()->setFilter("Late (*.dup;*.late)");
+            writer()->setFilter("Writer (*.out)");
+        }
+    }
+
+    ITestFileIO* plugin(const char* name)
+    {
+        for (IPlugin* instance : m_kernel.getPluginFactory()->getInstances())
+            if (instance->getInstanceInfo()->getName() == std::string(name) + "_Default")
+                return dynamic_cast<ITestFileIO*>(instance);
+        return nullptr;
+    }
+    ITestFileIO* early() { return plugin("ReaderEarly"); }
+    ITestFileIO* late() { return plugin("ReaderLate"); }
+    ITestFileIO* writer() { return plugin("Writer"); }
+    IKernel* kernel() { return &m_kernel; }
+
+    std::string tree() { return describeTree(model->getRootNode()); }
+    QUndoStack* stack() { return model->getUndoStack(); }
+
+private:
+    PluginFolder m_folder;
+    TestKernel m_kernel;
+
+protected:
+    EventSystem events;
+    ModelEventLog eventLog{&events};
+    std::shared_ptr<IOSGModel> model;
+};
+
+} // namespace ModelTest

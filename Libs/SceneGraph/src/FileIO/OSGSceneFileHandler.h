@@ -1,0 +1,58 @@
+// The scene-file handler: reads and writes scene files by their suffix. Native formats
+// "osb" (binary) and "osg" (text) are read and written; mesh formats are read through
+// the mesh importer. Failures are logged through the OSG log and give null or false.
+#pragma once
+
+#include "OSGSceneFileType.h"
+
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OSG
+{
+
+// Graph operations run after reading; none exist here, so callers pass null.
+class GraphOpSeq;
+
+class OSG_SYSTEM_DLLMAPPING SceneFileHandler
+{
+  public:
+    // Gives another path for a file name that cannot be found (empty: none).
+    typedef std::function<std::string(const Char8* fileName)> PathResolver;
+
+    // Constructed on first use, never destroyed.
+    static SceneFileHandler* the();
+
+    // Appends the lower-case suffixes (sorted) of the formats that support every flag of
+    // `flags` (SceneFileType::OSG_READ_SUPPORTED 1, OSG_WRITE_SUPPORTED 2); false when
+    // none does.
+    bool getSuffixList(std::list<const Char8*>& suffixList,
+                       UInt32 flags = SceneFileType::OSG_READ_SUPPORTED | SceneFileType::OSG_WRITE_SUPPORTED) const;
+
+    // The format of the file's suffix (matched case-insensitively), or null.
+    SceneFileType* getFileType(const Char8* fileName) const;
+
+    // Reads the file anew on each call; node names are kept. Null after logging why not
+    // (no file name, an unknown suffix, a missing file, a file that cannot be read). A
+    // missing file is logged as a warning only with `warnNotFound`.
+    NodeTransitPtr read(const Char8* fileName, GraphOpSeq* graphOpSeq = nullptr,
+                        const PathResolver& resolver = PathResolver(), bool warnNotFound = true);
+
+    // Writes `node` and everything below it. The file is replaced only when it was
+    // written completely. `compress` is accepted for the classic interface; files are
+    // written uncompressed.
+    bool write(Node* node, const Char8* fileName, bool compress = false);
+
+  private:
+    SceneFileHandler();
+    void addType(SceneFileType* type);
+
+    std::vector<std::unique_ptr<SceneFileType>> _types;
+    std::map<std::string, SceneFileType*>       _suffixTypes;
+};
+
+} // namespace OSG

@@ -1,0 +1,91 @@
+// Byte streams of the native scene files: a bounded reader over bytes in memory, and a
+// buffered file writer that replaces its target only once everything was written.
+#pragma once
+
+#include "OSGBinaryDataHandler.h"
+#include "OSGConfig.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace OSG
+{
+
+// Reads from a byte range it does not own. A read past the current limit (the end of
+// the data unless set) throws ExceptionBinaryDataHandler::ReadError.
+class OSG_SYSTEM_DLLMAPPING SceneDataReader : public ExceptionBinaryDataHandler
+{
+  public:
+    SceneDataReader(const UInt8* data, SizeT size);
+    ~SceneDataReader() override;
+
+    SizeT        getPosition() const { return _pos; }
+    SizeT        getRemaining() const { return _limit - _pos; }
+    const UInt8* current() const { return _data + _pos; }
+    void         skip(SizeT size);
+
+    // Reads stop at the absolute position `limit` (at most the size of the data).
+    void  setLimit(SizeT limit);
+    void  clearLimit() { _limit = _size; }
+    SizeT getLimit() const { return _limit; }
+
+  protected:
+    void  writeBytes(const void* src, SizeTArg size) override;
+    SizeT readBytes(void* dst, SizeTArg size) override;
+
+  private:
+    const UInt8* _data;
+    SizeT        _size;
+    SizeT        _pos;
+    SizeT        _limit;
+};
+
+// Writes into "<path>.part" through a buffer and renames that file to `path` in
+// commit(), so a failed write never leaves a truncated file in place of an old one.
+class OSG_SYSTEM_DLLMAPPING SceneFileWriter : public ExceptionBinaryDataHandler
+{
+  public:
+    explicit SceneFileWriter(const std::string& path);
+    // Removes the partial file when commit() did not succeed.
+    ~SceneFileWriter() override;
+
+    SceneFileWriter(const SceneFileWriter&) = delete;
+    SceneFileWriter& operator=(const SceneFileWriter&) = delete;
+
+    bool isOpen() const { return _file != nullptr; }
+    bool hasFailed() const { return _failed; }
+    // Why opening, writing or committing failed.
+    const std::string& getError() const { return _error; }
+
+    void putText(const std::string& text) { put(text.data(), text.size()); }
+    void putText(const Char8* text, SizeT size) { put(text, size); }
+
+    UInt64 getBytesWritten() const { return _written; }
+
+    bool commit();
+
+  protected:
+    void  writeBytes(const void* src, SizeTArg size) override;
+    SizeT readBytes(void* dst, SizeTArg size) override;
+
+  private:
+    bool flushBuffer();
+    void setFailed(const std::string& what);
+
+    std::string       _path;
+    std::string       _partPath;
+    std::FILE*        _file;
+    std::vector<char> _buffer;
+    SizeT             _used;
+    UInt64            _written;
+    bool              _failed;
+    bool              _committed;
+    std::string       _error;
+};
+
+// Reads the whole file; false with `error` set when it cannot be opened or read, or is
+// not a regular file.
+OSG_SYSTEM_DLLMAPPING bool readSceneFileBytes(const std::string& path, std::vector<UInt8>& data, std::string& error);
+
+} // namespace OSG

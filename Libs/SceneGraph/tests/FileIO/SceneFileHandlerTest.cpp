@@ -1,0 +1,161 @@
+// The scene-file handler: suffix lists, choosing the format by suffix, and the failures
+// it reports (no file name, unknown suffix, missing file, nothing to write, no write).
+#include "OSGGroup.h"
+#include "OSGName.h"
+#include "OSGSceneFileHandler.h"
+
+#include "../Base/LogCapture.h"
+#include "SceneFileTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+using namespace OSG;
+
+namespace
+{
+
+std::vector<std::string> suffixes(UInt32 flags)
+{
+    std::list<const Char8*> list;
+    SceneFileHandler::the()->getSuffixList(list, flags);
+    return std::vector<std::string>(list.begin(), list.end());
+}
+
+bool warned(const OSGTest::LogCapture& log, const std::string& text)
+{
+    return std::any_of(log.pieces().begin(), log.pieces().end(), [&](const std::string& piece) {
+        return piece.rfind("WARNING", 0) == 0 && piece.find(text) != std::string::npos;
+    });
+}
+
+NodeTransitPtr namedGroup(const Char8* name)
+{
+    NodeTransitPtr node = Node::create();
+    node->setCore(GroupRecPtr(Group::create()));
+    setName(node.get(), name);
+    return node;
+}
+
+TEST(SceneFileHandler, SuffixListsAreSortedLowerCaseAndFollowTheFlags)
+{
+    std::vector<std::string> readable = suffixes(SceneFileType::OSG_READ_SUPPORTED);
+    std::vector<std::string> writable = suffixes(SceneFileType::OSG_WRITE_SUPPORTED);
+    EXPECT_TRUE(std::is_sorted(readable.begin(), readable.end()));
+    for(const std::string& suffix : readable)
+    {
+        EXPECT_EQ(suffix.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ."), std::string::npos) << suffix;
+        EXPECT_NE(suffix, "ply");  // a plug-in reads those
+    }
+    EXPECT_EQ(writable, (std::vector<std::string>{"osb", "osg"}));
+    EXPECT_EQ(suffixes(SceneFileType::OSG_READ_SUPPORTED | SceneFileType::OSG_WRITE_SUPPORTED), writable);
+    for(const std::string& suffix : writable)
+        EXPECT_NE(std::find(readable.begin(), readable.end(), suffix), readable.end());
+
+    std::list<const Char8*> list{"kept"};
+    EXPECT_TRUE(SceneFileHandler::the()->getSuffixList(list, SceneFileType::OSG_WRITE_SUPPORTED));
+    EXPECT_STREQ(list.front(), "kept");  // appended, not replaced
+    EXPECT_EQ(list.size(), 3u);
+}
+
+TEST(SceneFileHandler, SuffixesMatchInAnyCaseAndOnlyAfterTheLastDot)
+{
+    OSGTest::TempFolder folder;
+    NodeRecPtr          root = namedGroup("FILE_ROOT");
+    for(const char* name : {"upper.OSB", "mixed.Osg", "two.dots.osb", "dir.osg"})
+    {
+        std::string path = folder.file(name);
+        ASSERT_TRUE(SceneFileHandler::the()->write(root, path.c_str())) << name;
+        NodeRecPtr copy = SceneFileHandler::the()->read(path.c_str());
+        ASSERT_NE(copy, nullptr) << name;
+        EXPECT_STREQ(getName(copy), "FILE_ROOT");
+    }
+    EXPECT_NE(SceneFileHandler::the()->getFileType("a.b/scene.OSB"), nullptr);
+    EXPECT_EQ(SceneFileHandler::the()->getFileType("a.osb/scene"), nullptr);
+    EXPECT_EQ(SceneFileHandler::the()->getFileType("scene.osb.bak"), nullptr);
+}
+
+TEST(SceneFileHandler, FailuresGiveNullOrFalseAndAWarning)
+{
+    OSGTest::TempFolder folder;
+    NodeRecPtr          root = namedGroup("root");
+    OSGTest::writeText(folder.file("scene.xyz"), "whatever");
+
+    struct Case
+    {
+        const char* what;
+        std::string path;
+        const char* message;
+    } reads[] = {
+        {"no file name", "", "no file name"},
+        {"unknown suffix", folder.file("scene.xyz"), "\"xyz\""},
+        {"no suffix", folder.file("scene"), "no reader"},
+        {"missing file", folder.file("missing.osb"), "cannot find"},
+        {"a folder", folder.path() + "/.osb", "not a regular file"},
+    };
+    ::mkdir((folder.path() + "/.osb").c_str(), 0700);
+    for(const Case& c : reads)
+    {
+        OSGTest::LogCapture log(LOG_WARNING);
+        EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(c.path.c_str())), nullptr) << c.what;
+        EXPECT_TRUE(warned(log, c.message)) << c.what;
+    }
+    {
+        OSGTest::LogCapture log(LOG_WARNING);
+        EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(nullptr)), nullptr);
+        EXPECT_FALSE(SceneFileHandler::the()->write(nullptr, folder.file("a.osb").c_str()));
+        EXPECT_TRUE(warned(log, "no node"));
+        EXPECT_FALSE(SceneFileHandler::the()->write(root, folder.file("a.xyz").c_str()));
+        EXPECT_TRUE(warned(log, "no writer for the suffix \"xyz\""));
+        EXPECT_FALSE(SceneFileHandler::the()->write(root, folder.file("no/such/folder/a.osb").c_str()));
+        EXPECT_TRUE(warned(log, "cannot create"));
+    }
+}
+
+TEST(SceneFileHandler, AMissingFileIsAWarningOnlyWhenAskedFor)
+{
+    OSGTest::TempFolder folder;
+    OSGTest::LogCapture log(LOG_DEBUG);
+    std::string         path = folder.file("missing.osg");
+    EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(path.c_str(), nullptr, {}, false)), nullptr);
+    EXPECT_FALSE(warned(log, "cannot find"));
+    EXPECT_TRUE(std::any_of(log.pieces().begin(), log.pieces().end(),
+                            [](const std::string& piece) { return piece.find("cannot find") != std::string::npos; }));
+}
+
+TEST(SceneFileHandler, TheResolverNamesAnotherPathForAMissingFile)
+{
+    OSGTest::TempFolder folder;
+    NodeRecPtr          root = namedGroup("resolved");
+    ASSERT_TRUE(SceneFileHandler::the()->write(root, folder.file("real.osb").c_str()));
+    std::string asked;
+    auto        resolver = [&](const Char8* name) {
+        asked = name;
+        return folder.file("real.osb");
+    };
+    NodeRecPtr copy = SceneFileHandler::the()->read("elsewhere/scene.osb", nullptr, resolver);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(asked, "elsewhere/scene.osb");
+    EXPECT_STREQ(getName(copy), "resolved");
+}
+
+TEST(SceneFileHandler, AFailedWriteLeavesTheOldFileAsItWas)
+{
+    OSGTest::TempFolder folder;
+    std::string         path = folder.file("keep.osb");
+    NodeRecPtr          old  = namedGroup("old");
+    ASSERT_TRUE(SceneFileHandler::the()->write(old, path.c_str()));
+    std::vector<UInt8> before = OSGTest::readBytes(path);
+
+    // The writer's temporary file cannot be made, so nothing may be written.
+    ::mkdir((path + ".part").c_str(), 0700);
+    OSGTest::LogCapture log(LOG_WARNING);
+    NodeRecPtr          replacement = namedGroup("new");
+    EXPECT_FALSE(SceneFileHandler::the()->write(replacement, path.c_str()));
+    EXPECT_TRUE(warned(log, "keep.osb"));
+    EXPECT_EQ(OSGTest::readBytes(path), before);
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+// A node core that lives in a library loaded at run time (scene-file tests).
+#pragma once
+
+#include "OSGFileIOPluginCoreBase.h"
+
+namespace OSG
+{
+
+class FileIOPluginCore : public FileIOPluginCoreBase
+{
+  public:
+    typedef FileIOPluginCoreBase Inherited;
+
+    static void initMethod(InitPhase ePhase) { Inherited::initMethod(ePhase); }
+
+  protected:
+    friend class FieldContainer;
+    friend class FileIOPluginCoreBase;
+
+    FileIOPluginCore() = default;
+    FileIOPluginCore(const FileIOPluginCore& source) : Inherited(source) {}
+    ~FileIOPluginCore() override = default;
+};
+
+} // namespace OSG
