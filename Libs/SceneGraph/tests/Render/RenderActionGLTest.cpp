@@ -8,6 +8,7 @@
 #include "OSGChunkOverrideGroup.h"
 #include "OSGDepthClearBackground.h"
 #include "OSGDirectionalLight.h"
+#include "OSGSpotLight.h"
 #include "OSGGradientBackground.h"
 #include "OSGMaterialGroup.h"
 #include "OSGPassiveBackground.h"
@@ -91,6 +92,26 @@ TEST_F(RenderActionGLTest, ALightLightsItsSubtreeOnlyFacingFacesBright)
     const RGBA otherRight = readPixel(Size / 2 + 6, Size / 2 + 18);
     EXPECT_LT(otherRight[0], 40) << "a box outside the light's subtree is dark";
     EXPECT_GT(otherRight[0], 0) << "... but drawn (ambient)";
+}
+
+TEST_F(RenderActionGLTest, ASpotLightLightsItsConeOnly)
+{
+    // A finely divided plane (lighting is per vertex) under a narrow spot straight above
+    // its centre.
+    SpotLightRecPtr spot = SpotLight::create();
+    spot->setPosition(Pnt3f(0.f, 0.f, 2.f));
+    spot->setDirection(Vec3f(0.f, 0.f, -1.f));
+    spot->setSpotCutOff(osgDegree2Rad(15.f));
+    SimpleMaterialRecPtr white = SimpleMaterial::create();
+    white->setDiffuse(Color3f(1.f, 1.f, 1.f));
+    GeometryRecPtr plane = makePlaneGeo(4.f, 4.f, 40, 40);
+    plane->setMaterial(white);
+    NodeRecPtr spotNode = makeNodeWith(spot.get());
+    spotNode->addChild(makeNodeWith(plane.get()));
+    root->addChild(spotNode);
+    render();
+    EXPECT_GT(readPixel(32, 32)[0], 200) << "inside the cone";
+    EXPECT_LT(readPixel(8, 8)[0], 20) << "outside the cone";
 }
 
 TEST_F(RenderActionGLTest, TraversalMasksHideSubtrees)

@@ -6,6 +6,7 @@
 
 #include "OSGBlendChunk.h"
 #include "OSGChangeList.h"
+#include "OSGClipPlaneChunk.h"
 #include "OSGColorMaskChunk.h"
 #include "OSGDepthChunk.h"
 #include "OSGDrawEnv.h"
@@ -17,6 +18,7 @@
 #include "OSGTextureEnvChunk.h"
 #include "OSGTextureObjChunk.h"
 #include "OSGThread.h"
+#include "OSGTransform.h"
 
 using namespace OSG;
 using namespace OSGTest;
@@ -278,6 +280,30 @@ TEST_F(ChunkGLTest, ColorMaskKeepsMaskedChannels)
     StateRecPtr plain = stateWith(white);
     draw(plain);
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
+}
+
+TEST_F(ChunkGLTest, AClipPlaneKeepsOneSideAndFollowsItsBeacon)
+{
+    MaterialChunkRecPtr  red  = unlit(Color4f(1.f, 0.f, 0.f, 1.f));
+    ClipPlaneChunkRecPtr clip = ClipPlaneChunk::create();
+    clip->setEquation(Vec4f(1.f, 0.f, 0.f, 0.f)); // keeps x >= 0
+    StateRecPtr state = stateWith(red, clip);
+    draw(state);
+    EXPECT_TRUE(pixelIs(48, 32, 255, 0, 0));
+    EXPECT_TRUE(pixelIs(16, 32, 0, 0, 255));
+
+    // A beacon moved to x = 0.5 moves the plane with it.
+    NodeRecPtr      beacon = Node::create();
+    TransformRecPtr move   = Transform::create();
+    Matrix          m;
+    m.setTranslate(0.5f, 0.f, 0.f);
+    move->setMatrix(m);
+    beacon->setCore(move);
+    clip->setBeacon(beacon);
+    clear(0.f, 0.f, 1.f);
+    draw(state);
+    EXPECT_TRUE(pixelIs(56, 32, 255, 0, 0));
+    EXPECT_TRUE(pixelIs(40, 32, 0, 0, 255));
 }
 
 } // namespace
