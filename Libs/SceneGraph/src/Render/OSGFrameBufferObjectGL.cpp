@@ -224,7 +224,7 @@ bool activateFrameBufferObjectGL(FrameBufferObject* fbo, DrawEnv* env, GLenum dr
         glDrawBuffer(drawBuffers[0]);
     }
     else
-        glDrawBuffer(colorCount > 0 ? GL_COLOR_ATTACHMENT0 : GL_NONE);
+        glDrawBuffer(GL_NONE); // no draw buffer: depth (and stencil) only
     glReadBuffer(colorCount > 0 ? GL_COLOR_ATTACHMENT0 : GL_NONE);
 
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);

@@ -82,6 +82,16 @@ TEST_F(WindowRegistryGLTest, FunctionsResolveByExtensionOrVersionAndAMissingOneI
     glDeleteFramebuffers(1, &id);
     EXPECT_TRUE(window->hasFunction(byExt));
 
+    // Extension-suffixed names, as stages register them, resolve too.
+    const UInt32 extFbo = Window::registerExtension("GL_EXT_framebuffer_object");
+    for(const char* name : {"glBindFramebufferEXT", "glBlitFramebufferEXT", "glDrawBuffersARB",
+                            "glGetUniformLocationARB", "glUniform1iARB"})
+        EXPECT_TRUE(window->hasFunction(Window::registerFunction(name, extFbo, 0x0200))) << name;
+    typedef void (*BindFunc)(GLenum, GLuint);
+    reinterpret_cast<BindFunc>(window->getFunction(Window::registerFunction("glBindFramebufferEXT", extFbo)))(
+        GL_FRAMEBUFFER, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
     LogCapture log;
     EXPECT_FALSE(window->hasFunction(never));
     Window::GLExtensionFunction stub = window->getFunction(never);
