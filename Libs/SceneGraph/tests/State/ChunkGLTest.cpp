@@ -26,46 +26,9 @@ using namespace OSGTest;
 namespace
 {
 
-class ChunkGLTest : public HeadlessWindowTest
+class ChunkGLTest : public DrawEnvTest
 {
   protected:
-    void SetUp() override
-    {
-        HeadlessWindowTest::SetUp();
-        env.setWindow(window);
-        quad = makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
-        glViewport(0, 0, Size, Size);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        // The default state a partition draws in.
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        clear(0.f, 0.f, 1.f);
-    }
-
-    void TearDown() override
-    {
-        Window::resetIgnoredExtensions();
-        quad = nullptr;
-        HeadlessWindowTest::TearDown();
-    }
-
-    static void clear(float r, float g, float b)
-    {
-        glClearColor(r, g, b, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-
-    void draw(State* state, Geometry* geo = nullptr)
-    {
-        commitChanges();
-        env.activateState(state);
-        drawGeometry(geo != nullptr ? geo : quad.get(), &env);
-        env.deactivateState();
-    }
-
     static StateTransitPtr stateWith(StateChunk* a, StateChunk* b = nullptr)
     {
         StateTransitPtr state = State::create();
@@ -82,9 +45,6 @@ class ChunkGLTest : public HeadlessWindowTest
         mat->setDiffuse(diffuse);
         return mat;
     }
-
-    DrawEnv         env;
-    GeometryRecPtr  quad;
 };
 
 TEST_F(ChunkGLTest, UnlitMaterialGivesItsDiffuseColourAndDeactivationRestoresWhite)
@@ -149,10 +109,7 @@ TEST_F(ChunkGLTest, SeparateAlphaFactorsAndTheirFallbackWithoutTheExtension)
     px = readPixel(32, 32);
     EXPECT_EQ(px[0], 255);
     EXPECT_EQ(px[3], 255);
-    bool logged = false;
-    for(const std::string& piece : log.pieces())
-        logged = logged || piece.find("GL_EXT_blend_func_separate") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_EQ(countLogged(log, "GL_EXT_blend_func_separate"), 1u);
 }
 
 TEST_F(ChunkGLTest, TextureShowsItsImageAndFollowsChangesOfTheImage)

@@ -38,16 +38,12 @@ const char* const definedFragment = "#version 120\n"
                                     "#endif\n"
                                     "}\n";
 
-class ShaderGLTest : public HeadlessWindowTest
+class ShaderGLTest : public DrawEnvTest
 {
   protected:
     void SetUp() override
     {
-        HeadlessWindowTest::SetUp();
-        env.setWindow(window);
-        quad = makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
-        glClearColor(0.f, 0.f, 1.f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        DrawEnvTest::SetUp();
         // Fixed function shows the material: white.
         material = MaterialChunk::create();
         material->setLit(false);
@@ -56,18 +52,8 @@ class ShaderGLTest : public HeadlessWindowTest
 
     void TearDown() override
     {
-        Window::resetIgnoredExtensions();
-        quad     = nullptr;
         material = nullptr;
-        HeadlessWindowTest::TearDown();
-    }
-
-    void draw(State* state)
-    {
-        commitChanges();
-        env.activateState(state);
-        drawGeometry(quad, &env);
-        env.deactivateState();
+        DrawEnvTest::TearDown();
     }
 
     StateTransitPtr stateWith(StateChunk* program, StateChunk* extra = nullptr)
@@ -89,14 +75,6 @@ class ShaderGLTest : public HeadlessWindowTest
         return shl;
     }
 
-    static size_t countLogged(const LogCapture& log, const std::string& text)
-    {
-        return std::count_if(log.pieces().begin(), log.pieces().end(),
-                             [&text](const std::string& piece) { return piece.find(text) != std::string::npos; });
-    }
-
-    DrawEnv             env;
-    GeometryRecPtr      quad;
     MaterialChunkRecPtr material;
 };
 

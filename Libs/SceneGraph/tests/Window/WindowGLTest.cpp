@@ -20,16 +20,6 @@ using namespace OSGTest;
 namespace
 {
 
-bool logged(const LogCapture& log, const std::string& text)
-{
-    for(const std::string& piece : log.pieces())
-    {
-        if(piece.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 class WindowRegistryGLTest : public HeadlessWindowTest
 {
   protected:
@@ -99,7 +89,7 @@ TEST_F(WindowRegistryGLTest, FunctionsResolveByExtensionOrVersionAndAMissingOneI
     typedef GLuint (*CreateFunc)(GLenum);
     EXPECT_EQ(reinterpret_cast<CreateFunc>(stub)(GL_VERTEX_SHADER), 0u);
     window->getFunction(never);
-    EXPECT_TRUE(logged(log, "glVyrNoSuchFunction"));
+    EXPECT_EQ(countLogged(log, "glVyrNoSuchFunction"), 1u);
 
     // Denying the extension takes the function away, though the version has it.
     Window::ignoreExtensions("GL_ARB_framebuffer_object");
