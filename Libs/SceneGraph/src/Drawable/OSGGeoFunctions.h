@@ -18,8 +18,8 @@ OSG_SYSTEM_DLLMAPPING Int32 createSingleIndex(Geometry* geo);
 // index. Returns the number of vertices left.
 OSG_SYSTEM_DLLMAPPING UInt32 createSharedIndex(Geometry* geo);
 
-// Smooth normals: per position, the area-weighted sum of the normals of the triangles
-// using it; stored per position (the normals follow the positions' index).
+// Smooth normals: per position, the sum of the normals of the triangles using it,
+// weighted by their angles there; stored per position (the normals follow the positions' index).
 OSG_SYSTEM_DLLMAPPING void calcVertexNormals(Geometry* geo);
 // Normals smoothed only across triangles meeting at the same position whose normals
 // differ by at most `creaseAngle` (radians); sharper edges stay sharp.

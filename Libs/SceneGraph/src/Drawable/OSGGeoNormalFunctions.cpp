@@ -53,11 +53,18 @@ Vec3f polygonNormal(const StreamPositions& pos, const std::vector<UInt32>& verti
     return unitOr(n, DefaultNormal);
 }
 
-// A triangle of the stream: its corners and its area-weighted (unnormalised) normal.
+// The angle of the triangle at corner k: a vertex's normal weighs the faces around it
+// by their angles there, so splitting a face into more triangles changes nothing.
+Real32 cornerAngle(const TriangleIterator& it, Int32 k)
+{
+    return (it.getPosition((k + 1) % 3) - it.getPosition(k)).enclosedAngle(it.getPosition((k + 2) % 3) - it.getPosition(k));
+}
+
+// A triangle of the stream: its corners, its unit normal and its angles.
 struct StreamTriangle
 {
     UInt32 corner[3];
-    Vec3f  weighted;
+    Real32 angle[3];
     Vec3f  unit;
 };
 
@@ -67,13 +74,15 @@ std::vector<StreamTriangle> collectTriangles(const Geometry* geo)
     for(TriangleIterator it = geo->beginTriangles(); it != geo->endTriangles(); ++it)
     {
         StreamTriangle t;
-        for(Int32 k = 0; k < 3; ++k)
-            t.corner[k] = UInt32(it.getIndex(k));
-        t.weighted = (it.getPosition(1) - it.getPosition(0)).cross(it.getPosition(2) - it.getPosition(0));
-        if(t.weighted.length() < Eps * Eps)
+        t.unit = (it.getPosition(1) - it.getPosition(0)).cross(it.getPosition(2) - it.getPosition(0));
+        if(t.unit.length() < Eps * Eps)
             continue; // no area, no direction
-        t.unit = t.weighted;
         t.unit.normalize();
+        for(Int32 k = 0; k < 3; ++k)
+        {
+            t.corner[k] = UInt32(it.getIndex(k));
+            t.angle[k]  = cornerAngle(it, k);
+        }
         tris.push_back(t);
     }
     return tris;
@@ -113,9 +122,12 @@ void calcVertexNormals(Geometry* geo)
     std::vector<Vec3f>       sum(positions->size());
     for(TriangleIterator it = geo->beginTriangles(); it != geo->endTriangles(); ++it)
     {
-        const Vec3f n = (it.getPosition(1) - it.getPosition(0)).cross(it.getPosition(2) - it.getPosition(0));
+        Vec3f n = (it.getPosition(1) - it.getPosition(0)).cross(it.getPosition(2) - it.getPosition(0));
+        if(n.length() < Eps * Eps)
+            continue;
+        n.normalize();
         for(Int32 k = 0; k < 3; ++k)
-            sum[SizeT(it.getPositionIndex(k))] += n;
+            sum[SizeT(it.getPositionIndex(k))] += n * cornerAngle(it, k);
     }
 
     GeoVec3fPropertyRecPtr normals = GeoVec3fProperty::create();
@@ -175,8 +187,17 @@ void calcVertexNormals(Geometry* geo, Real32 creaseAngle)
         Vec3f sum;
         for(const UInt32* t = byGroup.begin(group[v]); t != byGroup.end(group[v]); ++t)
         {
-            if(tris[*t].unit.dot(reference) >= minCos)
-                sum += tris[*t].weighted;
+            const StreamTriangle& tri = tris[*t];
+            if(tri.unit.dot(reference) < minCos)
+                continue;
+            for(UInt32 k = 0; k < 3; ++k)
+            {
+                if(group[tri.corner[k]] == group[v])
+                {
+                    sum += tri.unit * tri.angle[k];
+                    break;
+                }
+            }
         }
         normals[v] = unitOr(sum, reference);
     }

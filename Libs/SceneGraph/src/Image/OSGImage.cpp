@@ -1,5 +1,6 @@
 #include "OSGImage.h"
 
+#include "OSGImageGL.h"
 #include "OSGLog.h"
 
 #include <algorithm>
@@ -20,7 +21,10 @@ Image::Image() = default;
 
 Image::Image(const Image& source) : Inherited(source) {}
 
-Image::~Image() = default;
+Image::~Image()
+{
+    imageGLDestroyed(this);
+}
 
 UInt32 Image::getComponents(UInt32 pixelFormat)
 {
@@ -153,6 +157,11 @@ bool Image::setDepth(Int32 depth)
     return reformat(getPixelFormat(), getWidth(), getHeight(), depth, getDataType());
 }
 
+bool Image::setSize(Int32 width, Int32 height, Int32 depth)
+{
+    return reformat(getPixelFormat(), width, height, depth, getDataType());
+}
+
 bool Image::hasAlphaChannel() const
 {
     switch(getPixelFormat())
@@ -247,6 +256,7 @@ bool Image::setSubData(Int32 x, Int32 y, Int32 z, UInt32 srcW, UInt32 srcH, UInt
 void Image::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);
+    imageGLChanged(this);
 }
 
 void Image::dump(UInt32, const BitVector) const

@@ -28,6 +28,36 @@ DrawEnv::DrawEnv()
 
 DrawEnv::~DrawEnv() = default;
 
+void DrawEnv::reset()
+{
+    _pixLeft = _pixBottom = 0;
+    _pixRight = _pixTop = -1;
+    _full               = true;
+    _cameraFullProjection.setIdentity();
+    _cameraProjection.setIdentity();
+    _cameraProjectionTrans.setIdentity();
+    _cameraViewing.setIdentity();
+    _cameraToWorld.setIdentity();
+    _worldToScreen.setIdentity();
+    _cameraNear = 0.1f;
+    _cameraFar  = 100.f;
+    _vpSet      = false;
+    _vpFullProjection.setIdentity();
+    _vpProjection.setIdentity();
+    _vpProjectionTrans.setIdentity();
+    _vpViewing.setIdentity();
+    _vpToWorld.setIdentity();
+    _vpWorldToScreen.setIdentity();
+    _objectToWorld.setIdentity();
+    _tileFullSize.setValues(0u, 0u);
+    _tileRegion.setValues(0.f, 1.f, 0.f, 1.f);
+    _pActiveState    = nullptr;
+    _pActiveOverride = nullptr;
+    _activeChunks.clear();
+    _activeShader = 0;
+    clearStatistics();
+}
+
 void DrawEnv::setViewportDimension(Int32 left, Int32 bottom, Int32 right, Int32 top, bool full)
 {
     _pixLeft   = left;

@@ -26,6 +26,9 @@ class OSG_SYSTEM_DLLMAPPING DrawEnv
     DrawEnv(const DrawEnv&) = delete;
     DrawEnv& operator=(const DrawEnv&) = delete;
 
+    // Back to a new env (window and action kept); the OpenGL state must be deactivated.
+    void reset();
+
     // ---- window and action
     Window*           getWindow() const { return _pWindow; }
     void              setWindow(Window* win) { _pWindow = win; }

@@ -84,7 +84,9 @@ void Window::setGLObjectId(UInt32 osgId, UInt32 glId)
         return;
     if(_glObjects.size() <= osgId)
         _glObjects.resize(osgId + 1);
-    _glObjects[osgId].glId = glId;
+    // An id set by a functor for a further object of its group holds a GL object too.
+    _glObjects[osgId].glId  = glId;
+    _glObjects[osgId].valid = true;
 }
 
 Window::GLObjectStatusE Window::getGLObjectStatus(UInt32 osgId) const

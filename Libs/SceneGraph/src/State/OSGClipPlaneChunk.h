@@ -1,0 +1,42 @@
+// One user clip plane (GL_CLIP_PLANE0 + slot); its equation is given in the frame of
+// its beacon (the world frame without one).
+#pragma once
+
+#include "OSGClipPlaneChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING ClipPlaneChunk : public ClipPlaneChunkBase
+{
+  public:
+    typedef ClipPlaneChunkBase Inherited;
+
+    static const StateChunkClass* getStaticClass() { return &_class; }
+    static UInt32                 getStaticClassId() { return _class.getId(); }
+
+    const StateChunkClass* getClass() const override;
+
+    // OpenGL side (OSGClipPlaneChunkGL.cpp).
+    void activate(DrawEnv* pEnv, UInt32 index = 0) override;
+    void changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index = 0) override;
+    void deactivate(DrawEnv* pEnv, UInt32 index = 0) override;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class ClipPlaneChunkBase;
+
+    ClipPlaneChunk();
+    ClipPlaneChunk(const ClipPlaneChunk& source);
+    ~ClipPlaneChunk() override;
+
+  private:
+    // "ClipPlane", 6 slots.
+    static StateChunkClass _class;
+};
+
+} // namespace OSG

@@ -1,0 +1,41 @@
+// Which colour channels drawing (and clearing) writes.
+#pragma once
+
+#include "OSGColorMaskChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING ColorMaskChunk : public ColorMaskChunkBase
+{
+  public:
+    typedef ColorMaskChunkBase Inherited;
+
+    static const StateChunkClass* getStaticClass() { return &_class; }
+    static UInt32                 getStaticClassId() { return _class.getId(); }
+
+    const StateChunkClass* getClass() const override;
+
+    // OpenGL side (OSGColorMaskChunkGL.cpp).
+    void activate(DrawEnv* pEnv, UInt32 index = 0) override;
+    void changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index = 0) override;
+    void deactivate(DrawEnv* pEnv, UInt32 index = 0) override;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class ColorMaskChunkBase;
+
+    ColorMaskChunk();
+    ColorMaskChunk(const ColorMaskChunk& source);
+    ~ColorMaskChunk() override;
+
+  private:
+    // "ColorMask", 1 slot.
+    static StateChunkClass _class;
+};
+
+} // namespace OSG

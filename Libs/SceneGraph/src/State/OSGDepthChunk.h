@@ -1,0 +1,42 @@
+// The depth test: on or off, its function, depth writes (readOnly switches them off)
+// and the depth range.
+#pragma once
+
+#include "OSGDepthChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING DepthChunk : public DepthChunkBase
+{
+  public:
+    typedef DepthChunkBase Inherited;
+
+    static const StateChunkClass* getStaticClass() { return &_class; }
+    static UInt32                 getStaticClassId() { return _class.getId(); }
+
+    const StateChunkClass* getClass() const override;
+
+    // OpenGL side (OSGDepthChunkGL.cpp).
+    void activate(DrawEnv* pEnv, UInt32 index = 0) override;
+    void changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index = 0) override;
+    void deactivate(DrawEnv* pEnv, UInt32 index = 0) override;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class DepthChunkBase;
+
+    DepthChunk();
+    DepthChunk(const DepthChunk& source);
+    ~DepthChunk() override;
+
+  private:
+    // "Depth", 1 slot.
+    static StateChunkClass _class;
+};
+
+} // namespace OSG

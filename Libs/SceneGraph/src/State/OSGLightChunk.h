@@ -1,0 +1,42 @@
+// One fixed-function OpenGL light (GL_LIGHT0 + slot), placed by its beacon's world
+// transform. The base of lights that stages load for their shading passes.
+#pragma once
+
+#include "OSGLightChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING LightChunk : public LightChunkBase
+{
+  public:
+    typedef LightChunkBase Inherited;
+
+    static const StateChunkClass* getStaticClass() { return &_class; }
+    static UInt32                 getStaticClassId() { return _class.getId(); }
+
+    const StateChunkClass* getClass() const override;
+
+    // OpenGL side (OSGLightChunkGL.cpp).
+    void activate(DrawEnv* pEnv, UInt32 index = 0) override;
+    void changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index = 0) override;
+    void deactivate(DrawEnv* pEnv, UInt32 index = 0) override;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class LightChunkBase;
+
+    LightChunk();
+    LightChunk(const LightChunk& source);
+    ~LightChunk() override;
+
+  private:
+    // "Light", 8 slots.
+    static StateChunkClass _class;
+};
+
+} // namespace OSG

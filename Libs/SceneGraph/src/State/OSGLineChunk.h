@@ -1,0 +1,41 @@
+// How lines are drawn: width, stipple and smoothing.
+#pragma once
+
+#include "OSGLineChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING LineChunk : public LineChunkBase
+{
+  public:
+    typedef LineChunkBase Inherited;
+
+    static const StateChunkClass* getStaticClass() { return &_class; }
+    static UInt32                 getStaticClassId() { return _class.getId(); }
+
+    const StateChunkClass* getClass() const override;
+
+    // OpenGL side (OSGLineChunkGL.cpp).
+    void activate(DrawEnv* pEnv, UInt32 index = 0) override;
+    void changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index = 0) override;
+    void deactivate(DrawEnv* pEnv, UInt32 index = 0) override;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class LineChunkBase;
+
+    LineChunk();
+    LineChunk(const LineChunk& source);
+    ~LineChunk() override;
+
+  private:
+    // "Line", 1 slot.
+    static StateChunkClass _class;
+};
+
+} // namespace OSG

@@ -1,0 +1,41 @@
+// How points are drawn: size and smoothing.
+#pragma once
+
+#include "OSGPointChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING PointChunk : public PointChunkBase
+{
+  public:
+    typedef PointChunkBase Inherited;
+
+    static const StateChunkClass* getStaticClass() { return &_class; }
+    static UInt32                 getStaticClassId() { return _class.getId(); }
+
+    const StateChunkClass* getClass() const override;
+
+    // OpenGL side (OSGPointChunkGL.cpp).
+    void activate(DrawEnv* pEnv, UInt32 index = 0) override;
+    void changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index = 0) override;
+    void deactivate(DrawEnv* pEnv, UInt32 index = 0) override;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class PointChunkBase;
+
+    PointChunk();
+    PointChunk(const PointChunk& source);
+    ~PointChunk() override;
+
+  private:
+    // "Point", 1 slot.
+    static StateChunkClass _class;
+};
+
+} // namespace OSG

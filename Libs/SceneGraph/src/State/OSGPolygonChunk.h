@@ -1,0 +1,43 @@
+// How polygons are drawn: face culling, front and back fill modes (GL_LINE for
+// wireframe), smoothing, depth offset and the 32x32 stipple pattern (32 rows,
+// bottom row first; empty for none).
+#pragma once
+
+#include "OSGPolygonChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING PolygonChunk : public PolygonChunkBase
+{
+  public:
+    typedef PolygonChunkBase Inherited;
+
+    static const StateChunkClass* getStaticClass() { return &_class; }
+    static UInt32                 getStaticClassId() { return _class.getId(); }
+
+    const StateChunkClass* getClass() const override;
+
+    // OpenGL side (OSGPolygonChunkGL.cpp).
+    void activate(DrawEnv* pEnv, UInt32 index = 0) override;
+    void changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index = 0) override;
+    void deactivate(DrawEnv* pEnv, UInt32 index = 0) override;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class PolygonChunkBase;
+
+    PolygonChunk();
+    PolygonChunk(const PolygonChunk& source);
+    ~PolygonChunk() override;
+
+  private:
+    // "Polygon", 1 slot.
+    static StateChunkClass _class;
+};
+
+} // namespace OSG
