@@ -2,8 +2,12 @@
 
 #include "OSGGeometry.h"
 #include "OSGLog.h"
+#include "OSGSwitch.h"
 #include "OSGTransform.h"
 #include "OSGTriangleIterator.h"
+#include "OSGVisitSubTree.h"
+
+#include <algorithm>
 
 namespace OSG
 {
@@ -112,6 +116,7 @@ Action::ResultE IntersectAction::start()
     _startMaxDist = _maxDist;
     _traversing   = true;
     _frames.clear();
+    _visiting.clear();
     return Action::start();
 }
 
@@ -122,6 +127,7 @@ Action::ResultE IntersectAction::stop(ResultE res)
     _scaleFactor = 1.f;
     _traversing  = false;
     _frames.clear();
+    _visiting.clear();
     return Action::stop(res);
 }
 
@@ -132,6 +138,8 @@ bool IntersectAction::registerCoreFunctors()
     registerEnterDefault(Transform::getClassType(), &IntersectAction::transformEnter);
     registerLeaveDefault(Transform::getClassType(), &IntersectAction::transformLeave);
     registerEnterDefault(Geometry::getClassType(), &IntersectAction::geometryEnter);
+    registerEnterDefault(Switch::getClassType(), &IntersectAction::switchEnter);
+    registerEnterDefault(VisitSubTree::getClassType(), &IntersectAction::visitSubTreeEnter);
     return true;
 }
 
@@ -181,6 +189,37 @@ Action::ResultE IntersectAction::geometryEnter(NodeCore* core, Action* action)
             ia->setHit(t, node, it.getIndex(), normal);
     }
     return Continue;
+}
+
+Action::ResultE IntersectAction::switchEnter(NodeCore* core, Action* action)
+{
+    auto*       ia   = static_cast<IntersectAction*>(action);
+    Node* const node = ia->getActNode();
+    ia->useNodeList();
+    for(UInt32 i = 0; i < node->getNChildren(); ++i)
+    {
+        if(core->isChildInVolume(i))
+            ia->addNode(node->getChild(i));
+    }
+    return Continue;
+}
+
+Action::ResultE IntersectAction::visitSubTreeEnter(NodeCore* core, Action* action)
+{
+    auto* ia      = static_cast<IntersectAction*>(action);
+    auto* visitor = static_cast<VisitSubTree*>(core);
+    Node* root    = visitor->getSubTreeRoot();
+    if(root == nullptr || std::find(ia->_visiting.begin(), ia->_visiting.end(), core) != ia->_visiting.end())
+        return Continue;
+
+    // The subtree is entered in place, in this node's frame, under the combined mask.
+    ia->_visiting.push_back(core);
+    ia->pushTravMask();
+    ia->setTravMask(visitor->combineTravMask(ia->getTravMask()));
+    const ResultE result = ia->recurse(root);
+    ia->popTravMask();
+    ia->_visiting.pop_back();
+    return result == Quit ? Quit : Continue;
 }
 
 } // namespace OSG

@@ -1,8 +1,9 @@
 // Picking: sends a line (a ray from its position along its direction) through a
 // subtree and finds the nearest triangle it hits within a distance. Transform cores
 // carry the line into their children's frame; geometry cores test their triangles
-// (lines and points are never hit); other cores act as groups unless a functor is
-// registered for their type (registerEnterDefault / registerLeaveDefault).
+// (lines and points are never hit); switches pass on their choice only; visited
+// subtrees are entered under their combined mask; other cores act as groups unless a
+// functor is registered for their type (registerEnterDefault / registerLeaveDefault).
 #pragma once
 
 #include "OSGAction.h"
@@ -79,13 +80,18 @@ class OSG_SYSTEM_DLLMAPPING IntersectAction : public Action
 
     static FunctorStore& enterFunctors();
     static FunctorStore& leaveFunctors();
-    // The library's own cores: transforms and geometry.
+    // The library's own cores: transforms, geometry, switches and visited subtrees.
     static bool    registerCoreFunctors();
     static ResultE transformEnter(NodeCore* core, Action* action);
     static ResultE transformLeave(NodeCore* core, Action* action);
     static ResultE geometryEnter(NodeCore* core, Action* action);
+    static ResultE switchEnter(NodeCore* core, Action* action);
+    static ResultE visitSubTreeEnter(NodeCore* core, Action* action);
 
-    std::vector<Frame> _frames;
+    std::vector<Frame>     _frames;
+    // Visited-subtree cores being traversed: a subtree containing its visitor is not
+    // entered again.
+    std::vector<NodeCore*> _visiting;
 
     Line   _line;
     Real32 _maxDist;

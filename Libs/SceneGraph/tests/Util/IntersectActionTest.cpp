@@ -5,7 +5,10 @@
 #include "PickSceneUtil.h"
 
 #include "OSGIntersectAction.h"
+#include "OSGMaterialGroup.h"
 #include "OSGQuaternion.h"
+#include "OSGSwitch.h"
+#include "OSGVisitSubTree.h"
 #include "OSGVolumeTestCore.h"
 
 #include "../Base/MathTestUtil.h"
@@ -227,6 +230,79 @@ TEST_F(IntersectActionTest, RegisteredFunctorsCarryTheLineIntoOtherCores)
 
     IntersectAction::registerEnterDefault(VolumeTestCore::getClassType(), Action::Functor());
     IntersectAction::registerLeaveDefault(VolumeTestCore::getClassType(), Action::Functor());
+}
+
+TEST_F(IntersectActionTest, SwitchesPassOnTheirChoiceOnly)
+{
+    // Squares at z = -3, -5 and -7 under a switch, behind a material group.
+    SwitchRecPtr sw      = Switch::create();
+    NodeRecPtr   squares[] = {makeSquare(1.f, -3.f), makeSquare(1.f, -5.f), makeSquare(1.f, -7.f)};
+    NodeRecPtr   switchNode = makeNode(sw, {squares[0], squares[1], squares[2]});
+    MaterialGroupRecPtr material = MaterialGroup::create();
+    NodeRecPtr   scene    = makeNode(material, {switchNode});
+
+    struct Case
+    {
+        Int32 choice;
+        Int32 hit;  // index of the square, -1 for none
+    } cases[] = {{Switch::NONE, -1}, {Switch::ALL, 0}, {0, 0}, {1, 1}, {2, 2}, {3, -1}, {-7, -1}};
+    action->setLine(Line(Pnt3f(0, 0, 0), Vec3f(0, 0, -1)));
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.choice);
+        sw->setChoice(c.choice);
+        action->apply(scene);
+        ASSERT_EQ(action->didHit(), c.hit >= 0);
+        if(c.hit >= 0)
+        {
+            EXPECT_EQ(action->getHitObject(), squares[c.hit].get());
+        }
+    }
+}
+
+TEST_F(IntersectActionTest, VisitedSubtreesAreHitInPlaceUnderTheirMask)
+{
+    // The visited square sits at z = -2 in its own tree; the visitor shows it under a
+    // translation to z = -4.
+    NodeRecPtr visited      = makeSquare(1.f, -2.f);
+    visited->setTravMask(0x4);
+    NodeRecPtr elsewhere    = makeGroup({visited});
+    VisitSubTreeRecPtr visit = VisitSubTree::create();
+    visit->setSubTreeRoot(visited);
+    visit->setSubTreeTravMask(0x4);
+    NodeRecPtr visitorNode  = makeNode(visit);
+    NodeRecPtr scene        = makeTransform(translation(0.f, 0.f, -4.f), {visitorNode});
+
+    struct Case
+    {
+        UInt32 mode;
+        bool   hit;
+    } cases[] = {{VisitSubTree::AndTravMask, false}, {VisitSubTree::OrTravMask, true},
+                 {VisitSubTree::ReplaceTravMask, true}};
+    action->setTravMask(0x1);
+    action->setLine(Line(Pnt3f(0, 0, 0), Vec3f(0, 0, -1)));
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        visit->setTravMaskMode(c.mode);
+        action->apply(scene);
+        ASSERT_EQ(action->didHit(), c.hit);
+        if(c.hit)
+        {
+            EXPECT_EQ(action->getHitObject(), visited.get());
+            EXPECT_NEAR(action->getHitT(), 6.f, 1e-4f);
+        }
+        EXPECT_EQ(action->getTravMask(), 0x1u);
+    }
+
+    // A subtree that holds its own visitor is entered once.
+    elsewhere->addChild(makeNode(visit));
+    visit->setSubTreeRoot(elsewhere);
+    visit->setTravMaskMode(VisitSubTree::ReplaceTravMask);
+    visit->setSubTreeTravMask(0xFFFFFFFF);
+    action->apply(scene);
+    ASSERT_TRUE(action->didHit());
+    EXPECT_EQ(action->getHitObject(), visited.get());
 }
 
 } // namespace
