@@ -69,22 +69,32 @@ ImageFileType* ImageFileHandler::getFileType(const Char8* fileName) const
     return it != _suffixTypeMap.end() ? it->second : nullptr;
 }
 
-bool ImageFileHandler::read(Image* image, const Char8* fileName)
+ImageFileType* ImageFileHandler::typeFor(const Char8* operation, bool haveImage, const Char8* fileName,
+                                         UInt32 flag) const
 {
-    if(image == nullptr || fileName == nullptr || *fileName == '\0')
+    if(!haveImage || fileName == nullptr || *fileName == '\0')
     {
-        SWARNING << "ImageFileHandler::read: " << (image == nullptr ? "no image" : "no file name") << " given."
-                 << endLog;
-        return false;
+        SWARNING << "ImageFileHandler::" << operation << ": " << (haveImage ? "no file name" : "no image")
+                 << " given." << endLog;
+        return nullptr;
     }
     ImageFileType* type = getFileType(fileName);
-    if(type == nullptr || (type->getFlags() & ImageFileType::OSG_READ_SUPPORTED) == 0)
+    if(type == nullptr || (type->getFlags() & flag) == 0)
     {
-        SWARNING << "ImageFileHandler::read: no image reader for the suffix \"" << suffixOf(fileName) << "\" of '"
-                 << fileName << "'." << endLog;
-        return false;
+        const char* role = flag == ImageFileType::OSG_READ_SUPPORTED ? "reader" : "writer";
+        SWARNING << "ImageFileHandler::" << operation << ": no image " << role << " for the suffix \""
+                 << suffixOf(fileName) << "\" of '" << fileName << "'." << endLog;
+        return nullptr;
     }
-    std::string reason;
+    return type;
+}
+
+bool ImageFileHandler::read(Image* image, const Char8* fileName)
+{
+    ImageFileType* type = typeFor("read", image != nullptr, fileName, ImageFileType::OSG_READ_SUPPORTED);
+    std::string    reason;
+    if(type == nullptr)
+        return false;
     if(!type->read(image, fileName, reason))
     {
         SWARNING << "ImageFileHandler::read: cannot read '" << fileName << "' as " << type->getName() << ": "
@@ -96,20 +106,10 @@ bool ImageFileHandler::read(Image* image, const Char8* fileName)
 
 bool ImageFileHandler::write(const Image* image, const Char8* fileName)
 {
-    if(image == nullptr || fileName == nullptr || *fileName == '\0')
-    {
-        SWARNING << "ImageFileHandler::write: " << (image == nullptr ? "no image" : "no file name") << " given."
-                 << endLog;
+    ImageFileType* type = typeFor("write", image != nullptr, fileName, ImageFileType::OSG_WRITE_SUPPORTED);
+    std::string    reason;
+    if(type == nullptr)
         return false;
-    }
-    ImageFileType* type = getFileType(fileName);
-    if(type == nullptr || (type->getFlags() & ImageFileType::OSG_WRITE_SUPPORTED) == 0)
-    {
-        SWARNING << "ImageFileHandler::write: no image writer for the suffix \"" << suffixOf(fileName) << "\" of '"
-                 << fileName << "'." << endLog;
-        return false;
-    }
-    std::string reason;
     if(!type->write(image, fileName, reason))
     {
         SWARNING << "ImageFileHandler::write: cannot write '" << fileName << "' as " << type->getName() << ": "

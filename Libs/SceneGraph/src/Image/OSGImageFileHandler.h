@@ -40,6 +40,9 @@ class OSG_SYSTEM_DLLMAPPING ImageFileHandler
     ImageFileHandler& operator=(const ImageFileHandler&) = delete;
 
     void addType(std::unique_ptr<ImageFileType> type);
+    // The type for the file's suffix that supports `flag`; null, with a warning naming
+    // the operation, when there is none or no image or file name was given.
+    ImageFileType* typeFor(const Char8* operation, bool haveImage, const Char8* fileName, UInt32 flag) const;
 
     std::vector<std::unique_ptr<ImageFileType>> _types;
     std::map<std::string, ImageFileType*>       _suffixTypeMap;

@@ -125,9 +125,9 @@ bool ImagePixels::storeIn(Image* image) const
        data.size() != rowBytes() * static_cast<UInt64>(height))
         return false;
 
-    const Int32 type = component == UInt8Component
-                           ? Image::OSG_UINT8_IMAGEDATA
-                           : (component == UInt16Component ? Image::OSG_UINT16_IMAGEDATA : Image::OSG_FLOAT32_IMAGEDATA);
+    const Int32 type = component == UInt8Component    ? Image::OSG_UINT8_IMAGEDATA
+                       : component == UInt16Component ? Image::OSG_UINT16_IMAGEDATA
+                                                      : Image::OSG_FLOAT32_IMAGEDATA;
     std::vector<UInt8> bottomUp(data.size());
     const UInt64       row = rowBytes();
     for(Int32 y = 0; y < height; ++y)

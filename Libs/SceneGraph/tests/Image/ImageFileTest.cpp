@@ -337,4 +337,55 @@ TEST_F(ImageFileTest, UnwritableImagesAndPlacesFailWithAnError)
     }
 }
 
+TEST_F(ImageFileTest, OtherTiffKindsAreReadAsRGBAOrRefused)
+{
+    // A palette image: index 0 red, index 1 green.
+    {
+        TIFF* tif = TIFFOpen(path("palette.tif").c_str(), "w");
+        ASSERT_NE(tif, nullptr);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 2u);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 2u);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        std::vector<UInt16> red(256, 0), green(256, 0), blue(256, 0);
+        red[0]   = 65535;
+        green[1] = 65535;
+        TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+        UInt8 top[] = {0, 1}, bottom[] = {1, 1};
+        ASSERT_EQ(TIFFWriteScanline(tif, top, 0, 0), 1);
+        ASSERT_EQ(TIFFWriteScanline(tif, bottom, 1, 0), 1);
+        TIFFClose(tif);
+    }
+    ImageRecPtr image = Image::create();
+    ASSERT_TRUE(image->read(path("palette.tif").c_str()));
+    EXPECT_EQ(image->getPixelFormat(), UInt32(Image::OSG_RGBA_PF));
+    ASSERT_EQ(image->getWidth(), 2);
+    // Bottom row first: green, green; then the top row: red, green.
+    const std::vector<UInt8> expected = {0, 255, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255};
+    EXPECT_EQ(std::vector<UInt8>(image->getData(), image->getData() + 16), expected);
+
+    // Float tiles are not read.
+    {
+        TIFF* tif = TIFFOpen(path("tiles.tif").c_str(), "w");
+        ASSERT_NE(tif, nullptr);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 16u);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 16u);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 32);
+        TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16u);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, 16u);
+        std::vector<Real32> tile(256, 2.5f);
+        ASSERT_GT(TIFFWriteTile(tif, tile.data(), 0, 0, 0, 0), 0);
+        TIFFClose(tif);
+    }
+    LogCapture log;
+    EXPECT_FALSE(image->read(path("tiles.tif").c_str()));
+    EXPECT_TRUE(logged(log, "not supported"));
+    EXPECT_EQ(image->getWidth(), 2);
+}
+
 } // namespace
