@@ -130,7 +130,8 @@ void Geometry::propertyEdited(UInt16 fieldId)
 void Geometry::onFieldsEdited(ConstFieldMaskArg whichField)
 {
     Inherited::onFieldsEdited(whichField);
-    geometryGLChanged(this);
+    if((whichField & ~MaterialFieldMask) != 0)
+        geometryGLChanged(this);
     if((whichField & PropertiesFieldMask) != 0)
         invalidateVolume();
 }

@@ -8,15 +8,6 @@ namespace OSG
 
 const RenderPropBitVector SystemRenderProperties[4] = {0x0, 0x1, 0x2, 0x4};
 
-namespace
-{
-Int32& dataSlotCounter()
-{
-    static Int32 counter = 0;
-    return counter;
-}
-} // namespace
-
 RenderActionBase::RenderActionBase()
     : _frameCount(0),
       _pWindow(nullptr),
@@ -37,11 +28,6 @@ Viewarea* RenderActionBase::getViewarea() const
     return _pViewport;
 }
 
-Int32 RenderActionBase::allocateDataSlot()
-{
-    return dataSlotCounter()++;
-}
-
 UInt32 RenderActionBase::dataKey() const
 {
     return _pViewport != nullptr ? _pViewport->getId() : 0;
@@ -49,9 +35,9 @@ UInt32 RenderActionBase::dataKey() const
 
 void RenderActionBase::setData(FieldContainer* data, Int32 slotId)
 {
-    if(slotId < 0 || slotId >= dataSlotCounter())
+    if(slotId < 0)
     {
-        SWARNING << "RenderAction::setData: slot " << slotId << " was never allocated." << std::endl;
+        SWARNING << "RenderAction::setData: no data slot " << slotId << "." << std::endl;
         return;
     }
     DataStore& store = _data[dataKey()];

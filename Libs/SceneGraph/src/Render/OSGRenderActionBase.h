@@ -56,9 +56,9 @@ class OSG_SYSTEM_DLLMAPPING RenderActionBase : public Action
     RenderPropBitVector getRenderProperty() const { return _renderProperty; }
     void                setRenderProperty(RenderPropBitVector prop) { _renderProperty = prop; }
 
-    // ---- data slots, one table per viewport. A slot out of range or holding another
-    // type reads as null; the action holds a reference to what it keeps.
-    static Int32 allocateDataSlot();
+    // ---- data slots (ids from allocateTraversalDataSlot), one table per viewport. A slot
+    // out of range or holding another type reads as null; the action holds a reference
+    // to what it keeps.
     template <class ValueT> ValueT getData(Int32 slotId) const
     {
         return dynamic_cast<ValueT>(getDataContainer(slotId));

@@ -24,6 +24,8 @@ void Viewport::render(RenderActionBase* action)
         return;
     action->setWindow(getParentWindow());
     action->setViewport(this);
+    action->setCamera(getCamera());
+    action->setBackground(getBackground());
     action->setTravMask(getTravMask());
     if(getRoot() != nullptr)
         action->apply(getRoot());

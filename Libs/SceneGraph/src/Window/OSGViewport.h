@@ -19,6 +19,8 @@ class OSG_SYSTEM_DLLMAPPING Viewport : public ViewportBase
 
     Window* getParentWindow() const override;
 
+    void addForeground(Foreground* const foreground) { pushToForegrounds(foreground); }
+
     virtual void render(RenderActionBase* action);
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;

@@ -1,10 +1,11 @@
-// Small geometry for the drawing tests, built by hand: an axis-aligned quad and a box
-// with normals, both as indexed quads.
+// Small geometry for the drawing tests: an axis-aligned indexed quad built by hand, and
+// nodes around cores.
 #pragma once
 
 #include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
 #include "OSGNode.h"
+#include "OSGSimpleGeometry.h"
 
 namespace OSGTest
 {
@@ -38,43 +39,6 @@ inline OSG::GeometryTransitPtr makeQuadGeo(float x0, float y0, float x1, float y
     geo->setNormals(nor);
     geo->setTexCoords(tex);
     geo->setIndices(idx);
-    return geo;
-}
-
-// A box centred at the origin with edges of length `size`, one quad per face, normals
-// per face.
-inline OSG::GeometryTransitPtr makeBoxGeo(float size)
-{
-    using namespace OSG;
-    const float             h   = size / 2.f;
-    GeoPnt3fPropertyRecPtr  pos = GeoPnt3fProperty::create();
-    GeoVec3fPropertyRecPtr  nor = GeoVec3fProperty::create();
-    const Vec3f             normals[6] = {Vec3f(1, 0, 0),  Vec3f(-1, 0, 0), Vec3f(0, 1, 0),
-                                          Vec3f(0, -1, 0), Vec3f(0, 0, 1),  Vec3f(0, 0, -1)};
-    for(const Vec3f& n : normals)
-    {
-        // Two axes spanning the face, chosen so the corners run counter-clockwise seen
-        // from outside.
-        Vec3f u = (std::abs(n[0]) > 0.5f) ? Vec3f(0, 1, 0) : Vec3f(1, 0, 0);
-        Vec3f v = n.cross(u);
-        const Vec3f c = n * h;
-        const Vec3f corners[4] = {c - u * h - v * h, c + u * h - v * h, c + u * h + v * h, c - u * h + v * h};
-        for(const Vec3f& p : corners)
-        {
-            pos->push_back(Pnt3f(p[0], p[1], p[2]));
-            nor->push_back(n);
-        }
-    }
-    GeoUInt8PropertyRecPtr  types   = GeoUInt8Property::create();
-    GeoUInt32PropertyRecPtr lengths = GeoUInt32Property::create();
-    types->push_back(UInt8(GL_QUADS));
-    lengths->push_back(UInt32(24));
-
-    GeometryTransitPtr geo = Geometry::create();
-    geo->setTypes(types);
-    geo->setLengths(lengths);
-    geo->setPositions(pos);
-    geo->setNormals(nor);
     return geo;
 }
 

@@ -2,8 +2,17 @@
 // read-back of its pixels.
 #pragma once
 
+#include "OSGChangeList.h"
 #include "OSGGL.h"
+#include "OSGGroup.h"
 #include "OSGHeadlessWindow.h"
+#include "OSGNode.h"
+#include "OSGPerspectiveCamera.h"
+#include "OSGRenderAction.h"
+#include "OSGSolidBackground.h"
+#include "OSGThread.h"
+#include "OSGTransform.h"
+#include "OSGViewport.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +53,7 @@ inline ::testing::AssertionResult pixelIs(int x, int y, int r, int g, int b, int
 class HeadlessWindowTest : public ::testing::Test
 {
   protected:
-    static const int Size = 64;
+    static constexpr int Size = 64;
 
     void SetUp() override
     {
@@ -63,6 +72,72 @@ class HeadlessWindowTest : public ::testing::Test
     }
 
     OSG::HeadlessWindowRecPtr window;
+};
+
+// A headless window with one viewport over all of it, a render action, a perspective
+// camera at (0, 0, 5) looking down -z (45 degrees) and a dark grey background; the test
+// hangs its scene under `root` and calls render().
+class RenderFixture : public HeadlessWindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        HeadlessWindowTest::SetUp();
+        using namespace OSG;
+        root = Node::create();
+        root->setCore(Group::create());
+
+        TransformRecPtr beaconCore = Transform::create();
+        Matrix          m;
+        m.setTranslate(0.f, 0.f, 5.f);
+        beaconCore->setMatrix(m);
+        beacon = Node::create();
+        beacon->setCore(beaconCore);
+
+        PerspectiveCameraRecPtr perspective = PerspectiveCamera::create();
+        perspective->setBeacon(beacon);
+        perspective->setFov(0.7853982f);
+        perspective->setNear(0.1f);
+        perspective->setFar(100.f);
+        camera = perspective;
+
+        background = SolidBackground::create();
+        background->setColor(Color3f(0.2f, 0.2f, 0.2f));
+
+        viewport = Viewport::create();
+        viewport->setRoot(root);
+        viewport->setCamera(camera);
+        viewport->setBackground(background);
+        window->addPort(viewport);
+
+        action = RenderAction::create();
+    }
+
+    void TearDown() override
+    {
+        action     = nullptr;
+        viewport   = nullptr;
+        camera     = nullptr;
+        beacon     = nullptr;
+        root       = nullptr;
+        background = nullptr;
+        HeadlessWindowTest::TearDown();
+    }
+
+    // Commits the edits and draws a frame; the window's frame buffer stays bound for
+    // reading.
+    void render()
+    {
+        OSG::commitChanges();
+        window->render(action);
+    }
+
+    OSG::NodeRecPtr            root;
+    OSG::NodeRecPtr            beacon;
+    OSG::CameraRecPtr          camera;
+    OSG::SolidBackgroundRecPtr background;
+    OSG::ViewportRecPtr        viewport;
+    OSG::RenderActionRefPtr    action;
 };
 
 } // namespace OSGTest
