@@ -1,8 +1,12 @@
 // The statistics foreground draws its text into the top-left corner of the viewport in
-// its colour and leaves the OpenGL state as it found it.
+// its colour and leaves the OpenGL state as it found it; over a viewport it shows what
+// the render action collected.
+#include "GLTestScenes.h"
 #include "GLTestSupport.h"
 
 #include "OSGDrawEnv.h"
+#include "OSGDrawable.h"
+#include "OSGSimpleMaterial.h"
 #include "OSGSimpleStatisticsForeground.h"
 
 using namespace OSG;
@@ -11,26 +15,24 @@ using namespace OSGTest;
 namespace
 {
 
-class StatisticsForegroundGLTest : public HeadlessWindowTest
+// Counts the pixels whose red channel is lit in the top-left quarter and elsewhere.
+void countInk(int size, int& topLeft, int& elsewhere)
 {
-  protected:
-    // Counts the pixels of each quarter whose red channel is lit.
-    void countInk(int& topLeft, int& elsewhere)
-    {
-        topLeft = elsewhere = 0;
-        for(int y = 0; y < Size; ++y)
-            for(int x = 0; x < Size; ++x)
-            {
-                const RGBA px = readPixel(x, y);
-                if(px[0] < 128)
-                    continue;
-                if(x < Size / 2 && y >= Size / 2)
-                    ++topLeft;
-                else
-                    ++elsewhere;
-            }
-    }
-};
+    topLeft = elsewhere = 0;
+    for(int y = 0; y < size; ++y)
+        for(int x = 0; x < size; ++x)
+        {
+            const RGBA px = readPixel(x, y);
+            if(px[0] < 128)
+                continue;
+            if(x < size / 2 && y >= size / 2)
+                ++topLeft;
+            else
+                ++elsewhere;
+        }
+}
+
+typedef HeadlessWindowTest StatisticsForegroundGLTest;
 
 TEST_F(StatisticsForegroundGLTest, TextAppearsTopLeftAndTheStateIsKept)
 {
@@ -55,7 +57,7 @@ TEST_F(StatisticsForegroundGLTest, TextAppearsTopLeftAndTheStateIsKept)
     ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     int topLeft = 0, elsewhere = 0;
-    countInk(topLeft, elsewhere);
+    countInk(Size, topLeft, elsewhere);
     EXPECT_GT(topLeft, 20) << "the text is drawn";
     EXPECT_EQ(elsewhere, 0) << "only in the top-left corner";
     // Ink is red over the blue background; the background stays where there is no text.
@@ -72,8 +74,37 @@ TEST_F(StatisticsForegroundGLTest, TextAppearsTopLeftAndTheStateIsKept)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     fg->setActive(false);
     fg->draw(&env);
-    countInk(topLeft, elsewhere);
+    countInk(Size, topLeft, elsewhere);
     EXPECT_EQ(topLeft + elsewhere, 0);
+}
+
+typedef RenderFixture StatisticsViewportGLTest;
+
+TEST_F(StatisticsViewportGLTest, TheViewportShowsWhatTheActionCollected)
+{
+    // A blue quad in the lower half, away from the text corner.
+    GeometryRecPtr       geo = makeQuadGeo(-1.f, -1.5f, 1.f, -0.5f);
+    SimpleMaterialRecPtr mat = SimpleMaterial::create();
+    mat->setLit(false);
+    mat->setDiffuse(Color3f(0.f, 0.f, 1.f));
+    geo->setMaterial(mat);
+    root->addChild(makeNodeWith(geo.get()));
+
+    SimpleStatisticsForegroundRecPtr fg = SimpleStatisticsForeground::create();
+    fg->setSize(12.f);
+    fg->setColor(Color4f(1.f, 0.f, 0.f, 1.f));
+    fg->addElement(Drawable::statNTriangles, "%d");
+    viewport->addForeground(fg);
+    action->setStatCollector(fg->getCollector());
+    render();
+    action->setStatCollector(nullptr);
+
+    EXPECT_EQ(fg->getText(), "2");
+    int topLeft = 0, elsewhere = 0;
+    countInk(Size, topLeft, elsewhere);
+    EXPECT_GT(topLeft, 5);
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_FALSE(pixelIs(32, 20, 51, 51, 51)) << "the scene is drawn under the text";
 }
 
 } // namespace
