@@ -80,6 +80,19 @@ void IntersectAction::setLine(const Line& line, Real32 maxDist)
 {
     _line    = line;
     _maxDist = maxDist;
+    // Outside a traversal the last results belong to the old line.
+    if(!_traversing)
+        clearHit();
+}
+
+void IntersectAction::clearHit()
+{
+    _hit         = false;
+    _hitT        = -1.f;
+    _hitObject   = nullptr;
+    _hitTriangle = -1;
+    _hitLine     = -1;
+    _hitNormal.setValues(0.f, 0.f, 0.f);
 }
 
 Pnt3f IntersectAction::getHitPoint() const
@@ -105,12 +118,7 @@ void IntersectAction::setHit(Real32 t, Node* object, Int32 triIndex, const Vec3f
 
 Action::ResultE IntersectAction::start()
 {
-    _hit         = false;
-    _hitT        = -1.f;
-    _hitObject   = nullptr;
-    _hitTriangle = -1;
-    _hitLine     = -1;
-    _hitNormal.setValues(0.f, 0.f, 0.f);
+    clearHit();
     _scaleFactor  = 1.f;
     _startLine    = _line;
     _startMaxDist = _maxDist;

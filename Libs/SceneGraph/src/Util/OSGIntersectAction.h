@@ -32,7 +32,7 @@ class OSG_SYSTEM_DLLMAPPING IntersectAction : public Action
     static void registerLeaveDefault(const FieldContainerType& type, const Functor& func);
 
     // ---- the line. Outside a traversal: the line to test and the farthest distance
-    // along it. Inside one (for core functors): the line in the frame of the core being
+    // along it (the results of the last line are dropped). Inside one (for core functors): the line in the frame of the core being
     // visited; a functor that changes the frame sets the new line here, calls scale()
     // with the length its unit direction got in the new frame, and undoes both on leave.
     void        setLine(const Line& line, Real32 maxDist = DefaultMaxDist);
@@ -72,6 +72,8 @@ class OSG_SYSTEM_DLLMAPPING IntersectAction : public Action
     ResultE stop(ResultE res) override;
 
   private:
+    void clearHit();
+
     struct Frame
     {
         Line   line;

@@ -167,6 +167,7 @@ TEST_F(IntersectActionTest, ANewLineForgetsTheLastHitAndAFlatTransformHidesItsCh
     action->apply(root);
     ASSERT_TRUE(action->didHit());
     action->setLine(Line(Pnt3f(9, 9, 0), Vec3f(0, 0, -1)));
+    EXPECT_FALSE(action->didHit()) << "results belong to the line they were found for";
     action->apply(root);
     EXPECT_FALSE(action->didHit());
     EXPECT_EQ(action->getHitObject(), nullptr);
