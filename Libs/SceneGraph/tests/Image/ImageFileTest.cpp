@@ -212,7 +212,9 @@ TEST_F(ImageFileTest, RoundTripsKeepThePixels)
                 }
         EXPECT_LE(worst, c.tolerance);
         if(c.range > 1.f)
+        {
             EXPECT_GT(largest, 1.f) << "values above 1 must survive";
+        }
     }
 }
 
