@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
+#include <array>
 #include <vector>
 
 namespace OSG
@@ -61,9 +61,39 @@ struct GeometryGLData
     UInt32                    nTriangles = 0, nLines = 0, nPoints = 0, nVertices = 0;
 };
 
-std::unordered_map<const Geometry*, std::unique_ptr<GeometryGLData>>& glDataTable()
+// The GL data of each geometry by container id, in pages: ids grow in creation order,
+// so a scene drawn in that order reads the table nearly in sequence.
+class GeometryGLTable
 {
-    static std::unordered_map<const Geometry*, std::unique_ptr<GeometryGLData>> table;
+  public:
+    static const UInt32 PageSize = 4096;
+
+    GeometryGLData* find(UInt32 id) const
+    {
+        const UInt32 page = id / PageSize;
+        if(page >= _pages.size() || _pages[page] == nullptr)
+            return nullptr;
+        return (*_pages[page])[id % PageSize].get();
+    }
+
+    std::unique_ptr<GeometryGLData>& slot(UInt32 id)
+    {
+        const UInt32 page = id / PageSize;
+        if(page >= _pages.size())
+            _pages.resize(page + 1);
+        if(_pages[page] == nullptr)
+            _pages[page].reset(new Page);
+        return (*_pages[page])[id % PageSize];
+    }
+
+  private:
+    typedef std::array<std::unique_ptr<GeometryGLData>, PageSize> Page;
+    std::vector<std::unique_ptr<Page>> _pages;
+};
+
+GeometryGLTable& glDataTable()
+{
+    static GeometryGLTable table;
     return table;
 }
 
@@ -239,7 +269,7 @@ void destroyGL(DrawEnv*, UInt32 glId, Window::GLObjectStatusE)
 
 GeometryGLData& glDataOf(Geometry* geo)
 {
-    std::unique_ptr<GeometryGLData>& entry = glDataTable()[geo];
+    std::unique_ptr<GeometryGLData>& entry = glDataTable().slot(geo->getId());
     if(entry == nullptr)
     {
         entry.reset(new GeometryGLData);
@@ -317,31 +347,32 @@ void disableArray(const AttribLayout& layout)
 
 void geometryGLChanged(const Geometry* geo)
 {
-    auto it = glDataTable().find(geo);
-    if(it != glDataTable().end() && !it->second->dirty)
+    GeometryGLData* data = glDataTable().find(geo->getId());
+    if(data != nullptr && data->geo == geo && !data->dirty)
     {
-        it->second->dirty = true;
-        Window::refreshGLObject(it->second->glObject);
+        data->dirty = true;
+        Window::refreshGLObject(data->glObject);
     }
 }
 
 void geometryGLDestroyed(const Geometry* geo)
 {
-    auto it = glDataTable().find(geo);
-    if(it == glDataTable().end())
+    GeometryGLData* data = glDataTable().find(geo->getId());
+    if(data == nullptr || data->geo != geo)
         return;
-    Window::destroyGLObject(it->second->glObject, 2);
-    glDataTable().erase(it);
+    Window::destroyGLObject(data->glObject, 2);
+    glDataTable().slot(geo->getId()).reset();
 }
 
-Action::ResultE drawGeometry(Geometry* geo, DrawEnv* env)
+namespace
 {
-    if(geo == nullptr || env == nullptr || env->getWindow() == nullptr)
+Action::ResultE drawData(GeometryGLData& data, DrawEnv* env)
+{
+    if(env == nullptr || env->getWindow() == nullptr)
         return Action::Continue;
-    GeometryGLData& data = glDataOf(geo);
     if(data.dirty)
     {
-        rebuild(geo, data);
+        rebuild(data.geo, data);
         Window::refreshGLObject(data.glObject);
     }
     if(data.runs.empty() || data.attribs.empty())
@@ -384,6 +415,22 @@ Action::ResultE drawGeometry(Geometry* geo, DrawEnv* env)
         }
     }
     return Action::Continue;
+}
+} // namespace
+
+Action::ResultE drawGeometry(Geometry* geo, DrawEnv* env)
+{
+    if(geo == nullptr)
+        return Action::Continue;
+    return drawData(glDataOf(geo), env);
+}
+
+std::function<Action::ResultE(DrawEnv*)> makeGeometryDrawFunctor(Geometry* geo)
+{
+    if(geo == nullptr)
+        return [](DrawEnv*) { return Action::Continue; };
+    GeometryGLData* data = &glDataOf(geo);
+    return [data](DrawEnv* env) { return drawData(*data, env); };
 }
 
 } // namespace OSG

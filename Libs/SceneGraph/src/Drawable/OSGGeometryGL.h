@@ -7,6 +7,8 @@
 
 #include "OSGAction.h"
 
+#include <functional>
+
 namespace OSG
 {
 
@@ -16,6 +18,9 @@ class Geometry;
 // Draws `geo` with the state already active; counts it into the draw env's action's
 // statistics.
 OSG_SYSTEM_DLLMAPPING Action::ResultE drawGeometry(Geometry* geo, DrawEnv* env);
+// The same as a functor for a partition: the geometry's GL data is found once, when
+// the functor is made, not at every draw.
+OSG_SYSTEM_DLLMAPPING std::function<Action::ResultE(DrawEnv*)> makeGeometryDrawFunctor(Geometry* geo);
 
 // Told by the geometry: its data changed (the buffers are rebuilt at the next draw), or
 // it goes away (the buffers are deleted at every context's next frame).

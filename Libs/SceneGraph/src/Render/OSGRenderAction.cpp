@@ -14,7 +14,6 @@ namespace OSG
 {
 
 StatElemDesc<StatTimeElem> RenderAction::statDrawTime("statDrawTime", "time for the draw pass");
-StatElemDesc<StatTimeElem> RenderAction::statTravTime("statTravTime", "time for the traversal");
 StatElemDesc<StatIntElem>  RenderAction::statNStates("statNStates", "number of state changes");
 StatElemDesc<StatIntElem>  RenderAction::statNChunks("statNChunks", "number of chunk changes");
 StatElemDesc<StatIntElem>  RenderAction::statNShaders("statNShaders", "number of shader changes");

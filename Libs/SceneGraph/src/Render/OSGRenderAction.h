@@ -36,7 +36,6 @@ class OSG_SYSTEM_DLLMAPPING RenderAction : public RenderActionBase
 
     // ---- statistics elements the action fills
     static StatElemDesc<StatTimeElem> statDrawTime;
-    static StatElemDesc<StatTimeElem> statTravTime;
     static StatElemDesc<StatIntElem>  statNStates;
     static StatElemDesc<StatIntElem>  statNChunks;
     static StatElemDesc<StatIntElem>  statNShaders;

@@ -8,6 +8,8 @@ namespace OSG
 
 const RenderPropBitVector SystemRenderProperties[4] = {0x0, 0x1, 0x2, 0x4};
 
+StatElemDesc<StatTimeElem> RenderActionBase::statTravTime("statTravTime", "time for the traversal");
+
 RenderActionBase::RenderActionBase()
     : _frameCount(0),
       _pWindow(nullptr),

@@ -5,6 +5,7 @@
 
 #include "OSGAction.h"
 #include "OSGFieldContainer.h"
+#include "OSGStatCollector.h"
 
 #include <map>
 #include <vector>
@@ -28,6 +29,9 @@ OSG_SYSTEM_DLLMAPPING extern const RenderPropBitVector SystemRenderProperties[4]
 class OSG_SYSTEM_DLLMAPPING RenderActionBase : public Action
 {
   public:
+    // Time of the traversal of a frame (filled into the statistics collector).
+    static StatElemDesc<StatTimeElem> statTravTime;
+
     // ---- what is drawn
     Window*     getWindow() const { return _pWindow; }
     void        setWindow(Window* win) { _pWindow = win; }

@@ -45,7 +45,8 @@ Action::ResultE transformLeave(NodeCore*, Action* action)
 Action::ResultE geometryEnter(NodeCore* core, Action* action)
 {
     Geometry* geo = static_cast<Geometry*>(core);
-    renderAction(action)->dropDrawable([geo](DrawEnv* env) { return drawGeometry(geo, env); }, geo->getMaterial());
+    RenderAction* ra = renderAction(action);
+    ra->dropDrawable(makeGeometryDrawFunctor(geo), geo->getMaterial());
     return Action::Continue;
 }
 

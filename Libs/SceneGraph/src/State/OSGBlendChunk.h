@@ -12,10 +12,7 @@ class OSG_SYSTEM_DLLMAPPING BlendChunk : public BlendChunkBase
   public:
     typedef BlendChunkBase Inherited;
 
-    static const StateChunkClass* getStaticClass() { return &_class; }
-    static UInt32                 getStaticClassId() { return _class.getId(); }
-
-    const StateChunkClass* getClass() const override;
+    OSG_STATE_CHUNK_CLASS_DECL
     bool isTransparent() const override;
 
     // OpenGL side (OSGBlendChunkGL.cpp).
@@ -34,10 +31,6 @@ class OSG_SYSTEM_DLLMAPPING BlendChunk : public BlendChunkBase
     BlendChunk();
     BlendChunk(const BlendChunk& source);
     ~BlendChunk() override;
-
-  private:
-    // "Blend", 1 slot.
-    static StateChunkClass _class;
 };
 
 } // namespace OSG

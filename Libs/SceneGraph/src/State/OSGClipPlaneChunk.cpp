@@ -11,11 +11,6 @@ ClipPlaneChunk::ClipPlaneChunk(const ClipPlaneChunk& source) : Inherited(source)
 
 ClipPlaneChunk::~ClipPlaneChunk() = default;
 
-const StateChunkClass* ClipPlaneChunk::getClass() const
-{
-    return &_class;
-}
-
 void ClipPlaneChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);

@@ -12,10 +12,7 @@ class OSG_SYSTEM_DLLMAPPING ClipPlaneChunk : public ClipPlaneChunkBase
   public:
     typedef ClipPlaneChunkBase Inherited;
 
-    static const StateChunkClass* getStaticClass() { return &_class; }
-    static UInt32                 getStaticClassId() { return _class.getId(); }
-
-    const StateChunkClass* getClass() const override;
+    OSG_STATE_CHUNK_CLASS_DECL
 
     // OpenGL side (OSGClipPlaneChunkGL.cpp).
     void activate(DrawEnv* pEnv, UInt32 index = 0) override;
@@ -33,10 +30,6 @@ class OSG_SYSTEM_DLLMAPPING ClipPlaneChunk : public ClipPlaneChunkBase
     ClipPlaneChunk();
     ClipPlaneChunk(const ClipPlaneChunk& source);
     ~ClipPlaneChunk() override;
-
-  private:
-    // "ClipPlane", 6 slots.
-    static StateChunkClass _class;
 };
 
 } // namespace OSG

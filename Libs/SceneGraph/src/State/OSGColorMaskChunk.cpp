@@ -11,11 +11,6 @@ ColorMaskChunk::ColorMaskChunk(const ColorMaskChunk& source) : Inherited(source)
 
 ColorMaskChunk::~ColorMaskChunk() = default;
 
-const StateChunkClass* ColorMaskChunk::getClass() const
-{
-    return &_class;
-}
-
 void ColorMaskChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);

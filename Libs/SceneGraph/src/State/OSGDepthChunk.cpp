@@ -11,11 +11,6 @@ DepthChunk::DepthChunk(const DepthChunk& source) : Inherited(source) {}
 
 DepthChunk::~DepthChunk() = default;
 
-const StateChunkClass* DepthChunk::getClass() const
-{
-    return &_class;
-}
-
 void DepthChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);

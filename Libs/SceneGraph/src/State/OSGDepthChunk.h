@@ -12,10 +12,7 @@ class OSG_SYSTEM_DLLMAPPING DepthChunk : public DepthChunkBase
   public:
     typedef DepthChunkBase Inherited;
 
-    static const StateChunkClass* getStaticClass() { return &_class; }
-    static UInt32                 getStaticClassId() { return _class.getId(); }
-
-    const StateChunkClass* getClass() const override;
+    OSG_STATE_CHUNK_CLASS_DECL
 
     // OpenGL side (OSGDepthChunkGL.cpp).
     void activate(DrawEnv* pEnv, UInt32 index = 0) override;
@@ -33,10 +30,6 @@ class OSG_SYSTEM_DLLMAPPING DepthChunk : public DepthChunkBase
     DepthChunk();
     DepthChunk(const DepthChunk& source);
     ~DepthChunk() override;
-
-  private:
-    // "Depth", 1 slot.
-    static StateChunkClass _class;
 };
 
 } // namespace OSG

@@ -11,11 +11,6 @@ LightChunk::LightChunk(const LightChunk& source) : Inherited(source) {}
 
 LightChunk::~LightChunk() = default;
 
-const StateChunkClass* LightChunk::getClass() const
-{
-    return &_class;
-}
-
 void LightChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);

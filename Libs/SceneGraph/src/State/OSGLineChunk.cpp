@@ -11,11 +11,6 @@ LineChunk::LineChunk(const LineChunk& source) : Inherited(source) {}
 
 LineChunk::~LineChunk() = default;
 
-const StateChunkClass* LineChunk::getClass() const
-{
-    return &_class;
-}
-
 void LineChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);

@@ -11,10 +11,7 @@ class OSG_SYSTEM_DLLMAPPING LineChunk : public LineChunkBase
   public:
     typedef LineChunkBase Inherited;
 
-    static const StateChunkClass* getStaticClass() { return &_class; }
-    static UInt32                 getStaticClassId() { return _class.getId(); }
-
-    const StateChunkClass* getClass() const override;
+    OSG_STATE_CHUNK_CLASS_DECL
 
     // OpenGL side (OSGLineChunkGL.cpp).
     void activate(DrawEnv* pEnv, UInt32 index = 0) override;
@@ -32,10 +29,6 @@ class OSG_SYSTEM_DLLMAPPING LineChunk : public LineChunkBase
     LineChunk();
     LineChunk(const LineChunk& source);
     ~LineChunk() override;
-
-  private:
-    // "Line", 1 slot.
-    static StateChunkClass _class;
 };
 
 } // namespace OSG

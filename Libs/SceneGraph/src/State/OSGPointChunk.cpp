@@ -11,11 +11,6 @@ PointChunk::PointChunk(const PointChunk& source) : Inherited(source) {}
 
 PointChunk::~PointChunk() = default;
 
-const StateChunkClass* PointChunk::getClass() const
-{
-    return &_class;
-}
-
 void PointChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);

@@ -11,11 +11,6 @@ PolygonChunk::PolygonChunk(const PolygonChunk& source) : Inherited(source) {}
 
 PolygonChunk::~PolygonChunk() = default;
 
-const StateChunkClass* PolygonChunk::getClass() const
-{
-    return &_class;
-}
-
 void PolygonChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);

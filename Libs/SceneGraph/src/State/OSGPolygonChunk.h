@@ -13,10 +13,7 @@ class OSG_SYSTEM_DLLMAPPING PolygonChunk : public PolygonChunkBase
   public:
     typedef PolygonChunkBase Inherited;
 
-    static const StateChunkClass* getStaticClass() { return &_class; }
-    static UInt32                 getStaticClassId() { return _class.getId(); }
-
-    const StateChunkClass* getClass() const override;
+    OSG_STATE_CHUNK_CLASS_DECL
 
     // OpenGL side (OSGPolygonChunkGL.cpp).
     void activate(DrawEnv* pEnv, UInt32 index = 0) override;
@@ -34,10 +31,6 @@ class OSG_SYSTEM_DLLMAPPING PolygonChunk : public PolygonChunkBase
     PolygonChunk();
     PolygonChunk(const PolygonChunk& source);
     ~PolygonChunk() override;
-
-  private:
-    // "Polygon", 1 slot.
-    static StateChunkClass _class;
 };
 
 } // namespace OSG

@@ -17,11 +17,6 @@ ShaderProgramChunk::~ShaderProgramChunk()
     shaderChunkGLDestroyed(this);
 }
 
-const StateChunkClass* ShaderProgramChunk::getClass() const
-{
-    return &_class;
-}
-
 bool ShaderProgramChunk::addShader(ShaderProgram* shader)
 {
     if(shader == nullptr)

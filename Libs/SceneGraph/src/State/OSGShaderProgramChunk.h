@@ -14,10 +14,7 @@ class OSG_SYSTEM_DLLMAPPING ShaderProgramChunk : public ShaderProgramChunkBase
   public:
     typedef ShaderProgramChunkBase Inherited;
 
-    static const StateChunkClass* getStaticClass() { return &_class; }
-    static UInt32                 getStaticClassId() { return _class.getId(); }
-
-    const StateChunkClass* getClass() const override;
+    OSG_STATE_CHUNK_CLASS_DECL
 
     // Appends the shader to the list of its type; false (with a warning) for a shader
     // without a known type, false for null.
@@ -47,10 +44,6 @@ class OSG_SYSTEM_DLLMAPPING ShaderProgramChunk : public ShaderProgramChunkBase
     ShaderProgramChunk();
     ShaderProgramChunk(const ShaderProgramChunk& source);
     ~ShaderProgramChunk() override;
-
-  private:
-    // "ShaderProgram", 1 slot.
-    static StateChunkClass _class;
 };
 
 } // namespace OSG

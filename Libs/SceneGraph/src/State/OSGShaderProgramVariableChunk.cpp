@@ -14,11 +14,6 @@ ShaderProgramVariableChunk::ShaderProgramVariableChunk(const ShaderProgramVariab
 
 ShaderProgramVariableChunk::~ShaderProgramVariableChunk() = default;
 
-const StateChunkClass* ShaderProgramVariableChunk::getClass() const
-{
-    return &_class;
-}
-
 bool ShaderProgramVariableChunk::addUniformVariable(const Char8* name, const ShaderVariable& value)
 {
     return addUniformVariableTo(this, name, value);

@@ -13,10 +13,7 @@ class OSG_SYSTEM_DLLMAPPING ShaderProgramVariableChunk : public ShaderProgramVar
   public:
     typedef ShaderProgramVariableChunkBase Inherited;
 
-    static const StateChunkClass* getStaticClass() { return &_class; }
-    static UInt32                 getStaticClassId() { return _class.getId(); }
-
-    const StateChunkClass* getClass() const override;
+    OSG_STATE_CHUNK_CLASS_DECL
 
     // An add of an existing name updates it; the variables container is made on the
     // first add.
@@ -39,10 +36,6 @@ class OSG_SYSTEM_DLLMAPPING ShaderProgramVariableChunk : public ShaderProgramVar
     ShaderProgramVariableChunk();
     ShaderProgramVariableChunk(const ShaderProgramVariableChunk& source);
     ~ShaderProgramVariableChunk() override;
-
-  private:
-    // "ShaderProgramVariables", 1 slot.
-    static StateChunkClass _class;
 };
 
 } // namespace OSG

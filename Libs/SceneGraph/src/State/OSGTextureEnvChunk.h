@@ -11,10 +11,7 @@ class OSG_SYSTEM_DLLMAPPING TextureEnvChunk : public TextureEnvChunkBase
   public:
     typedef TextureEnvChunkBase Inherited;
 
-    static const StateChunkClass* getStaticClass() { return &_class; }
-    static UInt32                 getStaticClassId() { return _class.getId(); }
-
-    const StateChunkClass* getClass() const override;
+    OSG_STATE_CHUNK_CLASS_DECL
 
     // OpenGL side (OSGTextureEnvChunkGL.cpp).
     void activate(DrawEnv* pEnv, UInt32 index = 0) override;
@@ -32,10 +29,6 @@ class OSG_SYSTEM_DLLMAPPING TextureEnvChunk : public TextureEnvChunkBase
     TextureEnvChunk();
     TextureEnvChunk(const TextureEnvChunk& source);
     ~TextureEnvChunk() override;
-
-  private:
-    // "TextureEnv", 16 slots.
-    static StateChunkClass _class;
 };
 
 } // namespace OSG

@@ -115,11 +115,14 @@ void Window::frameInit()
 
 void Window::frameExit()
 {
-    GLenum err = glGetError();
-    // Report what went wrong in the frame, once per frame; a context without errors
-    // returns GL_NO_ERROR at once.
-    for(int i = 0; err != GL_NO_ERROR && i < 8; ++i, err = glGetError())
-        FWARNING(("Window::frameExit: OpenGL error 0x%04x in the frame.\n", err));
+    // Errors the frame left behind, each code reported once per window so a steady
+    // fault does not fill the log at the frame rate.
+    for(GLenum err = glGetError(), i = 0; err != GL_NO_ERROR && i < 8; err = glGetError(), ++i)
+    {
+        if(_reportedErrors.insert(err).second)
+            SWARNING << "Window::frameExit: OpenGL error 0x" << std::hex << err << std::dec
+                     << " in a frame (reported once)." << std::endl;
+    }
 }
 
 void Window::doFrameInit()

@@ -178,6 +178,7 @@ class OSG_SYSTEM_DLLMAPPING Window : public WindowBase
     std::map<GLenum, Vec2f>           _constants;
     std::vector<GLObjectState>        _glObjects;
     std::vector<std::pair<UInt32, UInt32>> _pendingDestroys;
+    std::set<GLenum>                       _reportedErrors;
 };
 
 } // namespace OSG

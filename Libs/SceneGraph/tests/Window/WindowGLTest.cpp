@@ -4,8 +4,14 @@
 #include "LogCapture.h"
 
 #include "OSGDrawEnv.h"
+#include "OSGGroup.h"
+#include "OSGPassiveWindow.h"
+#include "OSGRenderAction.h"
+#include "OSGSolidBackground.h"
+#include "OSGStereoBufferViewport.h"
 #include "OSGWindow.h"
 
+#include <cstdlib>
 #include <string>
 
 using namespace OSG;
@@ -161,6 +167,92 @@ TEST_F(HeadlessWindowTest, DrawsIntoABufferOfTheWindowSizeThatFollowsResizes)
     glClearColor(0.f, 0.f, 1.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
     EXPECT_TRUE(pixelIs(99, 29, 0, 0, 255));
+}
+
+TEST_F(WindowRegistryGLTest, TheEnvironmentVariableDeniesExtensionsToo)
+{
+    setenv("OSG_IGNORE_EXTENSIONS", "GL_ARB_framebuffer_object GL_ARB_draw_buffers", 1);
+    Window::resetIgnoredExtensions();
+    EXPECT_TRUE(Window::isIgnoredExtension("GL_ARB_draw_buffers"));
+    EXPECT_FALSE(window->hasExtension("GL_ARB_framebuffer_object"));
+    unsetenv("OSG_IGNORE_EXTENSIONS");
+    Window::resetIgnoredExtensions();
+    EXPECT_FALSE(Window::isIgnoredExtension("GL_ARB_draw_buffers"));
+}
+
+TEST(WindowPorts, PortsKeepTheirOrderAndBelongToOneWindow)
+{
+    HeadlessWindowRecPtr first = HeadlessWindow::create(), second = HeadlessWindow::create();
+    ViewportRecPtr       a = Viewport::create(), b = Viewport::create(), c = Viewport::create();
+    first->addPort(a);
+    first->addPort(c);
+    first->insertPort(1, b);
+    ASSERT_EQ(first->getNPorts(), 3u);
+    EXPECT_EQ(first->getPort(0), a.get());
+    EXPECT_EQ(first->getPort(1), b.get());
+    EXPECT_EQ(first->getPort(2), c.get());
+    EXPECT_EQ(b->getParentWindow(), first.get());
+    EXPECT_EQ(first->getPort(3), nullptr);
+
+    // A port added to another window leaves the first.
+    second->addPort(b);
+    EXPECT_EQ(first->getNPorts(), 2u);
+    EXPECT_EQ(first->getPort(1), c.get());
+    EXPECT_EQ(b->getParentWindow(), second.get());
+
+    first->subPortByObj(a);
+    first->subPortByObj(b); // not a port of it: nothing happens
+    EXPECT_EQ(first->getNPorts(), 1u);
+    EXPECT_EQ(a->getParentWindow(), nullptr);
+    first->addPort(nullptr);
+    EXPECT_EQ(first->getNPorts(), 1u);
+}
+
+TEST_F(HeadlessWindowTest, APassiveWindowDrawsIntoTheContextItsHostMadeCurrent)
+{
+    PassiveWindowRecPtr passive = PassiveWindow::create();
+    passive->resize(Size, Size);
+    passive->init();
+    EXPECT_GE(passive->getGLVersion(), 0x0303u);
+
+    SolidBackgroundRecPtr red = SolidBackground::create();
+    red->setColor(Color3f(1.f, 0.f, 0.f));
+    NodeRecPtr root = Node::create();
+    root->setCore(Group::create());
+    ViewportRecPtr port = Viewport::create();
+    port->setBackground(red);
+    port->setRoot(root);
+    passive->addPort(port);
+    RenderActionRefPtr action = RenderAction::create();
+    commitChanges();
+    passive->render(action);
+    EXPECT_TRUE(pixelIs(Size / 2, Size / 2, 255, 0, 0));
+
+    // Stereo ports in a window without stereo buffers: an eye draws into the back
+    // buffer, a port with neither eye draws nothing.
+    StereoBufferViewportRecPtr left = StereoBufferViewport::create();
+    left->setRightBuffer(false);
+    SolidBackgroundRecPtr green = SolidBackground::create();
+    green->setColor(Color3f(0.f, 1.f, 0.f));
+    left->setBackground(green);
+    left->setRoot(root);
+    left->setSize(0.f, 0.f, 0.5f, 1.f);
+    passive->addPort(left);
+    commitChanges();
+    passive->render(action);
+    EXPECT_TRUE(pixelIs(4, 4, 0, 255, 0));
+    EXPECT_TRUE(pixelIs(Size - 4, 4, 255, 0, 0));
+    left->setLeftBuffer(false);
+    red->setColor(Color3f(0.f, 0.f, 1.f));
+    commitChanges();
+    passive->render(action);
+    EXPECT_TRUE(pixelIs(4, 4, 0, 0, 255));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // The host's context is gone: the window forgets what it knew of it.
+    EXPECT_TRUE(passive->hasExtension("GL_ARB_framebuffer_object"));
+    passive->setContext(nullptr);
+    EXPECT_FALSE(passive->hasExtension("GL_ARB_framebuffer_object"));
 }
 
 } // namespace
