@@ -2,7 +2,6 @@
 #include "OSGGeoFunctions.h"
 
 #include "OSGGeoStream.h"
-#include "OSGLog.h"
 
 namespace OSG
 {
@@ -14,12 +13,9 @@ Int32 createSingleIndex(Geometry* geo)
     if(geo->isSingleIndex())
         return Int32(geo->getPositions()->size());
 
-    const UInt32 n = GeoStream::streamLength(GeoStream::collectRuns(geo));
+    const UInt32 n = GeoStream::streamLengthOrWarn(geo, "createSingleIndex");
     if(n == 0)
-    {
-        SWARNING << "createSingleIndex: the geometry has no primitives; left as it is" << std::endl;
         return Int32(geo->getPositions()->size());
-    }
     const GeoStream::VertexIds ids = GeoStream::identifyByIndices(geo, n);
     GeoStream::storeSingleIndexed(geo, n, ids);
     return Int32(ids.first.size());
@@ -30,12 +26,9 @@ UInt32 createSharedIndex(Geometry* geo)
     if(!GeoStream::usable(geo, "createSharedIndex"))
         return 0;
 
-    const UInt32 n = GeoStream::streamLength(GeoStream::collectRuns(geo));
+    const UInt32 n = GeoStream::streamLengthOrWarn(geo, "createSharedIndex");
     if(n == 0)
-    {
-        SWARNING << "createSharedIndex: the geometry has no primitives; left as it is" << std::endl;
         return UInt32(geo->getPositions()->size());
-    }
     const GeoStream::VertexIds ids = GeoStream::identifyByValues(geo, n);
     GeoStream::storeSingleIndexed(geo, n, ids);
     return UInt32(ids.first.size());

@@ -2,7 +2,6 @@
 #include "OSGGeoFunctions.h"
 
 #include "OSGGeoStream.h"
-#include "OSGLog.h"
 #include "OSGPolygonTriangulator.h"
 #include "OSGStripBuilder.h"
 
@@ -64,10 +63,10 @@ Int32 createOptimizedPrimitives(Geometry* geo, UInt32 iteration, bool createStri
 {
     if(!GeoStream::usable(geo, "createOptimizedPrimitives"))
         return 0;
-    const std::vector<GeoStream::Run> runs = GeoStream::collectRuns(geo);
-    const UInt32                      n    = GeoStream::streamLength(runs);
+    const UInt32 n = GeoStream::streamLengthOrWarn(geo, "createOptimizedPrimitives");
     if(n == 0)
         return 0;
+    const std::vector<GeoStream::Run> runs = GeoStream::collectRuns(geo);
 
     // Triangles over vertex ids: stream vertices reading the same data are one vertex.
     const GeoStream::VertexIds         ids = GeoStream::identifyByIndices(geo, n);

@@ -37,6 +37,14 @@ UInt32 streamLength(const std::vector<Run>& runs)
     return runs.empty() ? 0 : runs.back().begin + runs.back().length;
 }
 
+UInt32 streamLengthOrWarn(const Geometry* geo, const char* function)
+{
+    const UInt32 n = streamLength(collectRuns(geo));
+    if(n == 0)
+        SWARNING << function << ": the geometry has no primitives; left as it is" << std::endl;
+    return n;
+}
+
 std::vector<UInt16> usedSlots(const Geometry* geo)
 {
     std::vector<UInt16> slots;

@@ -33,6 +33,9 @@ bool usable(const Geometry* geo, const char* function);
 // The primitives of `geo`, and the number of stream vertices they cover.
 std::vector<Run> collectRuns(const Geometry* geo);
 UInt32           streamLength(const std::vector<Run>& runs);
+// The number of stream vertices of `geo`; 0 with a warning naming `function` (the
+// geometry is then left as it is: rebuilding it from no primitives would drop its data).
+UInt32 streamLengthOrWarn(const Geometry* geo, const char* function);
 
 // The slots holding a property.
 std::vector<UInt16> usedSlots(const Geometry* geo);

@@ -121,6 +121,16 @@ bool TriangleIterator::operator==(const TriangleIterator& other) const
     return getGeometry() == other.getGeometry() && _triIndex == other._triIndex;
 }
 
+namespace
+{
+// The value of corner `which` in `slot`, zero when the slot has none for it.
+template <class ValueT> ValueT slotValue(const TriangleIterator& it, UInt16 slot, Int32 which)
+{
+    const Int32 i = it.getPropertyIndex(slot, which);
+    return i < 0 ? ValueT() : it.getGeometry()->getProperty(slot)->getValue<ValueT>(SizeT(i));
+}
+} // namespace
+
 Int32 TriangleIterator::getNormalIndex(Int32 which) const
 {
     return getPropertyIndex(Geometry::NormalsIndex, which);
@@ -128,8 +138,7 @@ Int32 TriangleIterator::getNormalIndex(Int32 which) const
 
 Vec3f TriangleIterator::getNormal(Int32 which) const
 {
-    Int32 i = getNormalIndex(which);
-    return i < 0 ? Vec3f() : getGeometry()->getNormals()->getValue<Vec3f>(SizeT(i));
+    return slotValue<Vec3f>(*this, Geometry::NormalsIndex, which);
 }
 
 Int32 TriangleIterator::getColorIndex(Int32 which) const
@@ -139,8 +148,7 @@ Int32 TriangleIterator::getColorIndex(Int32 which) const
 
 Color3f TriangleIterator::getColor(Int32 which) const
 {
-    Int32 i = getColorIndex(which);
-    return i < 0 ? Color3f() : getGeometry()->getColors()->getValue<Color3f>(SizeT(i));
+    return slotValue<Color3f>(*this, Geometry::ColorsIndex, which);
 }
 
 Int32 TriangleIterator::getTexCoordsIndex(Int32 which) const
@@ -150,8 +158,7 @@ Int32 TriangleIterator::getTexCoordsIndex(Int32 which) const
 
 Vec2f TriangleIterator::getTexCoords(Int32 which) const
 {
-    Int32 i = getTexCoordsIndex(which);
-    return i < 0 ? Vec2f() : getGeometry()->getTexCoords()->getValue<Vec2f>(SizeT(i));
+    return slotValue<Vec2f>(*this, Geometry::TexCoordsIndex, which);
 }
 
 } // namespace OSG

@@ -178,6 +178,16 @@ const Function functions[] = {
     {"ConvexPrimitives", [](Geometry* g) { createConvexPrimitives(g); }, false, true},
 };
 
+void PrintTo(const Fixture& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
+void PrintTo(const Function& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
 class GeoFunction : public ::testing::TestWithParam<std::tuple<Fixture, Function>>
 {
 };
@@ -219,8 +229,8 @@ TEST_P(GeoFunction, KeepsTheTrianglesAndMakesUnitNormals)
 
 INSTANTIATE_TEST_SUITE_P(Geometries, GeoFunction,
                          ::testing::Combine(::testing::ValuesIn(fixtures), ::testing::ValuesIn(functions)),
-                         [](const ::testing::TestParamInfo<std::tuple<Fixture, Function>>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         [](const ::testing::TestParamInfo<std::tuple<Fixture, Function>>& p) {
+                             return std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param).name;
                          });
 
 Vec3f triangleNormal(const TriangleIterator& it)

@@ -113,6 +113,11 @@ struct LayoutCase
     UInt32      dimension;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.type;
+}
+
 class GeoPropertyLayout : public ::testing::TestWithParam<LayoutCase>
 {
 };
@@ -152,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(GeoPropertyTypes, GeoPropertyLayout,
                                            LayoutCase{"GeoVec4fProperty", GL_FLOAT, 4, 4},
                                            LayoutCase{"GeoColor3fProperty", GL_FLOAT, 4, 3},
                                            LayoutCase{"GeoColor4fProperty", GL_FLOAT, 4, 4}),
-                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.type); });
+                         [](const ::testing::TestParamInfo<LayoutCase>& p) { return std::string(p.param.type); });
 
 TEST(GeoProperty, FieldIsTheContiguousStorage)
 {

@@ -1,6 +1,7 @@
 // Geometry slots and indices, its volume, and copies.
 #include "GeoTestUtil.h"
 
+#include "OSGDeepClone.h"
 #include "OSGNode.h"
 #include "OSGThread.h"
 
@@ -174,6 +175,28 @@ TEST(Geometry, CopiesShareProperties)
     EXPECT_EQ(points->getMFParents()->size(), 0u);
     EXPECT_EQ(points->getRefCount(), 1);
     EXPECT_EQ(index->getMFParents()->size(), 0u);
+}
+
+// A deep copy (undo records keep one) owns copies of every property; an index shared
+// by several slots stays shared in the copy.
+TEST(Geometry, DeepCopyKeepsTheSharing)
+{
+    GeometryRecPtr geo = OSGTest::makeGeo({{GL_TRIANGLES, 3}}, {Pnt3f(0, 0, 0), Pnt3f(1, 0, 0), Pnt3f(0, 1, 0)});
+    GeoUInt32PropertyRecPtr index = makeIndex({0, 1, 2});
+    geo->setNormals(makeProp<GeoVec3fProperty>(std::vector<Vec3f>(3, Vec3f(0, 0, 1))));
+    geo->setIndex(index, Geometry::PositionsIndex);
+    geo->setIndex(index, Geometry::NormalsIndex);
+    geo->setIndex(makeIndex({2, 1, 0}), Geometry::TexCoordsIndex);
+
+    GeometryRecPtr copy = dynamic_pointer_cast<Geometry>(FieldContainerRecPtr(deepClone(geo)));
+    ASSERT_TRUE(copy != nullptr);
+    EXPECT_NE(copy->getPositions(), geo->getPositions());
+    EXPECT_NE(copy->getIndices(), geo->getIndices());
+    EXPECT_EQ(copy->getIndex(Geometry::NormalsIndex), copy->getIndices());
+    EXPECT_NE(copy->getIndex(Geometry::TexCoordsIndex), nullptr);
+    EXPECT_TRUE(OSGTest::sameTriangles(OSGTest::triangleSet(copy, {0, 2}), OSGTest::triangleSet(geo, {0, 2})));
+    copy->getPositions()->setValue(Pnt3f(9, 9, 9), 0);
+    EXPECT_TRUE(OSGTest::near(geo->getPositions()->getValue<Pnt3f>(0), Pnt3f(0, 0, 0)));
 }
 
 // Index edits mark the geometry's index field; type edits its types field.

@@ -25,6 +25,11 @@ struct PrimitiveCase
     std::vector<Triple> triangles; // stream vertices, in the order the iterator gives them
 };
 
+void PrintTo(const PrimitiveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // Eight distinct positions; position i lies at (i, i*i, 1).
 std::vector<Pnt3f> eightPositions()
 {
@@ -128,8 +133,8 @@ TEST_P(TrianglesOfPrimitive, WithAnIndexPerSlot)
 }
 
 INSTANTIATE_TEST_SUITE_P(PrimitiveTypes, TrianglesOfPrimitive, ::testing::ValuesIn(primitiveCases),
-                         [](const ::testing::TestParamInfo<PrimitiveCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<PrimitiveCase>& p) {
+                             return std::string(p.param.name);
                          });
 
 // Triangles are counted across primitives, and each primitive starts where the one
