@@ -167,15 +167,16 @@ void Node::updateVolume()
         return;
     BoxVolume volume;
     volume.setEmpty();
+    NodeCore* core = getCore();
     for(UInt32 i = 0; i < _mfChildren.size(); ++i)
     {
         Node* child = _mfChildren[i];
-        if(child == nullptr)
+        if(child == nullptr || (core != nullptr && !core->isChildInVolume(i)))
             continue;
         child->updateVolume();
         volume.extendBy(child->getVolume(false));
     }
-    if(NodeCore* core = getCore())
+    if(core != nullptr)
         core->adjustVolume(volume);
     volume.setValid(true);
     _sfVolume.setValue(volume);

@@ -16,6 +16,11 @@ void NodeCore::accumulateMatrix(Matrix&) {}
 
 void NodeCore::adjustVolume(Volume&) {}
 
+bool NodeCore::isChildInVolume(UInt32) const
+{
+    return true;
+}
+
 void NodeCore::invalidateVolume()
 {
     for(UInt32 i = 0; i < _mfParents.size(); ++i)

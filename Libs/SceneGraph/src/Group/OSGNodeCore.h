@@ -21,6 +21,9 @@ class OSG_SYSTEM_DLLMAPPING NodeCore : public NodeCoreBase
     // Adds the core's own extent and applies its transformation to `volume`, which holds
     // the children's volume in the node's frame; nothing by default.
     virtual void adjustVolume(Volume& volume);
+    // Whether child `index` of a node using this core counts for the node's volume (and
+    // is shown); all children by default.
+    virtual bool isChildInVolume(UInt32 index) const;
     // Invalidates the volume of every node using this core.
     void invalidateVolume();
 

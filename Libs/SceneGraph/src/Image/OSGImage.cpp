@@ -153,6 +153,11 @@ bool Image::setDepth(Int32 depth)
     return reformat(getPixelFormat(), getWidth(), getHeight(), depth, getDataType());
 }
 
+bool Image::setSize(Int32 width, Int32 height, Int32 depth)
+{
+    return reformat(getPixelFormat(), width, height, depth, getDataType());
+}
+
 bool Image::hasAlphaChannel() const
 {
     switch(getPixelFormat())

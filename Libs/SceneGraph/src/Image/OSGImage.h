@@ -72,6 +72,7 @@ class OSG_SYSTEM_DLLMAPPING Image : public ImageBase
     bool setWidth(Int32 width);
     bool setHeight(Int32 height);
     bool setDepth(Int32 depth);
+    bool setSize(Int32 width, Int32 height, Int32 depth = 1);
 
     Int32 getDimension() const { return _sfDimension.getValue(); }
     Int32 getBpp() const { return _sfBpp.getValue(); }

@@ -11,11 +11,6 @@ BlendChunk::BlendChunk(const BlendChunk& source) : Inherited(source) {}
 
 BlendChunk::~BlendChunk() = default;
 
-const StateChunkClass* BlendChunk::getClass() const
-{
-    return &_class;
-}
-
 bool BlendChunk::isTransparent() const
 {
     return getDestFactor() != GL_ZERO;

@@ -11,11 +11,6 @@ MaterialChunk::MaterialChunk(const MaterialChunk& source) : Inherited(source) {}
 
 MaterialChunk::~MaterialChunk() = default;
 
-const StateChunkClass* MaterialChunk::getClass() const
-{
-    return &_class;
-}
-
 bool MaterialChunk::isTransparent() const
 {
     return getDiffuse()[3] < 1.f;

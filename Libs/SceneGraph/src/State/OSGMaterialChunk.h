@@ -12,10 +12,7 @@ class OSG_SYSTEM_DLLMAPPING MaterialChunk : public MaterialChunkBase
   public:
     typedef MaterialChunkBase Inherited;
 
-    static const StateChunkClass* getStaticClass() { return &_class; }
-    static UInt32                 getStaticClassId() { return _class.getId(); }
-
-    const StateChunkClass* getClass() const override;
+    OSG_STATE_CHUNK_CLASS_DECL
     bool isTransparent() const override;
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
@@ -29,10 +26,6 @@ class OSG_SYSTEM_DLLMAPPING MaterialChunk : public MaterialChunkBase
     MaterialChunk();
     MaterialChunk(const MaterialChunk& source);
     ~MaterialChunk() override;
-
-  private:
-    // "Material", 1 slot.
-    static StateChunkClass _class;
 };
 
 } // namespace OSG

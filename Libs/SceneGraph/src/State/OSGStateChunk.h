@@ -58,4 +58,18 @@ class OSG_SYSTEM_DLLMAPPING StateChunk : public StateChunkBase
     bool equalFields(const StateChunk& other) const;
 };
 
+// Declares the chunk class of a concrete chunk type in its class body: the static class
+// object (defined in the type's source, `StateChunkClass X::_class(name, slots,
+// priority)`) and its accessors. Leaves the body in the public section.
+#define OSG_STATE_CHUNK_CLASS_DECL                                                                        \
+  public:                                                                                                 \
+    static const StateChunkClass* getStaticClass() { return &_class; }                                    \
+    static UInt32                 getStaticClassId() { return _class.getId(); }                           \
+    const StateChunkClass*        getClass() const override { return &_class; }                           \
+                                                                                                          \
+  private:                                                                                                \
+    static StateChunkClass _class;                                                                        \
+                                                                                                          \
+  public:
+
 } // namespace OSG

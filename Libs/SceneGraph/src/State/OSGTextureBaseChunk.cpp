@@ -11,11 +11,6 @@ TextureBaseChunk::TextureBaseChunk(const TextureBaseChunk& source) : Inherited(s
 
 TextureBaseChunk::~TextureBaseChunk() = default;
 
-const StateChunkClass* TextureBaseChunk::getClass() const
-{
-    return &_class;
-}
-
 void TextureBaseChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);

@@ -15,10 +15,7 @@ class OSG_SYSTEM_DLLMAPPING TextureBaseChunk : public TextureBaseChunkBase
     // The number of texture units a state can hold.
     static constexpr UInt32 NumTextureUnits = 16;
 
-    static const StateChunkClass* getStaticClass() { return &_class; }
-    static UInt32                 getStaticClassId() { return _class.getId(); }
-
-    const StateChunkClass* getClass() const override;
+    OSG_STATE_CHUNK_CLASS_DECL
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
 
@@ -31,9 +28,6 @@ class OSG_SYSTEM_DLLMAPPING TextureBaseChunk : public TextureBaseChunkBase
     TextureBaseChunk();
     TextureBaseChunk(const TextureBaseChunk& source);
     ~TextureBaseChunk() override;
-
-  private:
-    static StateChunkClass _class;
 };
 
 } // namespace OSG

@@ -13,11 +13,6 @@ TextureEnvChunk::TextureEnvChunk(const TextureEnvChunk& source) : Inherited(sour
 
 TextureEnvChunk::~TextureEnvChunk() = default;
 
-const StateChunkClass* TextureEnvChunk::getClass() const
-{
-    return &_class;
-}
-
 void TextureEnvChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);

@@ -11,10 +11,7 @@ class OSG_SYSTEM_DLLMAPPING TextureEnvChunk : public TextureEnvChunkBase
   public:
     typedef TextureEnvChunkBase Inherited;
 
-    static const StateChunkClass* getStaticClass() { return &_class; }
-    static UInt32                 getStaticClassId() { return _class.getId(); }
-
-    const StateChunkClass* getClass() const override;
+    OSG_STATE_CHUNK_CLASS_DECL
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
 
@@ -27,10 +24,6 @@ class OSG_SYSTEM_DLLMAPPING TextureEnvChunk : public TextureEnvChunkBase
     TextureEnvChunk();
     TextureEnvChunk(const TextureEnvChunk& source);
     ~TextureEnvChunk() override;
-
-  private:
-    // "TextureEnv", 16 slots.
-    static StateChunkClass _class;
 };
 
 } // namespace OSG

@@ -1,6 +1,8 @@
 // The field layout of the state chunks that derived chunks of the stage library and
 // stored scenes rely on, and the chunks' default values.
 #include "OSGBlendChunk.h"
+#include "OSGClipPlaneChunk.h"
+#include "OSGLightChunk.h"
 #include "OSGStateChunk.h"
 
 #include "../Base/FixedFieldIds.h"
@@ -22,15 +24,40 @@ const OSGTest::FieldIdRow kChunkFields[] = {
     {"BlendChunk", "alphaValue", 11},
     {"BlendChunk", "alphaSrcFactor", 12},
     {"BlendChunk", "alphaDestFactor", 13},
+    {"LightChunk", "diffuse", 6},
+    {"LightChunk", "ambient", 7},
+    {"LightChunk", "specular", 8},
+    {"LightChunk", "position", 9},
+    {"LightChunk", "direction", 10},
+    {"LightChunk", "exponent", 11},
+    {"LightChunk", "cutoff", 12},
+    {"LightChunk", "constantAttenuation", 13},
+    {"LightChunk", "linearAttenuation", 14},
+    {"LightChunk", "quadraticAttenuation", 15},
+    {"LightChunk", "beacon", 16},
 };
 
-TEST(ChunkFieldIds, StateAndBlendChunkLayout)
+TEST(ChunkFieldIds, StateBlendAndLightChunkLayout)
 {
     OSGTest::expectFieldIds(kChunkFields);
     EXPECT_EQ(StateChunk::NextFieldId, 6);
     EXPECT_EQ(StateChunk::IgnoreFieldMask, 0x20u);
     EXPECT_EQ(BlendChunk::NextFieldId, 14);
     EXPECT_EQ(BlendChunk::NextFieldMask, 0x4000u);
+    EXPECT_EQ(LightChunk::NextFieldId, 17);
+    EXPECT_EQ(LightChunk::NextFieldMask, 0x20000u);
+    EXPECT_EQ(LightChunk::BeaconFieldMask, 0x10000u);
+}
+
+TEST(ChunkFieldIds, LightChunkDefaultsAreAnUnrestrictedLight)
+{
+    LightChunkRecPtr light = LightChunk::create();
+    EXPECT_EQ(light->getCutoff(), 180.f);
+    EXPECT_EQ(light->getPosition()[3], 0.f);
+    EXPECT_EQ(light->getConstantAttenuation(), 1.f);
+    EXPECT_EQ(light->getBeacon(), nullptr);
+    EXPECT_EQ(light->getClass()->getNumSlots(), 8);
+    EXPECT_EQ(ClipPlaneChunk::getStaticClass()->getNumSlots(), 6);
 }
 
 TEST(ChunkFieldIds, BlendChunkDefaultsDoNotBlend)

@@ -1,0 +1,35 @@
+#include "OSGSwitch.h"
+
+namespace OSG
+{
+
+Switch::Switch() = default;
+
+Switch::Switch(const Switch& source) : Inherited(source) {}
+
+Switch::~Switch() = default;
+
+bool Switch::isChildInVolume(UInt32 index) const
+{
+    const Int32 choice = getChoice();
+    return choice == ALL || (choice >= 0 && static_cast<UInt32>(choice) == index);
+}
+
+void Switch::onFieldsEdited(ConstFieldMaskArg whichField)
+{
+    Inherited::onFieldsEdited(whichField);
+    if((whichField & ChoiceFieldMask) != 0)
+        invalidateVolume();
+}
+
+void Switch::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
+{
+    Inherited::changed(whichField, origin, details);
+}
+
+void Switch::initMethod(InitPhase ePhase)
+{
+    Inherited::initMethod(ePhase);
+}
+
+} // namespace OSG

@@ -1,0 +1,36 @@
+// A group that shows one of its children (its choice), all of them (ALL) or none
+// (NONE). Rendering, intersection and the bounding volume see only what it shows.
+#pragma once
+
+#include "OSGSwitchBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING Switch : public SwitchBase
+{
+  public:
+    typedef SwitchBase Inherited;
+
+    static constexpr Int32 NONE = -1;
+    static constexpr Int32 ALL  = -2;
+
+    // Whether child `index` is shown with the current choice.
+    bool isChildInVolume(UInt32 index) const override;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class SwitchBase;
+
+    Switch();
+    Switch(const Switch& source);
+    ~Switch() override;
+
+    void onFieldsEdited(ConstFieldMaskArg whichField) override;
+};
+
+} // namespace OSG

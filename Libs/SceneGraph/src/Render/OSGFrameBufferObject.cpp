@@ -1,0 +1,62 @@
+#include "OSGFrameBufferObject.h"
+
+#include "OSGLog.h"
+
+namespace OSG
+{
+
+FrameBufferObject::FrameBufferObject() = default;
+
+FrameBufferObject::FrameBufferObject(const FrameBufferObject& source) : Inherited(source) {}
+
+FrameBufferObject::~FrameBufferObject() = default;
+
+void FrameBufferObject::setColorAttachment(FrameBufferAttachment* buffer, UInt32 index)
+{
+    MFUnrecFrameBufferAttachmentPtr* attachments = editMFColorAttachments();
+    if(attachments->size() <= index)
+        attachments->resize(index + 1);
+    attachments->replace(index, buffer);
+}
+
+void FrameBufferObject::setSize(UInt16 width, UInt16 height)
+{
+    setWidth(width);
+    setHeight(height);
+}
+
+void FrameBufferObject::resizeAll(UInt16 width, UInt16 height)
+{
+    setSize(width, height);
+    for(UInt32 i = 0; i < _mfColorAttachments.size(); ++i)
+    {
+        if(_mfColorAttachments[i] != nullptr)
+            _mfColorAttachments[i]->resize(width, height);
+    }
+    // A buffer held in several places is resized once per place; the result is the same.
+    if(getDepthAttachment() != nullptr)
+        getDepthAttachment()->resize(width, height);
+    if(getStencilAttachment() != nullptr)
+        getStencilAttachment()->resize(width, height);
+}
+
+void FrameBufferObject::activate(DrawEnv*, GLenum) {}
+
+void FrameBufferObject::deactivate(DrawEnv*) {}
+
+void FrameBufferObject::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
+{
+    Inherited::changed(whichField, origin, details);
+}
+
+void FrameBufferObject::dump(UInt32, const BitVector) const
+{
+    SLOG << "Dump FrameBufferObject NI" << std::endl;
+}
+
+void FrameBufferObject::initMethod(InitPhase ePhase)
+{
+    Inherited::initMethod(ePhase);
+}
+
+} // namespace OSG

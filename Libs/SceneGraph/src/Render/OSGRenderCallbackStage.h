@@ -1,0 +1,34 @@
+// A stage with draw callbacks run before and after its partition is drawn (handing
+// them to the partition is the renderer's).
+#pragma once
+
+#include "OSGRenderCallbackStageBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING RenderCallbackStage : public RenderCallbackStageBase
+{
+  public:
+    typedef RenderCallbackStageBase Inherited;
+
+    void addPreRenderFunctor(RenderFunctor func, const std::string& createSymbol = std::string());
+    void addPostRenderFunctor(RenderFunctor func, const std::string& createSymbol = std::string());
+    void clearPreRenderFunctors();
+    void clearPostRenderFunctors();
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class RenderCallbackStageBase;
+
+    RenderCallbackStage();
+    RenderCallbackStage(const RenderCallbackStage& source);
+    ~RenderCallbackStage() override;
+};
+
+} // namespace OSG

@@ -1,0 +1,29 @@
+// Shadow-map settings of a scene as data: map size, mode, smoothness, blending,
+// intensity, switches and the light nodes that cast shadows.
+#pragma once
+
+#include "OSGShadowStageBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING ShadowStage : public ShadowStageBase
+{
+  public:
+    typedef ShadowStageBase Inherited;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class ShadowStageBase;
+
+    ShadowStage();
+    ShadowStage(const ShadowStage& source);
+    ~ShadowStage() override;
+};
+
+} // namespace OSG

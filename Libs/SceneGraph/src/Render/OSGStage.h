@@ -1,0 +1,35 @@
+// A node core that renders its subtree into partitions of its own, into a frame-buffer
+// object (renderTarget) or, without one, into the window or with inheritedTarget into
+// the enclosing partition's target. Actions other than rendering see a plain group.
+// The render callbacks are the renderer's.
+#pragma once
+
+#include "OSGStageBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING Stage : public StageBase
+{
+  public:
+    typedef StageBase Inherited;
+
+    // Calls the destroyed functors (with the stage's data slot) before the stage's
+    // links are released.
+    void resolveLinks() override;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class StageBase;
+
+    Stage();
+    Stage(const Stage& source);
+    ~Stage() override;
+};
+
+} // namespace OSG

@@ -1,0 +1,32 @@
+// A texture (2D, rectangle or depth) as a frame-buffer attachment; read back into the
+// texture's image.
+#pragma once
+
+#include "OSGTextureObjChunk.h"
+#include "OSGTextureBufferBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING TextureBuffer : public TextureBufferBase
+{
+  public:
+    typedef TextureBufferBase Inherited;
+
+    void resize(UInt16 width, UInt16 height) override;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class TextureBufferBase;
+
+    TextureBuffer();
+    TextureBuffer(const TextureBuffer& source);
+    ~TextureBuffer() override;
+};
+
+} // namespace OSG

@@ -1,0 +1,29 @@
+// Data a render action keeps for a stage in one of its data slots (one per viewport
+// and render action).
+#pragma once
+
+#include "OSGTraversalDataBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING TraversalData : public TraversalDataBase
+{
+  public:
+    typedef TraversalDataBase Inherited;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class TraversalDataBase;
+
+    TraversalData();
+    TraversalData(const TraversalData& source);
+    ~TraversalData() override;
+};
+
+} // namespace OSG

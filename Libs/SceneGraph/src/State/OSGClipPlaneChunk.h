@@ -1,0 +1,30 @@
+// One user clip plane (GL_CLIP_PLANE0 + slot); its equation is given in the frame of
+// its beacon (the world frame without one).
+#pragma once
+
+#include "OSGClipPlaneChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING ClipPlaneChunk : public ClipPlaneChunkBase
+{
+  public:
+    typedef ClipPlaneChunkBase Inherited;
+
+    OSG_STATE_CHUNK_CLASS_DECL
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class ClipPlaneChunkBase;
+
+    ClipPlaneChunk();
+    ClipPlaneChunk(const ClipPlaneChunk& source);
+    ~ClipPlaneChunk() override;
+};
+
+} // namespace OSG

@@ -1,0 +1,29 @@
+// Which colour channels drawing (and clearing) writes.
+#pragma once
+
+#include "OSGColorMaskChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING ColorMaskChunk : public ColorMaskChunkBase
+{
+  public:
+    typedef ColorMaskChunkBase Inherited;
+
+    OSG_STATE_CHUNK_CLASS_DECL
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class ColorMaskChunkBase;
+
+    ColorMaskChunk();
+    ColorMaskChunk(const ColorMaskChunk& source);
+    ~ColorMaskChunk() override;
+};
+
+} // namespace OSG

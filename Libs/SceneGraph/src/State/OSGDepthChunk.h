@@ -1,0 +1,30 @@
+// The depth test: on or off, its function, depth writes (readOnly switches them off)
+// and the depth range.
+#pragma once
+
+#include "OSGDepthChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING DepthChunk : public DepthChunkBase
+{
+  public:
+    typedef DepthChunkBase Inherited;
+
+    OSG_STATE_CHUNK_CLASS_DECL
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class DepthChunkBase;
+
+    DepthChunk();
+    DepthChunk(const DepthChunk& source);
+    ~DepthChunk() override;
+};
+
+} // namespace OSG

@@ -1,0 +1,30 @@
+// One fixed-function OpenGL light (GL_LIGHT0 + slot), placed by its beacon's world
+// transform. The base of lights that stages load for their shading passes.
+#pragma once
+
+#include "OSGLightChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING LightChunk : public LightChunkBase
+{
+  public:
+    typedef LightChunkBase Inherited;
+
+    OSG_STATE_CHUNK_CLASS_DECL
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class LightChunkBase;
+
+    LightChunk();
+    LightChunk(const LightChunk& source);
+    ~LightChunk() override;
+};
+
+} // namespace OSG

@@ -1,0 +1,29 @@
+// How lines are drawn: width, stipple and smoothing.
+#pragma once
+
+#include "OSGLineChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING LineChunk : public LineChunkBase
+{
+  public:
+    typedef LineChunkBase Inherited;
+
+    OSG_STATE_CHUNK_CLASS_DECL
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class LineChunkBase;
+
+    LineChunk();
+    LineChunk(const LineChunk& source);
+    ~LineChunk() override;
+};
+
+} // namespace OSG

@@ -1,0 +1,29 @@
+// How points are drawn: size and smoothing.
+#pragma once
+
+#include "OSGPointChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING PointChunk : public PointChunkBase
+{
+  public:
+    typedef PointChunkBase Inherited;
+
+    OSG_STATE_CHUNK_CLASS_DECL
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class PointChunkBase;
+
+    PointChunk();
+    PointChunk(const PointChunk& source);
+    ~PointChunk() override;
+};
+
+} // namespace OSG

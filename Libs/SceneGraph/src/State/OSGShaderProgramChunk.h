@@ -1,0 +1,44 @@
+// A GLSL program made of vertex, geometry and fragment shaders. The shader objects are
+// shared: copies of the chunk, and chunks built from another's shaders, hold the same
+// objects. Its chunk class ("ShaderProgram") is the key of program overrides.
+#pragma once
+
+#include "OSGShaderProgram.h"
+#include "OSGShaderProgramChunkBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING ShaderProgramChunk : public ShaderProgramChunkBase
+{
+  public:
+    typedef ShaderProgramChunkBase Inherited;
+
+    OSG_STATE_CHUNK_CLASS_DECL
+
+    // Appends the shader to the list of its type; false (with a warning) for a shader
+    // without a known type, false for null.
+    bool addShader(ShaderProgram* shader);
+    bool addVertexShader(ShaderProgram* shader);
+    bool addGeometryShader(ShaderProgram* shader);
+    bool addFragmentShader(ShaderProgram* shader);
+    // Removes the shader from the list of its type; false when it is not there.
+    bool subShader(ShaderProgram* shader);
+    void clearVertexShaders() { clearVertexShader(); }
+    void clearGeometryShaders() { clearGeometryShader(); }
+    void clearFragmentShaders() { clearFragmentShader(); }
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class ShaderProgramChunkBase;
+
+    ShaderProgramChunk();
+    ShaderProgramChunk(const ShaderProgramChunk& source);
+    ~ShaderProgramChunk() override;
+};
+
+} // namespace OSG

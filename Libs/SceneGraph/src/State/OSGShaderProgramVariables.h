@@ -1,0 +1,67 @@
+// The named uniform variables of a program. Adding a name that exists updates its value
+// and type (a stage that refreshes its uniforms by adding them again must reach the
+// program). The location lists a chunk passes in are kept beside the variables: a new
+// variable appends -1 (not looked up yet), a removed one erases its entry.
+#pragma once
+
+#include "OSGShaderProgramVariablesBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING ShaderProgramVariables : public ShaderProgramVariablesBase
+{
+  public:
+    typedef ShaderProgramVariablesBase Inherited;
+
+    // Adds `name` with `value`, or updates it when it exists. False for an empty name.
+    bool addUniformVariable(const Char8* name, const ShaderVariable& value, MFInt32* pLocations = nullptr,
+                            MFInt32* pProcLocations = nullptr);
+    // Updates an existing variable (value and type); false when there is none.
+    bool updateUniformVariable(const Char8* name, const ShaderVariable& value);
+    // Removes the variable; false when there is none.
+    bool subUniformVariable(const Char8* name, MFInt32* pLocations = nullptr, MFInt32* pProcLocations = nullptr);
+    // The variable of that name, or null.
+    const ShaderVariable* getUniformVariable(const Char8* name) const;
+    // Its index in the variable list, or -1.
+    Int32  findUniformVariable(const Char8* name) const;
+    UInt32 getNUniformVariables() const { return static_cast<UInt32>(_mfVariables.size()); }
+    void   clearUniformVariables(MFInt32* pLocations = nullptr, MFInt32* pProcLocations = nullptr);
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class ShaderProgramVariablesBase;
+
+    ShaderProgramVariables();
+    ShaderProgramVariables(const ShaderProgramVariables& source);
+    ~ShaderProgramVariables() override;
+};
+
+// The variables container of an owner (a shader, SimpleSHLChunk,
+// ShaderProgramVariableChunk), made on the first use, dependent on the owner's name
+// space; and adding to it with the owner's two location lists.
+template <class ChunkT> ShaderProgramVariables* editVariablesOf(ChunkT* chunk)
+{
+    if(chunk->getVariables() == nullptr)
+    {
+        ShaderProgramVariablesUnrecPtr variables =
+            ShaderProgramVariables::createDependent(chunk->getFieldFlags()->_bNamespaceMask);
+        chunk->setVariables(variables);
+    }
+    return chunk->getVariables();
+}
+
+template <class ChunkT> bool addUniformVariableTo(ChunkT* chunk, const Char8* name, const ShaderVariable& value)
+{
+    ShaderProgramVariables* variables = editVariablesOf(chunk);
+    return variables != nullptr &&
+           variables->addUniformVariable(name, value, chunk->editMFVariableLocations(),
+                                         chunk->editMFProceduralVariableLocations());
+}
+
+} // namespace OSG

@@ -1,0 +1,33 @@
+// Something drawn over a viewport or partition after its scene, in order. Drawing is
+// the renderer's (draw does nothing here).
+#pragma once
+
+#include "OSGForegroundBase.h"
+
+namespace OSG
+{
+
+class DrawEnv;
+
+class OSG_SYSTEM_DLLMAPPING Foreground : public ForegroundBase
+{
+  public:
+    typedef ForegroundBase Inherited;
+
+    virtual void draw(DrawEnv* pEnv);
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class ForegroundBase;
+
+    Foreground();
+    Foreground(const Foreground& source);
+    ~Foreground() override;
+};
+
+} // namespace OSG

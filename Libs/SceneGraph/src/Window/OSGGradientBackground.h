@@ -1,0 +1,34 @@
+// A colour gradient: colours at positions from 0 (bottom) to 1 (top), blended
+// linearly between them.
+#pragma once
+
+#include "OSGGradientBackgroundBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING GradientBackground : public GradientBackgroundBase
+{
+  public:
+    typedef GradientBackgroundBase Inherited;
+
+    // Appends a colour at `position`.
+    void   addLine(const Color3f& color, Real32 position);
+    void   clearLines();
+    UInt32 getNLines() const { return static_cast<UInt32>(_mfColor.size()); }
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class GradientBackgroundBase;
+
+    GradientBackground();
+    GradientBackground(const GradientBackground& source);
+    ~GradientBackground() override;
+};
+
+} // namespace OSG

@@ -1,0 +1,29 @@
+// A background that clears nothing, so drawing goes over what is there; a frame-buffer
+// object rendered into can still be cleared.
+#pragma once
+
+#include "OSGPassiveBackgroundBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING PassiveBackground : public PassiveBackgroundBase
+{
+  public:
+    typedef PassiveBackgroundBase Inherited;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class PassiveBackgroundBase;
+
+    PassiveBackground();
+    PassiveBackground(const PassiveBackground& source);
+    ~PassiveBackground() override;
+};
+
+} // namespace OSG

@@ -1,0 +1,29 @@
+// Clears to one colour and alpha, and the depth; either buffer can be left alone
+// (clearing neither draws over what is there).
+#pragma once
+
+#include "OSGSolidBackgroundBase.h"
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING SolidBackground : public SolidBackgroundBase
+{
+  public:
+    typedef SolidBackgroundBase Inherited;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class SolidBackgroundBase;
+
+    SolidBackground();
+    SolidBackground(const SolidBackground& source);
+    ~SolidBackground() override;
+};
+
+} // namespace OSG
