@@ -1,6 +1,7 @@
 #include "OSGSceneFileHandler.h"
 
 #include "OSGLog.h"
+#include "OSGMeshSceneFileType.h"
 #include "OSGNativeSceneFileType.h"
 
 #include <sys/stat.h>
@@ -45,6 +46,8 @@ SceneFileHandler::SceneFileHandler()
 {
     addType(NativeSceneFileType::createBinary());
     addType(NativeSceneFileType::createAscii());
+    if(SceneFileType* meshes = MeshSceneFileType::create())
+        addType(meshes);
 }
 
 void SceneFileHandler::addType(SceneFileType* type)
