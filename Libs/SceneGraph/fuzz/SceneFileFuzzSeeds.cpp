@@ -1,6 +1,14 @@
 #include "SceneFileFuzzSeeds.h"
 
 #include "OSGBlendChunk.h"
+#include "OSGComponentTransform.h"
+#include "OSGMaterialGroup.h"
+#include "OSGPerspectiveCamera.h"
+#include "OSGPointLight.h"
+#include "OSGSimpleMaterial.h"
+#include "OSGSimpleStage.h"
+#include "OSGSolidBackground.h"
+#include "OSGSwitch.h"
 #include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
 #include "OSGGroup.h"
@@ -85,6 +93,7 @@ NodeTransitPtr geometry()
     first->setTexCoords(texCoords);
     first->setIndices(indices);
     first->setIndex(normalIndices, Geometry::NormalsIndex);
+    first->setMaterial(SimpleMaterialRecPtr(SimpleMaterial::create()));
 
     // A second geometry sharing the positions and the types.
     GeometryRecPtr second = Geometry::create();
@@ -106,6 +115,45 @@ NodeTransitPtr geometry()
     return NodeTransitPtr(root.get());
 }
 
+// Lights and a camera with beacons, a material group, a switch and a stage.
+NodeTransitPtr lights()
+{
+    NodeRecPtr root    = named(GroupRecPtr(Group::create()), "FILE_ROOT");
+    NodeRecPtr beacons = named(GroupRecPtr(Group::create()), "BEACONS");
+    root->addChild(beacons);
+    NodeRecPtr beacon = named(TransformRecPtr(Transform::create()), "lamp beacon");
+    beacons->addChild(beacon);
+
+    PointLightRecPtr lamp = PointLight::create();
+    lamp->setBeacon(beacon);
+    NodeRecPtr lit = named(lamp, "lamp");
+    root->addChild(lit);
+
+    SimpleMaterialRecPtr material = SimpleMaterial::create();
+    material->setDiffuse(Color3f(1, 0.5f, 0));
+    material->addChunk(BlendChunkRecPtr(BlendChunk::create()));
+    MaterialGroupRecPtr looks = MaterialGroup::create();
+    looks->setMaterial(material);
+    NodeRecPtr looked = named(looks, "looks");
+    lit->addChild(looked);
+
+    SwitchRecPtr choice = Switch::create();
+    choice->setChoice(0);
+    NodeRecPtr switched = named(choice, nullptr);
+    looked->addChild(switched);
+    ComponentTransformRecPtr place = ComponentTransform::create();
+    place->setTranslation(Vec3f(1, 2, 3));
+    switched->addChild(named(place, "placed"));
+
+    PerspectiveCameraRecPtr camera = PerspectiveCamera::create();
+    camera->setBeacon(beacon);
+    SimpleStageRecPtr stage = SimpleStage::create();
+    stage->setCamera(camera);
+    stage->setBackground(SolidBackgroundRecPtr(SolidBackground::create()));
+    root->addChild(named(stage, "stage"));
+    return NodeTransitPtr(root.get());
+}
+
 } // namespace
 
 std::vector<NodeRecPtr> makeSeedScenes()
@@ -114,6 +162,7 @@ std::vector<NodeRecPtr> makeSeedScenes()
     seeds.push_back(NodeRecPtr(Node::create()));
     seeds.push_back(NodeRecPtr(layout()));
     seeds.push_back(NodeRecPtr(geometry()));
+    seeds.push_back(NodeRecPtr(lights()));
     return seeds;
 }
 

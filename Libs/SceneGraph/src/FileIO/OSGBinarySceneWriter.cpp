@@ -150,21 +150,8 @@ bool BinarySceneWriter::writeField(FieldContainer* container, const NativeField&
 
 bool BinarySceneFormat::write(Node* root, SceneFileWriter& out, std::string& error)
 {
-    if(root == nullptr)
-    {
-        error = "there is no node to write";
-        return false;
-    }
-    try
-    {
-        BinarySceneWriter writer(root, out);
-        return writer.write(error);
-    }
-    catch(const std::exception& exception)
-    {
-        error = std::string("writing failed: ") + exception.what();
-        return false;
-    }
+    BinarySceneWriter writer(root, out);
+    return writer.write(error);
 }
 
 } // namespace OSG
