@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace OSG;
 
 namespace
@@ -67,7 +69,7 @@ struct SampleScene
         kinds = KindsTestContainer::create();
         kinds->setText("a \"quoted\"\nline\\ with # and } in it");
         kinds->setCount(-12);
-        kinds->setRatio(0.1f);
+        kinds->setRatio(-std::numeric_limits<Real32>::infinity());
         kinds->setFlag(false);
         kinds->setBig(0xFFFFFFFFFFFFull);
         kinds->setFormat(0x8814);
@@ -106,6 +108,8 @@ struct SampleScene
         Matrix scale;
         scale.setScale(2.0f);
         core->editMFMatrices()->push_back(scale);
+        core->editMFWeights()->push_back(std::numeric_limits<Real64>::quiet_NaN());
+        core->editMFWeights()->push_back(std::numeric_limits<Real64>::denorm_min());
         core->setPayload(kinds);
         core->pushToShared(kinds);
         core->pushToShared(label);
