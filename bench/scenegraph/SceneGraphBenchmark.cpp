@@ -53,11 +53,13 @@ void nodeFigures(UInt32 count)
 {
     std::vector<NodeRecPtr> nodes;
     nodes.reserve(count);
-    double create = best(3, [&] {
-        nodes.clear();
-        for(UInt32 i = 0; i < count; ++i)
-            nodes.push_back(NodeRecPtr(Node::create()));
-    });
+    double create  = best(3,
+                          [&]
+                          {
+                             nodes.clear();
+                             for(UInt32 i = 0; i < count; ++i)
+                                 nodes.push_back(NodeRecPtr(Node::create()));
+                         });
     double destroy = 0;
     {
         Clock::time_point start = Clock::now();
@@ -72,7 +74,7 @@ void nodeFigures(UInt32 count)
     NodeRecPtr root = Node::create();
     root->setCore(GroupRecPtr(Group::create()));
     std::vector<Node*> level{root.get()};
-    UInt32            made = 1;
+    UInt32             made = 1;
     while(made < count)
     {
         std::vector<Node*> next;
@@ -90,13 +92,17 @@ void nodeFigures(UInt32 count)
     }
     commitChangesAndClear();
     UInt32 visited = 0;
-    double walk    = best(5, [&] {
-        visited = 0;
-        traverse(root.get(), [&](Node*) {
-            ++visited;
-            return ActionBase::Continue;
-        });
-    });
+    double walk    = best(5,
+                          [&]
+                          {
+                           visited = 0;
+                           traverse(root.get(),
+                                       [&](Node*)
+                                       {
+                                        ++visited;
+                                        return ActionBase::Continue;
+                                    });
+                       });
     std::printf("traverse %u nodes: %8.1f ms  (%6.1f ns per node)\n", visited, walk * 1e3, walk * 1e9 / visited);
     root = nullptr;
     commitChangesAndClear();
@@ -191,8 +197,8 @@ void fileFigures(UInt32 grid, const std::string& folder)
 
     for(const char* suffix : {"osb", "osg"})
     {
-        std::string path = folder + "/SceneGraphBenchmark." + suffix;
-        bool        ok   = SceneFileHandler::the()->write(scene, path.c_str());
+        std::string path  = folder + "/SceneGraphBenchmark." + suffix;
+        bool        ok    = SceneFileHandler::the()->write(scene, path.c_str());
         double      bytes = fileSize(path);
         PlainFile   plain(static_cast<SizeT>(bytes), folder + "/SceneGraphBenchmark.raw");
         double      write = 1e30, read = 1e30, plainCopy = 1e30, plainWrite = 1e30, plainRead = 1e30;
@@ -214,9 +220,8 @@ void fileFigures(UInt32 grid, const std::string& folder)
                     mb / write, read * 1e3, mb / read, ok ? "" : "  (FAILED)");
         std::printf("    plain, same bytes: memcpy %7.1f MB/s  fwrite %7.1f MB/s  fread %7.1f MB/s\n", mb / plainCopy,
                     mb / plainWrite, mb / plainRead);
-        std::printf("    %s against plain: write %.2f of fwrite, read %.2f of fread%s\n", suffix,
-                    plainWrite / write, plainRead / read,
-                    std::string(suffix) == "osb" ? " (goal: at least 0.33 each)" : "");
+        std::printf("    %s against plain: write %.2f of fwrite, read %.2f of fread%s\n", suffix, plainWrite / write,
+                    plainRead / read, std::string(suffix) == "osb" ? " (goal: at least 0.33 each)" : "");
     }
 }
 

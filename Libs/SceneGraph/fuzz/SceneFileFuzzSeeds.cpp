@@ -61,10 +61,10 @@ NodeTransitPtr layout()
 
 NodeTransitPtr geometry()
 {
-    GeoPnt3fPropertyRecPtr  positions = GeoPnt3fProperty::create();
-    GeoVec3fPropertyRecPtr  normals   = GeoVec3fProperty::create();
-    GeoColor4fPropertyRecPtr colors   = GeoColor4fProperty::create();
-    GeoVec2fPropertyRecPtr  texCoords = GeoVec2fProperty::create();
+    GeoPnt3fPropertyRecPtr   positions = GeoPnt3fProperty::create();
+    GeoVec3fPropertyRecPtr   normals   = GeoVec3fProperty::create();
+    GeoColor4fPropertyRecPtr colors    = GeoColor4fProperty::create();
+    GeoVec2fPropertyRecPtr   texCoords = GeoVec2fProperty::create();
     for(UInt32 i = 0; i < 4; ++i)
     {
         Real32 x = static_cast<Real32>(i & 1), y = static_cast<Real32>(i >> 1);
@@ -102,7 +102,7 @@ NodeTransitPtr geometry()
     second->setPositions(positions);
     second->setIndices(indices);
 
-    ImageRecPtr image = Image::create();
+    ImageRecPtr image    = Image::create();
     const UInt8 pixels[] = {255, 0, 0, 255, 0, 255, 0, 255};
     image->set(Image::OSG_RGBA_PF, 2, 1, 1, 1, 1, 0.0, pixels);
     TextureObjChunkRecPtr texture = TextureObjChunk::create();

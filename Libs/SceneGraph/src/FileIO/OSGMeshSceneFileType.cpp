@@ -58,13 +58,13 @@ class ConfinedIOSystem : public Assimp::DefaultIOSystem
     {
         char        resolved[PATH_MAX];
         struct stat info;
-        if(_folder.empty() || pFile == nullptr || realpath(pFile, resolved) == nullptr ||
-           stat(resolved, &info) != 0 || !S_ISREG(info.st_mode))
+        if(_folder.empty() || pFile == nullptr || realpath(pFile, resolved) == nullptr || stat(resolved, &info) != 0 ||
+           !S_ISREG(info.st_mode))
             return false;
         return std::string(resolved).compare(0, _folder.size(), _folder) == 0;
     }
 
-    std::string _folder;  // with a trailing '/'
+    std::string _folder; // with a trailing '/'
 };
 
 Color3f toColor3(const aiColor3D& c)
@@ -105,7 +105,7 @@ template <class PropertyT, class ValueT, class SourceT, class ConvertF>
 TransitPtr<PropertyT> convertArray(const SourceT* source, UInt32 count, ConvertF convert)
 {
     TransitPtr<PropertyT> property = PropertyT::create();
-    std::vector<ValueT>&              values   = property->editField().getValues();
+    std::vector<ValueT>&  values   = property->editField().getValues();
     values.reserve(count);
     for(UInt32 i = 0; i < count; ++i)
         values.push_back(convert(source[i]));
@@ -120,9 +120,9 @@ class MeshConverter
     NodeTransitPtr convert();
 
   private:
-    Geometry*      geometry(UInt32 meshIndex);
+    Geometry*          geometry(UInt32 meshIndex);
     GeometryTransitPtr convertMesh(const aiMesh& mesh);
-    Material*      material(UInt32 materialIndex);
+    Material*          material(UInt32 materialIndex);
 
     const aiScene&                    _scene;
     std::string                       _path;
@@ -137,7 +137,7 @@ NodeTransitPtr MeshConverter::convert()
     _materials.resize(_scene.mNumMaterials);
 
     // Without recursion: a deep node tree must not exhaust the stack.
-    NodeRecPtr                                    root;
+    NodeRecPtr                                   root;
     std::vector<std::pair<const aiNode*, Node*>> work{{_scene.mRootNode, nullptr}};
     while(!work.empty())
     {
@@ -217,10 +217,10 @@ GeometryTransitPtr MeshConverter::convertMesh(const aiMesh& mesh)
         GeoVectorPropertyRecPtr coords;
         if(mesh.mNumUVComponents[set] == 3)
             coords = convertArray<GeoVec3fProperty, Vec3f>(mesh.mTextureCoords[set], n,
-                                                            [](const aiVector3D& v) { return Vec3f(v.x, v.y, v.z); });
+                                                           [](const aiVector3D& v) { return Vec3f(v.x, v.y, v.z); });
         else
             coords = convertArray<GeoVec2fProperty, Vec2f>(mesh.mTextureCoords[set], n,
-                                                            [](const aiVector3D& v) { return Vec2f(v.x, v.y); });
+                                                           [](const aiVector3D& v) { return Vec2f(v.x, v.y); });
         geo->setProperty(coords, static_cast<UInt16>(Geometry::TexCoordsIndex + set));
     }
 

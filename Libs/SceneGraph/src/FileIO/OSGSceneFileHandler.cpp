@@ -90,8 +90,8 @@ NodeTransitPtr SceneFileHandler::read(const Char8* fileName, GraphOpSeq*, const 
     SceneFileType* type = getFileType(fileName);
     if(type == nullptr || (type->getFlags() & SceneFileType::OSG_READ_SUPPORTED) == 0)
     {
-        SWARNING << "SceneFileHandler::read: no reader for the suffix \"" << suffixOf(fileName) << "\" of '"
-                 << fileName << "'." << endLog;
+        SWARNING << "SceneFileHandler::read: no reader for the suffix \"" << suffixOf(fileName) << "\" of '" << fileName
+                 << "'." << endLog;
         return NodeTransitPtr();
     }
     try

@@ -25,22 +25,26 @@ namespace
 std::vector<Node*> geometryNodes(Node* root)
 {
     std::vector<Node*> nodes;
-    traverse(root, [&](Node* node) {
-        if(dynamic_cast<Geometry*>(node->getCore()) != nullptr)
-            nodes.push_back(node);
-        return ActionBase::Continue;
-    });
+    traverse(root,
+             [&](Node* node)
+             {
+                 if(dynamic_cast<Geometry*>(node->getCore()) != nullptr)
+                     nodes.push_back(node);
+                 return ActionBase::Continue;
+             });
     return nodes;
 }
 
 Node* findNamed(Node* root, const std::string& name)
 {
     Node* found = nullptr;
-    traverse(root, [&](Node* node) {
-        if(found == nullptr && getName(node) != nullptr && name == getName(node))
-            found = node;
-        return ActionBase::Continue;
-    });
+    traverse(root,
+             [&](Node* node)
+             {
+                 if(found == nullptr && getName(node) != nullptr && name == getName(node))
+                     found = node;
+                 return ActionBase::Continue;
+             });
     return found;
 }
 
@@ -54,9 +58,9 @@ UInt32 countTriangles(const Geometry* geo)
 
 bool warned(const OSGTest::LogCapture& log, const std::string& text)
 {
-    return std::any_of(log.pieces().begin(), log.pieces().end(), [&](const std::string& piece) {
-        return piece.rfind("WARNING", 0) == 0 && piece.find(text) != std::string::npos;
-    });
+    return std::any_of(log.pieces().begin(), log.pieces().end(),
+                       [&](const std::string& piece)
+                       { return piece.rfind("WARNING", 0) == 0 && piece.find(text) != std::string::npos; });
 }
 
 const char* const QuadObj = "mtllib quad.mtl\n"

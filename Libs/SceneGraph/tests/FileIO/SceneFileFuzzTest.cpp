@@ -67,7 +67,8 @@ class Mutator
                 case 5:
                     if(size > 0)
                     {
-                        SizeT from = below(static_cast<UInt32>(size)), len = std::min<SizeT>(size - from, 1 + below(32));
+                        SizeT from = below(static_cast<UInt32>(size)),
+                              len  = std::min<SizeT>(size - from, 1 + below(32));
                         std::vector<UInt8> chunk(data.begin() + from, data.begin() + from + len);
                         data.insert(data.begin() + at, chunk.begin(), chunk.end());
                     }
@@ -142,7 +143,8 @@ TEST(SceneFileFuzz, SeedsAndDeterministicMutationsAreSurvived)
     {
         for(SizeT s = 0; s < seeds.size(); ++s)
         {
-            std::vector<UInt8> input = mutator.mutate(seeds[s], seeds[mutator.below(static_cast<UInt32>(seeds.size()))]);
+            std::vector<UInt8> input =
+                mutator.mutate(seeds[s], seeds[mutator.below(static_cast<UInt32>(seeds.size()))]);
             LLVMFuzzerTestOneInput(input.data(), input.size());
             ++runs;
             ASSERT_EQ(OSGTest::liveContainers(), baseline) << "input " << runs << " from seed " << s;

@@ -49,7 +49,7 @@ NodeTransitPtr group(const Char8* name)
 
 GeometryTransitPtr quad(Material* material)
 {
-    GeometryTransitPtr geo = Geometry::create();
+    GeometryTransitPtr     geo   = Geometry::create();
     GeoUInt8PropertyRecPtr types = GeoUInt8Property::create();
     types->push_back(GL_QUADS);
     GeoUInt32PropertyRecPtr lengths = GeoUInt32Property::create();
@@ -122,7 +122,7 @@ struct ModelScene
         Matrix          m;
         m.setTranslate(0, 10, 0);
         sunPose->setMatrix(m);
-        NodeRecPtr sunBeacon = node(sunPose, "sun beacon");
+        NodeRecPtr sunBeacon  = node(sunPose, "sun beacon");
         NodeRecPtr lampBeacon = node(TransformRecPtr(Transform::create()), "lamp beacon");
         beacons->addChild(sunBeacon);
         beacons->addChild(lampBeacon);
@@ -186,7 +186,7 @@ struct ModelScene
         model->addChild(looks);
         GeometryRecPtr first  = quad(shared);
         GeometryRecPtr second = quad(shared);
-        second->setPositions(first->getPositions());  // one property in two geometries
+        second->setPositions(first->getPositions()); // one property in two geometries
         looks->addChild(node(first, "first quad"));
         looks->addChild(node(second, nullptr));
 
