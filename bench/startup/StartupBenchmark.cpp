@@ -8,6 +8,8 @@
 //
 // Usage (needs an X server): StartupBenchmark [rounds]
 
+#include "X11Window.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -45,19 +47,6 @@ bool hasTitle(Display* display, Window window, const char* title)
     const bool match = std::string(name) == title;
     XFree(name);
     return match;
-}
-
-void closeWindow(Display* display, Window window)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
 }
 
 // Waits for the child to end; kills it after the timeout. False when it had to be killed.
@@ -116,7 +105,7 @@ double measure(Display* display, const Program& program, const std::string& home
     }
     const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
     if (shown)
-        closeWindow(display, shown);
+        requestWindowClose(display, shown);
     const bool ended = reap(pid, 20000);
     if (!shown || !ended)
         std::fprintf(stderr, "%s: %s\n", program.label, shown ? "did not end after closing" : "no window shown");

@@ -157,6 +157,8 @@ QWidget* Scenewright::viewerContainer()
         m_viewerContainer->setObjectName("ViewerContainer");
         new QHBoxLayout(m_viewerContainer);
         setCentralWidget(m_viewerContainer); // the form's central widget goes
+        m_centralWidget = nullptr;
+        verticalLayout = nullptr;
     }
     return m_viewerContainer;
 }
