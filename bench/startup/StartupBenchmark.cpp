@@ -132,7 +132,8 @@ int main(int argc, char** argv)
     // Top-level windows are children of the root window: their maps arrive as substructure events.
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
 
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / ("vyr_startup_" + std::to_string(getpid()));
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("vyr_startup_" + std::to_string(getpid()));
     std::vector<Program> programs = {{"bare Qt main window", BARE_PROGRAM, "Bare Main Window", {}},
                                      {"Scenewright", SCENEWRIGHT_PROGRAM, "Vyr - Velmora", {}}};
     // One unmeasured run of each warms the file-system cache.

@@ -28,8 +28,12 @@ protected:
     {
         return {{"XDG_DATA_HOME", (dir.path() / "data").string()}, {"TEMP", (dir.path() / "temp").string()}};
     }
-    std::string configFile() const { return (dir.path() / "data" / "Quendel Qel" / "Scenewright" / "config.ini").string(); }
-    std::unique_ptr<ChildProcess> run(const std::vector<std::string>& args, const std::string& program = SCENEWRIGHT_PROGRAM,
+    std::string configFile() const
+    {
+        return (dir.path() / "data" / "Quendel Qel" / "Scenewright" / "config.ini").string();
+    }
+    std::unique_ptr<ChildProcess> run(const std::vector<std::string>& args,
+                                      const std::string& program = SCENEWRIGHT_PROGRAM,
                                       ChildProcess::Environment extra = {}) const
     {
         fs::create_directories(dir.path() / "temp");

@@ -90,7 +90,8 @@ TEST_F(ScenewrightTest, BuildsItsFormAndTakesInThePlugins)
 
     // Navigation and selection are hooked into the viewer.
     EXPECT_TRUE(called(instance(*window, "Default"), "attachNavigator Test Viewer TestRenderView_TestViewer_Default"));
-    EXPECT_TRUE(called(instance(*window, "TestPickmark_Default"), "createInputMapper TestRenderView_TestViewer_Default model"));
+    EXPECT_TRUE(called(instance(*window, "TestPickmark_Default"),
+                       "createInputMapper TestRenderView_TestViewer_Default model"));
     EXPECT_FALSE(log.contains("Failed to get the default viewer plugin"));
 }
 
@@ -282,7 +283,8 @@ TEST_F(ScenewrightTest, LoadInNewViewportAddsViewersBesideTheFirst)
     EXPECT_FALSE(window->isSceneLoaded());
 
     EXPECT_TRUE(called(instance(*window, "Default"), "attachNavigator Scenewright_0 TestRenderView_Scenewright_0"));
-    EXPECT_TRUE(called(instance(*window, "TestPickmark_Default"), "createInputMapper TestRenderView_Scenewright_1 model"));
+    EXPECT_TRUE(
+        called(instance(*window, "TestPickmark_Default"), "createInputMapper TestRenderView_Scenewright_1 model"));
     // Each new viewer's panel is docked and tabbed with the others.
     int viewerSubmenus = 0;
     for (QAction* action : window->m_MenuView->actions())

@@ -111,7 +111,8 @@ void QtApplication::startSceneGraph(int argc, char** argv)
 void QtApplication::createDefaultModelAndInstances()
 {
     PluginFactory* factory = m_kernel->getPluginFactory();
-    m_ownDefaultModel = OSGModel::create(factory, m_kernel->getEventSystem(), "default", ModelRegistry::defaultModelId());
+    m_ownDefaultModel =
+        OSGModel::create(factory, m_kernel->getEventSystem(), "default", ModelRegistry::defaultModelId());
     m_kernel->getModelRegistry()->addModel(m_ownDefaultModel);
     // Plug-in constructors find the model in the registry.
     factory->createOneInstanceOfAll();

@@ -87,7 +87,9 @@ TEST_F(QtApplicationTest, StartsSceneGraphAndDefaultModelBeforeThePlugins)
     EXPECT_EQ(OSG::GlobalSystemState, OSG::Running);
     EXPECT_EQ(QtApplication::getInstanceCount(), 1);
 
-    std::shared_ptr<VyrModel> model = window.getKernel()->getModelRegistry()->findModel(ModelRegistry::defaultModelId());
+    // Nothing but the window holds the model here: the test viewer is never handed it.
+    std::shared_ptr<VyrModel> model =
+        window.getKernel()->getModelRegistry()->findModel(ModelRegistry::defaultModelId());
     ASSERT_TRUE(model);
     EXPECT_TRUE(std::dynamic_pointer_cast<IOSGModel>(model));
     // The viewer was created after the scene graph started and found the registered model.
