@@ -253,20 +253,6 @@ bool Image::setSubData(Int32 x, Int32 y, Int32 z, UInt32 srcW, UInt32 srcH, UInt
     return true;
 }
 
-bool Image::read(const Char8* fileName)
-{
-    SWARNING << "Image::read: cannot read '" << (fileName != nullptr ? fileName : "")
-             << "': no image-file reader in this build." << std::endl;
-    return false;
-}
-
-bool Image::write(const Char8* fileName)
-{
-    SWARNING << "Image::write: cannot write '" << (fileName != nullptr ? fileName : "")
-             << "': no image-file writer in this build." << std::endl;
-    return false;
-}
-
 void Image::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);
