@@ -1,11 +1,8 @@
 #include "OSGUArrowMakers.h"
 
 #include "Logger.h"
-#include "OSGMaterialGroup.h"
 #include "OSGSimpleGeometry.h"
-#include "OSGSimpleMaterial.h"
 #include "OSGUGeometryMakers.h"
-#include "OSGUMaterials.h"
 #include "OSGUNodeMaking.h"
 
 #include <algorithm>
@@ -76,16 +73,7 @@ OSG::NodeTransitPtr makeArrow(OSG::Real32 length, OSG::Real32 headRadius, OSG::U
 OSG::NodeTransitPtr makeColoredArrow(OSG::Real32 length, OSG::Real32 headRadius, OSG::UInt16 resolution,
                                      bool centred, const OSG::Color3f& color, bool xray)
 {
-    OSG::SimpleMaterialRecPtr material = OSG::SimpleMaterial::create();
-    material->setDiffuse(color);
-    OSG::MaterialGroupRecPtr group = OSG::MaterialGroup::create();
-    if (xray) {
-        OSG::MultiPassMaterialRecPtr seeThrough = makeXRayMaterial(material);
-        group->setMaterial(seeThrough);
-    } else {
-        group->setMaterial(material);
-    }
-    OSG::NodeTransitPtr node = nodeWith(group);
+    OSG::NodeTransitPtr node = coloredGroupNode(color, xray);
     node->addChild(makeArrow(length, headRadius, resolution, centred));
     return node;
 }

@@ -3,6 +3,8 @@
 
 #include "OSGFrameBufferObject.h"
 #include "OSGGL.h"
+#include "OSGImage.h"
+#include "OSGTextureBuffer.h"
 
 namespace OSGU {
 
@@ -14,5 +16,19 @@ namespace OSGU {
 OSG::FrameBufferObjectTransitPtr makeFrameBufferObject(OSG::UInt32 width, OSG::UInt32 height, bool readBackColor,
                                                        bool readBackDepth, GLenum colorPixelFormat,
                                                        GLenum colorDataType, GLenum colorInternalFormat);
+
+namespace FrameBufferMaking {
+
+// An attachment drawing into a new texture on the image with the formats, nearest filtering and
+// clamped to the edge; read back into the image on deactivation when `readBack`.
+OSG::TextureBufferTransitPtr makeTextureBuffer(OSG::Image* image, GLenum internalFormat, GLenum externalFormat,
+                                               bool readBack);
+
+// A frame-buffer object of the size drawing into `color` (colour attachment 0) and `depth`, reading
+// back its attachments on deactivation.
+OSG::FrameBufferObjectTransitPtr assemble(OSG::UInt16 width, OSG::UInt16 height, OSG::TextureBuffer* color,
+                                          OSG::TextureBuffer* depth);
+
+} // namespace FrameBufferMaking
 
 } // namespace OSGU

@@ -1,13 +1,11 @@
 #include "OSGUMarkerMakers.h"
 
 #include "OSGGeometry.h"
-#include "OSGMaterialGroup.h"
 #include "OSGName.h"
 #include "OSGSimpleGeometry.h"
 #include "OSGSimpleMaterial.h"
 #include "OSGUArrowMakers.h"
 #include "OSGUGeometryData.h"
-#include "OSGUMaterials.h"
 #include "OSGUNodeMaking.h"
 #include "OSGUTextLabel.h"
 
@@ -44,16 +42,7 @@ void setMatrix(OSG::Node* node, const OSG::Matrix& matrix)
 OSG::NodeTransitPtr makeColoredSphereNode(OSG::UInt16 depth, OSG::Real32 radius, const OSG::Color3f& color,
                                           bool xray)
 {
-    OSG::SimpleMaterialRecPtr material = OSG::SimpleMaterial::create();
-    material->setDiffuse(color);
-    OSG::MaterialGroupRecPtr group = OSG::MaterialGroup::create();
-    if (xray) {
-        OSG::MultiPassMaterialRecPtr seeThrough = makeXRayMaterial(material);
-        group->setMaterial(seeThrough);
-    } else {
-        group->setMaterial(material);
-    }
-    OSG::NodeTransitPtr node = nodeWith(group);
+    OSG::NodeTransitPtr node = coloredGroupNode(color, xray);
     node->addChild(OSG::makeSphere(depth, radius));
     return node;
 }

@@ -6,7 +6,7 @@
 #include "OSGDepthChunk.h"
 #include "OSGMaterialGroup.h"
 #include "OSGPolygonChunk.h"
-#include "OSGSimpleMaterial.h"
+#include "OSGUNodeMaking.h"
 
 namespace OSGU {
 
@@ -68,14 +68,8 @@ void setDiffuseMaterial(OSG::NodeRecPtr node, const OSG::Color3f& diffuse, bool 
     OSG::MaterialGroup* group = materialGroupOf(node);
     if (!group)
         return;
-    OSG::SimpleMaterialRecPtr material = OSG::SimpleMaterial::create();
-    material->setDiffuse(diffuse);
-    if (xray) {
-        OSG::MultiPassMaterialRecPtr seeThrough = makeXRayMaterial(material);
-        group->setMaterial(seeThrough);
-    } else {
-        group->setMaterial(material);
-    }
+    OSG::MaterialRecPtr material = NodeMaking::diffuseMaterial(diffuse, xray);
+    group->setMaterial(material);
 }
 
 } // namespace OSGU

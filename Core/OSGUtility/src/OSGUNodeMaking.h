@@ -2,7 +2,9 @@
 // Building blocks of the node makers: a node over a new core, transform nodes and the matrices
 // they carry. Internal to the utilities.
 
+#include "OSGColor.h"
 #include "OSGGroup.h"
+#include "OSGMaterial.h"
 #include "OSGMatrix.h"
 #include "OSGNode.h"
 #include "OSGQuaternion.h"
@@ -54,6 +56,12 @@ inline OSG::Matrix rotation(const OSG::Vec3f& axis, OSG::Real32 radians)
 inline OSG::Matrix rotationX(OSG::Real32 radians) { return rotation(OSG::Vec3f(1.f, 0.f, 0.f), radians); }
 inline OSG::Matrix rotationY(OSG::Real32 radians) { return rotation(OSG::Vec3f(0.f, 1.f, 0.f), radians); }
 inline OSG::Matrix rotationZ(OSG::Real32 radians) { return rotation(OSG::Vec3f(0.f, 0.f, 1.f), radians); }
+
+// A simple material of the diffuse colour, in its see-through form when `xray`.
+OSG::MaterialTransitPtr diffuseMaterial(const OSG::Color3f& color, bool xray);
+
+// A new material-group node with diffuseMaterial(color, xray).
+OSG::NodeTransitPtr coloredGroupNode(const OSG::Color3f& color, bool xray);
 
 // Resolutions of round parts are used within 4..64 steps.
 inline OSG::UInt16 clampResolution(OSG::UInt16 resolution)

@@ -6,7 +6,7 @@
 #include "OSGGL.h"
 #include "OSGSimpleStage.h"
 #include "OSGTextureBuffer.h"
-#include "OSGTextureObjChunk.h"
+#include "OSGUFrameBufferObjectMaker.h"
 #include "OSGThread.h"
 #include "OSGTileCameraDecorator.h"
 #include "OSGTileableBackground.h"
@@ -32,28 +32,6 @@ struct TileTarget
     OSG::NodeRecPtr stageNode;
 };
 
-OSG::TextureObjChunkTransitPtr makeTileTexture(OSG::Image* image, GLenum internalFormat, GLenum externalFormat)
-{
-    OSG::TextureObjChunkTransitPtr texture = OSG::TextureObjChunk::create();
-    texture->setImage(image);
-    texture->setInternalFormat(internalFormat);
-    texture->setExternalFormat(externalFormat);
-    texture->setMinFilter(GL_NEAREST);
-    texture->setMagFilter(GL_NEAREST);
-    texture->setWrapR(GL_CLAMP_TO_EDGE);
-    texture->setWrapS(GL_CLAMP_TO_EDGE);
-    texture->setWrapT(GL_CLAMP_TO_EDGE);
-    return texture;
-}
-
-OSG::TextureBufferTransitPtr makeTextureBuffer(OSG::TextureObjChunk* texture, bool readBack)
-{
-    OSG::TextureBufferTransitPtr buffer = OSG::TextureBuffer::create();
-    buffer->setTexture(texture);
-    buffer->setReadBack(readBack);
-    return buffer;
-}
-
 // A frame-buffer object of size x size pixels whose colour buffer is read back into the tile
 // image when it is deactivated, and a stage that renders `root` through the tile camera into it.
 TileTarget makeTileTarget(OSG::UInt32 size, OSG::UInt32 width, OSG::UInt32 height, OSG::Viewport* viewport,
@@ -66,25 +44,18 @@ TileTarget makeTileTarget(OSG::UInt32 size, OSG::UInt32 width, OSG::UInt32 heigh
     target.tileImage = OSG::Image::create();
     target.tileImage->set(result->getPixelFormat(), side, side, 1, 1, 1, 0.0, nullptr, OSG::Image::OSG_UINT8_IMAGEDATA,
                           true, 1);
-    OSG::TextureObjChunkRecPtr colorTexture =
-        makeTileTexture(target.tileImage, GL_RGBA8, result->getPixelFormat());
-    OSG::TextureBufferRecPtr colorBuffer = makeTextureBuffer(colorTexture, true);
+    OSG::TextureBufferRecPtr colorBuffer =
+        FrameBufferMaking::makeTextureBuffer(target.tileImage, GL_RGBA8, result->getPixelFormat(), true);
 
     // A render target only: no client memory, never read back.
     OSG::ImageRecPtr depthImage = OSG::Image::create();
     depthImage->set(OSG::Image::OSG_DEPTH_STENCIL_PF, side, side, 1, 1, 1, 0.0, nullptr,
                     OSG::Image::OSG_UINT32_IMAGEDATA, false, 1);
-    OSG::TextureObjChunkRecPtr depthTexture = makeTileTexture(depthImage, GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT);
-    OSG::TextureBufferRecPtr depthBuffer = makeTextureBuffer(depthTexture, false);
+    OSG::TextureBufferRecPtr depthBuffer =
+        FrameBufferMaking::makeTextureBuffer(depthImage, GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, false);
 
-    target.fbo = OSG::FrameBufferObject::create();
-    target.fbo->setSize(static_cast<OSG::UInt16>(size), static_cast<OSG::UInt16>(size));
-    target.fbo->editMFColorAttachments()->clear();
-    target.fbo->setDepthAttachment(depthBuffer);
-    target.fbo->setColorAttachment(colorBuffer, 0);
-    target.fbo->editMFDrawBuffers()->clear();
-    target.fbo->editMFDrawBuffers()->push_back(GL_COLOR_ATTACHMENT0);
-    target.fbo->setPostProcessOnDeactivate(true);
+    target.fbo = FrameBufferMaking::assemble(static_cast<OSG::UInt16>(size), static_cast<OSG::UInt16>(size),
+                                             colorBuffer, depthBuffer);
 
     target.camera = OSG::TileCameraDecorator::create();
     target.camera->setFullSize(width, height);
