@@ -5,6 +5,7 @@
 #include "OSGCamera.h"
 #include "OSGForeground.h"
 #include "OSGLog.h"
+#include "OSGMaterial.h"
 #include "OSGSimpleMaterial.h"
 #include "OSGState.h"
 #include "OSGViewport.h"
