@@ -36,6 +36,18 @@ BlendState readBlendState()
                       glIsEnabled(GL_BLEND) == GL_TRUE};
 }
 
+// Colour added with factors (1, 1), alpha combined by the maximum: the splatting set-up.
+::testing::AssertionResult addsColourAndTakesMaximumAlpha()
+{
+    const BlendState s = readBlendState();
+    if(s.blend && s.srcRGB == GL_ONE && s.dstRGB == GL_ONE && s.equationRGB == GL_FUNC_ADD &&
+       s.equationAlpha == GL_MAX)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "blend " << s.blend << std::hex << ", factors 0x" << s.srcRGB << " 0x"
+                                         << s.dstRGB << ", equations 0x" << s.equationRGB << " 0x"
+                                         << s.equationAlpha;
+}
+
 BlendSeparateChunkTransitPtr chunk(GLenum src, GLenum dst, GLenum equation = GL_NONE,
                                    GLenum alphaEquation = OSG_GL_UNUSED)
 {
@@ -66,15 +78,10 @@ TEST_F(BlendSeparateChunkGLTest, AdditiveColourWithMaximumAlphaAndBackOnDeactiva
 {
     BlendSeparateChunkRecPtr c = chunk(GL_ONE, GL_ONE, GL_FUNC_ADD, GL_MAX);
     c->activate(&env);
-    BlendState s = readBlendState();
-    EXPECT_TRUE(s.blend);
-    EXPECT_EQ(s.srcRGB, GL_ONE);
-    EXPECT_EQ(s.dstRGB, GL_ONE);
-    EXPECT_EQ(s.equationRGB, GL_FUNC_ADD);
-    EXPECT_EQ(s.equationAlpha, GL_MAX);
+    EXPECT_TRUE(addsColourAndTakesMaximumAlpha());
 
     c->deactivate(&env);
-    s = readBlendState();
+    const BlendState s = readBlendState();
     EXPECT_FALSE(s.blend);
     EXPECT_EQ(s.equationRGB, GL_FUNC_ADD);
     EXPECT_EQ(s.equationAlpha, GL_FUNC_ADD);
@@ -252,12 +259,7 @@ TEST_F(BlendSeparateChunkGLTest, AChangeFromAnotherChunkClassActivatesInFull)
 
     BlendSeparateChunkRecPtr c = chunk(GL_ONE, GL_ONE, GL_FUNC_ADD, GL_MAX);
     c->changeFrom(&env, other);
-    BlendState s = readBlendState();
-    EXPECT_TRUE(s.blend);
-    EXPECT_EQ(s.srcRGB, GL_ONE);
-    EXPECT_EQ(s.dstRGB, GL_ONE);
-    EXPECT_EQ(s.equationRGB, GL_FUNC_ADD);
-    EXPECT_EQ(s.equationAlpha, GL_MAX);
+    EXPECT_TRUE(addsColourAndTakesMaximumAlpha());
     EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
 
     // A null old chunk is a plain activation.

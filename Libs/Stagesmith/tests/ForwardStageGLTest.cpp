@@ -61,10 +61,7 @@ TEST_F(ForwardStageGLTest, RendersTheSubtreeOverItsOwnBackgroundWithoutTheDefaul
 
 TEST_F(ForwardStageGLTest, IntoAFrameBufferObjectThePartitionCoversAllOfIt)
 {
-    FrameBufferObjectRecPtr fbo = readBackTarget(32);
-    stage->setRenderTarget(fbo);
-    viewport->setSize(0.f, 0.f, 0.5f, 1.f);
-    render();
+    FrameBufferObjectRecPtr fbo = renderIntoTargetFromHalfViewport(stage);
 
     const PartitionSeen& inside = seen["inside"];
     EXPECT_EQ(inside.target, fbo.get());

@@ -228,6 +228,12 @@ TEST_F(InvariantTransformGLTest, ASizeOfZeroKeepsTheLastScale)
     Pnt3f     lo, hi;
     volume.getBounds(lo, hi);
     EXPECT_TRUE(std::isfinite(lo[0]) && std::isfinite(hi[0]));
+
+    // A viewport without pixels.
+    dynamic_cast<Transform*>(parent->getCore())->setMatrix(Matrix());
+    viewport->setSize(0.f, 0.f, 0.f, 0.f);
+    render();
+    EXPECT_EQ(invariant->getScale(node), good);
 }
 
 TEST_F(InvariantTransformGLTest, ANodeWithoutParentHasTheWorldAsParentFrame)

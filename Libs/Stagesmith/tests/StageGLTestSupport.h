@@ -10,6 +10,7 @@
 #include "OSGImage.h"
 #include "OSGPartitionProbe.h"
 #include "OSGSimpleMaterial.h"
+#include "OSGStage.h"
 #include "OSGTextureBuffer.h"
 #include "OSGTextureObjChunk.h"
 
@@ -123,6 +124,17 @@ class StageFixture : public OSGTest::RenderFixture
         s.height          = p->getViewportHeight();
         s.defaultDisabled = action->isDefaultPartitionDisabled();
         seen[label]       = s;
+    }
+
+    // Renders with `stage` drawing into a new 32 x 32 read-back target while the viewport
+    // covers the left half of the window; returns the target.
+    OSG::FrameBufferObjectTransitPtr renderIntoTargetFromHalfViewport(OSG::Stage* stage)
+    {
+        OSG::FrameBufferObjectTransitPtr fbo = readBackTarget(32);
+        stage->setRenderTarget(fbo.get());
+        viewport->setSize(0.f, 0.f, 0.5f, 1.f);
+        render();
+        return fbo;
     }
 
     std::map<std::string, PartitionSeen> seen;
