@@ -8,6 +8,9 @@
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(OSG_FCDGEN_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../tools/fcdgen.py CACHE INTERNAL "field-container generator")
+# find_package sets the interpreter in this directory's scope only; libraries in other
+# folders call the function too.
+set(OSG_FCDGEN_PYTHON ${Python3_EXECUTABLE} CACHE INTERNAL "interpreter of the field-container generator")
 
 function(osg_generate_bases target)
   set(outdir ${CMAKE_CURRENT_BINARY_DIR}/osggen/${target})
@@ -19,7 +22,7 @@ function(osg_generate_bases target)
     set(outs ${outdir}/${stem}Fields.h ${outdir}/${stem}Base.h ${outdir}/${stem}Base.cpp)
     add_custom_command(
       OUTPUT ${outs}
-      COMMAND ${Python3_EXECUTABLE} ${OSG_FCDGEN_SCRIPT} --out ${outdir} ${abs}
+      COMMAND ${OSG_FCDGEN_PYTHON} ${OSG_FCDGEN_SCRIPT} --out ${outdir} ${abs}
       DEPENDS ${abs} ${OSG_FCDGEN_SCRIPT}
       COMMENT "Generating ${stem}Base from ${stem}.fcd"
       VERBATIM)

@@ -137,7 +137,7 @@ void Node::getToWorld(Matrix& result) const
     else
         result.setIdentity();
     if(NodeCore* core = getCore())
-        core->accumulateMatrix(result);
+        core->accumulateNodeMatrix(this, result);
 }
 
 const BoxVolume& Node::getVolume() const
@@ -177,7 +177,7 @@ void Node::updateVolume()
         volume.extendBy(child->getVolume(false));
     }
     if(core != nullptr)
-        core->adjustVolume(volume);
+        core->adjustNodeVolume(this, volume);
     volume.setValid(true);
     _sfVolume.setValue(volume);
 }

@@ -16,6 +16,16 @@ void NodeCore::accumulateMatrix(Matrix&) {}
 
 void NodeCore::adjustVolume(Volume&) {}
 
+void NodeCore::accumulateNodeMatrix(const Node*, Matrix& result)
+{
+    accumulateMatrix(result);
+}
+
+void NodeCore::adjustNodeVolume(const Node*, Volume& volume)
+{
+    adjustVolume(volume);
+}
+
 bool NodeCore::isChildInVolume(UInt32) const
 {
     return true;

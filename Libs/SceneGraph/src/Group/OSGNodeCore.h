@@ -24,6 +24,10 @@ class OSG_SYSTEM_DLLMAPPING NodeCore : public NodeCoreBase
     // Whether child `index` of a node using this core counts for the node's volume (and
     // is shown); all children by default.
     virtual bool isChildInVolume(UInt32 index) const;
+    // The same two for one node carrying the core, which is what Node calls: a core
+    // shared by several nodes may act differently per node. By default the forms above.
+    virtual void accumulateNodeMatrix(const Node* node, Matrix& result);
+    virtual void adjustNodeVolume(const Node* node, Volume& volume);
     // Invalidates the volume of every node using this core.
     void invalidateVolume();
 

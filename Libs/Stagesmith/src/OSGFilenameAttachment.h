@@ -1,0 +1,30 @@
+// The file name (with its full path) that a node or another attachment container came
+// from; the scene tree shows it.
+#pragma once
+
+#include "OSGStagesmithDef.h"
+#include "OSGFilenameAttachmentBase.h"
+
+namespace OSG
+{
+
+class OSG_STAGESMITH_DLLMAPPING FilenameAttachment : public FilenameAttachmentBase
+{
+  public:
+    typedef FilenameAttachmentBase Inherited;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class FilenameAttachmentBase;
+
+    FilenameAttachment();
+    FilenameAttachment(const FilenameAttachment& source);
+    ~FilenameAttachment() override;
+};
+
+} // namespace OSG

@@ -1,0 +1,94 @@
+#include "OSGForwardStage.h"
+
+#include "OSGCamera.h"
+#include "OSGFrameBufferObject.h"
+#include "OSGLog.h"
+#include "OSGRenderAction.h"
+#include "OSGStagePartitionSetup.h"
+#include "OSGStageRenderCallbacks.h"
+#include "OSGViewarea.h"
+#include "OSGWindow.h"
+
+namespace OSG
+{
+
+ForwardStage::ForwardStage() = default;
+
+ForwardStage::ForwardStage(const ForwardStage& source) : Inherited(source) {}
+
+ForwardStage::~ForwardStage() = default;
+
+Action::ResultE ForwardStage::renderEnter(Action* action)
+{
+    RenderAction* ra = dynamic_cast<RenderAction*>(action);
+    if(ra == nullptr)
+        return Action::Continue;
+
+    ra->disableDefaultPartition();
+
+    RenderPartition*   parent   = ra->getActivePartition();
+    Window*            window   = ra->getWindow();
+    Viewarea*          viewarea = ra->getViewarea();
+    Camera*            camera   = ra->getCamera();
+    FrameBufferObject* target   = stageRenderTarget(this, parent);
+
+    if(camera == nullptr)
+        SWARNING << "ForwardStage::renderEnter: No camera!" << std::endl;
+
+    pushPartition(ra, RenderPartition::CopyNothing, RenderPartition::StateSorting);
+    RenderPartition* partition = ra->getActivePartition();
+    partition->setRenderTarget(target);
+    partition->setWindow(window);
+
+    if(viewarea == nullptr)
+    {
+        SWARNING << "ForwardStage::renderEnter: No view area." << std::endl;
+    }
+    else if(target != nullptr)
+    {
+        // Into a frame-buffer object: all of it, whatever part of the window the
+        // viewport covers.
+        partition->calcViewportDimension(0.f, 0.f, 1.f, 1.f, target->getWidth(), target->getHeight());
+    }
+    else
+    {
+        const UInt16 width  = window != nullptr ? static_cast<UInt16>(window->getWidth()) : 0;
+        const UInt16 height = window != nullptr ? static_cast<UInt16>(window->getHeight()) : 0;
+        partition->calcViewportDimension(viewarea->getLeft(), viewarea->getBottom(), viewarea->getRight(),
+                                         viewarea->getTop(), width, height);
+    }
+
+    setupPartitionCamera(partition, camera, CopyTile);
+    partition->setBackground(getBackground());
+    setPartitionForegrounds(partition, *getMFForegrounds());
+    addCallbacks(partition);
+
+    recurseFromThis(ra);
+    ra->useNodeList(false);
+    popPartition(ra);
+    return Action::Skip;
+}
+
+Action::ResultE ForwardStage::renderLeave(Action*)
+{
+    return Action::Skip;
+}
+
+void ForwardStage::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
+{
+    Inherited::changed(whichField, origin, details);
+}
+
+void ForwardStage::dump(UInt32, const BitVector) const
+{
+    SLOG << "Dump ForwardStage NI" << std::endl;
+}
+
+void ForwardStage::initMethod(InitPhase ePhase)
+{
+    Inherited::initMethod(ePhase);
+    if(ePhase == TypeBase::FactoryPost)
+        registerRenderCallbacks<ForwardStage>();
+}
+
+} // namespace OSG

@@ -1,0 +1,37 @@
+// A stage that renders its subtree in one ordinary pass into a partition of its own, with
+// the camera, viewport area and window of the viewport being rendered, into its render
+// target (or the window), and switches off the render action's default partition.
+#pragma once
+
+#include "OSGStagesmithDef.h"
+#include "OSGForwardStageBase.h"
+#include "OSGAction.h"
+
+namespace OSG
+{
+
+class OSG_STAGESMITH_DLLMAPPING ForwardStage : public ForwardStageBase
+{
+  public:
+    typedef ForwardStageBase Inherited;
+
+    // Renders the children into the stage's partition and returns Skip; a non-render
+    // action gets Continue and is left alone.
+    Action::ResultE renderEnter(Action* action);
+    Action::ResultE renderLeave(Action* action);
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class ForwardStageBase;
+
+    ForwardStage();
+    ForwardStage(const ForwardStage& source);
+    ~ForwardStage() override;
+};
+
+} // namespace OSG

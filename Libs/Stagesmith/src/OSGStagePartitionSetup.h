@@ -1,0 +1,38 @@
+// Steps that the stages of this library share when they set up a partition they pushed:
+// which frame-buffer object to render into, the camera of the viewport being rendered,
+// and the foreground list.
+#pragma once
+
+#include "OSGStagesmithDef.h"
+#include "OSGStage.h"
+#include "OSGForegroundFields.h"
+
+namespace OSG
+{
+
+class Camera;
+class FrameBufferObject;
+class Foreground;
+class RenderPartition;
+
+// The stage's render target; without one and with inheritedTarget set, the target of
+// `parent` (the partition active before the stage pushed its own; may be null).
+OSG_STAGESMITH_DLLMAPPING FrameBufferObject* stageRenderTarget(const Stage* stage, const RenderPartition* parent);
+
+// Which part of the camera set-up setupPartitionCamera also copies into the partition.
+enum PartitionCameraTile
+{
+    KeepTile,  // the partition's draw env keeps its tile full size and region
+    CopyTile   // they are taken from the camera (tiled screenshots through a tile decorator)
+};
+
+// Projection, projection translation and viewing of `camera` for the partition's pixel
+// size, its near and far distances, and the frustum. Nothing without a camera.
+OSG_STAGESMITH_DLLMAPPING void setupPartitionCamera(RenderPartition* partition, Camera* camera,
+                                                    PartitionCameraTile tile);
+
+// The partition's foregrounds become `foregrounds`, in order.
+OSG_STAGESMITH_DLLMAPPING void setPartitionForegrounds(RenderPartition* partition,
+                                                       const MFUnrecForegroundPtr& foregrounds);
+
+} // namespace OSG

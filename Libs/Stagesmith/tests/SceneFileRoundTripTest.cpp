@@ -1,0 +1,137 @@
+// Every type of the library, with values other than its defaults and with its pointer
+// fields and attachments in use, comes back from both native scene formats: the graph
+// read back matches the one written field by field, shared containers staying shared.
+#include "LogCapture.h"
+#include "SceneFileTestUtil.h"
+
+#include "OSGBlendSeparateChunk.h"
+#include "OSGCamerasAttachment.h"
+#include "OSGChunkMaterial.h"
+#include "OSGDMLightChunk.h"
+#include "OSGFilenameAttachment.h"
+#include "OSGForwardStage.h"
+#include "OSGInvariantTransform.h"
+#include "OSGLastVisibleTimeTrackingGroup.h"
+#include "OSGMaterialGroup.h"
+#include "OSGPerspectiveCamera.h"
+#include "OSGSceneFileHandler.h"
+#include "OSGSimpleStatisticsForeground.h"
+#include "OSGSolidBackground.h"
+#include "OSGTestingStage.h"
+#include "OSGTransform.h"
+
+#include <gtest/gtest.h>
+
+using namespace OSG;
+
+namespace
+{
+
+template <class CoreT> NodeTransitPtr nodeWith(CoreT* core)
+{
+    NodeTransitPtr node = Node::create();
+    node->setCore(core);
+    return node;
+}
+
+// A scene with one of each type.
+NodeTransitPtr makeScene()
+{
+    NodeTransitPtr root = nodeWith(Group::create().get());
+
+    TransformRecPtr beaconCore = Transform::create();
+    Matrix          m;
+    m.setTranslate(1.f, 2.f, 3.f);
+    beaconCore->setMatrix(m);
+    NodeRecPtr beacon = nodeWith(beaconCore.get());
+    root->addChild(beacon);
+
+    PerspectiveCameraRecPtr camera = PerspectiveCamera::create();
+    camera->setBeacon(beacon);
+    CamerasAttachmentRecPtr cameras = CamerasAttachment::create();
+    cameras->pushToCameras(camera);
+    cameras->pushToCameras(beaconCore);
+    root->addAttachment(cameras);
+    FilenameAttachmentRecPtr filename = FilenameAttachment::create();
+    filename->setFilename("/data/scenes/a scene \"quoted\".osb");
+    root->addAttachment(filename);
+
+    ForwardStageRecPtr forward = ForwardStage::create();
+    SolidBackgroundRecPtr background = SolidBackground::create();
+    background->setColor(Color3f(0.f, 1.f, 0.f));
+    forward->setBackground(background);
+    forward->setInheritedTarget(true);
+    SimpleStatisticsForegroundRecPtr statistics = SimpleStatisticsForeground::create();
+    forward->pushToForegrounds(statistics);
+    NodeRecPtr forwardNode = nodeWith(forward.get());
+    root->addChild(forwardNode);
+
+    TestingStageRecPtr testing = TestingStage::create();
+    SimpleStatisticsForegroundRecPtr shared = SimpleStatisticsForeground::create();
+    testing->pushToForegrounds(shared);
+    SimpleStatisticsForegroundRecPtr another = SimpleStatisticsForeground::create();
+    testing->pushToForegrounds(another);
+    testing->pushToForegrounds(shared);
+    forwardNode->addChild(nodeWith(testing.get()));
+
+    InvariantTransformRecPtr invariant = InvariantTransform::create();
+    invariant->setRelativeToScreenSize(true);
+    root->addChild(nodeWith(invariant.get()));
+
+    LastVisibleTimeTrackingGroupRecPtr tracking = LastVisibleTimeTrackingGroup::create();
+    tracking->setTimeStamp(UInt64(1700000000123ull));
+    root->addChild(nodeWith(tracking.get()));
+
+    BlendSeparateChunkRecPtr blend = BlendSeparateChunk::create();
+    blend->setSrcFactor(GL_ONE);
+    blend->setDestFactor(GL_ONE);
+    blend->setEquation(GL_FUNC_ADD);
+    blend->setAlphaEquation(GL_MAX);
+    blend->setAlphaSrcFactor(GL_ONE);
+    blend->setAlphaDestFactor(GL_ONE);
+    DMLightChunkRecPtr light = DMLightChunk::create();
+    light->setEffectiveRange(3.5f);
+    light->setDiffuse(Color4f(0.25f, 0.5f, 0.75f, 1.f));
+    light->setCutoff(30.f);
+    light->setBeacon(beacon);
+    ChunkMaterialRecPtr material = ChunkMaterial::create();
+    material->addChunk(blend);
+    material->addChunk(light);
+    MaterialGroupRecPtr materialGroup = MaterialGroup::create();
+    materialGroup->setMaterial(material);
+    root->addChild(nodeWith(materialGroup.get()));
+    return root;
+}
+
+TEST(SceneFileRoundTrip, EveryTypeComesBackFromBothNativeFormats)
+{
+    OSGTest::TempFolder folder;
+    NodeRecPtr          scene = makeScene();
+    for(const char* suffix : {".osb", ".osg"})
+    {
+        SCOPED_TRACE(suffix);
+        const std::string   path = folder.file(std::string("stages") + suffix);
+        OSGTest::LogCapture log(LOG_WARNING);
+        ASSERT_TRUE(SceneFileHandler::the()->write(scene, path.c_str()));
+        NodeRecPtr copy = SceneFileHandler::the()->read(path.c_str());
+        ASSERT_NE(copy, nullptr) << (log.pieces().empty() ? "" : log.pieces().front());
+        EXPECT_EQ(OSGTest::compareGraphs(scene, copy), std::vector<std::string>());
+        EXPECT_TRUE(log.pieces().empty()) << log.pieces().front();
+
+        // Spot checks on the types that other code reads directly.
+        auto* filename =
+            dynamic_cast<FilenameAttachment*>(copy->findAttachment(FilenameAttachmentBase::_type, 0));
+        ASSERT_NE(filename, nullptr);
+        EXPECT_EQ(filename->getFilename(), "/data/scenes/a scene \"quoted\".osb");
+        auto* material = dynamic_cast<MaterialGroup*>(copy->getChild(4)->getCore());
+        ASSERT_NE(material, nullptr);
+        auto* chunks = dynamic_cast<ChunkMaterial*>(material->getMaterial());
+        ASSERT_NE(chunks, nullptr);
+        auto* light = dynamic_cast<DMLightChunk*>(chunks->find(*DMLightChunk::getStaticClass()));
+        ASSERT_NE(light, nullptr);
+        EXPECT_EQ(light->getBeacon(), copy->getChild(0));
+        EXPECT_FLOAT_EQ(light->getEffectiveRange(), 3.5f);
+    }
+}
+
+} // namespace

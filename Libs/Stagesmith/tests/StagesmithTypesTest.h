@@ -1,0 +1,37 @@
+// The container types of the stage library that the tests walk over: type name, parent
+// name, whether the eight pointer field types exist, the type's own fields in id order
+// with their first id, and the type's next free id.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace StagesmithTest
+{
+
+struct TypeRow
+{
+    const char*              name;
+    const char*              parent;
+    bool                     pointerFields;
+    std::vector<std::string> fields;
+    unsigned                 firstId;
+    unsigned                 nextId;
+};
+
+inline const std::vector<TypeRow>& stagesmithTypes()
+{
+    static const std::vector<TypeRow> rows = {
+        {"CamerasAttachment", "Attachment", true, {"cameras"}, 5, 6},
+        {"FilenameAttachment", "Attachment", true, {"filename"}, 5, 6},
+        {"ForwardStage", "SimpleStage", false, {}, 18, 18},
+        {"TestingStage", "Stage", false, {"foregrounds"}, 9, 10},
+        {"DMLightChunk", "LightChunk", true, {"effectiveRange"}, 17, 18},
+        {"InvariantTransform", "Group", true, {"relativeToScreenSize"}, 4, 5},
+        {"LastVisibleTimeTrackingGroup", "Group", true, {"timeStamp"}, 4, 5},
+        {"BlendSeparateChunk", "BlendChunk", true, {"alphaEquation"}, 14, 15},
+    };
+    return rows;
+}
+
+} // namespace StagesmithTest
