@@ -1,6 +1,32 @@
 #include "PlyRecords.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr std::size_t blockBytes = PlyVertexStore::BlockSize * sizeof(PlyVertex);
+
+} // namespace
+
+void PlyVertexStore::BlockRelease::operator()(PlyVertex* block) const
+{
+    ::munmap(block, blockBytes);
+}
+
+PlyVertex* PlyVertexStore::allocateBlock(std::size_t block)
+{
+    void* memory = ::mmap(nullptr, blockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    auto* records = static_cast<PlyVertex*>(memory);
+    std::uninitialized_default_construct_n(records, BlockSize);
+    m_blocks[block].reset(records);
+    return records;
+}
 
 void PlyVertexStore::reset(std::size_t count)
 {
@@ -12,7 +38,7 @@ void PlyVertexStore::reset(std::size_t count)
 const PlyVertex& PlyVertexStore::get(std::size_t i) const
 {
     static const PlyVertex unset;
-    const std::unique_ptr<PlyVertex[]>& block = m_blocks[i >> BlockShift];
+    const PlyVertex* block = m_blocks[i >> BlockShift].get();
     return block ? block[i & (BlockSize - 1)] : unset;
 }
 

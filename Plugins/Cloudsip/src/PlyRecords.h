@@ -30,6 +30,8 @@ struct PlyVertex
 // The vertex records of a file, sized from the vertex element's instance count. Records are kept
 // in blocks so that the geometry can take them over block by block: a block is allocated when a
 // value of one of its records first arrives, and released once the geometry holds its values.
+// Blocks are mapped from the system directly, so a released block is given back at once and the
+// records and the geometry never both hold a whole large cloud.
 class PlyVertexStore
 {
 public:
@@ -43,9 +45,9 @@ public:
     // Record i (i < size()); allocates its block when needed.
     PlyVertex& operator[](std::size_t i)
     {
-        std::unique_ptr<PlyVertex[]>& block = m_blocks[i >> BlockShift];
+        PlyVertex* block = m_blocks[i >> BlockShift].get();
         if (!block)
-            block = std::make_unique<PlyVertex[]>(BlockSize);
+            block = allocateBlock(i >> BlockShift);
         return block[i & (BlockSize - 1)];
     }
     // Record i, or a default record when its block holds nothing (or was released).
@@ -55,7 +57,14 @@ public:
     void releaseBefore(std::size_t end);
 
 private:
-    std::vector<std::unique_ptr<PlyVertex[]>> m_blocks;
+    struct BlockRelease
+    {
+        void operator()(PlyVertex* block) const;
+    };
+    // Throws std::bad_alloc when the system has no memory left.
+    PlyVertex* allocateBlock(std::size_t block);
+
+    std::vector<std::unique_ptr<PlyVertex[], BlockRelease>> m_blocks;
     std::size_t m_count = 0;
 };
 
