@@ -218,4 +218,41 @@ TEST_F(PlyGeometry, AlphaIsKeptInFourComponentColours)
     EXPECT_FLOAT_EQ(valuesOf(node).alphas.at(0), 0.2f);
 }
 
+// Records are kept in blocks that the geometry takes over one by one; values on both sides of a
+// block boundary and in the last, partial block arrive where they belong.
+TEST_F(PlyGeometry, CloudsLargerThanOneRecordBlockKeepEveryValue)
+{
+    const std::size_t count = PlyVertexStore::BlockSize + 100;
+    std::string body;
+    body.reserve(count * 13);
+    for (std::size_t i = 0; i < count; ++i)
+        body += f32(static_cast<float>(i)) + f32(-static_cast<float>(i)) + f32(0.5f) + u8(static_cast<std::uint8_t>(i));
+    OSG::NodeRecPtr node = read(ply("binary_little_endian",
+                    "element vertex " + std::to_string(count) + "\n" + xyz + "property uchar red\n", body));
+    ASSERT_NE(node, nullptr);
+    const GeometryValues v = valuesOf(node);
+    ASSERT_EQ(v.positions.size(), count);
+    for (std::size_t i : {std::size_t(0), PlyVertexStore::BlockSize - 1, PlyVertexStore::BlockSize, count - 1}) {
+        EXPECT_EQ(v.positions[i], OSG::Vec3f(float(i), -float(i), 0.5f)) << i;
+        EXPECT_FLOAT_EQ(v.colours[i][0], static_cast<std::uint8_t>(i) / 255.0f) << i;
+    }
+    EXPECT_EQ(v.lengths, (std::vector<unsigned>{static_cast<unsigned>(count)}));
+}
+
+TEST(PlyVertexStore, BlocksAreMadeOnFirstUseAndReleasedInOrder)
+{
+    PlyVertexStore store;
+    store.reset(2 * PlyVertexStore::BlockSize + 1);
+    EXPECT_EQ(store.get(5).alpha, 255); // nothing allocated yet: the default record
+    store[5].x = 1;
+    store[PlyVertexStore::BlockSize].x = 2;
+    store[2 * PlyVertexStore::BlockSize].x = 3;
+    EXPECT_EQ(store.get(5).x, 1);
+    store.releaseBefore(PlyVertexStore::BlockSize); // the first block only
+    EXPECT_EQ(store.get(5).x, 0);
+    EXPECT_EQ(store.get(PlyVertexStore::BlockSize).x, 2);
+    store.releaseBefore(store.size());
+    EXPECT_EQ(store.get(2 * PlyVertexStore::BlockSize).x, 0);
+}
+
 } // namespace
