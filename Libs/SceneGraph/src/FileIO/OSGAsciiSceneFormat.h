@@ -25,6 +25,8 @@ namespace AsciiSceneFormat
 {
 const Char8 Header[] = "#VYR-OSG 1 ascii";
 
+// Writes `root` (not null) and all it holds; false with `error` set when a field cannot
+// be written or the output fails.
 OSG_SYSTEM_DLLMAPPING bool write(Node* root, SceneFileWriter& out, std::string& error);
 
 OSG_SYSTEM_DLLMAPPING NodeTransitPtr read(const UInt8* data, SizeT size, const std::string& source);

@@ -38,25 +38,25 @@ class AsciiSceneReader
     bool readPointers(UInt32 index, const NativeField& field, const Char8* value, const Char8* valueEnd);
 
     // Lexing; every step stops at the end of the data.
-    void        skipBlanks();            // blanks, line breaks, comment lines
-    void        skipSpaces();            // blanks on the line
-    bool        expect(Char8 c);
-    std::string readName();
-    bool        readNumber(const Char8*& p, const Char8* end, UInt32& value) const;
+    void         skipBlanks(); // blanks, line breaks, comment lines
+    void         skipSpaces(); // blanks on the line
+    bool         expect(Char8 c);
+    std::string  readName();
+    bool         readNumber(const Char8*& p, const Char8* end, UInt32& value) const;
     const Char8* valueEnd(); // end of the value at _pos (unquoted line break or data end)
-    bool        error(const std::string& message);
-    std::string where(UInt32 index) const;
+    bool         error(const std::string& message);
+    std::string  where(UInt32 index) const;
 
-    const Char8*       _begin;
-    const Char8*       _end;
-    const Char8*       _pos = nullptr;
-    UInt32             _line = 1;
-    NativeSceneBuilder _builder;
-    std::vector<UInt32> _blockIds;
+    const Char8*                    _begin;
+    const Char8*                    _end;
+    const Char8*                    _pos  = nullptr;
+    UInt32                          _line = 1;
+    NativeSceneBuilder              _builder;
+    std::vector<UInt32>             _blockIds;
     std::vector<const NativeField*> _seen;
-    std::vector<UInt32> _ids;
-    std::vector<UInt16> _bindings;
-    std::string         _text;
+    std::vector<UInt32>             _ids;
+    std::vector<UInt16>             _bindings;
+    std::string                     _text;
 };
 
 NodeTransitPtr AsciiSceneReader::read()
@@ -262,8 +262,7 @@ bool AsciiSceneReader::readValue(UInt32 index, const NativeField& field, const C
     if(field.bulk != nullptr)
     {
         if(!field.bulk->readText(container, *field.desc, value, valueEnd))
-            return error("the value of the field " + field.desc->getName() + " of " + where(index) +
-                         " cannot be read");
+            return error("the value of the field " + field.desc->getName() + " of " + where(index) + " cannot be read");
         return true;
     }
     EditFieldHandlePtr handle = field.desc->createEditHandler(container);
@@ -286,7 +285,7 @@ bool AsciiSceneReader::readPointers(UInt32 index, const NativeField& field, cons
         if(p == valueEnd)
             break;
         UInt32 binding = 0, id = 0;
-        bool   ok      = true;
+        bool   ok = true;
         if(map)
             ok = readNumber(p, valueEnd, binding) && binding <= 0xFFFF && p < valueEnd && *p++ == ':';
         if(ok && valueEnd - p >= 4 && std::strncmp(p, "null", 4) == 0)

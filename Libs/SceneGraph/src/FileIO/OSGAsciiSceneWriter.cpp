@@ -102,21 +102,8 @@ void AsciiSceneWriter::appendPointers(FieldContainer* container, const NativeFie
 
 bool AsciiSceneFormat::write(Node* root, SceneFileWriter& out, std::string& error)
 {
-    if(root == nullptr)
-    {
-        error = "there is no node to write";
-        return false;
-    }
-    try
-    {
-        AsciiSceneWriter writer(root, out);
-        return writer.write(error);
-    }
-    catch(const std::exception& exception)
-    {
-        error = std::string("writing failed: ") + exception.what();
-        return false;
-    }
+    AsciiSceneWriter writer(root, out);
+    return writer.write(error);
 }
 
 } // namespace OSG

@@ -22,7 +22,8 @@ namespace BinarySceneFormat
 const Char8  Magic[8] = {'V', 'Y', 'R', '-', 'O', 'S', 'B', '\n'};
 const UInt32 Version  = 1;
 
-// False with `error` set when a field cannot be written or the output fails.
+// Writes `root` (not null) and all it holds; false with `error` set when a field cannot
+// be written or the output fails.
 OSG_SYSTEM_DLLMAPPING bool write(Node* root, SceneFileWriter& out, std::string& error);
 
 // The scene of the data, or null after logging why not; `source` names the data in

@@ -39,7 +39,7 @@ class BinarySceneReader
     bool readField(UInt32 index, const NativeField& field);
     bool readPointers(UInt32 index, const NativeField& field);
     // False when `count` entries of `entrySize` bytes cannot fit into the rest.
-    bool checkCount(UInt32 count, SizeT entrySize, const char* what);
+    bool        checkCount(UInt32 count, SizeT entrySize, const char* what);
     std::string describe(UInt32 index, const NativeField& field) const;
 
     SceneDataReader       _in;

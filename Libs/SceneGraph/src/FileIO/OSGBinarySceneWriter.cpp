@@ -27,13 +27,13 @@ class BinarySceneWriter
     bool writeSized(FieldContainer* container, const NativeField& field, SizeT size);
     bool fail(FieldContainer* container, const NativeField& field, const std::string& what);
 
-    NativeSceneContent                                     _content;
-    SceneFileWriter&                                       _out;
-    std::vector<const NativeTypeInfo*>                     _types;
-    std::unordered_map<const FieldContainerType*, UInt32>  _typeIndex;
-    std::vector<UInt32>                                    _fileIds;
-    std::vector<UInt16>                                    _bindings;
-    std::string                                            _error;
+    NativeSceneContent                                    _content;
+    SceneFileWriter&                                      _out;
+    std::vector<const NativeTypeInfo*>                    _types;
+    std::unordered_map<const FieldContainerType*, UInt32> _typeIndex;
+    std::vector<UInt32>                                   _fileIds;
+    std::vector<UInt16>                                   _bindings;
+    std::string                                           _error;
 };
 
 bool BinarySceneWriter::write(std::string& error)
@@ -65,8 +65,8 @@ void BinarySceneWriter::writeHeader()
     typeOf.reserve(containers.size());
     for(FieldContainer* container : containers)
     {
-        const FieldContainerType* type = &container->getType();
-        auto inserted = _typeIndex.emplace(type, static_cast<UInt32>(_types.size()));
+        const FieldContainerType* type     = &container->getType();
+        auto                      inserted = _typeIndex.emplace(type, static_cast<UInt32>(_types.size()));
         if(inserted.second)
             _types.push_back(&_content.getFieldTable().get(*type));
         typeOf.push_back(inserted.first->second);
@@ -108,8 +108,8 @@ bool BinarySceneWriter::writeField(FieldContainer* container, const NativeField&
 {
     if(field.kind == NativeFieldKind::Value)
     {
-        SizeT  size   = field.bulk != nullptr ? field.bulk->getBinSize(container, *field.desc)
-                                              : container->getBinSize(field.desc->getFieldMask());
+        SizeT size = field.bulk != nullptr ? field.bulk->getBinSize(container, *field.desc)
+                                           : container->getBinSize(field.desc->getFieldMask());
         if(!writeSized(container, field, size))
             return false;
         // Multi fields of values without a binary form (functions) are stored empty:
@@ -150,21 +150,8 @@ bool BinarySceneWriter::writeField(FieldContainer* container, const NativeField&
 
 bool BinarySceneFormat::write(Node* root, SceneFileWriter& out, std::string& error)
 {
-    if(root == nullptr)
-    {
-        error = "there is no node to write";
-        return false;
-    }
-    try
-    {
-        BinarySceneWriter writer(root, out);
-        return writer.write(error);
-    }
-    catch(const std::exception& exception)
-    {
-        error = std::string("writing failed: ") + exception.what();
-        return false;
-    }
+    BinarySceneWriter writer(root, out);
+    return writer.write(error);
 }
 
 } // namespace OSG

@@ -97,7 +97,7 @@ template <class ValueT, Int32 NamespaceI> class TypedBulkFieldCodec : public Bul
             if(SizeT(q - p) >= sizeof(token))
                 return false;
             std::memcpy(token, p, q - p);
-            token[q - p]          = '\0';
+            token[q - p]           = '\0';
             const Char8*         t = token;
             typename Parts::Type number;
             if(!FieldText::parseNumber(t, number) || *t != '\0')
@@ -140,9 +140,8 @@ template <class VecT> constexpr bool packed()
     return sizeof(VecT) == VecT::_uiSize * sizeof(typename VecT::ValueType);
 }
 static_assert(packed<Pnt3f>() && packed<Vec3f>() && packed<Vec2f>() && packed<Vec4f>() && packed<Color3f>() &&
-                  packed<Color4f>() && packed<Color3ub>() && packed<Color4ub>() && packed<Pnt2f>() &&
-                  packed<Pnt4f>() && packed<Pnt3d>() && packed<Vec3d>() && packed<Vec2u>() && packed<Vec2i>() &&
-                  packed<Vec3i>(),
+                  packed<Color4f>() && packed<Color3ub>() && packed<Color4ub>() && packed<Pnt2f>() && packed<Pnt4f>() &&
+                  packed<Pnt3d>() && packed<Vec3d>() && packed<Vec2u>() && packed<Vec2i>() && packed<Vec3i>(),
               "vector types are stored without padding");
 
 } // namespace
@@ -152,23 +151,39 @@ const BulkFieldCodec* BulkFieldCodec::find(const FieldType& fieldType)
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     if(fieldType.getCardinality() != FieldType::MultiField || fieldType.isPtrField())
         return nullptr;
-    const BulkFieldCodec* codecs[] = {
-        codecIf<UInt8>(fieldType),   codecIf<Int8>(fieldType),    codecIf<UInt16>(fieldType),
-        codecIf<Int16>(fieldType),   codecIf<UInt32>(fieldType),  codecIf<Int32>(fieldType),
-        codecIf<UInt64>(fieldType),  codecIf<Int64>(fieldType),   codecIf<Real32>(fieldType),
-        codecIf<Real64>(fieldType),  codecIf<GLenum, GLenumNamespace>(fieldType),
-        codecIf<Pnt2f>(fieldType),   codecIf<Pnt3f>(fieldType),   codecIf<Pnt4f>(fieldType),
-        codecIf<Pnt3d>(fieldType),   codecIf<Vec2f>(fieldType),   codecIf<Vec3f>(fieldType),
-        codecIf<Vec4f>(fieldType),   codecIf<Vec3d>(fieldType),   codecIf<Vec2u>(fieldType),
-        codecIf<Vec2i>(fieldType),   codecIf<Vec3i>(fieldType),   codecIf<Color3f>(fieldType),
-        codecIf<Color4f>(fieldType), codecIf<Color3ub>(fieldType), codecIf<Color4ub>(fieldType)};
+    const BulkFieldCodec* codecs[] = {codecIf<UInt8>(fieldType),
+                                      codecIf<Int8>(fieldType),
+                                      codecIf<UInt16>(fieldType),
+                                      codecIf<Int16>(fieldType),
+                                      codecIf<UInt32>(fieldType),
+                                      codecIf<Int32>(fieldType),
+                                      codecIf<UInt64>(fieldType),
+                                      codecIf<Int64>(fieldType),
+                                      codecIf<Real32>(fieldType),
+                                      codecIf<Real64>(fieldType),
+                                      codecIf<GLenum, GLenumNamespace>(fieldType),
+                                      codecIf<Pnt2f>(fieldType),
+                                      codecIf<Pnt3f>(fieldType),
+                                      codecIf<Pnt4f>(fieldType),
+                                      codecIf<Pnt3d>(fieldType),
+                                      codecIf<Vec2f>(fieldType),
+                                      codecIf<Vec3f>(fieldType),
+                                      codecIf<Vec4f>(fieldType),
+                                      codecIf<Vec3d>(fieldType),
+                                      codecIf<Vec2u>(fieldType),
+                                      codecIf<Vec2i>(fieldType),
+                                      codecIf<Vec3i>(fieldType),
+                                      codecIf<Color3f>(fieldType),
+                                      codecIf<Color4f>(fieldType),
+                                      codecIf<Color3ub>(fieldType),
+                                      codecIf<Color4ub>(fieldType)};
     for(const BulkFieldCodec* codec : codecs)
     {
         if(codec != nullptr)
             return codec;
     }
 #else
-    (void) fieldType;
+    (void)fieldType;
 #endif
     return nullptr;
 }

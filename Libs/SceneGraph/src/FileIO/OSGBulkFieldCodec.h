@@ -21,7 +21,7 @@ class OSG_SYSTEM_DLLMAPPING BulkFieldCodec
     // machine is not little-endian).
     static const BulkFieldCodec* find(const FieldType& fieldType);
 
-    virtual SizeT getBinSize(FieldContainer* container, const FieldDescriptionBase& desc) const = 0;
+    virtual SizeT getBinSize(FieldContainer* container, const FieldDescriptionBase& desc) const                    = 0;
     virtual void  write(FieldContainer* container, const FieldDescriptionBase& desc, BinaryDataHandler& out) const = 0;
     // Reads the field from all that is left of `in`; false when the count does not
     // match the number of bytes.

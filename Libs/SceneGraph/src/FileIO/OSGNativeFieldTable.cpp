@@ -15,7 +15,7 @@ namespace
 bool holdsReference(const FieldType& fieldType)
 {
     const std::string& name = fieldType.getName();
-    return name.compare(2, 4, "Weak") != 0 && name.compare(2, 6, "Unrefd") != 0;
+    return name.size() < 3 || (name.compare(2, 4, "Weak") != 0 && name.compare(2, 6, "Unrefd") != 0);
 }
 
 const FieldContainerType* pointerTarget(const FieldType& fieldType)
@@ -51,8 +51,8 @@ bool classify(const FieldDescriptionBase& desc, NativeField& field)
     field.target = pointerTarget(fieldType);
     if(field.target == nullptr)
         return false;
-    field.kind =
-        fieldType.getCardinality() == FieldType::SingleField ? NativeFieldKind::SinglePointer : NativeFieldKind::MultiPointer;
+    field.kind   = fieldType.getCardinality() == FieldType::SingleField ? NativeFieldKind::SinglePointer
+                                                                        : NativeFieldKind::MultiPointer;
     field.owning = holdsReference(fieldType);
     field.child  = fieldType.getClass() == FieldType::ChildPtrField;
     return true;

@@ -42,7 +42,7 @@ struct NativeField
 struct NativeTypeInfo
 {
     const FieldContainerType* type = nullptr;
-    std::vector<NativeField>  fields;  // in id order
+    std::vector<NativeField>  fields; // in id order
     // The type has a single parent pointer: it can be the child of one container only.
     bool singleParent = false;
 

@@ -199,8 +199,8 @@ bool NativeSceneBuilder::checkChildren()
 bool NativeSceneBuilder::checkOwningCycles()
 {
     // The owning edges as adjacency lists (compressed rows).
-    const SizeT         n = _containers.size();
-    std::vector<SizeT>  first(n + 1, 0);
+    const SizeT        n = _containers.size();
+    std::vector<SizeT> first(n + 1, 0);
     for(const PendingPointers& pending : _pending)
     {
         if(pending.field->owning)
@@ -219,8 +219,8 @@ bool NativeSceneBuilder::checkOwningCycles()
     }
 
     // Depth-first search without recursion: 0 unseen, 1 on the path, 2 done.
-    std::vector<UInt8>                      state(n, 0);
-    std::vector<std::pair<UInt32, SizeT>>   stack;
+    std::vector<UInt8>                    state(n, 0);
+    std::vector<std::pair<UInt32, SizeT>> stack;
     for(UInt32 start = 0; start < n; ++start)
     {
         if(state[start] != 0)

@@ -23,7 +23,7 @@ class OSG_SYSTEM_DLLMAPPING NativeSceneBuilder
     NativeSceneBuilder(const Char8* format, const std::string& source);
     ~NativeSceneBuilder();
 
-    NativeSceneBuilder(const NativeSceneBuilder&) = delete;
+    NativeSceneBuilder(const NativeSceneBuilder&)            = delete;
     NativeSceneBuilder& operator=(const NativeSceneBuilder&) = delete;
 
     // Logs "<format>: <source>: <message>" (the first failure only) and returns false.
@@ -73,10 +73,10 @@ class OSG_SYSTEM_DLLMAPPING NativeSceneBuilder
     NativeFieldTable                   _fieldTable;
     std::vector<FieldContainerRecPtr>  _containers;
     std::vector<UInt32>                _fileIds;
-    bool                               _sequentialIds;  // file id = index + 1 so far
-    std::unordered_map<UInt32, UInt32> _indexOfId;      // used once ids are not sequential
+    bool                               _sequentialIds; // file id = index + 1 so far
+    std::unordered_map<UInt32, UInt32> _indexOfId;     // used once ids are not sequential
     std::vector<PendingPointers>       _pending;
-    std::vector<UInt32>                _targets;        // container indices + 1 (0 = null)
+    std::vector<UInt32>                _targets; // container indices + 1 (0 = null)
     std::vector<UInt16>                _bindings;
 };
 

@@ -33,9 +33,9 @@ class OSG_SYSTEM_DLLMAPPING NativeSceneContent
     void getTargets(FieldContainer* container, const NativeField& field, std::vector<FieldContainer*>& targets,
                     std::vector<UInt16>* bindings) const;
 
-    NativeFieldTable                             _fieldTable;
-    std::vector<FieldContainer*>                 _containers;
-    std::unordered_map<FieldContainer*, UInt32>  _fileIds;
+    NativeFieldTable                            _fieldTable;
+    std::vector<FieldContainer*>                _containers;
+    std::unordered_map<FieldContainer*, UInt32> _fileIds;
 };
 
 } // namespace OSG

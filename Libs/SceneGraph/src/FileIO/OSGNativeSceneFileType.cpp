@@ -39,7 +39,18 @@ bool NativeSceneFileType::write(Node* node, const std::string& path) const
 {
     SceneFileWriter out(path);
     std::string     error;
-    bool            ok = out.isOpen() && _write(node, out, error) && out.commit();
+    bool            ok = false;
+    try
+    {
+        if(node == nullptr)
+            error = "there is no node to write";
+        else
+            ok = out.isOpen() && _write(node, out, error) && out.commit();
+    }
+    catch(const std::exception& exception)
+    {
+        error = std::string("writing failed: ") + exception.what();
+    }
     if(!ok)
     {
         if(error.empty())

@@ -1,6 +1,7 @@
 #include "OSGSceneFileHandler.h"
 
 #include "OSGLog.h"
+#include "OSGMeshSceneFileType.h"
 #include "OSGNativeSceneFileType.h"
 
 #include <sys/stat.h>
@@ -45,6 +46,8 @@ SceneFileHandler::SceneFileHandler()
 {
     addType(NativeSceneFileType::createBinary());
     addType(NativeSceneFileType::createAscii());
+    if(SceneFileType* meshes = MeshSceneFileType::create())
+        addType(meshes);
 }
 
 void SceneFileHandler::addType(SceneFileType* type)
@@ -87,8 +90,8 @@ NodeTransitPtr SceneFileHandler::read(const Char8* fileName, GraphOpSeq*, const 
     SceneFileType* type = getFileType(fileName);
     if(type == nullptr || (type->getFlags() & SceneFileType::OSG_READ_SUPPORTED) == 0)
     {
-        SWARNING << "SceneFileHandler::read: no reader for the suffix \"" << suffixOf(fileName) << "\" of '"
-                 << fileName << "'." << endLog;
+        SWARNING << "SceneFileHandler::read: no reader for the suffix \"" << suffixOf(fileName) << "\" of '" << fileName
+                 << "'." << endLog;
         return NodeTransitPtr();
     }
     try

@@ -47,8 +47,7 @@ SizeT SceneDataReader::readBytes(void* dst, SizeTArg size)
 }
 
 SceneFileWriter::SceneFileWriter(const std::string& path)
-    : _path(path), _partPath(path + ".part"), _file(nullptr), _used(0), _written(0), _failed(false),
-      _committed(false)
+    : _path(path), _partPath(path + ".part"), _file(nullptr), _used(0), _written(0), _failed(false), _committed(false)
 {
     _file = std::fopen(_partPath.c_str(), "wb");
     if(_file == nullptr)

@@ -50,7 +50,7 @@ class OSG_SYSTEM_DLLMAPPING SceneFileWriter : public ExceptionBinaryDataHandler
     // Removes the partial file when commit() did not succeed.
     ~SceneFileWriter() override;
 
-    SceneFileWriter(const SceneFileWriter&) = delete;
+    SceneFileWriter(const SceneFileWriter&)            = delete;
     SceneFileWriter& operator=(const SceneFileWriter&) = delete;
 
     bool isOpen() const { return _file != nullptr; }

@@ -21,10 +21,10 @@ class OSG_SYSTEM_DLLMAPPING SceneFileType
 
     virtual ~SceneFileType();
 
-    SceneFileType(const SceneFileType&) = delete;
+    SceneFileType(const SceneFileType&)            = delete;
     SceneFileType& operator=(const SceneFileType&) = delete;
 
-    virtual const Char8*            getName() const = 0;
+    virtual const Char8* getName() const = 0;
     // Lower-case suffixes without the dot.
     const std::vector<std::string>& getSuffixList() const { return _suffixes; }
     UInt32                          getFlags() const { return _flags; }

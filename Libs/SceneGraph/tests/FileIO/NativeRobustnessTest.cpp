@@ -44,14 +44,14 @@ void expectRejected(const std::string& path, const std::string& what, const std:
 struct OsbType
 {
     std::string                                      name;
-    std::vector<std::pair<std::string, std::string>> fields;  // name, field type
+    std::vector<std::pair<std::string, std::string>> fields; // name, field type
 };
 
 struct OsbFile
 {
-    std::vector<OsbType>                      types;
-    std::vector<UInt32>                       containers;  // type index per container
-    std::vector<std::vector<std::vector<UInt8>>> data;     // per container, per field
+    std::vector<OsbType>                         types;
+    std::vector<UInt32>                          containers; // type index per container
+    std::vector<std::vector<std::vector<UInt8>>> data;       // per container, per field
 
     std::vector<UInt8> bytes() const
     {
@@ -104,7 +104,7 @@ class NativeRobustness : public ::testing::Test
         NodeRecPtr root = Node::create();
         root->setCore(GroupRecPtr(Group::create()));
         setName(root, "FILE_ROOT");
-        NodeRecPtr child = Node::create();
+        NodeRecPtr      child     = Node::create();
         TransformRecPtr transform = Transform::create();
         child->setCore(transform);
         setName(child, "child");
@@ -169,31 +169,33 @@ TEST_F(NativeRobustness, EveryTruncationIsRejected)
 
 TEST_F(NativeRobustness, BrokenBinaryFilesAreRejected)
 {
-    std::vector<UInt8> version = OSGTest::readBytes(file("good.osb"));
-    version[8]                 = 2;
+    std::vector<UInt8> version  = OSGTest::readBytes(file("good.osb"));
+    version[8]                  = 2;
     std::vector<UInt8> trailing = OSGTest::readBytes(file("good.osb"));
     trailing.push_back(0);
 
     const OsbType coreTypes[] = {{"FileIOTestCore", {{"payload", "SFUnrecFieldContainerPtr"}}},
                                  {"KindsTestContainer", {{"single", "SFUnrecFieldContainerPtr"}}}};
-    OsbFile cycle{{NodeCoreOnly, coreTypes[0], coreTypes[1]}, {0, 1, 2}, {{u32s({2})}, {u32s({3})}, {u32s({2})}}};
-    OsbFile twoParents{{NodeChildren}, {0, 0, 0}, {{u32s({1, 3})}, {u32s({1, 3})}, {u32s({0})}}};
-    OsbFile rootAsChild{{NodeChildren}, {0, 0}, {{u32s({1, 2})}, {u32s({1, 1})}}};
-    OsbFile idOutOfRange{{NodeChildren}, {0}, {{u32s({1, 9})}}};
-    OsbFile wrongTarget{{NodeCoreOnly}, {0, 0}, {{u32s({2})}, {u32s({0})}}};
-    OsbFile rootNoNode{{{"Group", {}}}, {0}, {{}}};
-    OsbFile abstractType{{{"NodeCore", {}}}, {0}, {{}}};
-    OsbFile unknownType{{{"NoSuchType", {}}}, {0}, {{}}};
-    OsbFile noContainers{{NodeChildren}, {}, {}};
-    OsbFile typeIndex{{NodeChildren}, {4}, {{u32s({0})}}};
-    OsbFile hugeChildCount{{NodeChildren}, {0}, {{u32s({0x40000000u, 1})}}};
-    OsbFile hugeTypeCount{{}, {}, {}};
-    OsbFile nullAttachment{{{"Node", {{"attachments", "SFAttachmentPtrMap"}}}}, {0}, {{{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}};
+    OsbFile       cycle{{NodeCoreOnly, coreTypes[0], coreTypes[1]}, {0, 1, 2}, {{u32s({2})}, {u32s({3})}, {u32s({2})}}};
+    OsbFile       twoParents{{NodeChildren}, {0, 0, 0}, {{u32s({1, 3})}, {u32s({1, 3})}, {u32s({0})}}};
+    OsbFile       rootAsChild{{NodeChildren}, {0, 0}, {{u32s({1, 2})}, {u32s({1, 1})}}};
+    OsbFile       idOutOfRange{{NodeChildren}, {0}, {{u32s({1, 9})}}};
+    OsbFile       wrongTarget{{NodeCoreOnly}, {0, 0}, {{u32s({2})}, {u32s({0})}}};
+    OsbFile       rootNoNode{{{"Group", {}}}, {0}, {{}}};
+    OsbFile       abstractType{{{"NodeCore", {}}}, {0}, {{}}};
+    OsbFile       unknownType{{{"NoSuchType", {}}}, {0}, {{}}};
+    OsbFile       noContainers{{NodeChildren}, {}, {}};
+    OsbFile       typeIndex{{NodeChildren}, {4}, {{u32s({0})}}};
+    OsbFile       hugeChildCount{{NodeChildren}, {0}, {{u32s({0x40000000u, 1})}}};
+    OsbFile       hugeTypeCount{{}, {}, {}};
+    OsbFile       nullAttachment{
+        {{"Node", {{"attachments", "SFAttachmentPtrMap"}}}}, {0}, {{{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}};
     OsbFile fieldTooLong{{{"Node", {{"travMask", "SFUInt32"}}}}, {0}, {{{1, 2, 3, 4, 5}}}};
     OsbFile fieldTooShort{{{"Node", {{"travMask", "SFUInt32"}}}}, {0}, {{{1, 2, 3}}}};
-    OsbFile hugeStringCount{{{"Name", {{"name", "SFString"}}}, NodeChildren}, {1, 0}, {{u32s({0})}, {u32s({0x7FFFFFFF, 0})}}};
+    OsbFile hugeStringCount{
+        {{"Name", {{"name", "SFString"}}}, NodeChildren}, {1, 0}, {{u32s({0})}, {u32s({0x7FFFFFFF, 0})}}};
     std::vector<UInt8> hugeTypes = hugeTypeCount.bytes();
-    hugeTypes[12]                = 0xFF;  // the type count
+    hugeTypes[12]                = 0xFF; // the type count
     hugeTypes[13]                = 0xFF;
 
     struct Case
@@ -263,7 +265,8 @@ TEST_F(NativeRobustness, BrokenTextFilesAreRejected)
         {"two single pointers", head + "Node @1 {\n  core = null null\n}\n", "takes one"},
         {"bad attachment entry", head + "Node @1 {\n  attachments = @2\n}\nName @2 {\n}\n", "binding"},
         {"binding too large", head + "Node @1 {\n  attachments = 70000:@2\n}\nName @2 {\n}\n", "binding"},
-        {"child cycle", head + "Node @1 {\n  children = @2\n}\nNode @2 {\n  children = @3\n}\nNode @3 {\n  children = @2\n}\n",
+        {"child cycle",
+         head + "Node @1 {\n  children = @2\n}\nNode @2 {\n  children = @3\n}\nNode @3 {\n  children = @2\n}\n",
          "more than one"},
         {"self child", head + "Node @1 {\n}\nNode @2 {\n  children = @2\n}\n", "cycle"},
         {"wrong target", head + "Node @1 {\n  core = @1\n}\n", "takes a NodeCore"},

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace OSG;
 
 namespace
@@ -40,7 +42,7 @@ struct SampleScene
 {
     NodeRecPtr               root;
     NodeRecPtr               beacon;
-    NodeRecPtr               outside;  // not part of the scene
+    NodeRecPtr               outside; // not part of the scene
     FileIOTestCoreRecPtr     core;
     KindsTestContainerRecPtr kinds;
     TestAttachmentRecPtr     label;
@@ -67,7 +69,7 @@ struct SampleScene
         kinds = KindsTestContainer::create();
         kinds->setText("a \"quoted\"\nline\\ with # and } in it");
         kinds->setCount(-12);
-        kinds->setRatio(0.1f);
+        kinds->setRatio(-std::numeric_limits<Real32>::infinity());
         kinds->setFlag(false);
         kinds->setBig(0xFFFFFFFFFFFFull);
         kinds->setFormat(0x8814);
@@ -106,6 +108,8 @@ struct SampleScene
         Matrix scale;
         scale.setScale(2.0f);
         core->editMFMatrices()->push_back(scale);
+        core->editMFWeights()->push_back(std::numeric_limits<Real64>::quiet_NaN());
+        core->editMFWeights()->push_back(std::numeric_limits<Real64>::denorm_min());
         core->setPayload(kinds);
         core->pushToShared(kinds);
         core->pushToShared(label);
@@ -163,7 +167,7 @@ TEST_P(NativeRoundTrip, EveryStoredFieldNameAndAttachmentComesBack)
     EXPECT_EQ(copy->getParent(), nullptr);
     Node* model = copy->getChild(0)->getChild(2);
     EXPECT_STREQ(getName(model), "model");
-    EXPECT_EQ(getName(model->getChild(2)), nullptr);  // no name stays no name
+    EXPECT_EQ(getName(model->getChild(2)), nullptr); // no name stays no name
     EXPECT_EQ(model->getChild(0)->getParent(), model);
 }
 
@@ -307,12 +311,12 @@ TEST(AsciiSceneFile, AHandWrittenFileWithCommentsAndForwardReferencesReads)
 {
     OSGTest::TempFolder folder;
     const std::string   text = "#VYR-OSG 1 ascii\n"
-                             "# a comment between blocks\n"
-                             "Node @10\n{\n    travMask = 0x3\n    children = @30 @20\n    attachments = 0:@40\n}\n"
-                             "Node @20 { \n  core = @50\n}\n"
-                             "Node @30\n{\n}\n"
-                             "Name @40\n{\n    name = \"hand \\\"made\\\"\"\r\n}\n"
-                             "Transform @50\n{\n    matrix = 1 0 0 5  0 1 0 6  0 0 1 7  0 0 0 1\n}\n";
+                               "# a comment between blocks\n"
+                               "Node @10\n{\n    travMask = 0x3\n    children = @30 @20\n    attachments = 0:@40\n}\n"
+                               "Node @20 { \n  core = @50\n}\n"
+                               "Node @30\n{\n}\n"
+                               "Name @40\n{\n    name = \"hand \\\"made\\\"\"\r\n}\n"
+                               "Transform @50\n{\n    matrix = 1 0 0 5  0 1 0 6  0 0 1 7  0 0 0 1\n}\n";
     OSGTest::writeText(folder.file("hand.osg"), text);
     NodeRecPtr root = SceneFileHandler::the()->read(folder.file("hand.osg").c_str());
     ASSERT_NE(root, nullptr);

@@ -26,9 +26,9 @@ std::vector<std::string> suffixes(UInt32 flags)
 
 bool warned(const OSGTest::LogCapture& log, const std::string& text)
 {
-    return std::any_of(log.pieces().begin(), log.pieces().end(), [&](const std::string& piece) {
-        return piece.rfind("WARNING", 0) == 0 && piece.find(text) != std::string::npos;
-    });
+    return std::any_of(log.pieces().begin(), log.pieces().end(),
+                       [&](const std::string& piece)
+                       { return piece.rfind("WARNING", 0) == 0 && piece.find(text) != std::string::npos; });
 }
 
 NodeTransitPtr namedGroup(const Char8* name)
@@ -47,7 +47,7 @@ TEST(SceneFileHandler, SuffixListsAreSortedLowerCaseAndFollowTheFlags)
     for(const std::string& suffix : readable)
     {
         EXPECT_EQ(suffix.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ."), std::string::npos) << suffix;
-        EXPECT_NE(suffix, "ply");  // a plug-in reads those
+        EXPECT_NE(suffix, "ply"); // a plug-in reads those
     }
     EXPECT_EQ(writable, (std::vector<std::string>{"osb", "osg"}));
     EXPECT_EQ(suffixes(SceneFileType::OSG_READ_SUPPORTED | SceneFileType::OSG_WRITE_SUPPORTED), writable);
@@ -56,7 +56,7 @@ TEST(SceneFileHandler, SuffixListsAreSortedLowerCaseAndFollowTheFlags)
 
     std::list<const Char8*> list{"kept"};
     EXPECT_TRUE(SceneFileHandler::the()->getSuffixList(list, SceneFileType::OSG_WRITE_SUPPORTED));
-    EXPECT_STREQ(list.front(), "kept");  // appended, not replaced
+    EXPECT_STREQ(list.front(), "kept"); // appended, not replaced
     EXPECT_EQ(list.size(), 3u);
 }
 
@@ -131,7 +131,8 @@ TEST(SceneFileHandler, TheResolverNamesAnotherPathForAMissingFile)
     NodeRecPtr          root = namedGroup("resolved");
     ASSERT_TRUE(SceneFileHandler::the()->write(root, folder.file("real.osb").c_str()));
     std::string asked;
-    auto        resolver = [&](const Char8* name) {
+    auto        resolver = [&](const Char8* name)
+    {
         asked = name;
         return folder.file("real.osb");
     };

@@ -20,7 +20,7 @@ using namespace OSG;
 
 TempFolder::TempFolder()
 {
-    std::string pattern = ::testing::TempDir() + "scenefile-XXXXXX";
+    std::string       pattern = ::testing::TempDir() + "scenefile-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if(mkdtemp(buffer.data()) != nullptr)
@@ -32,8 +32,7 @@ TempFolder::~TempFolder()
     if(_path.empty())
         return;
     nftw(
-        _path.c_str(),
-        [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
+        _path.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
         FTW_DEPTH | FTW_PHYS);
 }
 
@@ -133,11 +132,11 @@ class GraphComparer
         return std::string(bytes.getData().begin(), bytes.getData().end());
     }
 
-    static std::vector<std::pair<UInt32, FieldContainer*>> targetsOf(FieldContainer* fc,
-                                                                      const FieldDescriptionBase* desc)
+    static std::vector<std::pair<UInt32, FieldContainer*>> targetsOf(FieldContainer*             fc,
+                                                                     const FieldDescriptionBase* desc)
     {
         std::vector<std::pair<UInt32, FieldContainer*>> targets;
-        GetFieldHandlePtr                                handle = desc->createGetHandler(fc);
+        GetFieldHandlePtr                               handle = desc->createGetHandler(fc);
         if(auto* single = dynamic_cast<GetFCPtrSFieldHandle*>(handle.get()))
             targets.emplace_back(0, single->get());
         else if(auto* multi = dynamic_cast<GetFCPtrMFieldHandle*>(handle.get()))
@@ -186,10 +185,10 @@ class GraphComparer
         }
     }
 
-    std::map<FieldContainer*, FieldContainer*>               _forward;
-    std::map<FieldContainer*, FieldContainer*>               _backward;
+    std::map<FieldContainer*, FieldContainer*>              _forward;
+    std::map<FieldContainer*, FieldContainer*>              _backward;
     std::deque<std::pair<FieldContainer*, FieldContainer*>> _work;
-    std::vector<std::string>                                 _errors;
+    std::vector<std::string>                                _errors;
 };
 
 } // namespace

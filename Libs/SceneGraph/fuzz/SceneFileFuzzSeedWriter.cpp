@@ -1,0 +1,34 @@
+// Writes the seed scenes of the scene-file fuzzing into a corpus folder, in both native
+// formats: SceneFileFuzzSeedWriter <folder>.
+#include "OSGInit.h"
+#include "OSGSceneFileHandler.h"
+#include "SceneFileFuzzSeeds.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if(argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    if(!OSG::osgInit(0, nullptr))
+        return 1;
+    int failures = 0;
+    {
+        std::vector<OSG::NodeRecPtr> seeds = OSGFuzz::makeSeedScenes();
+        for(std::size_t i = 0; i < seeds.size(); ++i)
+        {
+            for(const char* suffix : {".osb", ".osg"})
+            {
+                std::string path = std::string(argv[1]) + "/seed" + std::to_string(i) + suffix;
+                if(!OSG::SceneFileHandler::the()->write(seeds[i], path.c_str()))
+                    ++failures;
+            }
+        }
+    }
+    OSG::osgExit();
+    return failures == 0 ? 0 : 1;
+}

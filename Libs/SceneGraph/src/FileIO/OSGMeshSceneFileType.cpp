@@ -1,0 +1,313 @@
+#include "OSGMeshSceneFileType.h"
+
+#include "OSGGeoProperties.h"
+#include "OSGGeometry.h"
+#include "OSGLog.h"
+#include "OSGName.h"
+#include "OSGSimpleMaterial.h"
+#include "OSGTransform.h"
+
+#include <assimp/DefaultIOSystem.h>
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace OSG
+{
+
+namespace
+{
+
+// The mesh formats offered, if the library reads them.
+const Char8* const MeshSuffixes[] = {"3ds", "dae", "glb", "gltf", "obj", "off", "stl"};
+
+// Opens only regular files inside the folder of the model (or below it): a model file
+// decides which further files are read, so it must not reach other places or devices.
+class ConfinedIOSystem : public Assimp::DefaultIOSystem
+{
+  public:
+    explicit ConfinedIOSystem(const std::string& modelPath)
+    {
+        char resolved[PATH_MAX];
+        if(realpath(modelPath.c_str(), resolved) != nullptr)
+        {
+            _folder = resolved;
+            _folder.erase(_folder.find_last_of('/') + 1);
+        }
+    }
+
+    bool Exists(const char* pFile) const override { return allowed(pFile); }
+
+    Assimp::IOStream* Open(const char* pFile, const char* pMode) override
+    {
+        if(!allowed(pFile))
+        {
+            SWARNING << "mesh importer: not reading '" << (pFile != nullptr ? pFile : "")
+                     << "': files a model refers to are read from its folder only." << endLog;
+            return nullptr;
+        }
+        return DefaultIOSystem::Open(pFile, pMode);
+    }
+
+  private:
+    bool allowed(const char* pFile) const
+    {
+        char        resolved[PATH_MAX];
+        struct stat info;
+        if(_folder.empty() || pFile == nullptr || realpath(pFile, resolved) == nullptr || stat(resolved, &info) != 0 ||
+           !S_ISREG(info.st_mode))
+            return false;
+        return std::string(resolved).compare(0, _folder.size(), _folder) == 0;
+    }
+
+    std::string _folder; // with a trailing '/'
+};
+
+Color3f toColor3(const aiColor3D& c)
+{
+    return Color3f(c.r, c.g, c.b);
+}
+
+Matrix toMatrix(const aiMatrix4x4& m)
+{
+    // aiMatrix4x4 is row-major (a4 is the x translation); Matrix takes rows here.
+    return Matrix(m.a1, m.a2, m.a3, m.a4, m.b1, m.b2, m.b3, m.b4, m.c1, m.c2, m.c3, m.c4, m.d1, m.d2, m.d3, m.d4);
+}
+
+SimpleMaterialTransitPtr convertMaterial(const aiMaterial& source)
+{
+    SimpleMaterialTransitPtr material = SimpleMaterial::create();
+    aiColor3D                color;
+    if(source.Get(AI_MATKEY_COLOR_DIFFUSE, color) == AI_SUCCESS)
+        material->setDiffuse(toColor3(color));
+    if(source.Get(AI_MATKEY_COLOR_AMBIENT, color) == AI_SUCCESS)
+        material->setAmbient(toColor3(color));
+    if(source.Get(AI_MATKEY_COLOR_SPECULAR, color) == AI_SUCCESS)
+        material->setSpecular(toColor3(color));
+    if(source.Get(AI_MATKEY_COLOR_EMISSIVE, color) == AI_SUCCESS)
+        material->setEmission(toColor3(color));
+    float value = 0;
+    if(source.Get(AI_MATKEY_SHININESS, value) == AI_SUCCESS)
+        material->setShininess(std::min(std::max(value, 0.0f), 128.0f));
+    if(source.Get(AI_MATKEY_OPACITY, value) == AI_SUCCESS)
+        material->setTransparency(std::min(std::max(1.0f - value, 0.0f), 1.0f));
+    aiString name;
+    if(source.Get(AI_MATKEY_NAME, name) == AI_SUCCESS && name.length > 0)
+        setName(material.get(), name.C_Str());
+    return material;
+}
+
+template <class PropertyT, class ValueT, class SourceT, class ConvertF>
+TransitPtr<PropertyT> convertArray(const SourceT* source, UInt32 count, ConvertF convert)
+{
+    TransitPtr<PropertyT> property = PropertyT::create();
+    std::vector<ValueT>&  values   = property->editField().getValues();
+    values.reserve(count);
+    for(UInt32 i = 0; i < count; ++i)
+        values.push_back(convert(source[i]));
+    return property;
+}
+
+class MeshConverter
+{
+  public:
+    MeshConverter(const aiScene& scene, const std::string& path) : _scene(scene), _path(path) {}
+
+    NodeTransitPtr convert();
+
+  private:
+    Geometry*          geometry(UInt32 meshIndex);
+    GeometryTransitPtr convertMesh(const aiMesh& mesh);
+    Material*          material(UInt32 materialIndex);
+
+    const aiScene&                    _scene;
+    std::string                       _path;
+    std::vector<GeometryRecPtr>       _geometries;
+    std::vector<SimpleMaterialRecPtr> _materials;
+    UInt32                            _droppedFaces = 0;
+};
+
+NodeTransitPtr MeshConverter::convert()
+{
+    _geometries.resize(_scene.mNumMeshes);
+    _materials.resize(_scene.mNumMaterials);
+
+    // Without recursion: a deep node tree must not exhaust the stack.
+    NodeRecPtr                                   root;
+    std::vector<std::pair<const aiNode*, Node*>> work{{_scene.mRootNode, nullptr}};
+    while(!work.empty())
+    {
+        const aiNode* source = work.back().first;
+        Node*         parent = work.back().second;
+        work.pop_back();
+
+        TransformRecPtr transform = Transform::create();
+        transform->setMatrix(toMatrix(source->mTransformation));
+        NodeRecPtr node = Node::create();
+        node->setCore(transform);
+        if(source->mName.length > 0)
+            setName(node, source->mName.C_Str());
+        if(parent != nullptr)
+            parent->addChild(node);
+        else
+            root = node;
+
+        for(UInt32 i = 0; i < source->mNumMeshes; ++i)
+        {
+            Geometry* geo = geometry(source->mMeshes[i]);
+            if(geo == nullptr)
+                continue;
+            NodeRecPtr meshNode = Node::create();
+            meshNode->setCore(geo);
+            const aiMesh* mesh = _scene.mMeshes[source->mMeshes[i]];
+            if(mesh->mName.length > 0)
+                setName(meshNode, mesh->mName.C_Str());
+            node->addChild(meshNode);
+        }
+        for(UInt32 i = source->mNumChildren; i > 0; --i)
+        {
+            if(source->mChildren[i - 1] != nullptr)
+                work.emplace_back(source->mChildren[i - 1], node.get());
+        }
+    }
+    if(_droppedFaces > 0)
+        SWARNING << "mesh importer: " << _path << ": " << _droppedFaces
+                 << " faces with indices past their vertices were left out." << endLog;
+    return NodeTransitPtr(root.get());
+}
+
+Geometry* MeshConverter::geometry(UInt32 meshIndex)
+{
+    if(meshIndex >= _scene.mNumMeshes || _scene.mMeshes[meshIndex] == nullptr)
+        return nullptr;
+    if(_geometries[meshIndex] == nullptr)
+        _geometries[meshIndex] = convertMesh(*_scene.mMeshes[meshIndex]);
+    return _geometries[meshIndex];
+}
+
+Material* MeshConverter::material(UInt32 materialIndex)
+{
+    if(materialIndex >= _scene.mNumMaterials || _scene.mMaterials[materialIndex] == nullptr)
+        return nullptr;
+    if(_materials[materialIndex] == nullptr)
+        _materials[materialIndex] = convertMaterial(*_scene.mMaterials[materialIndex]);
+    return _materials[materialIndex];
+}
+
+GeometryTransitPtr MeshConverter::convertMesh(const aiMesh& mesh)
+{
+    const UInt32       n   = mesh.mNumVertices;
+    GeometryTransitPtr geo = Geometry::create();
+    geo->setPositions(GeoPnt3fPropertyRecPtr(convertArray<GeoPnt3fProperty, Pnt3f>(
+        mesh.mVertices, n, [](const aiVector3D& v) { return Pnt3f(v.x, v.y, v.z); })));
+    if(mesh.HasNormals())
+        geo->setNormals(GeoVec3fPropertyRecPtr(convertArray<GeoVec3fProperty, Vec3f>(
+            mesh.mNormals, n, [](const aiVector3D& v) { return Vec3f(v.x, v.y, v.z); })));
+    if(mesh.HasVertexColors(0))
+        geo->setColors(GeoColor4fPropertyRecPtr(convertArray<GeoColor4fProperty, Color4f>(
+            mesh.mColors[0], n, [](const aiColor4D& c) { return Color4f(c.r, c.g, c.b, c.a); })));
+    for(UInt32 set = 0; set < 8 && set < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++set)
+    {
+        if(!mesh.HasTextureCoords(set))
+            continue;
+        GeoVectorPropertyRecPtr coords;
+        if(mesh.mNumUVComponents[set] == 3)
+            coords = convertArray<GeoVec3fProperty, Vec3f>(mesh.mTextureCoords[set], n,
+                                                           [](const aiVector3D& v) { return Vec3f(v.x, v.y, v.z); });
+        else
+            coords = convertArray<GeoVec2fProperty, Vec2f>(mesh.mTextureCoords[set], n,
+                                                           [](const aiVector3D& v) { return Vec2f(v.x, v.y); });
+        geo->setProperty(coords, static_cast<UInt16>(Geometry::TexCoordsIndex + set));
+    }
+
+    // After triangulation and sorting by type a mesh holds points, lines or triangles
+    // only; each kind becomes one primitive run.
+    GeoUInt8PropertyRecPtr  types   = GeoUInt8Property::create();
+    GeoUInt32PropertyRecPtr lengths = GeoUInt32Property::create();
+    GeoUInt32PropertyRecPtr indices = GeoUInt32Property::create();
+    std::vector<UInt32>&    index   = indices->editField().getValues();
+    const UInt32            kinds[] = {GL_POINTS, GL_LINES, GL_TRIANGLES};
+    for(UInt32 corners = 1; corners <= 3; ++corners)
+    {
+        SizeT start = index.size();
+        for(UInt32 f = 0; f < mesh.mNumFaces; ++f)
+        {
+            const aiFace& face = mesh.mFaces[f];
+            if(face.mNumIndices != corners)
+                continue;
+            bool valid = true;
+            for(UInt32 c = 0; c < corners; ++c)
+                valid = valid && face.mIndices[c] < n;
+            if(!valid)
+            {
+                ++_droppedFaces;
+                continue;
+            }
+            index.insert(index.end(), face.mIndices, face.mIndices + corners);
+        }
+        if(index.size() > start)
+        {
+            types->push_back(static_cast<UInt8>(kinds[corners - 1]));
+            lengths->push_back(static_cast<UInt32>(index.size() - start));
+        }
+    }
+    geo->setTypes(types);
+    geo->setLengths(lengths);
+    geo->setIndices(indices);
+    geo->setMaterial(material(mesh.mMaterialIndex));
+    return geo;
+}
+
+} // namespace
+
+MeshSceneFileType::MeshSceneFileType(std::vector<std::string> suffixes)
+    : SceneFileType(std::move(suffixes), OSG_READ_SUPPORTED)
+{
+}
+
+MeshSceneFileType* MeshSceneFileType::create()
+{
+    Assimp::Importer         importer;
+    std::vector<std::string> suffixes;
+    for(const Char8* suffix : MeshSuffixes)
+    {
+        if(importer.IsExtensionSupported(suffix))
+            suffixes.push_back(suffix);
+    }
+    return suffixes.empty() ? nullptr : new MeshSceneFileType(std::move(suffixes));
+}
+
+NodeTransitPtr MeshSceneFileType::read(const std::string& path) const
+{
+    try
+    {
+        Assimp::Importer importer;
+        importer.SetIOHandler(new ConfinedIOSystem(path));
+        // Points and lines stay apart from faces; polygons become triangles.
+        const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+                                                           aiProcess_SortByPType | aiProcess_ValidateDataStructure);
+        if(scene == nullptr)
+        {
+            SWARNING << "mesh importer: cannot read '" << path << "': " << importer.GetErrorString() << endLog;
+            return NodeTransitPtr();
+        }
+        if(scene->mRootNode == nullptr || scene->mNumMeshes == 0)
+        {
+            SWARNING << "mesh importer: '" << path << "' holds no meshes." << endLog;
+            return NodeTransitPtr();
+        }
+        MeshConverter converter(*scene, path);
+        return converter.convert();
+    }
+    catch(const std::exception& error)
+    {
+        SWARNING << "mesh importer: cannot read '" << path << "': " << error.what() << endLog;
+    }
+    return NodeTransitPtr();
+}
+
+} // namespace OSG

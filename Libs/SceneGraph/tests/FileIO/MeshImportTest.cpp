@@ -1,0 +1,273 @@
+// Mesh files read through the scene-file handler: geometry with its vertex data and
+// indices, SimpleMaterials, node names and transforms; malformed files give null and a
+// warning; files a model refers to are read from its folder only.
+#include "OSGGeoProperties.h"
+#include "OSGGeometry.h"
+#include "OSGName.h"
+#include "OSGSceneFileHandler.h"
+#include "OSGSimpleMaterial.h"
+#include "OSGTransform.h"
+#include "OSGTraverse.h"
+
+#include "../Base/LogCapture.h"
+#include "SceneFileTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+using namespace OSG;
+
+namespace
+{
+
+std::vector<Node*> geometryNodes(Node* root)
+{
+    std::vector<Node*> nodes;
+    traverse(root,
+             [&](Node* node)
+             {
+                 if(dynamic_cast<Geometry*>(node->getCore()) != nullptr)
+                     nodes.push_back(node);
+                 return ActionBase::Continue;
+             });
+    return nodes;
+}
+
+Node* findNamed(Node* root, const std::string& name)
+{
+    Node* found = nullptr;
+    traverse(root,
+             [&](Node* node)
+             {
+                 if(found == nullptr && getName(node) != nullptr && name == getName(node))
+                     found = node;
+                 return ActionBase::Continue;
+             });
+    return found;
+}
+
+UInt32 countTriangles(const Geometry* geo)
+{
+    UInt32 n = 0;
+    for(TriangleIterator it = geo->beginTriangles(); it != geo->endTriangles(); ++it)
+        ++n;
+    return n;
+}
+
+bool warned(const OSGTest::LogCapture& log, const std::string& text)
+{
+    return std::any_of(log.pieces().begin(), log.pieces().end(),
+                       [&](const std::string& piece)
+                       { return piece.rfind("WARNING", 0) == 0 && piece.find(text) != std::string::npos; });
+}
+
+const char* const QuadObj = "mtllib quad.mtl\n"
+                            "o Plane\n"
+                            "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                            "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                            "vn 0 0 1\n"
+                            "usemtl red\n"
+                            "f 1/1/1 2/2/1 3/3/1 4/4/1\n";
+const char* const QuadMtl = "newmtl red\nKd 1 0 0\nKa 0.1 0.1 0.1\nKs 0.5 0.5 0.5\nNs 32\nd 0.75\n";
+
+// One triangle with vertex colours below a named, translated node.
+const char* const TriangleGltf = R"({
+  "asset": {"version": "2.0"},
+  "scene": 0,
+  "scenes": [{"nodes": [0]}],
+  "nodes": [{"name": "Holder", "translation": [5, 6, 7], "children": [1]},
+            {"name": "Triangle", "mesh": 0}],
+  "meshes": [{"name": "TriangleMesh", "primitives": [{"attributes": {"POSITION": 0, "COLOR_0": 1}, "indices": 2, "material": 0}]}],
+  "materials": [{"name": "Paint", "pbrMetallicRoughness": {"baseColorFactor": [0.2, 0.4, 0.6, 1.0]}}],
+  "buffers": [{"byteLength": 92, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAACAPwAAAAAAAAAAAACAPwAAAAAAAIA/AAAAAAAAgD8AAAAAAAAAAAAAgD8AAAA/AAABAAIAAAA="}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36},
+                  {"buffer": 0, "byteOffset": 36, "byteLength": 48},
+                  {"buffer": 0, "byteOffset": 84, "byteLength": 6}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
+                {"bufferView": 1, "componentType": 5126, "count": 3, "type": "VEC4"},
+                {"bufferView": 2, "componentType": 5123, "count": 3, "type": "SCALAR"}]
+})";
+
+const char* const BoxDae = R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+  <asset><up_axis>Y_UP</up_axis></asset>
+  <library_geometries>
+    <geometry id="tri" name="tri">
+      <mesh>
+        <source id="tri-pos">
+          <float_array id="tri-pos-array" count="9">0 0 0 1 0 0 0 1 0</float_array>
+          <technique_common><accessor source="#tri-pos-array" count="3" stride="3">
+            <param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>
+          </accessor></technique_common>
+        </source>
+        <vertices id="tri-vtx"><input semantic="POSITION" source="#tri-pos"/></vertices>
+        <triangles count="1"><input semantic="VERTEX" source="#tri-vtx" offset="0"/><p>0 1 2</p></triangles>
+      </mesh>
+    </geometry>
+  </library_geometries>
+  <library_visual_scenes>
+    <visual_scene id="scene" name="scene">
+      <node id="Outer" name="Outer">
+        <translate>1 2 3</translate>
+        <node id="Inner" name="Inner">
+          <instance_geometry url="#tri"/>
+        </node>
+      </node>
+    </visual_scene>
+  </library_visual_scenes>
+  <scene><instance_visual_scene url="#scene"/></scene>
+</COLLADA>
+)";
+
+class MeshImport : public ::testing::Test
+{
+  protected:
+    std::string write(const std::string& name, const std::string& text)
+    {
+        OSGTest::writeText(_folder.file(name), text);
+        return _folder.file(name);
+    }
+
+    NodeTransitPtr read(const std::string& path) { return SceneFileHandler::the()->read(path.c_str()); }
+
+    OSGTest::TempFolder _folder;
+};
+
+TEST_F(MeshImport, TheMeshFormatsAreReadOnly)
+{
+    std::list<const Char8*> readable, writable;
+    SceneFileHandler::the()->getSuffixList(readable, SceneFileType::OSG_READ_SUPPORTED);
+    SceneFileHandler::the()->getSuffixList(writable, SceneFileType::OSG_WRITE_SUPPORTED);
+    std::vector<std::string> read(readable.begin(), readable.end());
+    EXPECT_EQ(read, (std::vector<std::string>{"3ds", "dae", "glb", "gltf", "obj", "off", "osb", "osg", "stl"}));
+    EXPECT_EQ(writable.size(), 2u);
+
+    OSGTest::LogCapture log(LOG_WARNING);
+    NodeRecPtr          node = Node::create();
+    EXPECT_FALSE(SceneFileHandler::the()->write(node, _folder.file("out.obj").c_str()));
+    EXPECT_TRUE(warned(log, "no writer"));
+}
+
+TEST_F(MeshImport, AnObjWithItsMaterialFileGivesGeometryAndASimpleMaterial)
+{
+    write("quad.mtl", QuadMtl);
+    NodeRecPtr root = read(write("Quad.OBJ", QuadObj));
+    ASSERT_NE(root, nullptr);
+    std::vector<Node*> meshes = geometryNodes(root);
+    ASSERT_EQ(meshes.size(), 1u);
+    auto* geo = dynamic_cast<Geometry*>(meshes[0]->getCore());
+    EXPECT_EQ(countTriangles(geo), 2u);
+    ASSERT_NE(geo->getNormals(), nullptr);
+    ASSERT_NE(geo->getTexCoords(), nullptr);
+    EXPECT_EQ(geo->getNormals()->getValue<Vec3f>(0), Vec3f(0, 0, 1));
+    EXPECT_NE(geo->getIndices(), nullptr);
+
+    auto* material = dynamic_cast<SimpleMaterial*>(geo->getMaterial());
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->getDiffuse(), Color3f(1, 0, 0));
+    EXPECT_EQ(material->getShininess(), 32.0f);
+    EXPECT_NEAR(material->getTransparency(), 0.25f, 1e-6f);
+    EXPECT_STREQ(getName(material), "red");
+    EXPECT_NE(findNamed(root, "Plane"), nullptr);
+}
+
+TEST_F(MeshImport, GltfKeepsNodeNamesTransformsColoursAndMaterials)
+{
+    NodeRecPtr root = read(write("triangle.gltf", TriangleGltf));
+    ASSERT_NE(root, nullptr);
+    Node* holder = findNamed(root, "Holder");
+    ASSERT_NE(holder, nullptr);
+    auto* transform = dynamic_cast<Transform*>(holder->getCore());
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(transform->getMatrix()[3], Vec4f(5, 6, 7, 1));
+
+    std::vector<Node*> meshes = geometryNodes(root);
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_STREQ(getName(meshes[0]), "TriangleMesh");
+    EXPECT_EQ(meshes[0]->getToWorld()[3], Vec4f(5, 6, 7, 1));
+    auto* geo = dynamic_cast<Geometry*>(meshes[0]->getCore());
+    EXPECT_EQ(countTriangles(geo), 1u);
+    ASSERT_NE(geo->getColors(), nullptr);
+    EXPECT_EQ(geo->getColors()->size(), 3u);
+    auto* material = dynamic_cast<SimpleMaterial*>(geo->getMaterial());
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(getName(material), "Paint");
+    EXPECT_NEAR(material->getDiffuse()[2], 0.6f, 1e-5f);
+}
+
+TEST_F(MeshImport, StlOffAndDaeGiveTheirTriangles)
+{
+    struct Case
+    {
+        const char* file;
+        std::string text;
+        UInt32      triangles;
+    } cases[] = {
+        {"tri.stl",
+         "solid tri\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
+         "endsolid tri\n",
+         1},
+        {"quad.off", "OFF\n4 2 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n3 0 1 2\n3 0 2 3\n", 2},
+        {"tri.dae", BoxDae, 1},
+    };
+    for(const Case& c : cases)
+    {
+        NodeRecPtr root = read(write(c.file, c.text));
+        ASSERT_NE(root, nullptr) << c.file;
+        UInt32 triangles = 0;
+        for(Node* node : geometryNodes(root))
+            triangles += countTriangles(dynamic_cast<Geometry*>(node->getCore()));
+        EXPECT_EQ(triangles, c.triangles) << c.file;
+    }
+    NodeRecPtr dae   = read(_folder.file("tri.dae"));
+    Node*      inner = findNamed(dae, "Inner");
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(findNamed(dae, "Outer"), nullptr);
+    EXPECT_EQ(inner->getToWorld()[3][0], 1.0f);
+    EXPECT_EQ(inner->getToWorld()[3][2], 3.0f);
+}
+
+TEST_F(MeshImport, MalformedMeshFilesGiveNullAndAWarning)
+{
+    struct Case
+    {
+        const char* file;
+        std::string text;
+    } cases[] = {
+        {"junk.dae", "<COLLADA><library_geometries><geometry"},
+        {"junk.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"meshes\": [ {"},
+        {"junk.glb", "glTF\x02\0\0\0"},
+        {"empty.obj", ""},
+        {"words.off", "OFF\nthis is no mesh\n"},
+        {"cut.stl", std::string("binary stl header") + std::string(70, '\0')},
+        {"bad.gltf", R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 5}]})"},
+    };
+    for(const Case& c : cases)
+    {
+        OSGTest::LogCapture log(LOG_WARNING);
+        UInt32              before = OSGTest::liveContainers();
+        EXPECT_EQ(NodeRecPtr(read(write(c.file, c.text))), nullptr) << c.file;
+        EXPECT_TRUE(warned(log, c.file)) << c.file;
+        EXPECT_EQ(OSGTest::liveContainers(), before) << c.file;
+    }
+}
+
+TEST_F(MeshImport, FilesOutsideTheModelFolderAreNotRead)
+{
+    write("quad.mtl", QuadMtl);
+    ::mkdir(_folder.file("model").c_str(), 0700);
+    std::string obj = QuadObj;
+    obj.replace(obj.find("quad.mtl"), 8, "../quad.mtl");
+    OSGTest::LogCapture log(LOG_WARNING);
+    NodeRecPtr          root = read(write("model/outside.obj", obj));
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(warned(log, "from its folder only"));
+    std::vector<Node*> meshes = geometryNodes(root);
+    ASSERT_EQ(meshes.size(), 1u);
+    auto* material = dynamic_cast<SimpleMaterial*>(dynamic_cast<Geometry*>(meshes[0]->getCore())->getMaterial());
+    EXPECT_TRUE(material == nullptr || material->getDiffuse() != Color3f(1, 0, 0));
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// Runs the scene-file fuzz target over seed files written by the writers and a fixed
+// number of deterministic mutations of them, bounded to a few seconds. A crash fails
+// the test run; every input must leave no container alive.
+#include "OSGFileIOTestCore.h"
+#include "OSGKindsTestContainer.h"
+#include "OSGSceneFileHandler.h"
+
+#include "../Base/LogCapture.h"
+#include "SceneFileFuzzSeeds.h"
+#include "SceneFileTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+using namespace OSG;
+
+namespace
+{
+
+// xorshift64*: the same sequence on every machine.
+class Mutator
+{
+  public:
+    explicit Mutator(UInt64 seed) : _state(seed) {}
+
+    UInt32 next()
+    {
+        _state ^= _state >> 12;
+        _state ^= _state << 25;
+        _state ^= _state >> 27;
+        return static_cast<UInt32>((_state * 0x2545F4914F6CDD1DULL) >> 32);
+    }
+    UInt32 below(UInt32 n) { return n == 0 ? 0 : next() % n; }
+
+    std::vector<UInt8> mutate(std::vector<UInt8> data, const std::vector<UInt8>& other)
+    {
+        static const UInt32 interesting[] = {0, 1, 2, 0x7F, 0x80, 0xFF, 0xFFFF, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
+        for(UInt32 steps = 1 + below(4); steps > 0; --steps)
+        {
+            SizeT size = data.size();
+            SizeT at   = below(static_cast<UInt32>(size + 1));
+            switch(below(8))
+            {
+                case 0:
+                    if(size > 0)
+                        data[at % size] ^= static_cast<UInt8>(1u << below(8));
+                    break;
+                case 1:
+                    if(size > 0)
+                        data[at % size] = static_cast<UInt8>(interesting[below(10)]);
+                    break;
+                case 2:
+                    for(UInt32 i = 0, v = interesting[below(10)]; i < 4 && at + i < size; ++i)
+                        data[at + i] = static_cast<UInt8>(v >> (8 * i));
+                    break;
+                case 3:
+                    data.erase(data.begin() + at, data.begin() + std::min(size, at + 1 + below(16)));
+                    break;
+                case 4:
+                    for(UInt32 n = 1 + below(8); n > 0; --n)
+                        data.insert(data.begin() + at, static_cast<UInt8>(next()));
+                    break;
+                case 5:
+                    if(size > 0)
+                    {
+                        SizeT from = below(static_cast<UInt32>(size)),
+                              len  = std::min<SizeT>(size - from, 1 + below(32));
+                        std::vector<UInt8> chunk(data.begin() + from, data.begin() + from + len);
+                        data.insert(data.begin() + at, chunk.begin(), chunk.end());
+                    }
+                    break;
+                case 6:
+                    data.resize(at);
+                    break;
+                default:
+                    if(!other.empty())
+                    {
+                        SizeT from = below(static_cast<UInt32>(other.size()));
+                        data.resize(at);
+                        data.insert(data.end(), other.begin() + from, other.end());
+                    }
+                    break;
+            }
+        }
+        return data;
+    }
+
+  private:
+    UInt64 _state;
+};
+
+NodeTransitPtr testTypeScene()
+{
+    NodeRecPtr               root  = Node::create();
+    FileIOTestCoreRecPtr     core  = FileIOTestCore::create();
+    KindsTestContainerRecPtr kinds = KindsTestContainer::create();
+    kinds->editMFNames()->push_back("a \"b\"");
+    kinds->setSingle(KindsTestContainerRecPtr(KindsTestContainer::create()));
+    core->setPayload(kinds);
+    core->pushToShared(kinds);
+    core->setBeacon(root);
+    for(UInt32 i = 0; i < 5; ++i)
+    {
+        core->editMFPositions()->push_back(Pnt3f(static_cast<Real32>(i), 1, 2));
+        core->editMFIndices()->push_back(i);
+    }
+    root->setCore(core);
+    return NodeTransitPtr(root.get());
+}
+
+TEST(SceneFileFuzz, SeedsAndDeterministicMutationsAreSurvived)
+{
+    OSGTest::TempFolder             folder;
+    std::vector<std::vector<UInt8>> seeds;
+    std::vector<NodeRecPtr>         scenes = OSGFuzz::makeSeedScenes();
+    scenes.push_back(NodeRecPtr(testTypeScene()));
+    for(SizeT i = 0; i < scenes.size(); ++i)
+    {
+        for(const char* suffix : {".osb", ".osg"})
+        {
+            std::string path = folder.file("seed" + std::to_string(i) + suffix);
+            ASSERT_TRUE(SceneFileHandler::the()->write(scenes[i], path.c_str()));
+            seeds.push_back(OSGTest::readBytes(path));
+        }
+    }
+    scenes.clear();
+
+    OSGTest::LogCapture quiet(LOG_LOG);
+    const UInt32        baseline = OSGTest::liveContainers();
+    const auto          deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    Mutator             mutator(0x5EEDF00DULL);
+    UInt32              runs = 0;
+    for(const std::vector<UInt8>& seed : seeds)
+    {
+        LLVMFuzzerTestOneInput(seed.data(), seed.size());
+        ASSERT_EQ(OSGTest::liveContainers(), baseline);
+    }
+    for(UInt32 round = 0; round < 4000 && std::chrono::steady_clock::now() < deadline; ++round)
+    {
+        for(SizeT s = 0; s < seeds.size(); ++s)
+        {
+            std::vector<UInt8> input =
+                mutator.mutate(seeds[s], seeds[mutator.below(static_cast<UInt32>(seeds.size()))]);
+            LLVMFuzzerTestOneInput(input.data(), input.size());
+            ++runs;
+            ASSERT_EQ(OSGTest::liveContainers(), baseline) << "input " << runs << " from seed " << s;
+        }
+    }
+    EXPECT_GT(runs, 1000u);
+}
+
+} // namespace
