@@ -3,6 +3,7 @@
 #pragma once
 
 #include "OSGDrawableBase.h"
+#include "OSGStatCollector.h"
 
 namespace OSG
 {
@@ -11,6 +12,13 @@ class OSG_SYSTEM_DLLMAPPING Drawable : public DrawableBase
 {
   public:
     typedef DrawableBase Inherited;
+
+    // Statistics of what the render action drew.
+    static StatElemDesc<StatIntElem> statNTriangles;
+    static StatElemDesc<StatIntElem> statNLines;
+    static StatElemDesc<StatIntElem> statNPoints;
+    static StatElemDesc<StatIntElem> statNVertices;
+    static StatElemDesc<StatIntElem> statNDrawables;
 
     static void initMethod(InitPhase ePhase);
 

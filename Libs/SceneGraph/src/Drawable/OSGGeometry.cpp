@@ -1,5 +1,6 @@
 #include "OSGGeometry.h"
 
+#include "OSGGeometryGL.h"
 #include "OSGLog.h"
 #include "OSGVolume.h"
 
@@ -35,7 +36,10 @@ Geometry::Geometry() = default;
 
 Geometry::Geometry(const Geometry& source) : Inherited(source) {}
 
-Geometry::~Geometry() = default;
+Geometry::~Geometry()
+{
+    geometryGLDestroyed(this);
+}
 
 GeoVectorProperty* Geometry::getProperty(UInt16 slot) const
 {
@@ -126,6 +130,8 @@ void Geometry::propertyEdited(UInt16 fieldId)
 void Geometry::onFieldsEdited(ConstFieldMaskArg whichField)
 {
     Inherited::onFieldsEdited(whichField);
+    if((whichField & ~MaterialFieldMask) != 0)
+        geometryGLChanged(this);
     if((whichField & PropertiesFieldMask) != 0)
         invalidateVolume();
 }

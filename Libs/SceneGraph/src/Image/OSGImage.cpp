@@ -1,5 +1,6 @@
 #include "OSGImage.h"
 
+#include "OSGImageGL.h"
 #include "OSGLog.h"
 
 #include <algorithm>
@@ -20,7 +21,10 @@ Image::Image() = default;
 
 Image::Image(const Image& source) : Inherited(source) {}
 
-Image::~Image() = default;
+Image::~Image()
+{
+    imageGLDestroyed(this);
+}
 
 UInt32 Image::getComponents(UInt32 pixelFormat)
 {
@@ -249,23 +253,10 @@ bool Image::setSubData(Int32 x, Int32 y, Int32 z, UInt32 srcW, UInt32 srcH, UInt
     return true;
 }
 
-bool Image::read(const Char8* fileName)
-{
-    SWARNING << "Image::read: cannot read '" << (fileName != nullptr ? fileName : "")
-             << "': no image-file reader in this build." << std::endl;
-    return false;
-}
-
-bool Image::write(const Char8* fileName)
-{
-    SWARNING << "Image::write: cannot write '" << (fileName != nullptr ? fileName : "")
-             << "': no image-file writer in this build." << std::endl;
-    return false;
-}
-
 void Image::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);
+    imageGLChanged(this);
 }
 
 void Image::dump(UInt32, const BitVector) const

@@ -98,8 +98,8 @@ class OSG_SYSTEM_DLLMAPPING Image : public ImageBase
     // data or an image without memory; true otherwise, even when nothing overlaps.
     bool setSubData(Int32 x, Int32 y, Int32 z, UInt32 srcW, UInt32 srcH, UInt32 srcD, const UInt8* src);
 
-    // Image files: the format follows the file name's suffix. Until the image-file layer
-    // is built in these log an error and return false.
+    // Image files, through ImageFileHandler: the format follows the file name's suffix.
+    // Failures are logged and return false; a failed read leaves the image as it was.
     bool read(const Char8* fileName);
     bool write(const Char8* fileName);
 

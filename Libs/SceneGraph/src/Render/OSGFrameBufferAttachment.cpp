@@ -1,5 +1,6 @@
 #include "OSGFrameBufferAttachment.h"
 
+#include "OSGFrameBufferObjectGL.h"
 #include "OSGLog.h"
 
 namespace OSG
@@ -17,11 +18,20 @@ void FrameBufferAttachment::resize(UInt16 width, UInt16 height)
     setHeight(height);
 }
 
-void FrameBufferAttachment::bind(DrawEnv*, UInt32) {}
+void FrameBufferAttachment::bind(DrawEnv* pEnv, UInt32 index)
+{
+    bindAttachmentGL(this, pEnv, index);
+}
 
-void FrameBufferAttachment::validate(DrawEnv*) {}
+void FrameBufferAttachment::validate(DrawEnv* pEnv)
+{
+    validateAttachmentGL(this, pEnv);
+}
 
-void FrameBufferAttachment::processPreDeactivate(DrawEnv*, UInt32) {}
+void FrameBufferAttachment::processPreDeactivate(DrawEnv* pEnv, UInt32 index)
+{
+    readBackAttachmentGL(this, pEnv, index);
+}
 
 void FrameBufferAttachment::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {

@@ -1,5 +1,6 @@
 #include "OSGFrameBufferObject.h"
 
+#include "OSGFrameBufferObjectGL.h"
 #include "OSGLog.h"
 
 namespace OSG
@@ -9,7 +10,10 @@ FrameBufferObject::FrameBufferObject() = default;
 
 FrameBufferObject::FrameBufferObject(const FrameBufferObject& source) : Inherited(source) {}
 
-FrameBufferObject::~FrameBufferObject() = default;
+FrameBufferObject::~FrameBufferObject()
+{
+    frameBufferObjectGLDestroyed(this);
+}
 
 void FrameBufferObject::setColorAttachment(FrameBufferAttachment* buffer, UInt32 index)
 {
@@ -40,9 +44,15 @@ void FrameBufferObject::resizeAll(UInt16 width, UInt16 height)
         getStencilAttachment()->resize(width, height);
 }
 
-void FrameBufferObject::activate(DrawEnv*, GLenum) {}
+void FrameBufferObject::activate(DrawEnv* pEnv, GLenum drawBuffer)
+{
+    activateFrameBufferObjectGL(this, pEnv, drawBuffer);
+}
 
-void FrameBufferObject::deactivate(DrawEnv*) {}
+void FrameBufferObject::deactivate(DrawEnv* pEnv)
+{
+    deactivateFrameBufferObjectGL(this, pEnv);
+}
 
 void FrameBufferObject::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {

@@ -1,5 +1,6 @@
 #include "OSGRenderBuffer.h"
 
+#include "OSGFrameBufferObjectGL.h"
 #include "OSGLog.h"
 
 namespace OSG
@@ -9,7 +10,10 @@ RenderBuffer::RenderBuffer() = default;
 
 RenderBuffer::RenderBuffer(const RenderBuffer& source) : Inherited(source) {}
 
-RenderBuffer::~RenderBuffer() = default;
+RenderBuffer::~RenderBuffer()
+{
+    renderBufferGLDestroyed(this);
+}
 
 void RenderBuffer::resize(UInt16 width, UInt16 height)
 {

@@ -7,6 +7,8 @@
 namespace OSG
 {
 
+class RenderPartition;
+
 class OSG_SYSTEM_DLLMAPPING RenderCallbackStage : public RenderCallbackStageBase
 {
   public:
@@ -16,6 +18,9 @@ class OSG_SYSTEM_DLLMAPPING RenderCallbackStage : public RenderCallbackStageBase
     void addPostRenderFunctor(RenderFunctor func, const std::string& createSymbol = std::string());
     void clearPreRenderFunctors();
     void clearPostRenderFunctors();
+
+    // Hands the pre- and post-render callbacks to the partition the stage draws into.
+    void addCallbacks(RenderPartition* partition);
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
     void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;

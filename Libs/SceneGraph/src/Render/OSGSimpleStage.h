@@ -4,9 +4,16 @@
 #pragma once
 
 #include "OSGSimpleStageBase.h"
+#include "OSGAction.h"
 
 namespace OSG
 {
+
+class Camera;
+class Background;
+class FrameBufferObject;
+class RenderPartition;
+class Window;
 
 class OSG_SYSTEM_DLLMAPPING SimpleStage : public SimpleStageBase
 {
@@ -14,6 +21,14 @@ class OSG_SYSTEM_DLLMAPPING SimpleStage : public SimpleStageBase
     typedef SimpleStageBase Inherited;
 
     void setSize(Real32 left, Real32 bottom, Real32 right, Real32 top);
+
+    // Rendering (OSGSimpleStageRender.cpp). setupPartition makes `partition` draw into
+    // the whole of `target` (the window without one) with the camera's matrices for that
+    // size and `background`; the stage itself draws its subtree into its own region.
+    static void setupPartition(RenderPartition* partition, Window* window, FrameBufferObject* target,
+                               Camera* camera, Background* background);
+    Action::ResultE renderEnter(Action* action);
+    Action::ResultE renderLeave(Action* action);
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
     void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;

@@ -1,6 +1,7 @@
 #include "OSGShaderProgram.h"
 
 #include "OSGLog.h"
+#include "OSGShaderProgramChunkGL.h"
 
 #include <fstream>
 #include <sstream>
@@ -12,7 +13,10 @@ ShaderProgram::ShaderProgram() = default;
 
 ShaderProgram::ShaderProgram(const ShaderProgram& source) : Inherited(source) {}
 
-ShaderProgram::~ShaderProgram() = default;
+ShaderProgram::~ShaderProgram()
+{
+    shaderProgramGLDestroyed(this);
+}
 
 ShaderProgramTransitPtr ShaderProgram::createShader(GLenum type)
 {
@@ -102,6 +106,7 @@ bool ShaderProgram::updateUniformVariable(const Char8* name, const ShaderVariabl
 void ShaderProgram::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);
+    shaderProgramGLChanged(this, whichField);
 }
 
 void ShaderProgram::dump(UInt32, const BitVector) const

@@ -1,6 +1,7 @@
 #include "OSGShaderProgramChunk.h"
 
 #include "OSGLog.h"
+#include "OSGShaderProgramChunkGL.h"
 
 namespace OSG
 {
@@ -11,7 +12,10 @@ ShaderProgramChunk::ShaderProgramChunk() = default;
 
 ShaderProgramChunk::ShaderProgramChunk(const ShaderProgramChunk& source) : Inherited(source) {}
 
-ShaderProgramChunk::~ShaderProgramChunk() = default;
+ShaderProgramChunk::~ShaderProgramChunk()
+{
+    shaderChunkGLDestroyed(this);
+}
 
 bool ShaderProgramChunk::addShader(ShaderProgram* shader)
 {
@@ -77,6 +81,7 @@ bool ShaderProgramChunk::subShader(ShaderProgram* shader)
 void ShaderProgramChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);
+    shaderChunkGLChanged(this, whichField);
 }
 
 void ShaderProgramChunk::initMethod(InitPhase ePhase)

@@ -28,6 +28,11 @@ class OSG_SYSTEM_DLLMAPPING ShaderProgramChunk : public ShaderProgramChunkBase
     void clearGeometryShaders() { clearGeometryShader(); }
     void clearFragmentShaders() { clearFragmentShader(); }
 
+    // OpenGL side (OSGShaderProgramChunkGL.cpp).
+    void activate(DrawEnv* pEnv, UInt32 index = 0) override;
+    void changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index = 0) override;
+    void deactivate(DrawEnv* pEnv, UInt32 index = 0) override;
+
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
 
     static void initMethod(InitPhase ePhase);

@@ -20,6 +20,11 @@ class OSG_SYSTEM_DLLMAPPING ShaderProgramVariableChunk : public ShaderProgramVar
     bool addUniformVariable(const Char8* name, const ShaderVariable& value);
     bool updateUniformVariable(const Char8* name, const ShaderVariable& value);
 
+    // OpenGL side (OSGShaderProgramVariableChunkGL.cpp).
+    void activate(DrawEnv* pEnv, UInt32 index = 0) override;
+    void changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index = 0) override;
+    void deactivate(DrawEnv* pEnv, UInt32 index = 0) override;
+
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
 
     static void initMethod(InitPhase ePhase);

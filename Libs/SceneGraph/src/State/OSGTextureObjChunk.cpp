@@ -1,6 +1,7 @@
 #include "OSGTextureObjChunk.h"
 
 #include "OSGImage.h"
+#include "OSGTextureObjChunkGL.h"
 
 namespace OSG
 {
@@ -103,7 +104,10 @@ TextureObjChunk::TextureObjChunk() = default;
 
 TextureObjChunk::TextureObjChunk(const TextureObjChunk& source) : Inherited(source) {}
 
-TextureObjChunk::~TextureObjChunk() = default;
+TextureObjChunk::~TextureObjChunk()
+{
+    textureGLDestroyed(this);
+}
 
 void TextureObjChunk::determineFormats(GLenum& internalFormat, GLenum& externalFormat) const
 {
@@ -130,6 +134,7 @@ void TextureObjChunk::determineFormats(GLenum& internalFormat, GLenum& externalF
 void TextureObjChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);
+    textureGLChanged(this, whichField);
 }
 
 void TextureObjChunk::initMethod(InitPhase ePhase)

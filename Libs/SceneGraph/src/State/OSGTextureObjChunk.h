@@ -4,6 +4,7 @@
 #pragma once
 
 #include "OSGTextureObjChunkBase.h"
+#include "OSGStatCollector.h"
 
 namespace OSG
 {
@@ -22,6 +23,19 @@ class OSG_SYSTEM_DLLMAPPING TextureObjChunk : public TextureObjChunkBase
     // unknown format) the unset formats are GL_NONE.
     void determineFormats(GLenum& internalFormat, GLenum& externalFormat) const;
     void determineFormats(GLenum& internalFormat, GLenum& externalFormat, GLenum& type) const;
+
+    // OpenGL side (OSGTextureObjChunkGL.cpp). The GL object (gLId, an id of the
+    // window's GL-object registry) is made at the first use in a context; validate makes
+    // sure it exists and holds the current image there, so others can bind or attach it.
+    static StatElemDesc<StatIntElem> statNTextures;
+    static StatElemDesc<StatIntElem> statNTexBytes;
+    UInt32 validateGL(DrawEnv* pEnv);
+    GLenum getGLTarget() const;
+    // The image was just read back from the texture: its next change needs no upload.
+    void   imageReadBack();
+    void activate(DrawEnv* pEnv, UInt32 index = 0) override;
+    void changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index = 0) override;
+    void deactivate(DrawEnv* pEnv, UInt32 index = 0) override;
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
 

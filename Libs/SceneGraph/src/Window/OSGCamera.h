@@ -10,6 +10,9 @@
 namespace OSG
 {
 
+class Line;
+class Viewport;
+
 class OSG_SYSTEM_DLLMAPPING Camera : public CameraBase
 {
   public:
@@ -23,6 +26,13 @@ class OSG_SYSTEM_DLLMAPPING Camera : public CameraBase
     virtual void getViewing(Matrix& result, UInt32 width, UInt32 height);
     // Projection * projection translation * viewing.
     void         getWorldToScreen(Matrix& result, UInt32 width, UInt32 height);
+
+    // The ray from the near plane through the pixel (x, y) of `port`, given in pixels of
+    // the port's window with the origin at its top-left corner (as toolkits deliver
+    // mouse positions); it passes through the eye of a perspective camera. False, with
+    // the line unchanged, for a port without pixels or a camera without a valid view.
+    // Defined in OSGCameraViewRay.cpp.
+    bool calcViewRay(Line& line, Int32 x, Int32 y, const Viewport& port);
 
     // The full image size of a tiled rendering ((0, 0) when not tiled) and the tile's
     // region (left, right, bottom, top) in fractions of it ((0, 1, 0, 1) untiled).

@@ -11,6 +11,9 @@ class OSG_SYSTEM_DLLMAPPING DepthClearBackground : public DepthClearBackgroundBa
   public:
     typedef DepthClearBackgroundBase Inherited;
 
+    // OpenGL side (OSGBackgroundGL.cpp).
+    void clear(DrawEnv* pEnv) override;
+
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
     void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
 

@@ -17,6 +17,9 @@ class OSG_SYSTEM_DLLMAPPING GradientBackground : public GradientBackgroundBase
     void   clearLines();
     UInt32 getNLines() const { return static_cast<UInt32>(_mfColor.size()); }
 
+    // OpenGL side (OSGBackgroundGL.cpp).
+    void clear(DrawEnv* pEnv) override;
+
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
     void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
 

@@ -12,6 +12,9 @@ class OSG_SYSTEM_DLLMAPPING SolidBackground : public SolidBackgroundBase
   public:
     typedef SolidBackgroundBase Inherited;
 
+    // OpenGL side (OSGBackgroundGL.cpp).
+    void clear(DrawEnv* pEnv) override;
+
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
     void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
 

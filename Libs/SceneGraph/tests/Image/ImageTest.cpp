@@ -1,5 +1,5 @@
 // Images: setting format, size and data, the data layout of levels and frames, clipped
-// sub-data copies, and the file functions of a build without image files.
+// sub-data copies. Image files are tested in ImageFileTest.cpp.
 #include "OSGImage.h"
 
 #include "../Base/LogCapture.h"
@@ -189,16 +189,6 @@ TEST(Image, SetSubDataWithoutSourceFails)
     ImageRecPtr image = Image::create();
     ASSERT_TRUE(image->set(Image::OSG_RGB_PF, 2, 2));
     EXPECT_FALSE(image->setSubData(0, 0, 0, 1, 1, 1, nullptr));
-}
-
-TEST(Image, FilesNeedTheImageFileLayer)
-{
-    ImageRecPtr image = Image::create();
-    LogCapture  log;
-    EXPECT_FALSE(image->read("/tmp/missing.png"));
-    EXPECT_FALSE(image->write("/tmp/out.png"));
-    ASSERT_EQ(log.pieces().size(), 2u);
-    EXPECT_NE(log.pieces()[0].find("/tmp/missing.png"), std::string::npos);
 }
 
 } // namespace

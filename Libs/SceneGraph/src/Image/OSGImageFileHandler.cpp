@@ -1,0 +1,122 @@
+#include "OSGImageFileHandler.h"
+
+#include "OSGImage.h"
+#include "OSGLog.h"
+#include "OSGStbImageFileType.h"
+#include "OSGTIFImageFileType.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace OSG
+{
+
+namespace
+{
+// The text after the last dot of the file's name, in lower case ("" when none).
+std::string suffixOf(const std::string& fileName)
+{
+    const std::string::size_type slash = fileName.find_last_of('/');
+    const std::string::size_type dot   = fileName.find_last_of('.');
+    if(dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string();
+    std::string suffix = fileName.substr(dot + 1);
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return suffix;
+}
+} // namespace
+
+ImageFileHandler* ImageFileHandler::the()
+{
+    static ImageFileHandler handler;
+    return &handler;
+}
+
+ImageFileHandler::ImageFileHandler()
+{
+    for(std::unique_ptr<ImageFileType>& type : makeStbImageFileTypes())
+        addType(std::move(type));
+    addType(std::unique_ptr<ImageFileType>(new TIFImageFileType));
+}
+
+void ImageFileHandler::addType(std::unique_ptr<ImageFileType> type)
+{
+    for(const std::string& suffix : type->getSuffixList())
+        _suffixTypeMap[suffix] = type.get();
+    _types.push_back(std::move(type));
+}
+
+Int32 ImageFileHandler::getSuffixList(std::list<const Char8*>& suffixList, UInt32 flags) const
+{
+    Int32 count = 0;
+    for(const auto& entry : _suffixTypeMap)
+    {
+        if((entry.second->getFlags() & flags) == flags)
+        {
+            suffixList.push_back(entry.first.c_str());
+            ++count;
+        }
+    }
+    return count;
+}
+
+ImageFileType* ImageFileHandler::getFileType(const Char8* fileName) const
+{
+    if(fileName == nullptr)
+        return nullptr;
+    const auto it = _suffixTypeMap.find(suffixOf(fileName));
+    return it != _suffixTypeMap.end() ? it->second : nullptr;
+}
+
+ImageFileType* ImageFileHandler::typeFor(const Char8* operation, bool haveImage, const Char8* fileName,
+                                         UInt32 flag) const
+{
+    if(!haveImage || fileName == nullptr || *fileName == '\0')
+    {
+        SWARNING << "ImageFileHandler::" << operation << ": " << (haveImage ? "no file name" : "no image")
+                 << " given." << endLog;
+        return nullptr;
+    }
+    ImageFileType* type = getFileType(fileName);
+    if(type == nullptr || (type->getFlags() & flag) == 0)
+    {
+        const char* role = flag == ImageFileType::OSG_READ_SUPPORTED ? "reader" : "writer";
+        SWARNING << "ImageFileHandler::" << operation << ": no image " << role << " for the suffix \""
+                 << suffixOf(fileName) << "\" of '" << fileName << "'." << endLog;
+        return nullptr;
+    }
+    return type;
+}
+
+bool ImageFileHandler::read(Image* image, const Char8* fileName)
+{
+    ImageFileType* type = typeFor("read", image != nullptr, fileName, ImageFileType::OSG_READ_SUPPORTED);
+    std::string    reason;
+    if(type == nullptr)
+        return false;
+    if(!type->read(image, fileName, reason))
+    {
+        SWARNING << "ImageFileHandler::read: cannot read '" << fileName << "' as " << type->getName() << ": "
+                 << reason << "." << endLog;
+        return false;
+    }
+    return true;
+}
+
+bool ImageFileHandler::write(const Image* image, const Char8* fileName)
+{
+    ImageFileType* type = typeFor("write", image != nullptr, fileName, ImageFileType::OSG_WRITE_SUPPORTED);
+    std::string    reason;
+    if(type == nullptr)
+        return false;
+    if(!type->write(image, fileName, reason))
+    {
+        SWARNING << "ImageFileHandler::write: cannot write '" << fileName << "' as " << type->getName() << ": "
+                 << reason << "." << endLog;
+        return false;
+    }
+    return true;
+}
+
+} // namespace OSG

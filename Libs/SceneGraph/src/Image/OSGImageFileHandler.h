@@ -1,0 +1,51 @@
+// The registry of image file formats: picks the format by the file name's suffix (case
+// does not matter) to read an image from a file or write one to it, and lists the
+// suffixes. Built in: png, jpg/jpeg, bmp, tga, hdr and tif/tiff.
+#pragma once
+
+#include "OSGImageFileType.h"
+
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OSG
+{
+
+class Image;
+
+class OSG_SYSTEM_DLLMAPPING ImageFileHandler
+{
+  public:
+    static ImageFileHandler* the();
+
+    // Appends the suffixes of the formats that support every flag given
+    // (ImageFileType::OSG_READ_SUPPORTED 1, OSG_WRITE_SUPPORTED 2), in sorted order;
+    // returns how many were appended. The texts live as long as the handler.
+    Int32 getSuffixList(std::list<const Char8*>& suffixList,
+                        UInt32 flags = ImageFileType::OSG_READ_SUPPORTED | ImageFileType::OSG_WRITE_SUPPORTED) const;
+
+    // The format for the suffix of `fileName` (null when none).
+    ImageFileType* getFileType(const Char8* fileName) const;
+
+    // Log the reason and return false on failure; a failed read leaves the image as it was.
+    bool read(Image* image, const Char8* fileName);
+    bool write(const Image* image, const Char8* fileName);
+
+  private:
+    ImageFileHandler();
+    ImageFileHandler(const ImageFileHandler&)            = delete;
+    ImageFileHandler& operator=(const ImageFileHandler&) = delete;
+
+    void addType(std::unique_ptr<ImageFileType> type);
+    // The type for the file's suffix that supports `flag`; null, with a warning naming
+    // the operation, when there is none or no image or file name was given.
+    ImageFileType* typeFor(const Char8* operation, bool haveImage, const Char8* fileName, UInt32 flag) const;
+
+    std::vector<std::unique_ptr<ImageFileType>> _types;
+    std::map<std::string, ImageFileType*>       _suffixTypeMap;
+};
+
+} // namespace OSG

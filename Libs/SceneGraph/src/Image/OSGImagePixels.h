@@ -1,0 +1,57 @@
+// The 2D pixel block that image-file types exchange with an Image: rows top-down (as
+// files store them), 1 to 4 interleaved channels (grey, grey + alpha, RGB, RGBA) of
+// 8-bit, 16-bit or 32-bit float components. Converting from an Image takes level 0 of
+// frame 0, side 0, slice 0, swaps BGR to RGB and turns the components into the type a
+// file format can hold.
+#pragma once
+
+#include "OSGBaseTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace OSG
+{
+
+class Image;
+
+struct OSG_SYSTEM_DLLMAPPING ImagePixels
+{
+    enum ComponentE
+    {
+        UInt8Component,
+        UInt16Component,
+        Float32Component
+    };
+
+    Int32              width      = 0;
+    Int32              height     = 0;
+    UInt32             channels   = 0;
+    ComponentE         component  = UInt8Component;
+    std::vector<UInt8> data;  // top row first
+
+    UInt32 componentBytes() const;
+    UInt64 rowBytes() const;
+
+    // Size, channels and component type, with zeroed data.
+    void allocate(Int32 w, Int32 h, UInt32 c, ComponentE comp);
+
+    // Stores the block in `image` (bottom-up rows; L, LA, RGB or RGBA by the channel
+    // count). False, with the image unchanged, when the block is inconsistent.
+    bool storeIn(Image* image) const;
+
+    // Bit of a component type in an `accepted` mask.
+    static UInt32 bit(ComponentE comp) { return 1u << comp; }
+
+    // Takes the pixels of `image`: 8-bit and 16-bit components as they are, half and
+    // full floats as 32-bit floats; a type not in `accepted` is converted to `fallback`
+    // (floats clamped to 0..1 for integer targets). False with a reason for an image
+    // without data or with a format or type that has no file form (packed depth-stencil,
+    // 32-bit integer or signed components).
+    bool takeFrom(const Image* image, UInt32 accepted, ComponentE fallback, std::string& reason);
+
+    // Converts the components in place.
+    void convertTo(ComponentE comp);
+};
+
+} // namespace OSG

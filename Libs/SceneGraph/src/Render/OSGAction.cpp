@@ -1,0 +1,162 @@
+#include "OSGAction.h"
+
+#include "OSGFieldContainerType.h"
+#include "OSGLog.h"
+
+namespace OSG
+{
+
+void Action::FunctorStore::regist(const FieldContainerType& type, const Functor& func)
+{
+    const UInt32 id = type.getId();
+    if(id == 0)
+    {
+        SWARNING << "Action::registerEnterDefault: type " << type.getName() << " is not registered." << std::endl;
+        return;
+    }
+    if(_functors.size() <= id)
+        _functors.resize(id + 1);
+    _functors[id] = func;
+}
+
+const Action::Functor* Action::FunctorStore::find(const FieldContainerType& type) const
+{
+    for(const FieldContainerType* t = &type; t != nullptr; t = t->getParent())
+    {
+        const UInt32 id = t->getId();
+        if(id < _functors.size() && _functors[id])
+            return &_functors[id];
+    }
+    return nullptr;
+}
+
+Action::Action() : _actNode(nullptr), _travMask(0xFFFFFFFF), _useNodeList(false) {}
+
+Action::~Action() = default;
+
+Action::ResultE Action::start()
+{
+    return Continue;
+}
+
+Action::ResultE Action::stop(ResultE res)
+{
+    return res;
+}
+
+Action::ResultE Action::apply(Node* const node)
+{
+    if(node == nullptr)
+    {
+        SWARNING << "Action::apply: no node." << std::endl;
+        return Quit;
+    }
+    std::vector<Node*> nodes(1, node);
+    return apply(nodes.begin(), nodes.end());
+}
+
+Action::ResultE Action::apply(std::vector<Node*>::iterator begin, std::vector<Node*>::iterator end)
+{
+    ResultE res = start();
+    if(res != Continue)
+        return stop(res);
+    _travMaskStack.clear();
+    for(auto it = begin; it != end && res != Quit; ++it)
+        res = recurse(*it);
+    _actNode = nullptr;
+    return stop(res);
+}
+
+void Action::pushTravMask()
+{
+    _travMaskStack.push_back(_travMask);
+}
+
+void Action::popTravMask()
+{
+    if(_travMaskStack.empty())
+    {
+        SWARNING << "Action::popTravMask: nothing pushed." << std::endl;
+        return;
+    }
+    _travMask = _travMaskStack.back();
+    _travMaskStack.pop_back();
+}
+
+void Action::addNode(Node* node)
+{
+    if(node != nullptr)
+        _newList.push_back(node);
+}
+
+Action::ResultE Action::callEnter(NodeCore* core)
+{
+    const Functor* func = getEnterFunctor(core->getType());
+    return func != nullptr ? (*func)(core, this) : Continue;
+}
+
+Action::ResultE Action::callLeave(NodeCore* core)
+{
+    const Functor* func = getLeaveFunctor(core->getType());
+    return func != nullptr ? (*func)(core, this) : Continue;
+}
+
+Action::ResultE Action::recurseChildren(Node* const node)
+{
+    if(node == nullptr)
+        return Continue;
+    const MFUnrecChildNodePtr& children = *node->getMFChildren();
+    for(UInt32 i = 0; i < children.size(); ++i)
+    {
+        if(recurse(children[i]) == Quit)
+            return Quit;
+    }
+    return Continue;
+}
+
+Action::ResultE Action::recurse(Node* const node)
+{
+    if(node == nullptr || (node->getTravMask() & _travMask) == 0)
+        return Continue;
+    NodeCore* core = node->getCore();
+    if(core == nullptr)
+    {
+        SWARNING << "Action::recurse: a node without core is skipped." << std::endl;
+        return Continue;
+    }
+
+    Node* const previous = _actNode;
+    _actNode             = node;
+    _useNodeList         = false;
+    _newList.clear();
+
+    ResultE result = callEnter(core);
+    if(result == Continue)
+    {
+        if(_useNodeList)
+        {
+            std::vector<Node*> list;
+            list.swap(_newList);
+            _useNodeList = false;
+            for(Node* child : list)
+            {
+                if(recurse(child) == Quit)
+                {
+                    result = Quit;
+                    break;
+                }
+            }
+        }
+        else if(recurseChildren(node) == Quit)
+            result = Quit;
+    }
+    _useNodeList = false;
+    _newList.clear();
+    _actNode = node;
+    if(result != Quit && callLeave(core) == Quit)
+        result = Quit;
+    _actNode = previous;
+    return result == Quit ? Quit : Continue;
+}
+
+} // namespace OSG

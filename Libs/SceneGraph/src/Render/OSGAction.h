@@ -1,0 +1,90 @@
+// A traversal of the scene graph that calls, per node, the enter and leave functors
+// registered for the node's core type (or the nearest parent type that has one).
+// Nodes whose mask shares no bit with the action's traversal mask are not entered.
+// Render and intersect actions derive from it and keep their own functor tables.
+#pragma once
+
+#include "OSGActionBase.h"
+#include "OSGMemoryObject.h"
+#include "OSGNode.h"
+
+#include <functional>
+#include <vector>
+
+namespace OSG
+{
+
+class FieldContainerType;
+
+class OSG_SYSTEM_DLLMAPPING Action : public ActionBase, public MemoryObject
+{
+  public:
+    typedef std::function<ResultE(NodeCore* const, Action*)> Functor;
+    // A member of a core, e.g. reinterpret_cast<Action::Callback>(&MyCore::renderEnter).
+    typedef ResultE (NodeCore::*Callback)(Action*);
+
+    // The functors of one action class, by core type; a type without functors takes
+    // those of its nearest parent type that has some.
+    class OSG_SYSTEM_DLLMAPPING FunctorStore
+    {
+      public:
+        void           regist(const FieldContainerType& type, const Functor& func);
+        const Functor* find(const FieldContainerType& type) const;
+
+      private:
+        std::vector<Functor> _functors;
+    };
+
+    // Traverses the graph below `node` (the node included): Continue, or Quit when a
+    // functor quit.
+    virtual ResultE apply(Node* const node);
+    virtual ResultE apply(std::vector<Node*>::iterator begin, std::vector<Node*>::iterator end);
+
+    // Enters `node` and its children (as the action's own traversal does); used by
+    // functors that traverse a subtree themselves.
+    ResultE recurse(Node* const node);
+    // The children of the node being entered.
+    ResultE recurseChildren(Node* const node);
+
+    Node*     getActNode() const { return _actNode; }
+    NodeCore* getActCore() const { return _actNode != nullptr ? _actNode->getCore() : nullptr; }
+
+    // ---- traversal mask: a node is entered when its mask & this mask != 0.
+    UInt32 getTravMask() const { return _travMask; }
+    void   setTravMask(UInt32 val) { _travMask = val; }
+    void   pushTravMask();
+    void   popTravMask();
+    void   andTravMask(UInt32 val) { _travMask &= val; }
+    void   orTravMask(UInt32 val) { _travMask |= val; }
+
+    // ---- node list: an enter functor may name the nodes to visit in place of the
+    // node's children (useNodeList, then addNode); the list is cleared per node.
+    void   useNodeList(bool bVal = true) { _useNodeList = bVal; }
+    bool   getUseNodeList() const { return _useNodeList; }
+    void   addNode(Node* node);
+    UInt32 getNNodes() const { return static_cast<UInt32>(_newList.size()); }
+    Node*  getNode(UInt32 index) const { return index < _newList.size() ? _newList[index] : nullptr; }
+
+  protected:
+    Action();
+    ~Action() override;
+
+    virtual const Functor* getEnterFunctor(const FieldContainerType& type) const = 0;
+    virtual const Functor* getLeaveFunctor(const FieldContainerType& type) const = 0;
+
+    // Around a traversal started by apply.
+    virtual ResultE start();
+    virtual ResultE stop(ResultE res);
+
+    ResultE callEnter(NodeCore* core);
+    ResultE callLeave(NodeCore* core);
+
+  private:
+    Node*               _actNode;
+    UInt32              _travMask;
+    std::vector<UInt32> _travMaskStack;
+    bool                _useNodeList;
+    std::vector<Node*>  _newList;
+};
+
+} // namespace OSG

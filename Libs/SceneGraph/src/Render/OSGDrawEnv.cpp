@@ -1,0 +1,126 @@
+#include "OSGDrawEnv.h"
+
+namespace OSG
+{
+
+DrawEnv::DrawEnv()
+    : _pWindow(nullptr),
+      _pAction(nullptr),
+      _pixLeft(0),
+      _pixBottom(0),
+      _pixRight(-1),
+      _pixTop(-1),
+      _full(true),
+      _cameraNear(0.1f),
+      _cameraFar(100.f),
+      _vpSet(false),
+      _tileFullSize(0u, 0u),
+      _tileRegion(0.f, 1.f, 0.f, 1.f),
+      _pActiveState(nullptr),
+      _pActiveOverride(nullptr),
+      _numStateChanges(0),
+      _numChunkChanges(0),
+      _numShaderChanges(0),
+      _numShaderParamChanges(0),
+      _activeShader(0)
+{
+}
+
+DrawEnv::~DrawEnv() = default;
+
+void DrawEnv::reset()
+{
+    _pixLeft = _pixBottom = 0;
+    _pixRight = _pixTop = -1;
+    _full               = true;
+    _cameraFullProjection.setIdentity();
+    _cameraProjection.setIdentity();
+    _cameraProjectionTrans.setIdentity();
+    _cameraViewing.setIdentity();
+    _cameraToWorld.setIdentity();
+    _worldToScreen.setIdentity();
+    _cameraNear = 0.1f;
+    _cameraFar  = 100.f;
+    _vpSet      = false;
+    _vpFullProjection.setIdentity();
+    _vpProjection.setIdentity();
+    _vpProjectionTrans.setIdentity();
+    _vpViewing.setIdentity();
+    _vpToWorld.setIdentity();
+    _vpWorldToScreen.setIdentity();
+    _objectToWorld.setIdentity();
+    _tileFullSize.setValues(0u, 0u);
+    _tileRegion.setValues(0.f, 1.f, 0.f, 1.f);
+    _pActiveState    = nullptr;
+    _pActiveOverride = nullptr;
+    _activeChunks.clear();
+    _activeShader = 0;
+    clearStatistics();
+}
+
+void DrawEnv::setViewportDimension(Int32 left, Int32 bottom, Int32 right, Int32 top, bool full)
+{
+    _pixLeft   = left;
+    _pixBottom = bottom;
+    _pixRight  = right;
+    _pixTop    = top;
+    _full      = full;
+}
+
+void DrawEnv::setupProjection(const Matrix& projection, const Matrix& translation)
+{
+    _cameraProjection      = projection;
+    _cameraProjectionTrans = translation;
+    _cameraFullProjection  = projection;
+    _cameraFullProjection.mult(translation);
+    _worldToScreen = _cameraFullProjection;
+    _worldToScreen.mult(_cameraViewing);
+    if(!_vpSet)
+    {
+        _vpFullProjection  = _cameraFullProjection;
+        _vpProjection      = _cameraProjection;
+        _vpProjectionTrans = _cameraProjectionTrans;
+        _vpWorldToScreen   = _worldToScreen;
+    }
+}
+
+void DrawEnv::setupViewing(const Matrix& viewing)
+{
+    _cameraViewing = viewing;
+    _cameraViewing.inverse(_cameraToWorld);
+    _worldToScreen = _cameraFullProjection;
+    _worldToScreen.mult(_cameraViewing);
+    if(!_vpSet)
+    {
+        _vpViewing       = _cameraViewing;
+        _vpToWorld       = _cameraToWorld;
+        _vpWorldToScreen = _worldToScreen;
+    }
+}
+
+void DrawEnv::setVPCameraMatrices(const Matrix& fullProj, const Matrix& proj, const Matrix& projTrans,
+                                  const Matrix& viewing, const Matrix& toWorld, const Matrix& worldToScreen)
+{
+    _vpSet             = true;
+    _vpFullProjection  = fullProj;
+    _vpProjection      = proj;
+    _vpProjectionTrans = projTrans;
+    _vpViewing         = viewing;
+    _vpToWorld         = toWorld;
+    _vpWorldToScreen   = worldToScreen;
+}
+
+void DrawEnv::clearStatistics()
+{
+    _numStateChanges       = 0;
+    _numChunkChanges       = 0;
+    _numShaderChanges      = 0;
+    _numShaderParamChanges = 0;
+}
+
+StateChunk* DrawEnv::getActiveChunk(UInt32 id) const
+{
+    return id < _activeChunks.size() ? _activeChunks[id] : nullptr;
+}
+
+} // namespace OSG

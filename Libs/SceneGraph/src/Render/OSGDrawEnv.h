@@ -1,0 +1,130 @@
+// What a draw call needs to know while a partition is executed: the window and action,
+// the pixel rectangle, the camera matrices (and those of the viewport's camera), the
+// tile of a tiled image, and the OpenGL state currently activated, with its counters.
+#pragma once
+
+#include "OSGMatrix.h"
+#include "OSGVector.h"
+
+#include <vector>
+
+namespace OSG
+{
+
+class Window;
+class RenderActionBase;
+class State;
+class StateChunk;
+class StateOverride;
+
+class OSG_SYSTEM_DLLMAPPING DrawEnv
+{
+  public:
+    DrawEnv();
+    ~DrawEnv();
+
+    DrawEnv(const DrawEnv&) = delete;
+    DrawEnv& operator=(const DrawEnv&) = delete;
+
+    // Back to a new env (window and action kept); the OpenGL state must be deactivated.
+    void reset();
+
+    // ---- window and action
+    Window*           getWindow() const { return _pWindow; }
+    void              setWindow(Window* win) { _pWindow = win; }
+    RenderActionBase* getAction() const { return _pAction; }
+    void              setAction(RenderActionBase* action) { _pAction = action; }
+
+    // ---- pixel rectangle of the partition (inclusive edges) in its target
+    void  setViewportDimension(Int32 left, Int32 bottom, Int32 right, Int32 top, bool full);
+    Int32 getPixelLeft() const { return _pixLeft; }
+    Int32 getPixelRight() const { return _pixRight; }
+    Int32 getPixelBottom() const { return _pixBottom; }
+    Int32 getPixelTop() const { return _pixTop; }
+    Int32 getPixelWidth() const { return _pixRight - _pixLeft + 1; }
+    Int32 getPixelHeight() const { return _pixTop - _pixBottom + 1; }
+    bool  getFull() const { return _full; }
+
+    // ---- camera: projection P, projection translation T, viewing V (world to eye)
+    void          setupProjection(const Matrix& projection, const Matrix& translation);
+    void          setupViewing(const Matrix& viewing);
+    const Matrix& getCameraFullProjection() const { return _cameraFullProjection; }
+    const Matrix& getCameraProjection() const { return _cameraProjection; }
+    const Matrix& getCameraProjectionTrans() const { return _cameraProjectionTrans; }
+    const Matrix& getCameraViewing() const { return _cameraViewing; }
+    const Matrix& getCameraToWorld() const { return _cameraToWorld; }
+    // P * T * V
+    const Matrix& getWorldToScreen() const { return _worldToScreen; }
+    void          setCameraNear(Real32 value) { _cameraNear = value; }
+    void          setCameraFar(Real32 value) { _cameraFar = value; }
+    Real32        getCameraNear() const { return _cameraNear; }
+    Real32        getCameraFar() const { return _cameraFar; }
+
+    // ---- the viewport's camera, for passes that draw with a camera of their own
+    // (F = P * T, X = V inverse, Y = F * X); equal to the camera above unless set.
+    void          setVPCameraMatrices(const Matrix& fullProj, const Matrix& proj, const Matrix& projTrans,
+                                      const Matrix& viewing, const Matrix& toWorld, const Matrix& worldToScreen);
+    const Matrix& getVPCameraFullProjection() const { return _vpFullProjection; }
+    const Matrix& getVPCameraProjection() const { return _vpProjection; }
+    const Matrix& getVPCameraProjectionTrans() const { return _vpProjectionTrans; }
+    const Matrix& getVPCameraViewing() const { return _vpViewing; }
+    const Matrix& getVPCameraToWorld() const { return _vpToWorld; }
+    const Matrix& getVPWorldToScreen() const { return _vpWorldToScreen; }
+
+    // ---- the object being drawn
+    void          setObjectToWorld(const Matrix& m) { _objectToWorld = m; }
+    const Matrix& getObjectToWorld() const { return _objectToWorld; }
+
+    // ---- tiles of a large image: full size (0, 0 untiled) and region (l, r, b, t)
+    void         setTileFullSize(const Vec2u& size) { _tileFullSize = size; }
+    const Vec2u& getTileFullSize() const { return _tileFullSize; }
+    void         setTileRegion(const Vec4f& region) { _tileRegion = region; }
+    const Vec4f& getTileRegion() const { return _tileRegion; }
+
+    // ---- OpenGL state. activateState switches from the active state to `state` chunk
+    // by chunk in class-priority order, the override's chunks replacing the state's of
+    // the same class and slot; deactivateState returns to the default state.
+    void           activateState(State* state, StateOverride* override = nullptr);
+    void           deactivateState();
+    State*         getActiveState() const { return _pActiveState; }
+    StateOverride* getActiveStateOverride() const { return _pActiveOverride; }
+    StateChunk*    getActiveChunk(UInt32 id) const;
+
+    // Counters of the frame (reset by the render action at the start of a frame).
+    UInt32 getNumStateChanges() const { return _numStateChanges; }
+    UInt32 getNumChunkChanges() const { return _numChunkChanges; }
+    UInt32 getNumShaderChanges() const { return _numShaderChanges; }
+    UInt32 getNumShaderParamChanges() const { return _numShaderParamChanges; }
+    void   incNumShaderChanges() { ++_numShaderChanges; }
+    void   incNumShaderParamChanges(UInt32 n = 1) { _numShaderParamChanges += n; }
+    void   clearStatistics();
+
+    // The GL program in use (0: fixed function); shader chunks keep it up to date.
+    UInt32 getActiveShader() const { return _activeShader; }
+    void   setActiveShader(UInt32 program) { _activeShader = program; }
+
+  private:
+    Window*           _pWindow;
+    RenderActionBase* _pAction;
+
+    Int32 _pixLeft, _pixBottom, _pixRight, _pixTop;
+    bool  _full;
+
+    Matrix _cameraFullProjection, _cameraProjection, _cameraProjectionTrans;
+    Matrix _cameraViewing, _cameraToWorld, _worldToScreen;
+    Real32 _cameraNear, _cameraFar;
+    bool   _vpSet;
+    Matrix _vpFullProjection, _vpProjection, _vpProjectionTrans;
+    Matrix _vpViewing, _vpToWorld, _vpWorldToScreen;
+    Matrix _objectToWorld;
+    Vec2u  _tileFullSize;
+    Vec4f  _tileRegion;
+
+    State*                   _pActiveState;
+    StateOverride*           _pActiveOverride;
+    std::vector<StateChunk*> _activeChunks;
+    UInt32                   _numStateChanges, _numChunkChanges, _numShaderChanges, _numShaderParamChanges;
+    UInt32                   _activeShader;
+};
+
+} // namespace OSG

@@ -1,0 +1,378 @@
+// GLSL programs: compiled and linked per context at the first use and again when the
+// chunk or one of its shaders changed; uniforms are uploaded at every activation. A
+// shader that does not compile or a program that does not link is logged (once per
+// change) and leaves fixed function in force.
+#include "OSGShaderProgramChunk.h"
+
+#include "OSGDrawEnv.h"
+#include "OSGGL.h"
+#include "OSGLog.h"
+#include "OSGShaderProgramChunkGL.h"
+#include "OSGShaderProgramVariableChunk.h"
+#include "OSGSimpleSHLChunk.h"
+#include "OSGWindow.h"
+
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace OSG
+{
+
+namespace
+{
+
+struct ProgramGLData
+{
+    // The shaders linked last, with the change stamps they had then.
+    std::vector<std::pair<const ShaderProgram*, UInt32>> linked;
+};
+
+std::unordered_map<const ShaderProgramChunk*, ProgramGLData>& programTable()
+{
+    static std::unordered_map<const ShaderProgramChunk*, ProgramGLData> table;
+    return table;
+}
+
+std::unordered_map<const ShaderProgram*, UInt32>& shaderStamps()
+{
+    static std::unordered_map<const ShaderProgram*, UInt32> table;
+    return table;
+}
+
+UInt32 stampOf(const ShaderProgram* shader)
+{
+    auto it = shaderStamps().find(shader);
+    return it != shaderStamps().end() ? it->second : 0;
+}
+
+// Uniform locations per context and program.
+typedef std::map<std::pair<const Window*, GLuint>, std::unordered_map<std::string, GLint>> LocationCache;
+
+LocationCache& locationCache()
+{
+    static LocationCache cache;
+    return cache;
+}
+
+UInt32 shaderExtension()
+{
+    static const UInt32 id = Window::registerExtension("GL_ARB_shader_objects");
+    return id;
+}
+
+UInt32 geometryShaderExtension()
+{
+    static const UInt32 id = Window::registerExtension("GL_ARB_geometry_shader4");
+    return id;
+}
+
+struct Source
+{
+    GLenum      type;
+    std::string text;
+};
+
+std::vector<Source> collectSources(const ShaderProgramChunk* chunk)
+{
+    std::vector<Source> sources;
+    auto addList = [&sources](const MFUnrecShaderProgramPtr& list, GLenum type) {
+        for(UInt32 i = 0; i < list.size(); ++i)
+        {
+            if(list[i] != nullptr && !list[i]->getProgram().empty())
+                sources.push_back(Source{type, list[i]->getCompileSource()});
+        }
+    };
+    addList(*chunk->getMFVertexShader(), GL_VERTEX_SHADER);
+    addList(*chunk->getMFGeometryShader(), GL_GEOMETRY_SHADER);
+    addList(*chunk->getMFFragmentShader(), GL_FRAGMENT_SHADER);
+    if(const SimpleSHLChunk* shl = dynamic_cast<const SimpleSHLChunk*>(chunk))
+    {
+        if(!shl->getVertexProgram().empty())
+            sources.push_back(Source{GL_VERTEX_SHADER, shl->getVertexProgram()});
+        if(!shl->getGeometryProgram().empty())
+            sources.push_back(Source{GL_GEOMETRY_SHADER, shl->getGeometryProgram()});
+        if(!shl->getFragmentProgram().empty())
+            sources.push_back(Source{GL_FRAGMENT_SHADER, shl->getFragmentProgram()});
+    }
+    return sources;
+}
+
+const char* stageName(GLenum type)
+{
+    switch(type)
+    {
+        case GL_VERTEX_SHADER: return "vertex";
+        case GL_GEOMETRY_SHADER: return "geometry";
+        default: return "fragment";
+    }
+}
+
+// The linked program, or 0 (with the reason logged).
+GLuint buildProgram(const ShaderProgramChunk* chunk, Window* win)
+{
+    const std::vector<Source> sources = collectSources(chunk);
+    if(sources.empty())
+        return 0;
+    if(!win->hasExtOrVersion(shaderExtension(), 0x0200))
+    {
+        SWARNING << "ShaderProgramChunk: the context has no GLSL programs (GL_ARB_shader_objects); "
+                    "drawing with fixed function."
+                 << std::endl;
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    bool   ok      = program != 0;
+    std::vector<GLuint> shaders;
+    for(const Source& src : sources)
+    {
+        if(!ok)
+            break;
+        if(src.type == GL_GEOMETRY_SHADER && !win->hasExtOrVersion(geometryShaderExtension(), 0x0302))
+        {
+            SWARNING << "ShaderProgramChunk: the context has no geometry shaders; drawing with fixed function."
+                     << std::endl;
+            ok = false;
+            break;
+        }
+        GLuint      shader = glCreateShader(src.type);
+        const char* text   = src.text.c_str();
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        GLint status = GL_FALSE;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+        if(status != GL_TRUE)
+        {
+            GLint length = 0;
+            glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+            std::string log(length > 0 ? length : 1, '\0');
+            glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, &log[0]);
+            SWARNING << "ShaderProgramChunk: the " << stageName(src.type)
+                     << " shader does not compile; drawing with fixed function:\n"
+                     << log.c_str() << std::endl;
+            ok = false;
+        }
+        shaders.push_back(shader);
+        glAttachShader(program, shader);
+    }
+    if(ok)
+    {
+        glLinkProgram(program);
+        GLint status = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &status);
+        if(status != GL_TRUE)
+        {
+            GLint length = 0;
+            glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+            std::string log(length > 0 ? length : 1, '\0');
+            glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, &log[0]);
+            SWARNING << "ShaderProgramChunk: the program does not link; drawing with fixed function:\n"
+                     << log.c_str() << std::endl;
+            ok = false;
+        }
+    }
+    for(GLuint shader : shaders)
+    {
+        glDetachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    if(!ok)
+    {
+        if(program != 0)
+            glDeleteProgram(program);
+        program = 0;
+    }
+    while(glGetError() != GL_NO_ERROR)
+    {
+    }
+    return program;
+}
+
+void forgetLocations(const Window* win, GLuint program)
+{
+    locationCache().erase(std::make_pair(win, program));
+}
+
+UInt32 handleGL(ShaderProgramChunk* chunk, DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE)
+{
+    Window* win = env->getWindow();
+    GLuint  old = win->getGLObjectId(osgId);
+    if(old != 0)
+    {
+        forgetLocations(win, old);
+        glDeleteProgram(old);
+    }
+    const GLuint program = buildProgram(chunk, win);
+    win->setGLObjectId(osgId, program);
+    return 0;
+}
+
+void destroyGL(DrawEnv* env, UInt32 glId, Window::GLObjectStatusE)
+{
+    if(glId == 0)
+        return;
+    if(env != nullptr)
+        forgetLocations(env->getWindow(), glId);
+    glDeleteProgram(glId);
+}
+
+GLint locationOf(const Window* win, GLuint program, const std::string& name)
+{
+    std::unordered_map<std::string, GLint>& cache = locationCache()[std::make_pair(win, program)];
+    auto                                    it    = cache.find(name);
+    if(it != cache.end())
+        return it->second;
+    const GLint loc = glGetUniformLocation(program, name.c_str());
+    cache.emplace(name, loc);
+    return loc;
+}
+
+} // namespace
+
+void uploadShaderVariables(const ShaderProgramVariables* variables, DrawEnv* env)
+{
+    if(variables == nullptr || env == nullptr || env->getActiveShader() == 0)
+        return;
+    const GLuint   program = env->getActiveShader();
+    const Window*  win     = env->getWindow();
+    UInt32         count   = 0;
+    const MFShaderVariable& vars = *variables->getMFVariables();
+    for(UInt32 i = 0; i < vars.size(); ++i)
+    {
+        const ShaderVariable& var = vars[i];
+        const GLint           loc = locationOf(win, program, var.getName());
+        if(loc < 0)
+            continue;
+        const Real32* r = var.getReals();
+        switch(var.getType())
+        {
+            case ShaderVariable::TypeBool:
+            case ShaderVariable::TypeInt: glUniform1i(loc, var.getInt()); break;
+            case ShaderVariable::TypeReal: glUniform1f(loc, r[0]); break;
+            case ShaderVariable::TypeVec2f: glUniform2fv(loc, 1, r); break;
+            case ShaderVariable::TypeVec3f: glUniform3fv(loc, 1, r); break;
+            case ShaderVariable::TypeVec4f: glUniform4fv(loc, 1, r); break;
+            case ShaderVariable::TypeMatrix: glUniformMatrix4fv(loc, 1, GL_FALSE, r); break;
+            default: continue;
+        }
+        ++count;
+    }
+    env->incNumShaderParamChanges(count);
+}
+
+void shaderProgramGLChanged(const ShaderProgram* shader, BitVector whichField)
+{
+    const BitVector relink =
+        ShaderProgram::ShaderTypeFieldMask | ShaderProgram::ProgramFieldMask | ShaderProgram::DefinesFieldMask;
+    if((whichField & relink) != 0)
+        ++shaderStamps()[shader];
+}
+
+void shaderProgramGLDestroyed(const ShaderProgram* shader)
+{
+    shaderStamps().erase(shader);
+}
+
+void shaderChunkGLChanged(ShaderProgramChunk* chunk, BitVector whichField)
+{
+    BitVector relink = ShaderProgramChunk::VertexShaderFieldMask | ShaderProgramChunk::GeometryShaderFieldMask |
+                       ShaderProgramChunk::FragmentShaderFieldMask;
+    if(dynamic_cast<SimpleSHLChunk*>(chunk) != nullptr)
+        relink |= SimpleSHLChunk::VertexProgramFieldMask | SimpleSHLChunk::GeometryProgramFieldMask |
+                  SimpleSHLChunk::FragmentProgramFieldMask;
+    if((whichField & relink) != 0 && chunk->getGLId() != 0)
+        Window::refreshGLObject(chunk->getGLId());
+}
+
+void shaderChunkGLDestroyed(ShaderProgramChunk* chunk)
+{
+    if(chunk->getGLId() != 0)
+        Window::destroyGLObject(chunk->getGLId());
+    programTable().erase(chunk);
+}
+
+void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
+{
+    Window* win = pEnv != nullptr ? pEnv->getWindow() : nullptr;
+    if(win == nullptr)
+        return;
+    if(getGLId() == 0)
+    {
+        ShaderProgramChunk* self = this;
+        setGLId(Window::registerGLObject(
+            [self](DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode, UInt64) {
+                return handleGL(self, env, osgId, mode);
+            },
+            &destroyGL));
+    }
+    // A shared shader whose text changed since the last link: link again.
+    ProgramGLData& data = programTable()[this];
+    std::vector<std::pair<const ShaderProgram*, UInt32>> current;
+    for(const MFUnrecShaderProgramPtr* list : {getMFVertexShader(), getMFGeometryShader(), getMFFragmentShader()})
+    {
+        for(UInt32 i = 0; i < list->size(); ++i)
+            current.emplace_back((*list)[i], stampOf((*list)[i]));
+    }
+    if(current != data.linked)
+    {
+        data.linked = current;
+        Window::refreshGLObject(getGLId());
+    }
+    win->validateGLObject(getGLId(), pEnv);
+
+    const GLuint program = win->getGLObjectId(getGLId());
+    glUseProgram(program);
+    pEnv->setActiveShader(program);
+    pEnv->incNumShaderChanges();
+    if(program == 0)
+        return;
+    for(const MFUnrecShaderProgramPtr* list : {getMFVertexShader(), getMFGeometryShader(), getMFFragmentShader()})
+    {
+        for(UInt32 i = 0; i < list->size(); ++i)
+        {
+            if((*list)[i] != nullptr)
+                uploadShaderVariables((*list)[i]->getVariables(), pEnv);
+        }
+    }
+    if(const SimpleSHLChunk* shl = dynamic_cast<const SimpleSHLChunk*>(this))
+        uploadShaderVariables(shl->getVariables(), pEnv);
+    // Variables of an override that stays in force apply to the new program too.
+    if(auto* vars = dynamic_cast<ShaderProgramVariableChunk*>(
+           pEnv->getActiveChunk(ShaderProgramVariableChunk::getStaticClassId())))
+        uploadShaderVariables(vars->getVariables(), pEnv);
+}
+
+void ShaderProgramChunk::changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index)
+{
+    if(old == this)
+        return;
+    // Using the new program replaces the old one.
+    if(dynamic_cast<ShaderProgramChunk*>(old) != nullptr)
+        activate(pEnv, index);
+    else
+        Inherited::changeFrom(pEnv, old, index);
+}
+
+void ShaderProgramChunk::deactivate(DrawEnv* pEnv, UInt32)
+{
+    glUseProgram(0);
+    if(pEnv != nullptr)
+        pEnv->setActiveShader(0);
+}
+
+void ShaderProgramVariableChunk::activate(DrawEnv* pEnv, UInt32)
+{
+    uploadShaderVariables(getVariables(), pEnv);
+}
+
+void ShaderProgramVariableChunk::changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index)
+{
+    if(old == this)
+        return;
+    activate(pEnv, index);
+}
+
+void ShaderProgramVariableChunk::deactivate(DrawEnv*, UInt32) {}
+
+} // namespace OSG

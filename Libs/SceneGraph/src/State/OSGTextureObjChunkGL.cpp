@@ -1,0 +1,377 @@
+// Texture objects: made per context at the first use, uploaded from the image, again
+// when the chunk or its image changed, and bound (and for fixed function enabled) on
+// the texture unit of the chunk's slot.
+#include "OSGTextureObjChunk.h"
+#include "OSGTextureObjChunkGL.h"
+
+#include "OSGDrawEnv.h"
+#include "OSGGL.h"
+#include "OSGImage.h"
+#include "OSGImageGL.h"
+#include "OSGLog.h"
+#include "OSGRenderActionBase.h"
+#include "OSGWindow.h"
+
+#include <unordered_map>
+
+namespace OSG
+{
+
+StatElemDesc<StatIntElem> TextureObjChunk::statNTextures("statNTextures", "number of textures in use");
+StatElemDesc<StatIntElem> TextureObjChunk::statNTexBytes("statNTexBytes", "bytes of texture data uploaded");
+
+namespace
+{
+
+// What the renderer remembers of a chunk beside its GL object.
+struct TextureGLData
+{
+    const Image* image      = nullptr;
+    UInt32       stamp      = 0;
+    bool         adoptStamp = false;
+    UInt64       bytes      = 0;
+    GLenum       target     = GL_NONE;
+};
+
+std::unordered_map<const TextureObjChunk*, TextureGLData>& textureTable()
+{
+    static std::unordered_map<const TextureObjChunk*, TextureGLData> table;
+    return table;
+}
+
+UInt32 floatExtension()
+{
+    static const UInt32 id = Window::registerExtension("GL_ARB_texture_float");
+    return id;
+}
+
+UInt32 rectangleExtension()
+{
+    static const UInt32 id = Window::registerExtension("GL_ARB_texture_rectangle");
+    return id;
+}
+
+UInt32 anisotropyExtension()
+{
+    static const UInt32 id = Window::registerExtension("GL_EXT_texture_filter_anisotropic");
+    return id;
+}
+
+bool isFloatFormat(GLenum internalFormat)
+{
+    switch(internalFormat)
+    {
+        case GL_RGB32F:
+        case GL_RGBA32F:
+        case GL_RGB16F:
+        case GL_RGBA16F:
+        case GL_LUMINANCE32F_ARB:
+        case GL_LUMINANCE16F_ARB:
+        case GL_LUMINANCE_ALPHA32F_ARB:
+        case GL_LUMINANCE_ALPHA16F_ARB:
+        case GL_ALPHA32F_ARB:
+        case GL_ALPHA16F_ARB:
+        case GL_R32F:
+        case GL_RG32F:
+        case GL_R16F:
+        case GL_RG16F: return true;
+        default: return false;
+    }
+}
+
+bool needsMipmaps(GLenum filter)
+{
+    return filter == GL_NEAREST_MIPMAP_NEAREST || filter == GL_LINEAR_MIPMAP_NEAREST ||
+           filter == GL_NEAREST_MIPMAP_LINEAR || filter == GL_LINEAR_MIPMAP_LINEAR;
+}
+
+// Once per chunk and reason, so a broken texture does not fill the log every frame.
+void reportOnce(const TextureObjChunk* chunk, const char* what)
+{
+    static std::unordered_map<const TextureObjChunk*, std::string> reported;
+    std::string& last = reported[chunk];
+    if(last == what)
+        return;
+    last = what;
+    SWARNING << "TextureObjChunk: " << what << std::endl;
+}
+
+void setParameters(const TextureObjChunk* chunk, GLenum target, Window* win)
+{
+    GLenum minFilter = chunk->getMinFilter();
+    GLenum wrapS = chunk->getWrapS(), wrapT = chunk->getWrapT(), wrapR = chunk->getWrapR();
+    if(target == GL_TEXTURE_RECTANGLE)
+    {
+        // Rectangle textures have no mipmaps and do not repeat.
+        if(needsMipmaps(minFilter))
+            minFilter = (minFilter == GL_NEAREST_MIPMAP_NEAREST || minFilter == GL_NEAREST_MIPMAP_LINEAR)
+                            ? GL_NEAREST
+                            : GL_LINEAR;
+        auto clampWrap = [](GLenum w) { return (w == GL_REPEAT || w == GL_MIRRORED_REPEAT) ? GL_CLAMP_TO_EDGE : w; };
+        wrapS = clampWrap(wrapS);
+        wrapT = clampWrap(wrapT);
+        wrapR = clampWrap(wrapR);
+    }
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(chunk->getMagFilter()));
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrapS));
+    if(target != GL_TEXTURE_1D)
+        glTexParameteri(target, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrapT));
+    if(target == GL_TEXTURE_3D || target == GL_TEXTURE_CUBE_MAP)
+        glTexParameteri(target, GL_TEXTURE_WRAP_R, static_cast<GLint>(wrapR));
+    glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, chunk->getBorderColor().getValues());
+    glTexParameterf(target, GL_TEXTURE_PRIORITY, chunk->getPriority());
+    glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, static_cast<GLint>(chunk->getCompareMode()));
+    glTexParameteri(target, GL_TEXTURE_COMPARE_FUNC, static_cast<GLint>(chunk->getCompareFunc()));
+    glTexParameteri(target, GL_DEPTH_TEXTURE_MODE, static_cast<GLint>(chunk->getDepthMode()));
+    if(target != GL_TEXTURE_RECTANGLE)
+        glTexParameterf(target, GL_TEXTURE_LOD_BIAS, chunk->getLodBias());
+    if(chunk->getAnisotropy() > 1.f && win->hasExtension(anisotropyExtension()))
+        glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, chunk->getAnisotropy());
+}
+
+// Storage and data of the texture bound to `target`; the number of bytes, 0 on failure.
+UInt64 upload(const TextureObjChunk* chunk, GLenum target, Window* win)
+{
+    const Image* image = chunk->getImage();
+    if(image == nullptr || image->getWidth() <= 0)
+        return 0;
+    GLenum internalFormat, externalFormat, type;
+    chunk->determineFormats(internalFormat, externalFormat, type);
+    if(internalFormat == GL_NONE || externalFormat == GL_NONE)
+    {
+        reportOnce(chunk, "the image's pixel format or data type cannot be uploaded; the texture stays empty.");
+        return 0;
+    }
+    if(isFloatFormat(internalFormat) && !win->hasExtOrVersion(floatExtension(), 0x0300))
+    {
+        reportOnce(chunk, "float textures need GL_ARB_texture_float; the texture stays empty.");
+        return 0;
+    }
+    if(target == GL_TEXTURE_RECTANGLE && !win->hasExtOrVersion(rectangleExtension(), 0x0301))
+    {
+        reportOnce(chunk, "rectangle textures need GL_ARB_texture_rectangle; the texture stays empty.");
+        return 0;
+    }
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const Int32 frame  = static_cast<Int32>(chunk->getFrame()) < image->getFrameCount()
+                             ? static_cast<Int32>(chunk->getFrame())
+                             : 0;
+    const Int32 levels = image->getMipMapCount() > 0 ? image->getMipMapCount() : 1;
+    UInt64      bytes  = 0;
+    for(Int32 level = 0; level < levels; ++level)
+    {
+        const GLsizei w = std::max(1, image->getWidth() >> level);
+        const GLsizei h = std::max(1, image->getHeight() >> level);
+        const GLsizei d = std::max(1, image->getDepth() >> level);
+        const Int32   sides = target == GL_TEXTURE_CUBE_MAP ? 6 : 1;
+        for(Int32 side = 0; side < sides; ++side)
+        {
+            const UInt8* data = image->hasData() ? image->getData(level, frame, side < image->getSideCount() ? side : 0)
+                                                 : nullptr;
+            switch(target)
+            {
+                case GL_TEXTURE_1D:
+                    glTexImage1D(target, level, static_cast<GLint>(internalFormat), w, 0, externalFormat, type, data);
+                    break;
+                case GL_TEXTURE_3D:
+                    glTexImage3D(target, level, static_cast<GLint>(internalFormat), w, h, d, 0, externalFormat, type,
+                                 data);
+                    break;
+                case GL_TEXTURE_CUBE_MAP:
+                    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + side, level, static_cast<GLint>(internalFormat), w,
+                                 h, 0, externalFormat, type, data);
+                    break;
+                default:
+                    glTexImage2D(target, level, static_cast<GLint>(internalFormat), w, h, 0, externalFormat, type,
+                                 data);
+                    break;
+            }
+        }
+        bytes += image->getLevelSize(level);
+        if(target == GL_TEXTURE_RECTANGLE)
+            break;
+    }
+    if(levels == 1 && needsMipmaps(chunk->getMinFilter()) && target != GL_TEXTURE_RECTANGLE && image->hasData())
+        glGenerateMipmap(target);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+
+    const GLenum err = glGetError();
+    if(err != GL_NO_ERROR)
+    {
+        reportOnce(chunk, "OpenGL refused the image (check its format and size).");
+        return 0;
+    }
+    return bytes;
+}
+
+UInt32 handleGL(TextureObjChunk* chunk, DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode)
+{
+    Window* win = env->getWindow();
+    GLuint  id  = win->getGLObjectId(osgId);
+    if(mode == Window::reinitialize && id != 0)
+    {
+        // A texture name keeps the target it was first bound to: a new target needs a
+        // new name.
+        glDeleteTextures(1, &id);
+        id = 0;
+    }
+    if(mode == Window::initialize || id == 0)
+    {
+        glGenTextures(1, &id);
+        win->setGLObjectId(osgId, id);
+    }
+    const GLenum target = chunk->getGLTarget();
+    while(glGetError() != GL_NO_ERROR)
+    {
+    }
+    glBindTexture(target, id);
+    setParameters(chunk, target, win);
+    textureTable()[chunk].bytes = upload(chunk, target, win);
+    glBindTexture(target, 0);
+    return 0;
+}
+
+void destroyGL(DrawEnv*, UInt32 glId, Window::GLObjectStatusE)
+{
+    GLuint id = glId;
+    if(id != 0)
+        glDeleteTextures(1, &id);
+}
+
+UInt32 maxFixedFunctionUnits(Window* win)
+{
+    const Real32 units = win != nullptr ? win->getConstantValue(GL_MAX_TEXTURE_UNITS) : 0.f;
+    return units > 0.f ? static_cast<UInt32>(units) : 1u;
+}
+
+bool canEnable(GLenum target)
+{
+    return target == GL_TEXTURE_1D || target == GL_TEXTURE_2D || target == GL_TEXTURE_3D ||
+           target == GL_TEXTURE_RECTANGLE || target == GL_TEXTURE_CUBE_MAP;
+}
+
+} // namespace
+
+// Told by TextureObjChunk::changed and the destructor (declared in OSGTextureObjChunkGL.h).
+void textureGLChanged(TextureObjChunk* chunk, BitVector whichField)
+{
+    if((whichField & ~TextureObjChunk::GLIdFieldMask) != 0 && chunk->getGLId() != 0)
+        Window::refreshGLObject(chunk->getGLId());
+}
+
+void textureGLDestroyed(TextureObjChunk* chunk)
+{
+    if(chunk->getGLId() != 0)
+        Window::destroyGLObject(chunk->getGLId());
+    textureTable().erase(chunk);
+}
+
+GLenum TextureObjChunk::getGLTarget() const
+{
+    if(getTarget() != GL_NONE)
+        return getTarget();
+    const Image* image = getImage();
+    if(image == nullptr)
+        return GL_TEXTURE_2D;
+    if(image->getSideCount() == 6)
+        return GL_TEXTURE_CUBE_MAP;
+    if(image->getDepth() > 1)
+        return GL_TEXTURE_3D;
+    if(image->getHeight() <= 1 && image->getWidth() > 1)
+        return GL_TEXTURE_1D;
+    return GL_TEXTURE_2D;
+}
+
+void TextureObjChunk::imageReadBack()
+{
+    textureTable()[this].adoptStamp = true;
+}
+
+UInt32 TextureObjChunk::validateGL(DrawEnv* pEnv)
+{
+    Window* win = pEnv != nullptr ? pEnv->getWindow() : nullptr;
+    if(win == nullptr)
+        return 0;
+    if(getGLId() == 0)
+    {
+        TextureObjChunk* self = this;
+        setGLId(Window::registerGLObject(
+            [self](DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode, UInt64) {
+                return handleGL(self, env, osgId, mode);
+            },
+            &destroyGL));
+    }
+    TextureGLData& data  = textureTable()[this];
+    if(data.target != getGLTarget())
+    {
+        if(data.target != GL_NONE)
+            Window::reinitializeGLObject(getGLId());
+        data.target = getGLTarget();
+    }
+    const Image*   image = getImage();
+    const UInt32   stamp = getImageGLStamp(image);
+    if(image != data.image || stamp != data.stamp)
+    {
+        // An image read back from this texture already holds what the texture holds.
+        const bool sameImage = image == data.image;
+        data.image           = image;
+        data.stamp           = stamp;
+        if(!(sameImage && data.adoptStamp))
+            Window::refreshGLObject(getGLId());
+        data.adoptStamp = false;
+    }
+    win->validateGLObject(getGLId(), pEnv);
+    return win->getGLObjectId(getGLId());
+}
+
+void TextureObjChunk::activate(DrawEnv* pEnv, UInt32 index)
+{
+    Window* win = pEnv != nullptr ? pEnv->getWindow() : nullptr;
+    if(win == nullptr)
+        return;
+    const GLuint id     = validateGL(pEnv);
+    const GLenum target = getGLTarget();
+    glActiveTexture(GL_TEXTURE0 + index);
+    glBindTexture(target, id);
+    // Units past the fixed-function ones serve shaders only.
+    if(index < maxFixedFunctionUnits(win) && canEnable(target))
+        glEnable(target);
+    glActiveTexture(GL_TEXTURE0);
+    if(RenderActionBase* action = pEnv->getAction())
+    {
+        if(StatCollector* stats = action->getStatCollector())
+        {
+            stats->getElem(statNTextures)->inc();
+            stats->getElem(statNTexBytes)->add(static_cast<Int32>(textureTable()[this].bytes));
+        }
+    }
+}
+
+void TextureObjChunk::changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index)
+{
+    if(old == this)
+        return;
+    TextureObjChunk* oldTex = dynamic_cast<TextureObjChunk*>(old);
+    if(oldTex != nullptr && oldTex->getGLTarget() == getGLTarget())
+    {
+        // Same target: binding the new texture replaces the old one.
+        activate(pEnv, index);
+        return;
+    }
+    Inherited::changeFrom(pEnv, old, index);
+}
+
+void TextureObjChunk::deactivate(DrawEnv* pEnv, UInt32 index)
+{
+    Window*      win    = pEnv != nullptr ? pEnv->getWindow() : nullptr;
+    const GLenum target = getGLTarget();
+    glActiveTexture(GL_TEXTURE0 + index);
+    if(index < maxFixedFunctionUnits(win) && canEnable(target))
+        glDisable(target);
+    glBindTexture(target, 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+} // namespace OSG

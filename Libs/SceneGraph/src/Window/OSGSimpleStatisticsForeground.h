@@ -1,0 +1,62 @@
+// Rendering statistics as lines of text over a viewport: each line shows an element of
+// the foreground's collector through a format (see OSGStatisticsFormat.h) or a plain
+// text. The render action fills the collector (setStatCollector(getCollector())); each
+// draw renders the text into an image and shows it as a textured quad in the top-left
+// corner.
+#pragma once
+
+#include "OSGSimpleStatisticsForegroundBase.h"
+#include "OSGStatCollector.h"
+#include "OSGTextPixmapFace.h"
+
+#include <string>
+
+namespace OSG
+{
+
+class OSG_SYSTEM_DLLMAPPING SimpleStatisticsForeground : public SimpleStatisticsForegroundBase
+{
+  public:
+    typedef SimpleStatisticsForegroundBase Inherited;
+
+    // A line for the element of `desc` (made in the collector at once); a null or empty
+    // format shows the element's description and value.
+    void addElement(StatElemDescBase& desc, const Char8* format = nullptr);
+    void addElement(Int32 descId, const Char8* format = nullptr);
+    // A line of plain text.
+    void addText(const Char8* text);
+    // Removes every line and the collector's elements.
+    void clearElems();
+
+    StatCollector* getCollector() { return &_collector; }
+
+    // The lines as they are drawn now, separated by line breaks.
+    std::string getText();
+
+    void draw(DrawEnv* pEnv) override;
+
+    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
+    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
+
+    static void initMethod(InitPhase ePhase);
+
+  protected:
+    friend class FieldContainer;
+    friend class SimpleStatisticsForegroundBase;
+
+    SimpleStatisticsForeground();
+    SimpleStatisticsForeground(const SimpleStatisticsForeground& source);
+    ~SimpleStatisticsForeground() override;
+
+  private:
+    // The face for the current family and size (made on first use).
+    TextPixmapFace* face();
+
+    StatCollector        _collector;
+    TextPixmapFaceRefPtr _face;
+    std::string          _faceFamily;
+    UInt32               _faceSize = 0;
+    bool                 _faceMissingReported = false;
+};
+
+} // namespace OSG

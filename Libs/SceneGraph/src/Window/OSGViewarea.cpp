@@ -1,0 +1,119 @@
+#include "OSGViewarea.h"
+
+#include "OSGLog.h"
+#include "OSGWindow.h"
+
+namespace OSG
+{
+
+namespace
+{
+Int32 lowEdge(Real32 value, UInt32 size)
+{
+    return value > 1.f ? static_cast<Int32>(value) : static_cast<Int32>(value * static_cast<Real32>(size));
+}
+
+Int32 highEdge(Real32 value, UInt32 size)
+{
+    return value > 1.f ? static_cast<Int32>(value) : static_cast<Int32>(value * static_cast<Real32>(size)) - 1;
+}
+} // namespace
+
+Viewarea::Viewarea() = default;
+
+Viewarea::Viewarea(const Viewarea& source) : Inherited(source) {}
+
+Viewarea::~Viewarea() = default;
+
+void Viewarea::calcPixelRect(Real32 l, Real32 b, Real32 r, Real32 t, UInt32 width, UInt32 height, Int32& pixLeft,
+                             Int32& pixBottom, Int32& pixRight, Int32& pixTop)
+{
+    pixLeft   = lowEdge(l, width);
+    pixBottom = lowEdge(b, height);
+    pixRight  = highEdge(r, width);
+    pixTop    = highEdge(t, height);
+}
+
+void Viewarea::setSize(Real32 left, Real32 bottom, Real32 right, Real32 top)
+{
+    setLeft(left);
+    setBottom(bottom);
+    setRight(right);
+    setTop(top);
+}
+
+void Viewarea::windowSize(UInt32& width, UInt32& height) const
+{
+    const Window* win = getParentWindow();
+    width             = win != nullptr ? win->getWidth() : 0;
+    height            = win != nullptr ? win->getHeight() : 0;
+}
+
+void Viewarea::computePixelSizes(UInt32 width, UInt32 height, Int32& pixLeft, Int32& pixBottom, Int32& pixRight,
+                                 Int32& pixTop) const
+{
+    calcPixelRect(getLeft(), getBottom(), getRight(), getTop(), width, height, pixLeft, pixBottom, pixRight, pixTop);
+}
+
+Int32 Viewarea::getPixelLeft() const
+{
+    UInt32 w, h;
+    windowSize(w, h);
+    return lowEdge(getLeft(), w);
+}
+
+Int32 Viewarea::getPixelRight() const
+{
+    UInt32 w, h;
+    windowSize(w, h);
+    return highEdge(getRight(), w);
+}
+
+Int32 Viewarea::getPixelBottom() const
+{
+    UInt32 w, h;
+    windowSize(w, h);
+    return lowEdge(getBottom(), h);
+}
+
+Int32 Viewarea::getPixelTop() const
+{
+    UInt32 w, h;
+    windowSize(w, h);
+    return highEdge(getTop(), h);
+}
+
+Int32 Viewarea::getPixelWidth() const
+{
+    return getPixelRight() - getPixelLeft() + 1;
+}
+
+Int32 Viewarea::getPixelHeight() const
+{
+    return getPixelTop() - getPixelBottom() + 1;
+}
+
+bool Viewarea::isFullWindow() const
+{
+    UInt32 w, h;
+    windowSize(w, h);
+    return getPixelLeft() == 0 && getPixelBottom() == 0 && getPixelRight() == static_cast<Int32>(w) - 1 &&
+           getPixelTop() == static_cast<Int32>(h) - 1;
+}
+
+void Viewarea::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
+{
+    Inherited::changed(whichField, origin, details);
+}
+
+void Viewarea::dump(UInt32, const BitVector) const
+{
+    SLOG << "Dump Viewarea NI" << std::endl;
+}
+
+void Viewarea::initMethod(InitPhase ePhase)
+{
+    Inherited::initMethod(ePhase);
+}
+
+} // namespace OSG

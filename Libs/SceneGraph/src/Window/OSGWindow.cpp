@@ -1,0 +1,191 @@
+#include "OSGWindow.h"
+
+#include "OSGDrawEnv.h"
+#include "OSGGL.h"
+#include "OSGLog.h"
+#include "OSGRenderActionBase.h"
+#include "OSGWindowRegistry.h"
+
+namespace OSG
+{
+
+Window::Window()
+    : _pDrawEnv(new DrawEnv), _glRead(false), _glVersion(0), _ignoreGeneration(0)
+{
+    _pDrawEnv->setWindow(this);
+    WindowRegistry::the().addWindow(this);
+}
+
+Window::Window(const Window& source)
+    : Inherited(source), _pDrawEnv(new DrawEnv), _glRead(false), _glVersion(0), _ignoreGeneration(0)
+{
+    _pDrawEnv->setWindow(this);
+    WindowRegistry::the().addWindow(this);
+}
+
+Window::~Window()
+{
+    WindowRegistry::the().subWindow(this);
+    delete _pDrawEnv;
+}
+
+Viewport* Window::getPort(UInt32 portIndex) const
+{
+    return portIndex < _mfPort.size() ? _mfPort[portIndex] : nullptr;
+}
+
+void Window::addPort(Viewport* const port)
+{
+    insertPort(static_cast<UInt32>(_mfPort.size()), port);
+}
+
+void Window::insertPort(UInt32 portIndex, Viewport* const port)
+{
+    if(port == nullptr)
+        return;
+    ViewportRecPtr keep(port);
+    // A viewport belongs to one window.
+    if(Window* owner = dynamic_cast<Window*>(port->getParent()))
+        owner->subPortByObj(port);
+    if(portIndex > _mfPort.size())
+        portIndex = static_cast<UInt32>(_mfPort.size());
+    editSField(PortFieldMask);
+    _mfPort.insert(portIndex, port);
+}
+
+void Window::replacePort(UInt32 portIndex, Viewport* const port)
+{
+    if(port == nullptr || portIndex >= _mfPort.size())
+        return;
+    ViewportRecPtr keep(port);
+    if(Window* owner = dynamic_cast<Window*>(port->getParent()))
+        owner->subPortByObj(port);
+    if(portIndex >= _mfPort.size())
+        return;
+    editSField(PortFieldMask);
+    _mfPort.replace(portIndex, port);
+}
+
+void Window::subPort(UInt32 portIndex)
+{
+    removeFromPort(portIndex);
+}
+
+void Window::subPortByObj(Viewport* const port)
+{
+    removeObjFromPort(port);
+}
+
+void Window::clearPorts()
+{
+    clearPort();
+}
+
+void Window::resize(int width, int height)
+{
+    if(width < 0)
+        width = 0;
+    if(height < 0)
+        height = 0;
+    if(width != getWidth() || height != getHeight())
+    {
+        setWidth(static_cast<UInt16>(width));
+        setHeight(static_cast<UInt16>(height));
+        setResizePending(true);
+    }
+}
+
+void Window::init(GLInitFunctor oFunc)
+{
+    setupGL();
+    if(oFunc)
+        oFunc();
+}
+
+void Window::terminate()
+{
+    forgetGLObjects();
+    _glRead = false;
+}
+
+void Window::frameInit()
+{
+    doFrameInit();
+}
+
+void Window::frameExit()
+{
+    // Errors the frame left behind, each code reported once per window so a steady
+    // fault does not fill the log at the frame rate.
+    for(GLenum err = glGetError(), i = 0; err != GL_NO_ERROR && i < 8; err = glGetError(), ++i)
+    {
+        if(_reportedErrors.insert(err).second)
+            SWARNING << "Window::frameExit: OpenGL error 0x" << std::hex << err << std::dec
+                     << " in a frame (reported once)." << std::endl;
+    }
+}
+
+void Window::doFrameInit()
+{
+    if(!_glRead)
+        setupGL();
+    if(_pendingDestroys.empty())
+        return;
+    std::vector<std::pair<UInt32, UInt32>> pending;
+    pending.swap(_pendingDestroys);
+    for(const auto& entry : pending)
+    {
+        for(UInt32 id = entry.first; id < entry.first + entry.second; ++id)
+        {
+            if(id >= _glObjects.size() || !_glObjects[id].valid)
+                continue;
+            const Window::GLObjectDestroyFunctor& destroyFunctor = WindowRegistry::the().glObject(id).destroy;
+            if(destroyFunctor)
+                destroyFunctor(_pDrawEnv, _glObjects[id].glId, destroy);
+            _glObjects[id] = GLObjectState();
+        }
+    }
+}
+
+void Window::render(RenderActionBase* action)
+{
+    activate();
+    frameInit();
+    renderAllViewports(action);
+    swap();
+    frameExit();
+}
+
+void Window::renderAllViewports(RenderActionBase* action)
+{
+    if(action == nullptr)
+    {
+        SWARNING << "Window::renderAllViewports: no action." << std::endl;
+        return;
+    }
+    // A port may change the list while drawing (a stage adding a port is allowed to
+    // take effect in the next frame).
+    std::vector<ViewportUnrecPtr> ports(_mfPort.begin(), _mfPort.end());
+    for(const ViewportUnrecPtr& port : ports)
+    {
+        if(port != nullptr && port->getEnabled())
+            port->render(action);
+    }
+}
+
+void Window::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
+{
+    Inherited::changed(whichField, origin, details);
+}
+
+void Window::dump(UInt32, const BitVector) const
+{
+    SLOG << "Dump Window NI" << std::endl;
+}
+
+void Window::initMethod(InitPhase ePhase)
+{
+    Inherited::initMethod(ePhase);
+}
+
+} // namespace OSG

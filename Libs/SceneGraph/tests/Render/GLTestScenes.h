@@ -1,0 +1,52 @@
+// Small geometry for the drawing tests: an axis-aligned indexed quad built by hand, and
+// nodes around cores.
+#pragma once
+
+#include "OSGGeoProperties.h"
+#include "OSGGeometry.h"
+#include "OSGNode.h"
+#include "OSGSimpleGeometry.h"
+
+namespace OSGTest
+{
+
+// A quad from (x0, y0) to (x1, y1) at depth z, facing +z, with texture coordinates 0..1.
+inline OSG::GeometryTransitPtr makeQuadGeo(float x0, float y0, float x1, float y1, float z = 0.f)
+{
+    using namespace OSG;
+    GeoPnt3fPropertyRecPtr  pos = GeoPnt3fProperty::create();
+    GeoVec3fPropertyRecPtr  nor = GeoVec3fProperty::create();
+    GeoVec2fPropertyRecPtr  tex = GeoVec2fProperty::create();
+    GeoUInt32PropertyRecPtr idx = GeoUInt32Property::create();
+    const Pnt3f corners[4] = {Pnt3f(x0, y0, z), Pnt3f(x1, y0, z), Pnt3f(x1, y1, z), Pnt3f(x0, y1, z)};
+    const Vec2f uv[4]      = {Vec2f(0.f, 0.f), Vec2f(1.f, 0.f), Vec2f(1.f, 1.f), Vec2f(0.f, 1.f)};
+    for(int i = 0; i < 4; ++i)
+    {
+        pos->push_back(corners[i]);
+        nor->push_back(Vec3f(0.f, 0.f, 1.f));
+        tex->push_back(uv[i]);
+        idx->push_back(UInt32(i));
+    }
+    GeoUInt8PropertyRecPtr  types   = GeoUInt8Property::create();
+    GeoUInt32PropertyRecPtr lengths = GeoUInt32Property::create();
+    types->push_back(UInt8(GL_QUADS));
+    lengths->push_back(UInt32(4));
+
+    GeometryTransitPtr geo = Geometry::create();
+    geo->setTypes(types);
+    geo->setLengths(lengths);
+    geo->setPositions(pos);
+    geo->setNormals(nor);
+    geo->setTexCoords(tex);
+    geo->setIndices(idx);
+    return geo;
+}
+
+template <class CoreT> OSG::NodeTransitPtr makeNodeWith(CoreT* core)
+{
+    OSG::NodeTransitPtr node = OSG::Node::create();
+    node->setCore(core);
+    return node;
+}
+
+} // namespace OSGTest

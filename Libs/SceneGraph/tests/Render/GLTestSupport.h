@@ -1,0 +1,143 @@
+// Helpers of the drawing tests: a headless window of a given size, made current, and
+// read-back of its pixels.
+#pragma once
+
+#include "OSGChangeList.h"
+#include "OSGGL.h"
+#include "OSGGroup.h"
+#include "OSGHeadlessWindow.h"
+#include "OSGNode.h"
+#include "OSGPerspectiveCamera.h"
+#include "OSGRenderAction.h"
+#include "OSGSolidBackground.h"
+#include "OSGThread.h"
+#include "OSGTransform.h"
+#include "OSGViewport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace OSGTest
+{
+
+typedef std::array<OSG::UInt8, 4> RGBA;
+
+// The pixel (x, y) of the bound read frame buffer, bottom-up as OpenGL counts.
+inline RGBA readPixel(int x, int y)
+{
+    RGBA px = {0, 0, 0, 0};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+// Whether every channel of `px` lies within `tolerance` of (r, g, b).
+inline bool near(const RGBA& px, int r, int g, int b, int tolerance = 8)
+{
+    return std::abs(px[0] - r) <= tolerance && std::abs(px[1] - g) <= tolerance &&
+           std::abs(px[2] - b) <= tolerance;
+}
+
+inline ::testing::AssertionResult pixelIs(int x, int y, int r, int g, int b, int tolerance = 8)
+{
+    const RGBA px = readPixel(x, y);
+    if(near(px, r, g, b, tolerance))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is (" << int(px[0]) << ", "
+                                         << int(px[1]) << ", " << int(px[2]) << "), expected (" << r << ", " << g
+                                         << ", " << b << ")";
+}
+
+// A fixture with a current headless window of 64 x 64 pixels.
+class HeadlessWindowTest : public ::testing::Test
+{
+  protected:
+    static constexpr int Size = 64;
+
+    void SetUp() override
+    {
+        window = OSG::HeadlessWindow::create();
+        window->resize(Size, Size);
+        window->init();
+        ASSERT_TRUE(window->isValid()) << "no headless OpenGL context";
+        window->activate();
+    }
+
+    void TearDown() override
+    {
+        if(window != nullptr)
+            window->deactivate();
+        window = nullptr;
+    }
+
+    OSG::HeadlessWindowRecPtr window;
+};
+
+// A headless window with one viewport over all of it, a render action, a perspective
+// camera at (0, 0, 5) looking down -z (45 degrees) and a dark grey background; the test
+// hangs its scene under `root` and calls render().
+class RenderFixture : public HeadlessWindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        HeadlessWindowTest::SetUp();
+        using namespace OSG;
+        root = Node::create();
+        root->setCore(Group::create());
+
+        TransformRecPtr beaconCore = Transform::create();
+        Matrix          m;
+        m.setTranslate(0.f, 0.f, 5.f);
+        beaconCore->setMatrix(m);
+        beacon = Node::create();
+        beacon->setCore(beaconCore);
+
+        PerspectiveCameraRecPtr perspective = PerspectiveCamera::create();
+        perspective->setBeacon(beacon);
+        perspective->setFov(0.7853982f);
+        perspective->setNear(0.1f);
+        perspective->setFar(100.f);
+        camera = perspective;
+
+        background = SolidBackground::create();
+        background->setColor(Color3f(0.2f, 0.2f, 0.2f));
+
+        viewport = Viewport::create();
+        viewport->setRoot(root);
+        viewport->setCamera(camera);
+        viewport->setBackground(background);
+        window->addPort(viewport);
+
+        action = RenderAction::create();
+    }
+
+    void TearDown() override
+    {
+        action     = nullptr;
+        viewport   = nullptr;
+        camera     = nullptr;
+        beacon     = nullptr;
+        root       = nullptr;
+        background = nullptr;
+        HeadlessWindowTest::TearDown();
+    }
+
+    // Commits the edits and draws a frame; the window's frame buffer stays bound for
+    // reading.
+    void render()
+    {
+        OSG::commitChanges();
+        window->render(action);
+    }
+
+    OSG::NodeRecPtr            root;
+    OSG::NodeRecPtr            beacon;
+    OSG::CameraRecPtr          camera;
+    OSG::SolidBackgroundRecPtr background;
+    OSG::ViewportRecPtr        viewport;
+    OSG::RenderActionRefPtr    action;
+};
+
+} // namespace OSGTest

@@ -1,0 +1,178 @@
+// Shader programs drawn through the draw env: uniforms reach the program, defines go
+// after a leading #version, a variable chunk sets uniforms of whatever program is in
+// force, and a broken program or a context without GLSL leaves fixed function (the
+// material's colour) with the reason logged once.
+#include "GLTestScenes.h"
+#include "GLTestSupport.h"
+#include "LogCapture.h"
+
+#include "OSGChangeList.h"
+#include "OSGThread.h"
+#include "OSGDrawEnv.h"
+#include "OSGGeometryGL.h"
+#include "OSGMaterialChunk.h"
+#include "OSGShaderProgramChunk.h"
+#include "OSGShaderProgramVariableChunk.h"
+#include "OSGSimpleSHLChunk.h"
+#include "OSGState.h"
+
+#include <algorithm>
+
+using namespace OSG;
+using namespace OSGTest;
+
+namespace
+{
+
+const char* const vertexText = "#version 120\n"
+                               "void main() { gl_Position = ftransform(); }\n";
+const char* const uniformFragment = "#version 120\n"
+                                    "uniform vec4 color;\n"
+                                    "void main() { gl_FragColor = color; }\n";
+const char* const definedFragment = "#version 120\n"
+                                    "void main() {\n"
+                                    "#ifdef RED\n"
+                                    "  gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0);\n"
+                                    "#else\n"
+                                    "  gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0);\n"
+                                    "#endif\n"
+                                    "}\n";
+
+class ShaderGLTest : public HeadlessWindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        HeadlessWindowTest::SetUp();
+        env.setWindow(window);
+        quad = makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
+        glClearColor(0.f, 0.f, 1.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // Fixed function shows the material: white.
+        material = MaterialChunk::create();
+        material->setLit(false);
+        material->setDiffuse(Color4f(1.f, 1.f, 1.f, 1.f));
+    }
+
+    void TearDown() override
+    {
+        Window::resetIgnoredExtensions();
+        quad     = nullptr;
+        material = nullptr;
+        HeadlessWindowTest::TearDown();
+    }
+
+    void draw(State* state)
+    {
+        commitChanges();
+        env.activateState(state);
+        drawGeometry(quad, &env);
+        env.deactivateState();
+    }
+
+    StateTransitPtr stateWith(StateChunk* program, StateChunk* extra = nullptr)
+    {
+        StateTransitPtr state = State::create();
+        state->addChunk(material);
+        state->addChunk(program);
+        if(extra != nullptr)
+            state->addChunk(extra);
+        return state;
+    }
+
+    static SimpleSHLChunkTransitPtr colourProgram(const Color4f& color)
+    {
+        SimpleSHLChunkTransitPtr shl = SimpleSHLChunk::create();
+        shl->setVertexProgram(vertexText);
+        shl->setFragmentProgram(uniformFragment);
+        shl->addUniformVariable("color", Vec4f(color[0], color[1], color[2], color[3]));
+        return shl;
+    }
+
+    static size_t countLogged(const LogCapture& log, const std::string& text)
+    {
+        return std::count_if(log.pieces().begin(), log.pieces().end(),
+                             [&text](const std::string& piece) { return piece.find(text) != std::string::npos; });
+    }
+
+    DrawEnv             env;
+    GeometryRecPtr      quad;
+    MaterialChunkRecPtr material;
+};
+
+TEST_F(ShaderGLTest, UniformsAreUploadedAtActivation)
+{
+    SimpleSHLChunkRecPtr shl   = colourProgram(Color4f(1.f, 0.f, 0.f, 1.f));
+    StateRecPtr          state = stateWith(shl);
+    draw(state);
+    EXPECT_TRUE(pixelIs(32, 32, 255, 0, 0));
+    EXPECT_EQ(env.getActiveShader(), 0u);
+
+    // Adding an existing name updates it.
+    shl->addUniformVariable("color", Vec4f(0.f, 1.f, 0.f, 1.f));
+    draw(state);
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+    EXPECT_GT(env.getNumShaderParamChanges(), 0u);
+}
+
+TEST_F(ShaderGLTest, DefinesFollowTheVersionLineAndAChangeRelinks)
+{
+    ShaderProgramRecPtr vertex   = ShaderProgram::createVertexShader();
+    ShaderProgramRecPtr fragment = ShaderProgram::createFragmentShader();
+    vertex->setProgram(vertexText);
+    fragment->setProgram(definedFragment);
+    ShaderProgramChunkRecPtr chunk = ShaderProgramChunk::create();
+    chunk->addShader(vertex);
+    chunk->addShader(fragment);
+    StateRecPtr state = stateWith(chunk);
+    draw(state);
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+
+    // "#define" in front of "#version" would not compile: it must come after it. The
+    // shader is shared, so the chunk learns of the change through it.
+    fragment->setDefines("#define RED\n");
+    draw(state);
+    EXPECT_TRUE(pixelIs(32, 32, 255, 0, 0));
+}
+
+TEST_F(ShaderGLTest, AVariableChunkSetsUniformsOfTheProgramInForce)
+{
+    SimpleSHLChunkRecPtr shl = colourProgram(Color4f(1.f, 0.f, 0.f, 1.f));
+    ShaderProgramVariableChunkRecPtr vars = ShaderProgramVariableChunk::create();
+    vars->addUniformVariable("color", Vec4f(0.f, 0.f, 0.f, 1.f));
+    StateRecPtr state = stateWith(shl, vars);
+    draw(state);
+    EXPECT_TRUE(pixelIs(32, 32, 0, 0, 0));
+}
+
+TEST_F(ShaderGLTest, AProgramThatDoesNotCompileLeavesFixedFunctionAndIsLoggedOnce)
+{
+    SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
+    shl->setVertexProgram(vertexText);
+    shl->setFragmentProgram("#version 120\nvoid main() { gl_FragColor = undefinedThing; }\n");
+    StateRecPtr state = stateWith(shl);
+    LogCapture  log;
+    draw(state);
+    draw(state);
+    EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
+    EXPECT_EQ(countLogged(log, "does not compile"), 1u);
+
+    // Fixed again: the next draw links the new text.
+    shl->setFragmentProgram(uniformFragment);
+    shl->addUniformVariable("color", Vec4f(1.f, 0.f, 0.f, 1.f));
+    draw(state);
+    EXPECT_TRUE(pixelIs(32, 32, 255, 0, 0));
+}
+
+TEST_F(ShaderGLTest, AContextWithoutGLSLDrawsFixedFunction)
+{
+    Window::ignoreExtensions("GL_ARB_shader_objects");
+    SimpleSHLChunkRecPtr shl   = colourProgram(Color4f(1.f, 0.f, 0.f, 1.f));
+    StateRecPtr          state = stateWith(shl);
+    LogCapture           log;
+    draw(state);
+    EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
+    EXPECT_EQ(countLogged(log, "GL_ARB_shader_objects"), 1u);
+}
+
+} // namespace

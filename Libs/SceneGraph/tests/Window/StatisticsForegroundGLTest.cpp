@@ -1,0 +1,110 @@
+// The statistics foreground draws its text into the top-left corner of the viewport in
+// its colour and leaves the OpenGL state as it found it; over a viewport it shows what
+// the render action collected.
+#include "GLTestScenes.h"
+#include "GLTestSupport.h"
+
+#include "OSGDrawEnv.h"
+#include "OSGDrawable.h"
+#include "OSGSimpleMaterial.h"
+#include "OSGSimpleStatisticsForeground.h"
+
+using namespace OSG;
+using namespace OSGTest;
+
+namespace
+{
+
+// Counts the pixels whose red channel is lit in the top-left quarter and elsewhere.
+void countInk(int size, int& topLeft, int& elsewhere)
+{
+    topLeft = elsewhere = 0;
+    for(int y = 0; y < size; ++y)
+        for(int x = 0; x < size; ++x)
+        {
+            const RGBA px = readPixel(x, y);
+            if(px[0] < 128)
+                continue;
+            if(x < size / 2 && y >= size / 2)
+                ++topLeft;
+            else
+                ++elsewhere;
+        }
+}
+
+typedef HeadlessWindowTest StatisticsForegroundGLTest;
+
+TEST_F(StatisticsForegroundGLTest, TextAppearsTopLeftAndTheStateIsKept)
+{
+    SimpleStatisticsForegroundRecPtr fg = SimpleStatisticsForeground::create();
+    fg->addText("XX");
+    fg->setSize(14.f);
+    fg->setColor(Color4f(1.f, 0.f, 0.f, 1.f));
+
+    DrawEnv env;
+    env.setWindow(window);
+    env.setViewportDimension(0, 0, Size - 1, Size - 1, true);
+
+    glViewport(0, 0, Size, Size);
+    glClearColor(0.f, 0.f, 0.5f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+
+    fg->draw(&env);
+    glFinish();
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    int topLeft = 0, elsewhere = 0;
+    countInk(Size, topLeft, elsewhere);
+    EXPECT_GT(topLeft, 20) << "the text is drawn";
+    EXPECT_EQ(elsewhere, 0) << "only in the top-left corner";
+    // Ink is red over the blue background; the background stays where there is no text.
+    EXPECT_TRUE(pixelIs(Size - 2, 1, 0, 0, 128));
+
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    GLint matrixMode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    EXPECT_EQ(matrixMode, GL_MODELVIEW);
+
+    // Switched off, it draws nothing.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    fg->setActive(false);
+    fg->draw(&env);
+    countInk(Size, topLeft, elsewhere);
+    EXPECT_EQ(topLeft + elsewhere, 0);
+}
+
+typedef RenderFixture StatisticsViewportGLTest;
+
+TEST_F(StatisticsViewportGLTest, TheViewportShowsWhatTheActionCollected)
+{
+    // A blue quad in the lower half, away from the text corner.
+    GeometryRecPtr       geo = makeQuadGeo(-1.f, -1.5f, 1.f, -0.5f);
+    SimpleMaterialRecPtr mat = SimpleMaterial::create();
+    mat->setLit(false);
+    mat->setDiffuse(Color3f(0.f, 0.f, 1.f));
+    geo->setMaterial(mat);
+    root->addChild(makeNodeWith(geo.get()));
+
+    SimpleStatisticsForegroundRecPtr fg = SimpleStatisticsForeground::create();
+    fg->setSize(12.f);
+    fg->setColor(Color4f(1.f, 0.f, 0.f, 1.f));
+    fg->addElement(Drawable::statNTriangles, "%d");
+    viewport->addForeground(fg);
+    action->setStatCollector(fg->getCollector());
+    render();
+    action->setStatCollector(nullptr);
+
+    EXPECT_EQ(fg->getText(), "2");
+    int topLeft = 0, elsewhere = 0;
+    countInk(Size, topLeft, elsewhere);
+    EXPECT_GT(topLeft, 5);
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_FALSE(pixelIs(32, 20, 51, 51, 51)) << "the scene is drawn under the text";
+}
+
+} // namespace
