@@ -2,10 +2,12 @@
 // handler's readable suffixes, and reading good and broken files.
 
 #include "LogCapture.h"
+#include "OSGGeometry.h"
 #include "OSGGroup.h"
 #include "OSGName.h"
 #include "OSGNode.h"
 #include "OSGSceneFileHandler.h"
+#include "OSGTraverse.h"
 #include "PluginHost.h"
 #include "PluginInstanceInfo.h"
 #include "PluginRegistration.h"
@@ -39,6 +41,19 @@ std::list<std::string> suffixes(OSG::UInt32 flags)
     std::list<const OSG::Char8*> list;
     OSG::SceneFileHandler::the()->getSuffixList(list, flags);
     return {list.begin(), list.end()};
+}
+
+// Triangles of every geometry below the root.
+unsigned countTriangles(OSG::Node* root)
+{
+    unsigned triangles = 0;
+    OSG::traverse(root, [&](OSG::Node* node) {
+        if (auto* geometry = dynamic_cast<OSG::Geometry*>(node->getCore()))
+            for (auto it = geometry->beginTriangles(); it != geometry->endTriangles(); ++it)
+                ++triangles;
+        return OSG::ActionBase::Continue;
+    });
+    return triangles;
 }
 
 class ScenesipTest : public ::testing::Test
@@ -79,6 +94,9 @@ TEST_F(ScenesipTest, FilterHasOneEntryPerReadableSuffixInTheHandlersOrder)
     EXPECT_EQ(host.reader()->getFilter(), expected);
     EXPECT_NE(expected.find("osb (*.osb)"), std::string::npos);
     EXPECT_NE(expected.find("osg (*.osg)"), std::string::npos);
+    for (const char* mesh : {"obj (*.obj)", "stl (*.stl)", "off (*.off)", "3ds (*.3ds)", "dae (*.dae)",
+                             "gltf (*.gltf)", "glb (*.glb)"})
+        EXPECT_NE(expected.find(mesh), std::string::npos) << mesh;
     for (const std::string& s : suffixes(OSG::SceneFileType::OSG_READ_SUPPORTED))
         EXPECT_TRUE(IFileIO::matchesFilter(host.reader(), s)) << s;
     // The PLY reader owns ".ply".
@@ -108,6 +126,30 @@ TEST_F(ScenesipTest, ReadsNativeFilesWithTheirNodeNames)
     }
 }
 
+TEST_F(ScenesipTest, ReadsTheMeshFormatsOfTheHandler)
+{
+    struct Case
+    {
+        const char* file;
+        std::string text;
+        unsigned triangles;
+    };
+    const Case cases[] = {
+        {"quad.obj", "o Plane\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n", 2},
+        {"tri.stl",
+         "solid tri\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
+         "endsolid tri\n",
+         1},
+        {"quad.off", "OFF\n4 2 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n3 0 1 2\n3 0 2 3\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        OSG::NodeRecPtr root = host.reader()->read(files.write(c.file, c.text));
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(countTriangles(root), c.triangles);
+    }
+}
+
 TEST_F(ScenesipTest, FilesThatCannotBeReadGiveNullAndALoggedReason)
 {
     OSG::NodeRecPtr root = namedGroup("FILE_ROOT");
@@ -128,6 +170,9 @@ TEST_F(ScenesipTest, FilesThatCannotBeReadGiveNullAndALoggedReason)
         {"binary cut short", files.write("cut.osb", bytes.substr(0, bytes.size() / 2))},
         {"text garbage", files.write("garbage.osg", "this is { not a scene")},
         {"unknown suffix", files.write("scene.xyz", "whatever")},
+        {"empty mesh", files.write("empty.obj", "")},
+        {"words for a mesh", files.write("words.off", "OFF\nthis is no mesh\n")},
+        {"mesh cut short", files.write("cut.stl", std::string("binary stl header") + std::string(70, '\0'))},
         {"folder", (files.path() / "folder.osb").string()},
         {"no file name", ""},
     };
