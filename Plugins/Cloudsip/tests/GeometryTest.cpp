@@ -128,6 +128,27 @@ TEST_F(PlyGeometry, TexturedTrianglesAreMultiIndexed)
 
 // Texture coordinates of triangles only, while other runs share the vertex index: every corner of
 // the other runs points at one extra zero coordinate, so the two indices stay parallel.
+TEST_F(PlyGeometry, TheTextureIsReadFromTheFilesFolder)
+{
+    OSG::ImageRecPtr image = OSG::Image::create();
+    const OSG::UInt8 pixels[4 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255,
+                                          0,   0, 0, 9, 9,   9, 1, 2, 3,   4,   5,   6};
+    ASSERT_TRUE(image->set(OSG::Image::OSG_RGB_PF, 4, 2, 1, 1, 1, 0.0, pixels));
+    std::filesystem::create_directories(files.path() / "tex");
+    ASSERT_TRUE(image->write((files.path() / "tex" / "wood.png").c_str()));
+
+    OSG::NodeRecPtr node = read(ascii("comment TextureFile tex/wood.png\nelement vertex 3\n" + xyz + "element face 1\n" +
+                                          indexList + texList,
+                                      "0 0 0\n1 0 0\n1 1 0\n3 0 1 2 6 0 0 1 0 1 1\n"),
+                                "meshes/../textured.ply");
+    ASSERT_NE(node, nullptr);
+    auto* material = dynamic_cast<OSG::SimpleTexturedMaterial*>(materialOf(node));
+    ASSERT_NE(material, nullptr);
+    ASSERT_NE(material->getImage(), nullptr);
+    EXPECT_EQ(material->getImage()->getWidth(), 4);
+    EXPECT_EQ(material->getImage()->getHeight(), 2);
+}
+
 TEST_F(PlyGeometry, TexturedFilesWithOtherRunsIndexEveryCorner)
 {
     OSG::NodeRecPtr node = read(ascii("comment TextureFile t.png\nelement vertex 4\n" + xyz + "element face 3\n" +
