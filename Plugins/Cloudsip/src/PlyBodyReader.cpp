@@ -72,58 +72,64 @@ std::uint32_t toIndex(double value)
     return std::numeric_limits<std::uint32_t>::max();
 }
 
-int vertexValue(p_ply_argument argument)
+// What a read callback is told about one value.
+struct Value
 {
-    void* pdata = nullptr;
+    const PlyBodyReader::Target* target = nullptr;
     long kind = 0;
     long instance = 0;
+    long valueIndex = 0; // -1 for the length of a list
+};
+
+Value unpack(p_ply_argument argument)
+{
+    Value v;
+    void* pdata = nullptr;
     long length = 0;
-    long valueIndex = 0;
-    ply_get_argument_user_data(argument, &pdata, &kind);
-    ply_get_argument_element(argument, nullptr, &instance);
-    ply_get_argument_property(argument, nullptr, &length, &valueIndex);
-    const auto* target = static_cast<const PlyBodyReader::Target*>(pdata);
-    PlyParseRecords& records = *target->records;
+    ply_get_argument_user_data(argument, &pdata, &v.kind);
+    ply_get_argument_element(argument, nullptr, &v.instance);
+    ply_get_argument_property(argument, nullptr, &length, &v.valueIndex);
+    v.target = static_cast<const PlyBodyReader::Target*>(pdata);
+    return v;
+}
+
+int vertexValue(p_ply_argument argument)
+{
+    const Value v = unpack(argument);
+    PlyParseRecords& records = *v.target->records;
     // A list-valued vertex property gives its first value.
-    if (valueIndex != 0 || instance < 0 || instance >= records.vertexCount)
+    if (v.valueIndex != 0 || v.instance < 0 || v.instance >= records.vertexCount)
         return 1;
     const double value = ply_get_argument_value(argument);
-    if (kind == VertexStart)
-        printProgress("Processing Vertices", instance, records.vertexCount);
-    PlyVertex& vertex = records.vertices[static_cast<std::size_t>(instance)];
-    if (target->floatField)
-        vertex.*(target->floatField) = plyValueToFloat(value);
-    else if (target->byteField)
-        vertex.*(target->byteField) = toColourByte(value, target->floatColour);
-    if (kind == VertexCustom)
-        records.customValues.set(static_cast<std::size_t>(instance), target->customEntry, value);
+    if (v.kind == VertexStart)
+        printProgress("Processing Vertices", v.instance, records.vertexCount);
+    PlyVertex& vertex = records.vertices[static_cast<std::size_t>(v.instance)];
+    if (v.target->floatField)
+        vertex.*(v.target->floatField) = plyValueToFloat(value);
+    else if (v.target->byteField)
+        vertex.*(v.target->byteField) = toColourByte(value, v.target->floatColour);
+    if (v.kind == VertexCustom)
+        records.customValues.set(static_cast<std::size_t>(v.instance), v.target->customEntry, value);
     return 1;
 }
 
 int faceValue(p_ply_argument argument)
 {
-    void* pdata = nullptr;
-    long kind = 0;
-    long instance = 0;
-    long length = 0;
-    long valueIndex = 0;
-    ply_get_argument_user_data(argument, &pdata, &kind);
-    ply_get_argument_element(argument, nullptr, &instance);
-    ply_get_argument_property(argument, nullptr, &length, &valueIndex);
-    PlyParseRecords& records = *static_cast<const PlyBodyReader::Target*>(pdata)->records;
+    const Value v = unpack(argument);
+    PlyParseRecords& records = *v.target->records;
     PlyFaceStore& faces = records.faces;
-    if (instance < 0 || instance >= records.faceCount)
+    if (v.instance < 0 || v.instance >= records.faceCount)
         return 1;
     // Instances arrive in order: the first value of the next instance begins its face.
-    const auto face = static_cast<std::size_t>(instance);
+    const auto face = static_cast<std::size_t>(v.instance);
     if (face == faces.size())
         faces.beginFace();
     else if (face + 1 != faces.size())
         return 1;
-    if (valueIndex < 0) // the list length; the count is that of the values that arrive
+    if (v.valueIndex < 0) // the list length; the count is that of the values that arrive
         return 1;
     const double value = ply_get_argument_value(argument);
-    if (kind == FaceIndices)
+    if (v.kind == FaceIndices)
         faces.addIndex(toIndex(value));
     else
         faces.addTexCoord(plyValueToFloat(value));

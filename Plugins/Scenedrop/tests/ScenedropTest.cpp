@@ -20,16 +20,6 @@
 
 namespace {
 
-OSG::NodeRecPtr namedGroup(const std::string& name, OSG::Node* parent = nullptr)
-{
-    OSG::NodeRecPtr node = OSG::Node::create();
-    node->setCore(OSG::Group::create());
-    OSG::setName(node, name);
-    if (parent)
-        parent->addChild(node);
-    return node;
-}
-
 class ScenedropTest : public ::testing::Test
 {
 protected:

@@ -1,9 +1,12 @@
 #pragma once
-// Test helper: a host kernel over a plug-in folder that holds links to chosen plug-in libraries,
-// with the default instances created as the viewer program creates them.
+// Test helpers: a host kernel over a plug-in folder that holds links to chosen plug-in libraries,
+// with the default instances created as the viewer program creates them, and named groups.
 
 #include "IFileIO.h"
 #include "KernelAPI.h"
+#include "OSGGroup.h"
+#include "OSGName.h"
+#include "OSGNode.h"
 #include "PluginFactory.h"
 #include "TempDir.h"
 
@@ -11,6 +14,17 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+
+// A node with a group core and a name, appended to the parent when one is given.
+inline OSG::NodeRecPtr namedGroup(const std::string& name, OSG::Node* parent = nullptr)
+{
+    OSG::NodeRecPtr node = OSG::Node::create();
+    node->setCore(OSG::Group::create());
+    OSG::setName(node, name);
+    if (parent)
+        parent->addChild(node);
+    return node;
+}
 
 class PluginHost
 {
