@@ -57,6 +57,16 @@ void Cloudsip::setDialogRunner(DialogRunner runner)
 
 OSG::NodeRecPtr Cloudsip::read(const std::string& path)
 {
+    if (m_reading) {
+        VLOG_ERROR << "A PLY file is being read; '" << path << "' has to wait until it is done.";
+        return cannotLoad(path);
+    }
+    struct Reading
+    {
+        bool& flag;
+        explicit Reading(bool& f) : flag(f) { flag = true; }
+        ~Reading() { flag = false; }
+    } reading(m_reading);
     try {
         return readFile(path);
     } catch (const std::bad_alloc&) {
@@ -96,8 +106,11 @@ OSG::NodeRecPtr Cloudsip::readFile(const std::string& path)
     PlyParseRecords records;
     PlyBodyReader body(ply.get(), header, m_propertyMapping, records);
     VLOG_INFO << "Found Elements:" << "[Vertices: " << records.vertexCount << " | Faces: " << records.faceCount << "]";
-    if (!body.read())
+    if (!body.read()) {
+        if (records.outOfMemory)
+            VLOG_ERROR << "Not enough memory to read '" << path << "'.";
         return cannotLoad(path);
+    }
     ply.reset();
 
     const std::size_t dropped = records.faces.dropFacesBeyond(records.vertices.size());

@@ -47,4 +47,6 @@ private:
     std::string m_textureFileName;
     PlyHeaderFlags m_flags;
     DialogRunner m_dialogRunner;
+    // A read runs; the dialog's event loop must not start another.
+    bool m_reading = false;
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <limits>
 
 namespace {
@@ -93,9 +94,21 @@ Value unpack(p_ply_argument argument)
     return v;
 }
 
-int vertexValue(p_ply_argument argument)
+// No exception may unwind through the parser: running out of memory stops the read instead.
+template <int (*store)(p_ply_argument, const Value&)>
+int guarded(p_ply_argument argument)
 {
     const Value v = unpack(argument);
+    try {
+        return store(argument, v);
+    } catch (const std::bad_alloc&) {
+        v.target->records->outOfMemory = true;
+        return 0;
+    }
+}
+
+int storeVertexValue(p_ply_argument argument, const Value& v)
+{
     PlyParseRecords& records = *v.target->records;
     // A list-valued vertex property gives its first value.
     if (v.valueIndex != 0 || v.instance < 0 || v.instance >= records.vertexCount)
@@ -113,9 +126,8 @@ int vertexValue(p_ply_argument argument)
     return 1;
 }
 
-int faceValue(p_ply_argument argument)
+int storeFaceValue(p_ply_argument argument, const Value& v)
 {
-    const Value v = unpack(argument);
     PlyParseRecords& records = *v.target->records;
     PlyFaceStore& faces = records.faces;
     if (v.instance < 0 || v.instance >= records.faceCount)
@@ -210,7 +222,7 @@ void PlyBodyReader::registerVertex(const char* name, long kind, std::size_t cust
         target.floatColour = target.byteField && isFloatProperty(findProperty(m_ply, "vertex", name));
     }
     m_targets.push_back(target);
-    ply_set_read_cb(m_ply, "vertex", name, vertexValue, &m_targets.back(), kind);
+    ply_set_read_cb(m_ply, "vertex", name, guarded<storeVertexValue>, &m_targets.back(), kind);
 }
 
 long PlyBodyReader::registerFace(const char* name, long kind)
@@ -218,7 +230,7 @@ long PlyBodyReader::registerFace(const char* name, long kind)
     Target target;
     target.records = &m_records;
     m_targets.push_back(target);
-    return ply_set_read_cb(m_ply, "face", name, faceValue, &m_targets.back(), kind);
+    return ply_set_read_cb(m_ply, "face", name, guarded<storeFaceValue>, &m_targets.back(), kind);
 }
 
 bool PlyBodyReader::read()

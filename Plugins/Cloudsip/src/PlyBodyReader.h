@@ -18,6 +18,8 @@ struct PlyParseRecords
     PlyCustomValues customValues;
     long vertexCount = 0;
     long faceCount = 0;
+    // Set when the records could not grow: the read stops.
+    bool outOfMemory = false;
 };
 
 class PlyBodyReader
@@ -28,7 +30,8 @@ public:
     PlyBodyReader(const PlyBodyReader&) = delete;
     PlyBodyReader& operator=(const PlyBodyReader&) = delete;
 
-    // Reads the whole body; false when the parser failed (it has reported why).
+    // Reads the whole body; false when the parser failed (it has reported why) or the records ran
+    // out of memory (outOfMemory).
     bool read();
 
     // Where one registered property's values go.

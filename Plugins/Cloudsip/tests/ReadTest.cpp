@@ -1,6 +1,7 @@
 // Reading a PLY file: the header summary, the texture comment, the face-list names, the formats,
 // colours, the progress line and the state between two reads.
 
+#include "LoadPLYDialog.h"
 #include "OSGName.h"
 #include "PlyFiles.h"
 #include "PlyProgress.h"
@@ -184,6 +185,26 @@ TEST_F(PlyRead, ASecondReadStartsFromNothing)
     EXPECT_TRUE(v.texCoords.empty());
     EXPECT_FALSE(v.multiIndexed);
     EXPECT_EQ(v.types, (std::vector<unsigned>{GL_POINTS}));
+}
+
+// The dialog's event loop runs inside a read: a read started from it is refused and the first one
+// goes on undisturbed.
+TEST_F(PlyRead, NoSecondReadStartsWhileTheDialogIsOpen)
+{
+    OSG::NodeRecPtr inner;
+    reader.setDialogRunner([&](LoadPLYDialog&) {
+        inner = reader.read(write("inner.ply", ascii("element vertex 1\n" + xyz, "9 9 9\n")));
+        return static_cast<int>(QDialog::Rejected);
+    });
+    OSG::NodeRecPtr outer = read(ascii("element vertex 1\n" + xyz + "property float intensity\n", "1 2 3 4\n"));
+    EXPECT_EQ(inner, nullptr);
+    EXPECT_TRUE(log.contains("is being read"));
+    ASSERT_NE(outer, nullptr);
+    EXPECT_TRUE(reader.getFlags().hasCustomProperties);
+    EXPECT_EQ(valuesOf(outer).positions, (std::vector<OSG::Vec3f>{{1, 2, 3}}));
+
+    // Once it is done, reading works again.
+    EXPECT_NE(read(ascii("element vertex 1\n" + xyz, "9 9 9\n")), nullptr);
 }
 
 TEST(PlyProgress, RedrawsAboutAHundredTimesAndEndsWithTheFullLine)
