@@ -1,8 +1,12 @@
 // Bad PLY files: the read either fails cleanly (null, the parser's reason and "Cannot load file"
 // at ERROR) or gives the sound geometry, and never touches memory it does not own.
 
+#include "LoadPLYDialog.h"
 #include "PlyFiles.h"
 
+#include <QCheckBox>
+
+#include <filesystem>
 #include <limits>
 
 namespace {
@@ -182,6 +186,83 @@ TEST_F(PlyBadFile, OddPropertyShapesAndValuesAreHarmless)
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(valuesOf(node).positions.size(), 2u);
     EXPECT_EQ(valuesOf(node).indices, (std::vector<unsigned>{1}));
+}
+
+} // namespace
+
+namespace {
+
+using namespace PlyFiles;
+
+// Damaged copies of good files: cut at many places and with single bytes changed. Each read
+// either fails or gives a geometry whose indices all name existing vertices.
+class PlyDamagedFile : public ReaderTest
+{
+protected:
+    PlyDamagedFile()
+    {
+        reader.setDialogRunner([](LoadPLYDialog& dialog) {
+            for (QCheckBox* check : dialog.propertyArea->findChildren<QCheckBox*>())
+                check->setChecked(true);
+            return static_cast<int>(QDialog::Accepted);
+        });
+    }
+
+    void expectSound(const std::string& bytes)
+    {
+        OSG::NodeRecPtr node = reader.read(write("damaged.ply", bytes));
+        if (!node) {
+            EXPECT_TRUE(log.contains("Cannot load file '"));
+            return;
+        }
+        OSG::Geometry* geometry = geometryOf(node);
+        ASSERT_NE(geometry, nullptr);
+        const OSG::SizeT vertices = geometry->getPositions() ? geometry->getPositions()->size() : 0;
+        const GeometryValues v = valuesOf(node);
+        for (unsigned index : v.indices)
+            ASSERT_LT(index, vertices);
+        for (unsigned index : v.texIndices)
+            ASSERT_LT(index, v.texCoords.size());
+    }
+};
+
+std::vector<std::string> seeds()
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(PLY_FUZZ_CORPUS_DIR))
+        files.push_back(VyrTest::readFile(entry.path().string()));
+    const std::string header = "comment TextureFile t.png\nelement vertex 4\n" + xyz +
+                               "property uchar red\nproperty uchar green\nproperty uchar blue\nproperty uchar alpha\n"
+                               "property float intensity\nelement face 3\n" + indexList +
+                               "property list uchar float texcoord\n";
+    files.push_back(ascii(header, "0 0 0 1 2 3 4 0.5\n1 0 0 5 6 7 8 0.5\n1 1 0 9 9 9 9 0.5\n0 1 0 0 0 0 0 0.5\n"
+                                  "3 0 1 2 6 0 0 1 0 1 1\n4 0 1 2 3 0\n2 3 0 2 0.5 0.5\n"));
+    std::string body;
+    for (int v = 0; v < 4; ++v)
+        body += f32(float(v & 1)) + f32(float(v >> 1)) + f32(0) + u8(200) + u8(100) + u8(50) + u8(255) + f32(1.5f);
+    body += u8(3) + i32(0) + i32(1) + i32(2) + u8(6) + f32(0) + f32(0) + f32(1) + f32(0) + f32(1) + f32(1);
+    body += u8(3) + i32(1) + i32(3) + i32(2) + u8(0);
+    body += u8(1) + i32(3) + u8(2) + f32(0.25f) + f32(0.75f);
+    files.push_back(ply("binary_little_endian", header, body));
+    return files;
+}
+
+TEST_F(PlyDamagedFile, CutsAndChangedBytesNeverGiveBadGeometry)
+{
+    for (const std::string& seed : seeds()) {
+        const std::size_t size = seed.size();
+        for (std::size_t step = 0; step < 48; ++step) {
+            const std::size_t at = size * step / 48;
+            SCOPED_TRACE("seed of " + std::to_string(size) + " bytes, position " + std::to_string(at));
+            expectSound(seed.substr(0, at));
+            std::string changed = seed;
+            changed[at] = static_cast<char>(changed[at] ^ (step % 2 ? 0x01 : 0x80));
+            expectSound(changed);
+            changed = seed;
+            changed[at] = static_cast<char>(0xff);
+            expectSound(changed);
+        }
+    }
 }
 
 } // namespace
