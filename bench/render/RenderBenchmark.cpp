@@ -303,15 +303,21 @@ int main(int argc, char** argv)
             }
             const double actionMs = median(actionTimes), plainMs = median(plainTimes);
 
-            StatCollector stats;
+            // Where the action's time goes, from frames of their own (collecting costs a
+            // little).
+            std::vector<double> traversal, execution;
+            StatCollector       stats;
             action->setStatCollector(&stats);
-            window->render(action);
+            for(int i = 0; i < std::max(5, frames / 3); ++i)
+            {
+                window->render(action);
+                traversal.push_back(stats.getElem(RenderAction::statTravTime)->getTime() * 1e3);
+                execution.push_back(stats.getElem(RenderAction::statDrawTime)->getTime() * 1e3);
+            }
             action->setStatCollector(nullptr);
             std::printf("%4d x %-4d render action %8.2f ms/frame   plain loop %8.2f ms/frame   ratio %.3f"
                         "   (action: traversal %.2f ms, partition execution %.2f ms)\n",
-                        size, size, actionMs, plainMs, actionMs / plainMs,
-                        stats.getElem(RenderAction::statTravTime)->getTime() * 1e3,
-                        stats.getElem(RenderAction::statDrawTime)->getTime() * 1e3);
+                        size, size, actionMs, plainMs, actionMs / plainMs, median(traversal), median(execution));
         }
 
         for(PlainObject& o : plain)

@@ -1,12 +1,22 @@
-// Runs the real viewer program (under the test's X server) and checks how it starts and ends.
+// Runs the real viewer program (under the test's X server) and checks how it starts, shows its
+// window and ends. Most runs use a copy of the program in a tree of the test's own (bin/ with the
+// chosen test plug-ins in Plugins/ beside it); there TestContributor's probe reports the shown
+// window, takes a screenshot of it and quits through File > Exit.
 
 #include "ChildProcess.h"
 #include "TempDir.h"
 #include "X11Window.h"
 
+#include <QColor>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -18,18 +28,84 @@ protected:
     {
         return {{"XDG_DATA_HOME", (dir.path() / "data").string()}, {"TEMP", (dir.path() / "temp").string()}};
     }
-    std::string configFile() const { return (dir.path() / "data" / "Quendel Qel" / "Scenewright" / "config.ini").string(); }
-    std::unique_ptr<ChildProcess> run(const std::vector<std::string>& args) const
+    std::string configFile() const
     {
-        std::filesystem::create_directories(dir.path() / "temp");
-        return std::make_unique<ChildProcess>(SCENEWRIGHT_PROGRAM, args, environment(), dir.str());
+        return (dir.path() / "data" / "Quendel Qel" / "Scenewright" / "config.ini").string();
+    }
+    std::unique_ptr<ChildProcess> run(const std::vector<std::string>& args,
+                                      const std::string& program = SCENEWRIGHT_PROGRAM,
+                                      ChildProcess::Environment extra = {}) const
+    {
+        fs::create_directories(dir.path() / "temp");
+        ChildProcess::Environment env = environment();
+        env.insert(env.end(), extra.begin(), extra.end());
+        return std::make_unique<ChildProcess>(program, args, env, dir.str());
     }
     std::string logFile() const
     {
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "temp"))
+        for (const auto& entry : fs::directory_iterator(dir.path() / "temp"))
             if (entry.path().filename().string().rfind("#Vyr_", 0) == 0)
                 return entry.path().string();
         return {};
+    }
+
+    // A copy of the program in <dir>/tree/bin with the given libraries in <dir>/tree/Plugins.
+    std::string programTree(const std::vector<std::string>& libraries) const
+    {
+        const fs::path tree = dir.path() / "tree";
+        fs::create_directories(tree / "bin");
+        fs::create_directories(tree / "Plugins");
+        fs::copy_file(SCENEWRIGHT_PROGRAM, tree / "bin" / "Scenewright");
+        for (const std::string& library : libraries)
+            fs::copy_file(library, tree / "Plugins" / fs::path(library).filename());
+        return (tree / "bin" / "Scenewright").string();
+    }
+
+    // Runs the program of a tree with the probe; the probe's report as "key" -> lines.
+    std::multimap<std::string, std::string> runProbed(const std::string& program, std::string& errors) const
+    {
+        const fs::path probe = dir.path() / "probe";
+        fs::create_directories(probe);
+        auto process = run({}, program, {{"VYR_TEST_WINDOW_PROBE", probe.string()}});
+        const int exitCode = process->wait(30000);
+        errors = process->standardError();
+        EXPECT_EQ(exitCode, 0) << errors;
+        std::multimap<std::string, std::string> report;
+        std::istringstream lines(VyrTest::readFile((probe / "report.txt").string()));
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t equals = line.find('=');
+            if (equals != std::string::npos)
+                report.emplace(line.substr(0, equals), line.substr(equals + 1));
+        }
+        return report;
+    }
+
+    static bool has(const std::multimap<std::string, std::string>& report, const std::string& key,
+                    const std::string& value)
+    {
+        auto [begin, end] = report.equal_range(key);
+        for (auto it = begin; it != end; ++it)
+            if (it->second == value)
+                return true;
+        return false;
+    }
+
+    // A window that drew something: several colours, none covering almost everything.
+    static void expectNotBlank(const std::string& screenshot)
+    {
+        const QImage image(QString::fromStdString(screenshot));
+        ASSERT_FALSE(image.isNull()) << screenshot;
+        EXPECT_GE(image.width(), 200);
+        EXPECT_GE(image.height(), 200);
+        std::map<QRgb, int> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ++colours[image.pixel(x, y)];
+        int dominant = 0;
+        for (const auto& entry : colours)
+            dominant = std::max(dominant, entry.second);
+        EXPECT_GE(colours.size(), 3u);
+        EXPECT_LT(dominant, image.width() * image.height() * 95 / 100);
     }
 
     VyrTest::TempDir dir;
@@ -66,7 +142,50 @@ TEST_F(Program, ParseErrorsExitWithOne)
     }
 }
 
-TEST_F(Program, StartsWithStubkitAndShutsDownInOrder)
+TEST_F(Program, ShowsEveryContributionWithoutViewerAndQuitsFromItsMenu)
+{
+    // No viewer, no selection plug-in, and a library that makes the scene graph's start fail.
+    std::string errors;
+    const auto report = runProbed(programTree({TEST_WINDOW_CONTRIBUTIONS, TEST_FAILING_SCENE_GRAPH_INIT}), errors);
+    EXPECT_NE(errors.find("ERROR"), std::string::npos);
+    for (const char* logged : {"OSG::osgInit() failed.", "Failed to get the default viewer plugin from kernel.",
+                               "Pickmark not found.", "writing config file", "Destroy TestContributor..."})
+        EXPECT_NE(errors.find(logged), std::string::npos) << logged << "\n" << errors;
+    EXPECT_LT(errors.find("writing config file"), errors.find("Destroy TestContributor..."));
+
+    EXPECT_TRUE(has(report, "title", "Vyr - Velmora"));
+    // The centre stays the form's empty widget.
+    EXPECT_TRUE(has(report, "central", "m_centralWidget"));
+    // Plug-in docks start hidden in the right area (2); the console's dock is shown at the bottom (8).
+    for (const char* dock : {"Alpha Panel|hidden|2", "Beta Panel|hidden|2", "Gamma Panel|hidden|2",
+                             "Developer forgot to give the widget a title|hidden|2", "System|shown|8"})
+        EXPECT_TRUE(has(report, "dock", dock)) << dock;
+    for (const char* toolBar : {"m_MainToolBar|System|shown", "TestContributor|TestContributor|shown",
+                                "SecondTools|TestSecondContributor|shown"})
+        EXPECT_TRUE(has(report, "toolbar", toolBar)) << toolBar;
+    for (const char* menu : {"File/Exit", "File/Load in New Vieport", "View/TestContributor/Beta Panel",
+                             "Plugins/TestContributor/Contributor Menu/Contributor Item",
+                             "Plugins/TestSecondContributor/Second B/Second B Item", "Window/Full Screen"})
+        EXPECT_TRUE(has(report, "menu", menu)) << menu;
+    EXPECT_TRUE(has(report, "status", "Contributor status"));
+    expectNotBlank((dir.path() / "probe" / "window.png").string());
+}
+
+TEST_F(Program, AViewerPluginBecomesTheCentralWidget)
+{
+    std::string errors;
+    const auto report =
+        runProbed(programTree({TEST_WINDOW_CONTRIBUTIONS, TEST_WINDOW_VIEWER, TEST_WINDOW_SERVICES}), errors);
+    EXPECT_TRUE(has(report, "central", "ViewerContainer"));
+    EXPECT_TRUE(has(report, "dock", "Test Viewer Panel|hidden|2"));
+    EXPECT_FALSE(has(report, "dock", "Test Viewer|hidden|2"));
+    EXPECT_EQ(errors.find("Failed to get the default viewer plugin"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Pickmark not found."), std::string::npos) << errors;
+    EXPECT_NE(errors.find("TestCall TestPickmark releaseModels"), std::string::npos) << errors;
+    expectNotBlank((dir.path() / "probe" / "window.png").string());
+}
+
+TEST_F(Program, StartsFromTheBuildTreeAndShutsDownInOrder)
 {
     auto program = run({"--fullscreen", "--loadFile", "scene.osb", "--response-file", "/nonexistent/response"});
     ASSERT_TRUE(closeWindowByTitle("Vyr - Velmora", 20000)) << program->standardError();
@@ -77,8 +196,8 @@ TEST_F(Program, StartsWithStubkitAndShutsDownInOrder)
     EXPECT_NE(err.find("Instantiate Stubkit (UNDEF +0)"), std::string::npos) << err;
     EXPECT_NE(err.find("Could not open response-file /nonexistent/response"), std::string::npos);
 
+    // The log file holds the run from the window's construction to the end of the shutdown.
     const std::string log = VyrTest::readFile(logFile());
-    EXPECT_NE(log.find("Plug-in instance Stubkit_Default"), std::string::npos) << log;
     EXPECT_NE(log.find("writing config file "), std::string::npos) << log;
     EXPECT_LT(log.find("writing config file "), log.find("Destroy Stubkit..."));
 

@@ -33,6 +33,19 @@ Window findByTitle(Display* display, Window window, const std::string& title)
 
 } // namespace
 
+void requestWindowClose(Display* display, unsigned long window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
 bool closeWindowByTitle(const std::string& title, int timeoutMilliseconds)
 {
     Display* display = XOpenDisplay(nullptr);
@@ -43,17 +56,8 @@ bool closeWindowByTitle(const std::string& title, int timeoutMilliseconds)
     while (!(window = findByTitle(display, DefaultRootWindow(display), title))
            && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (window) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XFlush(display);
-    }
+    if (window)
+        requestWindowClose(display, window);
     XCloseDisplay(display);
     return window != 0;
 }

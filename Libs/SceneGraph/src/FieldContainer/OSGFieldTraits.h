@@ -9,6 +9,7 @@
 #include "OSGFieldContainerFwd.h"
 
 #include <charconv>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -48,7 +49,11 @@ template <class T> void appendNumber(std::string& out, T value)
 template <class T> bool parseNumber(const Char8*& p, T& value)
 {
     skipSeparators(p);
-    const Char8* end = p + std::strlen(p);
+    // Only the current token is handed to from_chars: measuring the whole rest of the text
+    // for every number would make reading a long multi-field quadratic.
+    const Char8* end = p;
+    while(std::isalnum(static_cast<unsigned char>(*end)) || *end == '+' || *end == '-' || *end == '.')
+        ++end;
     if(std::is_integral<T>::value)
     {
         bool         negative = false;

@@ -17,17 +17,30 @@ void Action::FunctorStore::regist(const FieldContainerType& type, const Functor&
     if(_functors.size() <= id)
         _functors.resize(id + 1);
     _functors[id] = func;
+    _resolved.clear();
+    _known.clear();
 }
 
 const Action::Functor* Action::FunctorStore::find(const FieldContainerType& type) const
 {
-    for(const FieldContainerType* t = &type; t != nullptr; t = t->getParent())
+    const UInt32 typeId = type.getId();
+    if(typeId < _known.size() && _known[typeId])
+        return _resolved[typeId];
+    const Functor* found = nullptr;
+    for(const FieldContainerType* t = &type; t != nullptr && found == nullptr; t = t->getParent())
     {
         const UInt32 id = t->getId();
         if(id < _functors.size() && _functors[id])
-            return &_functors[id];
+            found = &_functors[id];
     }
-    return nullptr;
+    if(_known.size() <= typeId)
+    {
+        _known.resize(typeId + 1, false);
+        _resolved.resize(typeId + 1, nullptr);
+    }
+    _known[typeId]    = true;
+    _resolved[typeId] = found;
+    return found;
 }
 
 Action::Action() : _actNode(nullptr), _travMask(0xFFFFFFFF), _useNodeList(false) {}

@@ -33,6 +33,10 @@ class OSG_SYSTEM_DLLMAPPING Action : public ActionBase, public MemoryObject
 
       private:
         std::vector<Functor> _functors;
+        // The functor found for each type id along its parent chain (null: none),
+        // valid while no functor is registered anew.
+        mutable std::vector<const Functor*> _resolved;
+        mutable std::vector<bool>           _known;
     };
 
     // Traverses the graph below `node` (the node included): Continue, or Quit when a

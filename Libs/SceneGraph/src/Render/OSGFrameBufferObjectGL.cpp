@@ -19,16 +19,17 @@ namespace OSG
 namespace
 {
 
-UInt32 fboExtension()
+// The extensions frame-buffer objects need, registered at the first use.
+struct Extensions
 {
-    static const UInt32 id = Window::registerExtension("GL_ARB_framebuffer_object");
-    return id;
-}
+    UInt32 fboExtension = Window::registerExtension("GL_ARB_framebuffer_object");
+    UInt32 drawBuffersExtension = Window::registerExtension("GL_ARB_draw_buffers");
+};
 
-UInt32 drawBuffersExtension()
+const Extensions& extensions()
 {
-    static const UInt32 id = Window::registerExtension("GL_ARB_draw_buffers");
-    return id;
+    static const Extensions ids;
+    return ids;
 }
 
 // Once per object and reason: a broken target is not reported every frame.
@@ -87,42 +88,36 @@ std::map<std::pair<const RenderBuffer*, const Window*>, RenderBufferStorage>& st
 UInt32 activeWidth  = 0;
 UInt32 activeHeight = 0;
 
-UInt32 handleFboGL(DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode, UInt64)
+// A GL object that only needs a name (frame-buffer objects, render buffers).
+typedef void (*GenNamesF)(GLsizei, GLuint*);
+typedef void (*DeleteNamesF)(GLsizei, const GLuint*);
+
+UInt32 makeName(DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode, GenNamesF gen)
 {
     Window* win = env->getWindow();
     GLuint  id  = win->getGLObjectId(osgId);
     if(mode == Window::initialize || id == 0)
     {
-        glGenFramebuffers(1, &id);
+        gen(1, &id);
         win->setGLObjectId(osgId, id);
     }
     return 0;
 }
 
-void destroyFboGL(DrawEnv*, UInt32 glId, Window::GLObjectStatusE)
+void deleteName(UInt32 glId, DeleteNamesF del)
 {
-    GLuint id = glId;
+    const GLuint id = glId;
     if(id != 0)
-        glDeleteFramebuffers(1, &id);
+        del(1, &id);
 }
 
-UInt32 handleRenderBufferGL(DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode, UInt64)
+UInt32 registerNamedObject(GenNamesF gen, DeleteNamesF del)
 {
-    Window* win = env->getWindow();
-    GLuint  id  = win->getGLObjectId(osgId);
-    if(mode == Window::initialize || id == 0)
-    {
-        glGenRenderbuffers(1, &id);
-        win->setGLObjectId(osgId, id);
-    }
-    return 0;
-}
-
-void destroyRenderBufferGL(DrawEnv*, UInt32 glId, Window::GLObjectStatusE)
-{
-    GLuint id = glId;
-    if(id != 0)
-        glDeleteRenderbuffers(1, &id);
+    return Window::registerGLObject(
+        [gen](DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode, UInt64) {
+            return makeName(env, osgId, mode, gen);
+        },
+        [del](DrawEnv*, UInt32 glId, Window::GLObjectStatusE) { deleteName(glId, del); });
 }
 
 bool isDepthStencilFormat(GLenum format)
@@ -169,14 +164,14 @@ bool activateFrameBufferObjectGL(FrameBufferObject* fbo, DrawEnv* env, GLenum dr
     Window* win = env != nullptr ? env->getWindow() : nullptr;
     if(fbo == nullptr || win == nullptr)
         return false;
-    if(!win->hasExtOrVersion(fboExtension(), 0x0300))
+    if(!win->hasExtOrVersion(extensions().fboExtension, 0x0300))
     {
         reportOnce(fbo, "FrameBufferObject::activate: the context has no frame-buffer objects "
                         "(GL_ARB_framebuffer_object); nothing is drawn into the target.");
         return false;
     }
     if(fbo->getGLId() == 0)
-        fbo->setGLId(Window::registerGLObject(&handleFboGL, &destroyFboGL));
+        fbo->setGLId(registerNamedObject(&glGenFramebuffers, &glDeleteFramebuffers));
     win->validateGLObject(fbo->getGLId(), env);
     glBindFramebuffer(GL_FRAMEBUFFER, win->getGLObjectId(fbo->getGLId()));
 
@@ -214,7 +209,7 @@ bool activateFrameBufferObjectGL(FrameBufferObject* fbo, DrawEnv* env, GLenum dr
     const MFGLenum& drawBuffers = *fbo->getMFDrawBuffers();
     if(drawBuffer != GL_NONE)
         glDrawBuffer(drawBuffer);
-    else if(drawBuffers.size() > 1 && win->hasExtOrVersion(drawBuffersExtension(), 0x0200))
+    else if(drawBuffers.size() > 1 && win->hasExtOrVersion(extensions().drawBuffersExtension, 0x0200))
         glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), &drawBuffers[0]);
     else if(!drawBuffers.empty())
     {
@@ -224,7 +219,7 @@ bool activateFrameBufferObjectGL(FrameBufferObject* fbo, DrawEnv* env, GLenum dr
         glDrawBuffer(drawBuffers[0]);
     }
     else
-        glDrawBuffer(colorCount > 0 ? GL_COLOR_ATTACHMENT0 : GL_NONE);
+        glDrawBuffer(GL_NONE); // no draw buffer: depth (and stencil) only
     glReadBuffer(colorCount > 0 ? GL_COLOR_ATTACHMENT0 : GL_NONE);
 
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -285,7 +280,7 @@ void validateAttachmentGL(FrameBufferAttachment* attachment, DrawEnv* env)
     else if(RenderBuffer* rb = dynamic_cast<RenderBuffer*>(attachment))
     {
         if(rb->getGLId() == 0)
-            rb->setGLId(Window::registerGLObject(&handleRenderBufferGL, &destroyRenderBufferGL));
+            rb->setGLId(registerNamedObject(&glGenRenderbuffers, &glDeleteRenderbuffers));
         win->validateGLObject(rb->getGLId(), env);
     }
 }

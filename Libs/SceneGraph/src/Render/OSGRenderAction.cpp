@@ -5,10 +5,13 @@
 #include "OSGCamera.h"
 #include "OSGForeground.h"
 #include "OSGLog.h"
+#include "OSGMaterial.h"
 #include "OSGSimpleMaterial.h"
 #include "OSGState.h"
 #include "OSGViewport.h"
 #include "OSGWindow.h"
+
+#include <cmath>
 
 namespace OSG
 {
@@ -212,18 +215,28 @@ bool RenderAction::dropDrawable(const RenderPartition::DrawFunctor& func, Materi
     if(partition == nullptr || node == nullptr)
         return false;
 
-    // The node's volume is in its parent's frame, where the current matrix leads.
+    // The node's volume is in its parent's frame, where the current matrix leads; the
+    // world box around it is centre and half extents carried through the matrix.
     const BoxVolume& volume = node->getVolume();
     Pnt3f            center(0.f, 0.f, 0.f);
     if(!volume.isEmpty())
     {
-        BoxVolume world(volume);
-        world.transform(partition->topMatrix());
-        Pnt3f boxMin, boxMax;
-        world.getBounds(boxMin, boxMax);
-        if(getFrustumCulling() && !partition->intersectsFrustum(boxMin, boxMax))
-            return false;
-        world.getCenter(center);
+        Pnt3f localMin, localMax;
+        volume.getBounds(localMin, localMax);
+        const Matrix& m = partition->topMatrix();
+        Pnt3f         localCenter((localMin[0] + localMax[0]) * 0.5f, (localMin[1] + localMax[1]) * 0.5f,
+                                  (localMin[2] + localMax[2]) * 0.5f);
+        m.mult(localCenter, center);
+        if(getFrustumCulling())
+        {
+            const Vec3f half = (localMax - localMin) * 0.5f;
+            Vec3f       extent;
+            for(int row = 0; row < 3; ++row)
+                extent[row] = std::abs(m[0][row]) * half[0] + std::abs(m[1][row]) * half[1] +
+                              std::abs(m[2][row]) * half[2];
+            if(!partition->intersectsFrustum(center - extent, center + extent))
+                return false;
+        }
     }
 
     Material* material = getMaterial();

@@ -11,7 +11,6 @@
 // Then the viewport's foregrounds are drawn.
 #pragma once
 
-#include "OSGMaterial.h"
 #include "OSGRenderActionBase.h"
 #include "OSGRenderPartition.h"
 #include "OSGStatCollector.h"

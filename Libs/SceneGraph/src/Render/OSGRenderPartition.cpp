@@ -319,31 +319,31 @@ void RenderPartition::dropFunctor(const SimpleDrawCallback& func)
 {
     if(!func)
         return;
-    DrawEntry entry;
-    entry.simple   = func;
-    entry.matrix   = _currentMatrix;
-    entry.lightSet = _currentLightSet;
-    entry.order    = static_cast<UInt32>(_entries.size());
-    _entries.push_back(std::move(entry));
+    _entries.emplace_back();
+    DrawEntry& entry = _entries.back();
+    entry.simple     = func;
+    entry.matrix     = _currentMatrix;
+    entry.lightSet   = _currentLightSet;
+    entry.order      = static_cast<UInt32>(_entries.size() - 1);
 }
 
 void RenderPartition::dropFunctor(const DrawFunctor& func, State* state, UInt32 sortKey, bool ignoreOverrides)
 {
     if(!func)
         return;
-    DrawEntry entry;
-    entry.func     = func;
-    entry.state    = state;
-    entry.matrix   = _currentMatrix;
-    entry.lightSet = _currentLightSet;
-    entry.sortKey  = sortKey;
-    entry.order    = static_cast<UInt32>(_entries.size());
+    _entries.emplace_back();
+    DrawEntry& entry = _entries.back();
+    entry.func       = func;
+    entry.state      = state;
+    entry.matrix     = _currentMatrix;
+    entry.lightSet   = _currentLightSet;
+    entry.sortKey    = sortKey;
+    entry.order      = static_cast<UInt32>(_entries.size() - 1);
     if(!ignoreOverrides && _currentOverride >= 0)
     {
         entry.override       = _overrides[_currentOverride].get();
         _currentOverrideUsed = true;
     }
-    _entries.push_back(std::move(entry));
 }
 
 void RenderPartition::dropObject(const DrawFunctor& func, State* state, UInt32 sortKey, UInt32 pass,

@@ -23,6 +23,19 @@ namespace OSG
 namespace
 {
 
+// The extensions programs need, registered at the first use.
+struct Extensions
+{
+    UInt32 shaderExtension = Window::registerExtension("GL_ARB_shader_objects");
+    UInt32 geometryShaderExtension = Window::registerExtension("GL_ARB_geometry_shader4");
+};
+
+const Extensions& extensions()
+{
+    static const Extensions ids;
+    return ids;
+}
+
 struct ProgramGLData
 {
     // The shaders linked last, with the change stamps they had then.
@@ -54,18 +67,6 @@ LocationCache& locationCache()
 {
     static LocationCache cache;
     return cache;
-}
-
-UInt32 shaderExtension()
-{
-    static const UInt32 id = Window::registerExtension("GL_ARB_shader_objects");
-    return id;
-}
-
-UInt32 geometryShaderExtension()
-{
-    static const UInt32 id = Window::registerExtension("GL_ARB_geometry_shader4");
-    return id;
 }
 
 struct Source
@@ -115,7 +116,7 @@ GLuint buildProgram(const ShaderProgramChunk* chunk, Window* win)
     const std::vector<Source> sources = collectSources(chunk);
     if(sources.empty())
         return 0;
-    if(!win->hasExtOrVersion(shaderExtension(), 0x0200))
+    if(!win->hasExtOrVersion(extensions().shaderExtension, 0x0200))
     {
         SWARNING << "ShaderProgramChunk: the context has no GLSL programs (GL_ARB_shader_objects); "
                     "drawing with fixed function."
@@ -129,7 +130,7 @@ GLuint buildProgram(const ShaderProgramChunk* chunk, Window* win)
     {
         if(!ok)
             break;
-        if(src.type == GL_GEOMETRY_SHADER && !win->hasExtOrVersion(geometryShaderExtension(), 0x0302))
+        if(src.type == GL_GEOMETRY_SHADER && !win->hasExtOrVersion(extensions().geometryShaderExtension, 0x0302))
         {
             SWARNING << "ShaderProgramChunk: the context has no geometry shaders; drawing with fixed function."
                      << std::endl;

@@ -34,6 +34,8 @@ class OSG_SYSTEM_DLLMAPPING State : public StateBase
     // The number of chunks held.
     UInt32      getNChunks() const;
     bool        isTransparent() const;
+    // The key partitions sort by: states made earlier come first (the container id).
+    UInt32      getSortKey() const { return getId(); }
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
     void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;

@@ -23,6 +23,20 @@ StatElemDesc<StatIntElem> TextureObjChunk::statNTexBytes("statNTexBytes", "bytes
 namespace
 {
 
+// The extensions textures need, registered at the first use.
+struct Extensions
+{
+    UInt32 floatExtension = Window::registerExtension("GL_ARB_texture_float");
+    UInt32 rectangleExtension = Window::registerExtension("GL_ARB_texture_rectangle");
+    UInt32 anisotropyExtension = Window::registerExtension("GL_EXT_texture_filter_anisotropic");
+};
+
+const Extensions& extensions()
+{
+    static const Extensions ids;
+    return ids;
+}
+
 // What the renderer remembers of a chunk beside its GL object.
 struct TextureGLData
 {
@@ -37,24 +51,6 @@ std::unordered_map<const TextureObjChunk*, TextureGLData>& textureTable()
 {
     static std::unordered_map<const TextureObjChunk*, TextureGLData> table;
     return table;
-}
-
-UInt32 floatExtension()
-{
-    static const UInt32 id = Window::registerExtension("GL_ARB_texture_float");
-    return id;
-}
-
-UInt32 rectangleExtension()
-{
-    static const UInt32 id = Window::registerExtension("GL_ARB_texture_rectangle");
-    return id;
-}
-
-UInt32 anisotropyExtension()
-{
-    static const UInt32 id = Window::registerExtension("GL_EXT_texture_filter_anisotropic");
-    return id;
 }
 
 bool isFloatFormat(GLenum internalFormat)
@@ -126,7 +122,7 @@ void setParameters(const TextureObjChunk* chunk, GLenum target, Window* win)
     glTexParameteri(target, GL_DEPTH_TEXTURE_MODE, static_cast<GLint>(chunk->getDepthMode()));
     if(target != GL_TEXTURE_RECTANGLE)
         glTexParameterf(target, GL_TEXTURE_LOD_BIAS, chunk->getLodBias());
-    if(chunk->getAnisotropy() > 1.f && win->hasExtension(anisotropyExtension()))
+    if(chunk->getAnisotropy() > 1.f && win->hasExtension(extensions().anisotropyExtension))
         glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, chunk->getAnisotropy());
 }
 
@@ -143,12 +139,12 @@ UInt64 upload(const TextureObjChunk* chunk, GLenum target, Window* win)
         reportOnce(chunk, "the image's pixel format or data type cannot be uploaded; the texture stays empty.");
         return 0;
     }
-    if(isFloatFormat(internalFormat) && !win->hasExtOrVersion(floatExtension(), 0x0300))
+    if(isFloatFormat(internalFormat) && !win->hasExtOrVersion(extensions().floatExtension, 0x0300))
     {
         reportOnce(chunk, "float textures need GL_ARB_texture_float; the texture stays empty.");
         return 0;
     }
-    if(target == GL_TEXTURE_RECTANGLE && !win->hasExtOrVersion(rectangleExtension(), 0x0301))
+    if(target == GL_TEXTURE_RECTANGLE && !win->hasExtOrVersion(extensions().rectangleExtension, 0x0301))
     {
         reportOnce(chunk, "rectangle textures need GL_ARB_texture_rectangle; the texture stays empty.");
         return 0;

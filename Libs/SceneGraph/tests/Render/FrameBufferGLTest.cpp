@@ -188,10 +188,7 @@ TEST_F(FrameBufferGLTest, AnIncompleteTargetOrAContextWithoutTargetsIsLoggedAndD
         LogCapture log;
         render();
         render();
-        const auto count = std::count_if(log.pieces().begin(), log.pieces().end(), [](const std::string& piece) {
-            return piece.find("incomplete") != std::string::npos;
-        });
-        EXPECT_EQ(count, 1) << "logged once";
+        EXPECT_EQ(countLogged(log, "incomplete"), 1u) << "logged once";
     }
     EXPECT_TRUE(pixelIs(32, 32, 51, 51, 51));
     EXPECT_TRUE(pixelIs(2, 2, 51, 51, 51)) << "the stage's background went nowhere";
@@ -201,10 +198,7 @@ TEST_F(FrameBufferGLTest, AnIncompleteTargetOrAContextWithoutTargetsIsLoggedAndD
     Window::ignoreExtensions("GL_ARB_framebuffer_object");
     LogCapture log;
     render();
-    bool logged = false;
-    for(const std::string& piece : log.pieces())
-        logged = logged || piece.find("GL_ARB_framebuffer_object") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_EQ(countLogged(log, "GL_ARB_framebuffer_object"), 1u);
     EXPECT_FALSE(colorImage()->hasData()) << "nothing was drawn or read back";
     EXPECT_TRUE(pixelIs(32, 32, 51, 51, 51));
 }

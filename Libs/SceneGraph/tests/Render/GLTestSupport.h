@@ -2,21 +2,30 @@
 // read-back of its pixels.
 #pragma once
 
+#include "GLTestScenes.h"
+#include "LogCapture.h"
+
 #include "OSGChangeList.h"
+#include "OSGDrawEnv.h"
 #include "OSGGL.h"
+#include "OSGGeometry.h"
+#include "OSGGeometryGL.h"
 #include "OSGGroup.h"
 #include "OSGHeadlessWindow.h"
 #include "OSGNode.h"
 #include "OSGPerspectiveCamera.h"
 #include "OSGRenderAction.h"
 #include "OSGSolidBackground.h"
+#include "OSGState.h"
 #include "OSGThread.h"
 #include "OSGTransform.h"
 #include "OSGViewport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 namespace OSGTest
@@ -49,6 +58,14 @@ inline ::testing::AssertionResult pixelIs(int x, int y, int r, int g, int b, int
                                          << ", " << b << ")";
 }
 
+// How many logged pieces contain `text`.
+inline size_t countLogged(const LogCapture& log, const std::string& text)
+{
+    return static_cast<size_t>(std::count_if(log.pieces().begin(), log.pieces().end(), [&text](const std::string& piece) {
+        return piece.find(text) != std::string::npos;
+    }));
+}
+
 // A fixture with a current headless window of 64 x 64 pixels.
 class HeadlessWindowTest : public ::testing::Test
 {
@@ -72,6 +89,53 @@ class HeadlessWindowTest : public ::testing::Test
     }
 
     OSG::HeadlessWindowRecPtr window;
+};
+
+// Chunks and states drawn straight through a draw env: identity matrices (geometry
+// from -1 to 1 fills the window), the default state a partition draws in, a blue
+// clear, and a quad over the whole window.
+class DrawEnvTest : public HeadlessWindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        HeadlessWindowTest::SetUp();
+        env.setWindow(window);
+        quad = makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
+        glViewport(0, 0, Size, Size);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        clear(0.f, 0.f, 1.f);
+    }
+
+    void TearDown() override
+    {
+        OSG::Window::resetIgnoredExtensions();
+        quad = nullptr;
+        HeadlessWindowTest::TearDown();
+    }
+
+    static void clear(float r, float g, float b)
+    {
+        glClearColor(r, g, b, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    // Commits, then draws `geo` (the quad without one) with `state`.
+    void draw(OSG::State* state, OSG::Geometry* geo = nullptr)
+    {
+        OSG::commitChanges();
+        env.activateState(state);
+        OSG::drawGeometry(geo != nullptr ? geo : quad.get(), &env);
+        env.deactivateState();
+    }
+
+    OSG::DrawEnv        env;
+    OSG::GeometryRecPtr quad;
 };
 
 // A headless window with one viewport over all of it, a render action, a perspective

@@ -7,6 +7,7 @@
 #include "OSGPartitionProbe.h"
 
 #include "OSGColorMaskChunk.h"
+#include "OSGSimpleStage.h"
 #include "OSGSimpleMaterial.h"
 #include "OSGStageData.h"
 #include "OSGTraversalDataHandlerMixin.h"
@@ -77,6 +78,15 @@ TEST(PartitionDimensions, FractionsUpToOneAndPixelsAboveOne)
         EXPECT_EQ(env.getPixelTop(), c.pt);
         EXPECT_EQ(partition.getViewportWidth(), c.pr - c.pl + 1);
     }
+}
+
+TEST(RenderFunctors, AMemberOfACoreServesAsFunctor)
+{
+    // The form stages register their render members in.
+    Action::Functor   functor = reinterpret_cast<Action::Callback>(&SimpleStage::renderEnter);
+    SimpleStageRecPtr stage   = SimpleStage::create();
+    // Not a render action: a stage is a plain group.
+    EXPECT_EQ(functor(stage.get(), nullptr), Action::Continue);
 }
 
 TEST_F(PartitionGLTest, PushedPartitionsRunBeforeTheirParentGroupsInPushOrderTheDefaultLast)

@@ -8,12 +8,16 @@
 #include "OSGChunkOverrideGroup.h"
 #include "OSGDepthClearBackground.h"
 #include "OSGDirectionalLight.h"
+#include "OSGSpotLight.h"
 #include "OSGGradientBackground.h"
+#include "OSGImage.h"
+#include "OSGMaterialChunkOverrideGroup.h"
 #include "OSGMaterialGroup.h"
 #include "OSGPassiveBackground.h"
 #include "OSGPolygonChunk.h"
 #include "OSGQuaternion.h"
 #include "OSGSimpleMaterial.h"
+#include "OSGSimpleTexturedMaterial.h"
 #include "OSGSimpleGeometry.h"
 #include "OSGSwitch.h"
 #include "OSGVisitSubTree.h"
@@ -93,6 +97,26 @@ TEST_F(RenderActionGLTest, ALightLightsItsSubtreeOnlyFacingFacesBright)
     EXPECT_GT(otherRight[0], 0) << "... but drawn (ambient)";
 }
 
+TEST_F(RenderActionGLTest, ASpotLightLightsItsConeOnly)
+{
+    // A finely divided plane (lighting is per vertex) under a narrow spot straight above
+    // its centre.
+    SpotLightRecPtr spot = SpotLight::create();
+    spot->setPosition(Pnt3f(0.f, 0.f, 2.f));
+    spot->setDirection(Vec3f(0.f, 0.f, -1.f));
+    spot->setSpotCutOff(osgDegree2Rad(15.f));
+    SimpleMaterialRecPtr white = SimpleMaterial::create();
+    white->setDiffuse(Color3f(1.f, 1.f, 1.f));
+    GeometryRecPtr plane = makePlaneGeo(4.f, 4.f, 40, 40);
+    plane->setMaterial(white);
+    NodeRecPtr spotNode = makeNodeWith(spot.get());
+    spotNode->addChild(makeNodeWith(plane.get()));
+    root->addChild(spotNode);
+    render();
+    EXPECT_GT(readPixel(32, 32)[0], 200) << "inside the cone";
+    EXPECT_LT(readPixel(8, 8)[0], 20) << "outside the cone";
+}
+
 TEST_F(RenderActionGLTest, TraversalMasksHideSubtrees)
 {
     NodeRecPtr red   = quadNode(Color3f(1.f, 0.f, 0.f), -1.f, -1.f, 0.f, 1.f);
@@ -159,6 +183,36 @@ TEST_F(RenderActionGLTest, ChunkOverridesReplaceTheMaterialsChunksBelow)
     root->addChild(quadNode(Color3f(0.f, 1.f, 0.f), 0.6f, 0.6f, 1.f, 1.f));
     render();
     EXPECT_TRUE(pixelIs(44, 44, 0, 255, 0));
+
+    // A material's chunks as overrides: the quad below takes the override's colour.
+    MaterialChunkOverrideGroupRecPtr materialOverride = MaterialChunkOverrideGroup::create();
+    SimpleMaterialRecPtr             blue             = unlitMaterial(Color3f(0.f, 0.f, 1.f));
+    materialOverride->setMaterial(blue);
+    NodeRecPtr overrideNode = makeNodeWith(materialOverride.get());
+    overrideNode->addChild(quadNode(Color3f(1.f, 1.f, 0.f), -1.f, 0.6f, -0.6f, 1.f));
+    root->addChild(overrideNode);
+    render();
+    EXPECT_TRUE(pixelIs(20, 44, 0, 0, 255));
+}
+
+TEST_F(RenderActionGLTest, ASimpleTexturedMaterialShowsItsImage)
+{
+    const UInt8 texels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    ImageRecPtr image    = Image::create();
+    ASSERT_TRUE(image->set(Image::OSG_RGB_PF, 2, 2, 1, 1, 1, 0.0, texels));
+    SimpleTexturedMaterialRecPtr mat = SimpleTexturedMaterial::create();
+    mat->setImage(image);
+    mat->setMinFilter(GL_NEAREST);
+    mat->setMagFilter(GL_NEAREST);
+    mat->setEnvMode(GL_REPLACE);
+    GeometryRecPtr quad = makeQuadGeo(-2.f, -2.f, 2.f, 2.f);
+    quad->setMaterial(mat);
+    root->addChild(makeNodeWith(quad.get()));
+    render();
+    EXPECT_TRUE(pixelIs(16, 16, 255, 0, 0));
+    EXPECT_TRUE(pixelIs(48, 16, 0, 255, 0));
+    EXPECT_TRUE(pixelIs(16, 48, 0, 0, 255));
+    EXPECT_TRUE(pixelIs(48, 48, 255, 255, 255));
 }
 
 TEST_F(RenderActionGLTest, SwitchesAndVisitedSubtreesChooseWhatIsDrawn)

@@ -6,6 +6,7 @@
 
 #include "OSGBlendChunk.h"
 #include "OSGChangeList.h"
+#include "OSGClipPlaneChunk.h"
 #include "OSGColorMaskChunk.h"
 #include "OSGDepthChunk.h"
 #include "OSGDrawEnv.h"
@@ -17,6 +18,7 @@
 #include "OSGTextureEnvChunk.h"
 #include "OSGTextureObjChunk.h"
 #include "OSGThread.h"
+#include "OSGTransform.h"
 
 using namespace OSG;
 using namespace OSGTest;
@@ -24,46 +26,9 @@ using namespace OSGTest;
 namespace
 {
 
-class ChunkGLTest : public HeadlessWindowTest
+class ChunkGLTest : public DrawEnvTest
 {
   protected:
-    void SetUp() override
-    {
-        HeadlessWindowTest::SetUp();
-        env.setWindow(window);
-        quad = makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
-        glViewport(0, 0, Size, Size);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        // The default state a partition draws in.
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        clear(0.f, 0.f, 1.f);
-    }
-
-    void TearDown() override
-    {
-        Window::resetIgnoredExtensions();
-        quad = nullptr;
-        HeadlessWindowTest::TearDown();
-    }
-
-    static void clear(float r, float g, float b)
-    {
-        glClearColor(r, g, b, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-
-    void draw(State* state, Geometry* geo = nullptr)
-    {
-        commitChanges();
-        env.activateState(state);
-        drawGeometry(geo != nullptr ? geo : quad.get(), &env);
-        env.deactivateState();
-    }
-
     static StateTransitPtr stateWith(StateChunk* a, StateChunk* b = nullptr)
     {
         StateTransitPtr state = State::create();
@@ -80,9 +45,6 @@ class ChunkGLTest : public HeadlessWindowTest
         mat->setDiffuse(diffuse);
         return mat;
     }
-
-    DrawEnv         env;
-    GeometryRecPtr  quad;
 };
 
 TEST_F(ChunkGLTest, UnlitMaterialGivesItsDiffuseColourAndDeactivationRestoresWhite)
@@ -147,10 +109,7 @@ TEST_F(ChunkGLTest, SeparateAlphaFactorsAndTheirFallbackWithoutTheExtension)
     px = readPixel(32, 32);
     EXPECT_EQ(px[0], 255);
     EXPECT_EQ(px[3], 255);
-    bool logged = false;
-    for(const std::string& piece : log.pieces())
-        logged = logged || piece.find("GL_EXT_blend_func_separate") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_EQ(countLogged(log, "GL_EXT_blend_func_separate"), 1u);
 }
 
 TEST_F(ChunkGLTest, TextureShowsItsImageAndFollowsChangesOfTheImage)
@@ -278,6 +237,30 @@ TEST_F(ChunkGLTest, ColorMaskKeepsMaskedChannels)
     StateRecPtr plain = stateWith(white);
     draw(plain);
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
+}
+
+TEST_F(ChunkGLTest, AClipPlaneKeepsOneSideAndFollowsItsBeacon)
+{
+    MaterialChunkRecPtr  red  = unlit(Color4f(1.f, 0.f, 0.f, 1.f));
+    ClipPlaneChunkRecPtr clip = ClipPlaneChunk::create();
+    clip->setEquation(Vec4f(1.f, 0.f, 0.f, 0.f)); // keeps x >= 0
+    StateRecPtr state = stateWith(red, clip);
+    draw(state);
+    EXPECT_TRUE(pixelIs(48, 32, 255, 0, 0));
+    EXPECT_TRUE(pixelIs(16, 32, 0, 0, 255));
+
+    // A beacon moved to x = 0.5 moves the plane with it.
+    NodeRecPtr      beacon = Node::create();
+    TransformRecPtr move   = Transform::create();
+    Matrix          m;
+    m.setTranslate(0.5f, 0.f, 0.f);
+    move->setMatrix(m);
+    beacon->setCore(move);
+    clip->setBeacon(beacon);
+    clear(0.f, 0.f, 1.f);
+    draw(state);
+    EXPECT_TRUE(pixelIs(56, 32, 255, 0, 0));
+    EXPECT_TRUE(pixelIs(40, 32, 0, 0, 255));
 }
 
 } // namespace

@@ -38,16 +38,12 @@ const char* const definedFragment = "#version 120\n"
                                     "#endif\n"
                                     "}\n";
 
-class ShaderGLTest : public HeadlessWindowTest
+class ShaderGLTest : public DrawEnvTest
 {
   protected:
     void SetUp() override
     {
-        HeadlessWindowTest::SetUp();
-        env.setWindow(window);
-        quad = makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
-        glClearColor(0.f, 0.f, 1.f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        DrawEnvTest::SetUp();
         // Fixed function shows the material: white.
         material = MaterialChunk::create();
         material->setLit(false);
@@ -56,18 +52,8 @@ class ShaderGLTest : public HeadlessWindowTest
 
     void TearDown() override
     {
-        Window::resetIgnoredExtensions();
-        quad     = nullptr;
         material = nullptr;
-        HeadlessWindowTest::TearDown();
-    }
-
-    void draw(State* state)
-    {
-        commitChanges();
-        env.activateState(state);
-        drawGeometry(quad, &env);
-        env.deactivateState();
+        DrawEnvTest::TearDown();
     }
 
     StateTransitPtr stateWith(StateChunk* program, StateChunk* extra = nullptr)
@@ -89,14 +75,6 @@ class ShaderGLTest : public HeadlessWindowTest
         return shl;
     }
 
-    static size_t countLogged(const LogCapture& log, const std::string& text)
-    {
-        return std::count_if(log.pieces().begin(), log.pieces().end(),
-                             [&text](const std::string& piece) { return piece.find(text) != std::string::npos; });
-    }
-
-    DrawEnv             env;
-    GeometryRecPtr      quad;
     MaterialChunkRecPtr material;
 };
 
@@ -173,6 +151,37 @@ TEST_F(ShaderGLTest, AContextWithoutGLSLDrawsFixedFunction)
     draw(state);
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
     EXPECT_EQ(countLogged(log, "GL_ARB_shader_objects"), 1u);
+}
+
+TEST_F(ShaderGLTest, GeometrySlotsReachTheLegacyAttributes)
+{
+    // Colours (slot 3) red, secondary colours (slot 4) green, texture coordinates 1
+    // (slot 9) 0.5: the program puts each into one channel.
+    GeoColor3fPropertyRecPtr colors    = GeoColor3fProperty::create();
+    GeoColor3fPropertyRecPtr secondary = GeoColor3fProperty::create();
+    GeoVec2fPropertyRecPtr   tex1      = GeoVec2fProperty::create();
+    for(int i = 0; i < 4; ++i)
+    {
+        colors->push_back(Color3f(1.f, 0.f, 0.f));
+        secondary->push_back(Color3f(0.f, 1.f, 0.f));
+        tex1->push_back(Vec2f(0.5f, 0.f));
+    }
+    quad->setColors(colors);
+    quad->setSecondaryColors(secondary);
+    quad->setTexCoords1(tex1);
+    SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
+    shl->setVertexProgram("#version 120\n"
+                          "void main() {\n"
+                          "  gl_FrontColor = gl_Color;\n"
+                          "  gl_FrontSecondaryColor = gl_SecondaryColor;\n"
+                          "  gl_TexCoord[1] = gl_MultiTexCoord1;\n"
+                          "  gl_Position = ftransform();\n"
+                          "}\n");
+    shl->setFragmentProgram("#version 120\n"
+                            "void main() { gl_FragColor = vec4(gl_Color.r, gl_SecondaryColor.g, gl_TexCoord[1].x, 1.0); }\n");
+    StateRecPtr state = stateWith(shl);
+    draw(state);
+    EXPECT_TRUE(pixelIs(32, 32, 255, 255, 128, 2));
 }
 
 } // namespace

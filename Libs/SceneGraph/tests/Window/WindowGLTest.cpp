@@ -20,16 +20,6 @@ using namespace OSGTest;
 namespace
 {
 
-bool logged(const LogCapture& log, const std::string& text)
-{
-    for(const std::string& piece : log.pieces())
-    {
-        if(piece.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 class WindowRegistryGLTest : public HeadlessWindowTest
 {
   protected:
@@ -82,6 +72,16 @@ TEST_F(WindowRegistryGLTest, FunctionsResolveByExtensionOrVersionAndAMissingOneI
     glDeleteFramebuffers(1, &id);
     EXPECT_TRUE(window->hasFunction(byExt));
 
+    // Extension-suffixed names, as stages register them, resolve too.
+    const UInt32 extFbo = Window::registerExtension("GL_EXT_framebuffer_object");
+    for(const char* name : {"glBindFramebufferEXT", "glBlitFramebufferEXT", "glDrawBuffersARB",
+                            "glGetUniformLocationARB", "glUniform1iARB"})
+        EXPECT_TRUE(window->hasFunction(Window::registerFunction(name, extFbo, 0x0200))) << name;
+    typedef void (*BindFunc)(GLenum, GLuint);
+    reinterpret_cast<BindFunc>(window->getFunction(Window::registerFunction("glBindFramebufferEXT", extFbo)))(
+        GL_FRAMEBUFFER, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
     LogCapture log;
     EXPECT_FALSE(window->hasFunction(never));
     Window::GLExtensionFunction stub = window->getFunction(never);
@@ -89,7 +89,7 @@ TEST_F(WindowRegistryGLTest, FunctionsResolveByExtensionOrVersionAndAMissingOneI
     typedef GLuint (*CreateFunc)(GLenum);
     EXPECT_EQ(reinterpret_cast<CreateFunc>(stub)(GL_VERTEX_SHADER), 0u);
     window->getFunction(never);
-    EXPECT_TRUE(logged(log, "glVyrNoSuchFunction"));
+    EXPECT_EQ(countLogged(log, "glVyrNoSuchFunction"), 1u);
 
     // Denying the extension takes the function away, though the version has it.
     Window::ignoreExtensions("GL_ARB_framebuffer_object");

@@ -1,0 +1,170 @@
+// Prints the time from process start to the first shown main window of the viewer program (run from
+// the build tree, so every plug-in of the build is loaded), beside the same time of a bare Qt program
+// that shows an empty main window, measured in the same run, alternately.
+//
+// "Shown" is the moment the X server maps the program's top-level window with its title. Each
+// window is then closed the way a window manager closes it and the process is waited for (not
+// timed). Every run gets a fresh data folder, so no "config.ini" or layout of an earlier run counts.
+//
+// Usage (needs an X server): StartupBenchmark [rounds]
+
+#include "X11Window.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Program
+{
+    const char* label;
+    const char* path;
+    const char* title;
+    std::vector<double> times; // milliseconds
+};
+
+bool hasTitle(Display* display, Window window, const char* title)
+{
+    char* name = nullptr;
+    if (!XFetchName(display, window, &name) || !name)
+        return false;
+    const bool match = std::string(name) == title;
+    XFree(name);
+    return match;
+}
+
+// Waits for the child to end; kills it after the timeout. False when it had to be killed.
+bool reap(pid_t pid, int timeoutMilliseconds)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return false;
+        }
+        usleep(10000);
+    }
+    return true;
+}
+
+pid_t start(const char* path, const std::string& home)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+        setenv("TEMP", home.c_str(), 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execl(path, path, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// One run: milliseconds from fork to the map of the titled window; negative on failure.
+double measure(Display* display, const Program& program, const std::string& home)
+{
+    // Drain what earlier runs left.
+    while (XPending(display)) {
+        XEvent stale;
+        XNextEvent(display, &stale);
+    }
+    const auto begin = Clock::now();
+    const pid_t pid = start(program.path, home);
+    const auto deadline = begin + std::chrono::seconds(30);
+    Window shown = 0;
+    while (!shown && Clock::now() < deadline) {
+        if (!XPending(display)) {
+            pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
+            poll(&descriptor, 1, 50);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapNotify && hasTitle(display, event.xmap.window, program.title))
+            shown = event.xmap.window;
+    }
+    const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    if (shown)
+        requestWindowClose(display, shown);
+    const bool ended = reap(pid, 20000);
+    if (!shown || !ended)
+        std::fprintf(stderr, "%s: %s\n", program.label, shown ? "did not end after closing" : "no window shown");
+    return shown ? elapsed : -1.0;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0.0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "No X display: run under xvfb-run.\n");
+        return 1;
+    }
+    // Top-level windows are children of the root window: their maps arrive as substructure events.
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("vyr_startup_" + std::to_string(getpid()));
+    std::vector<Program> programs = {{"bare Qt main window", BARE_PROGRAM, "Bare Main Window", {}},
+                                     {"Scenewright", SCENEWRIGHT_PROGRAM, "Vyr - Velmora", {}}};
+    // One unmeasured run of each warms the file-system cache.
+    for (Program& program : programs) {
+        std::filesystem::create_directories(home / "warm");
+        measure(display, program, (home / "warm").string());
+    }
+    for (int round = 0; round < rounds; ++round)
+        for (Program& program : programs) {
+            const std::filesystem::path runHome = home / (std::to_string(round) + program.label);
+            std::filesystem::create_directories(runHome);
+            const double ms = measure(display, program, runHome.string());
+            if (ms >= 0)
+                program.times.push_back(ms);
+        }
+    std::filesystem::remove_all(home);
+    XCloseDisplay(display);
+
+    std::printf("Start-up to the first shown main window, %d rounds (milliseconds)\n", rounds);
+    std::printf("%-22s %8s %8s %8s\n", "program", "median", "min", "max");
+    for (const Program& program : programs) {
+        if (program.times.empty()) {
+            std::printf("%-22s   no window was shown\n", program.label);
+            continue;
+        }
+        std::printf("%-22s %8.1f %8.1f %8.1f\n", program.label, median(program.times),
+                    *std::min_element(program.times.begin(), program.times.end()),
+                    *std::max_element(program.times.begin(), program.times.end()));
+    }
+    if (!programs[0].times.empty() && !programs[1].times.empty())
+        std::printf("ratio Scenewright / bare (medians): %.2f (goal: at most 2)\n",
+                    median(programs[1].times) / median(programs[0].times));
+    return 0;
+}
