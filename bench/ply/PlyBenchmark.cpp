@@ -1,7 +1,12 @@
 // Speed of the PLY parser: a binary and an ASCII point cloud are read through the callback
 // interface into per-vertex records, as a PLY reader does, and by a plain loop that decodes the same
-// bytes into the same records without callbacks. Prints MB/s and ns per value for each.
+// bytes into the same records without callbacks. Prints MB/s and ns per value for each. Then the
+// PLY reader plug-in reads each file into a geometry, in a child process of its own, which reports
+// the time and the peak resident memory of the whole read.
 //   PlyBenchmark [binary vertices] [ascii vertices]      (default 10000000 and 2000000)
+#include "Cloudsip.h"
+#include "OSGGeometry.h"
+#include "OSGInit.h"
 #include "PlyParser.h"
 
 #include <algorithm>
@@ -15,6 +20,9 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -258,6 +266,88 @@ void printRow(const char *what, double seconds, double megabytes, double values)
                 seconds * 1e9 / values);
 }
 
+// --- The whole read by the reader plug-in, in a child process ---
+
+// A "<key> <n> kB" line of /proc/self/status, in kB (-1 when missing).
+long statusKb(const std::string &key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::atol(line.c_str() + key.size());
+    return -1;
+}
+
+struct ReaderRun {
+    bool ok = false;
+    double seconds = 0.0;
+    long startKb = 0; // resident before the read
+    long peakKb = 0;  // highest resident during the process, the read included
+};
+
+// Reads the file with the PLY reader into a geometry; the child's own peak counts, so the
+// parent's memory does not. The reader's log and progress line are silenced.
+ReaderRun readWithPluginInChild(const std::filesystem::path &path, long vertices)
+{
+    ReaderRun run;
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return run;
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        std::ofstream("/proc/self/clear_refs") << "5"; // resets the peak to the present size
+        ReaderRun result;
+        result.startKb = statusKb("VmRSS:");
+        Cloudsip reader(nullptr, nullptr, nullptr);
+        auto start = std::chrono::steady_clock::now();
+        OSG::NodeRecPtr node = reader.read(path.string());
+        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        auto *geometry = node ? dynamic_cast<OSG::Geometry *>(node->getCore()) : nullptr;
+        result.ok = geometry && geometry->getPositions() &&
+                    geometry->getPositions()->size() == static_cast<std::size_t>(vertices);
+        result.peakKb = statusKb("VmHWM:");
+        ssize_t written = ::write(pipeEnds[1], &result, sizeof result);
+        ::_exit(written == sizeof result ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    if (child > 0 && ::read(pipeEnds[0], &run, sizeof run) != sizeof run)
+        run.ok = false;
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    return run;
+}
+
+void measureReader(const std::filesystem::path &path, long vertices, double megabytes, double values)
+{
+    ReaderRun best;
+    for (int i = 0; i < 3; ++i) {
+        ReaderRun run = readWithPluginInChild(path, vertices);
+        if (!run.ok) {
+            std::printf("  %-22s %s\n", "reader plug-in", "read failed");
+            return;
+        }
+        if (i == 0 || run.seconds < best.seconds)
+            best.seconds = run.seconds;
+        best.peakKb = std::max(best.peakKb, run.peakKb);
+        best.startKb = std::max(best.startKb, run.startKb);
+    }
+    printRow("reader plug-in", best.seconds, megabytes, values);
+    const double fileMb = megabytes;
+    const double peakMb = best.peakKb * 1024.0 / 1e6;
+    const double startMb = best.startKb * 1024.0 / 1e6;
+    std::printf("  reader peak memory: %.1f MB = %.2fx the file (%.1f MB before the read, %.2fx for the read "
+                "itself; goal: under 2.5x)\n",
+                peakMb, peakMb / fileMb, startMb, (peakMb - startMb) / fileMb);
+}
+
 void measure(const char *title, const std::filesystem::path &path, long vertices, double goal,
              bool (*plainLoop)(const std::filesystem::path &, long, std::vector<VertexRecord> &))
 {
@@ -265,16 +355,18 @@ void measure(const char *title, const std::filesystem::path &path, long vertices
     const double values = static_cast<double>(vertices) * valuesPerVertex;
     std::printf("%s: %ld vertices, %.1f MB, %.0f values (best of 3)\n", title, vertices, megabytes, values);
 
-    std::vector<VertexRecord> viaCallbacks;
-    std::vector<VertexRecord> viaLoop;
-    double callbacks = bestSeconds([&] { return readWithCallbacks(path, viaCallbacks); });
-    double loop = bestSeconds([&] { return plainLoop(path, vertices, viaLoop); });
-    printRow("callback interface", callbacks, megabytes, values);
-    printRow("plain decoding loop", loop, megabytes, values);
-    // The whole read by the PLY reader plug-in belongs here, as a third row, once the plug-in exists.
-    std::printf("  %-22s %s\n", "reader plug-in", "not measured here yet");
-    std::printf("  callback / plain: %.2fx (goal: within %.0fx), records %s\n", callbacks / loop, goal,
-                viaCallbacks == viaLoop ? "identical" : "DIFFER");
+    {
+        std::vector<VertexRecord> viaCallbacks;
+        std::vector<VertexRecord> viaLoop;
+        double callbacks = bestSeconds([&] { return readWithCallbacks(path, viaCallbacks); });
+        double loop = bestSeconds([&] { return plainLoop(path, vertices, viaLoop); });
+        printRow("callback interface", callbacks, megabytes, values);
+        printRow("plain decoding loop", loop, megabytes, values);
+        std::printf("  callback / plain: %.2fx (goal: within %.0fx), records %s\n", callbacks / loop, goal,
+                    viaCallbacks == viaLoop ? "identical" : "DIFFER");
+    }
+    // The records above are released, so the child starts small.
+    measureReader(path, vertices, megabytes, values);
 }
 
 } // namespace
@@ -286,6 +378,7 @@ int main(int argc, char **argv)
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("ply-bench-" + std::to_string(static_cast<long>(::getpid())));
     std::filesystem::create_directories(dir);
+    OSG::osgInit(0, nullptr);
 
     std::filesystem::path binary = dir / "binary.ply";
     std::filesystem::path ascii = dir / "ascii.ply";
@@ -298,5 +391,6 @@ int main(int argc, char **argv)
 
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
+    OSG::osgExit();
     return 0;
 }

@@ -1,0 +1,204 @@
+#include "Cloudsip.h"
+
+#include "LoadPLYDialog.h"
+#include "Logger.h"
+#include "OSGName.h"
+#include "OSGNode.h"
+#include "PlyBodyReader.h"
+#include "PlyGeometryBuilder.h"
+#include "PlyParser.h"
+
+#include <QApplication>
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+// The parser's own messages go to the log.
+void logParserError(p_ply, const char* message)
+{
+    VLOG_ERROR << "PLY: " << (message ? message : "");
+}
+
+struct PlyCloser
+{
+    void operator()(t_ply_* ply) const { ply_close(ply); }
+};
+using PlyHandle = std::unique_ptr<t_ply_, PlyCloser>;
+
+OSG::NodeRecPtr cannotLoad(const std::string& path)
+{
+    VLOG_ERROR << "Cannot load file '" << path << "'";
+    return nullptr;
+}
+
+} // namespace
+
+Cloudsip::Cloudsip(const PluginRegistration* registration, IKernel* kernel, const PluginInstanceInfo* info)
+    : Plugin(registration, kernel, info)
+    , m_standardPropertyNames(plyStandardPropertyNames())
+    , m_dialogRunner([](LoadPLYDialog& dialog) { return dialog.exec(); })
+{
+}
+
+Cloudsip::~Cloudsip() = default;
+
+std::string Cloudsip::getFilter()
+{
+    return "Polygon File Format (*.ply)";
+}
+
+void Cloudsip::setDialogRunner(DialogRunner runner)
+{
+    m_dialogRunner = std::move(runner);
+}
+
+OSG::NodeRecPtr Cloudsip::read(const std::string& path)
+{
+    if (m_reading) {
+        VLOG_ERROR << "A PLY file is being read; '" << path << "' has to wait until it is done.";
+        return cannotLoad(path);
+    }
+    struct Reading
+    {
+        bool& flag;
+        explicit Reading(bool& f) : flag(f) { flag = true; }
+        ~Reading() { flag = false; }
+    } reading(m_reading);
+    try {
+        return readFile(path);
+    } catch (const std::bad_alloc&) {
+        VLOG_ERROR << "Not enough memory to read '" << path << "'.";
+    } catch (const std::exception& e) {
+        VLOG_ERROR << "Reading '" << path << "' failed: " << e.what();
+    } catch (...) {
+        VLOG_ERROR << "Reading '" << path << "' failed.";
+    }
+    return cannotLoad(path);
+}
+
+OSG::NodeRecPtr Cloudsip::readFile(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(path, error).parent_path();
+    m_flags = PlyHeaderFlags();
+    m_propertyMapping.clear();
+    m_textureFileName.clear();
+
+    PlyHandle ply(ply_open(path.c_str(), logParserError, 0, nullptr));
+    if (!ply || !ply_read_header(ply.get()))
+        return cannotLoad(path);
+
+    const PlyHeader header = scanPlyHeader(ply.get(), m_standardPropertyNames);
+    m_flags = header.flags;
+    m_textureFileName = header.textureFileName;
+    if (!m_flags.hasPositions) {
+        logPlyHeaderSummary(m_flags);
+        VLOG_ERROR << "The vertices of '" << path << "' have no position (no property x, y or z).";
+        return cannotLoad(path);
+    }
+    if (m_flags.hasCustomProperties)
+        askForMapping(header);
+    logPlyHeaderSummary(m_flags);
+
+    PlyParseRecords records;
+    PlyBodyReader body(ply.get(), header, m_propertyMapping, records);
+    VLOG_INFO << "Found Elements:" << "[Vertices: " << records.vertexCount << " | Faces: " << records.faceCount << "]";
+    if (!body.read()) {
+        if (records.outOfMemory)
+            VLOG_ERROR << "Not enough memory to read '" << path << "'.";
+        return cannotLoad(path);
+    }
+    ply.reset();
+
+    const std::size_t dropped = records.faces.dropFacesBeyond(records.vertices.size());
+    if (dropped != 0)
+        VLOG_WARN << dropped << " face(s) of '" << path << "' name vertices beyond the " << records.vertexCount
+                  << " vertices; they are left out.";
+    if (!m_flags.hasNormals && m_flags.hasFaces) {
+        computeNormals(records.vertices, records.faces);
+        m_flags.hasNormals = true;
+    }
+
+    OSG::GeometryRecPtr geometry = buildPlyGeometry(
+        {records.vertices, records.faces, m_flags, header.hasRgb, m_textureFileName, folder});
+    if (!m_propertyMapping.empty())
+        applyPlyPropertyMapping(geometry, m_propertyMapping, records.customValues, records.vertices.size());
+
+    OSG::NodeRecPtr node = OSG::Node::create();
+    if (!node || !geometry)
+        return cannotLoad(path);
+    OSG::setName(node, "Geometry created by PLY reader");
+    OSG::setName(geometry, "Geometry consists of " + std::to_string(records.vertexCount) + " points and " +
+                               std::to_string(records.faceCount) + " faces");
+    node->setCore(geometry);
+    return node;
+}
+
+void Cloudsip::askForMapping(const PlyHeader& header)
+{
+    // A dialog needs the widget application; without one (a program without a GUI) the custom
+    // properties are not read.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        VLOG_WARN << "No dialog can be shown to map the custom properties; they are not read.";
+        return;
+    }
+    LoadPLYDialog dialog;
+    dialog.reset();
+    for (const PlyVertexPropertyName& property : header.vertexProperties) {
+        if (property.standard)
+            dialog.addStandardProperty(property.name);
+        else
+            dialog.addCustomProperty(property.name);
+    }
+    if (m_dialogRunner && m_dialogRunner(dialog) == QDialog::Accepted)
+        m_propertyMapping = dialog.getPropertyMapping();
+}
+
+void Cloudsip::computeNormals(PlyVertexStore& vertices, const PlyFaceStore& faces)
+{
+    VLOG_INFO << "\nComputing normals for PLY model...";
+    const std::size_t count = vertices.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        PlyVertex& v = vertices[i];
+        v.nx = v.ny = v.nz = 0.0f;
+    }
+    faces.forEach([&](const PlyFace& face, const std::uint32_t* indices, const float*) {
+        // Points, lines and faces naming missing vertices have no normal.
+        if (face.dropped || face.indexCount < 3)
+            return;
+        const PlyVertex& v0 = vertices[indices[0]];
+        const PlyVertex& v1 = vertices[indices[1]];
+        const PlyVertex& vl = vertices[indices[face.indexCount - 1]];
+        const OSG::Vec3f a(v1.x - v0.x, v1.y - v0.y, v1.z - v0.z);
+        const OSG::Vec3f b(vl.x - v0.x, vl.y - v0.y, vl.z - v0.z);
+        const OSG::Vec3f n = a.cross(b); // not normalised: larger faces weigh more
+        for (std::uint32_t k = 0; k < face.indexCount; ++k) {
+            PlyVertex& v = vertices[indices[k]];
+            v.nx += n[0];
+            v.ny += n[1];
+            v.nz += n[2];
+        }
+    });
+    std::size_t zero = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        PlyVertex& v = vertices[i];
+        const float squared = v.nx * v.nx + v.ny * v.ny + v.nz * v.nz;
+        if (squared == 0.0f) {
+            v.nx = 0.0f;
+            v.ny = 0.0f;
+            v.nz = 1.0f;
+            ++zero;
+        } else {
+            const float length = std::sqrt(squared);
+            v.nx /= length;
+            v.ny /= length;
+            v.nz /= length;
+        }
+    }
+    VLOG_INFO << count - zero << " normal(s) computed";
+    if (zero != 0)
+        VLOG_INFO << zero << " normal(s) with length 0; using (0,0,1) as default";
+}

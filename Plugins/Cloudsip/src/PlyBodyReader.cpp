@@ -1,0 +1,239 @@
+#include "PlyBodyReader.h"
+
+#include "PlyProgress.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <limits>
+
+namespace {
+
+// Read-callback user data: which property a vertex value belongs to, and which list of a face.
+enum : long
+{
+    VertexStart = 0,    // "x": a vertex begins
+    VertexStandard = 1, // another standard property
+    VertexCustom = 2,   // a mapped custom property
+    FaceIndices = 0,
+    FaceTexCoords = 1,
+};
+
+// The property the parser registers for (element, property): the first of that name in any
+// element of that name, as the parser searches.
+p_ply_property findProperty(p_ply ply, const char* elementName, const char* propertyName)
+{
+    for (p_ply_element element = ply_get_next_element(ply, nullptr); element;
+         element = ply_get_next_element(ply, element)) {
+        const char* name = nullptr;
+        ply_get_element_info(element, &name, nullptr);
+        if (!name || std::strcmp(name, elementName) != 0)
+            continue;
+        for (p_ply_property property = ply_get_next_property(element, nullptr); property;
+             property = ply_get_next_property(element, property)) {
+            const char* pname = nullptr;
+            ply_get_property_info(property, &pname, nullptr, nullptr, nullptr);
+            if (pname && std::strcmp(pname, propertyName) == 0)
+                return property;
+        }
+    }
+    return nullptr;
+}
+
+bool isFloatProperty(p_ply_property property)
+{
+    e_ply_type type = PLY_UINT8;
+    e_ply_type valueType = PLY_UINT8;
+    if (!property || !ply_get_property_info(property, nullptr, &type, nullptr, &valueType))
+        return false;
+    if (type == PLY_LIST)
+        type = valueType;
+    return type == PLY_FLOAT32 || type == PLY_FLOAT64 || type == PLY_FLOAT || type == PLY_DOUBLE;
+}
+
+// Integer colours keep the low 8 bits of their integer part (0 .. 255 as given); float colours
+// are fractions of 1 and are scaled.
+std::uint8_t toColourByte(double value, bool floatColour)
+{
+    if (floatColour) {
+        if (!(value > 0.0))
+            return 0;
+        return value >= 1.0 ? 255 : static_cast<std::uint8_t>(std::lround(value * 255.0));
+    }
+    if (!std::isfinite(value) || std::fabs(value) >= 9.0e18)
+        return 0;
+    return static_cast<std::uint8_t>(static_cast<long long>(value) & 0xff);
+}
+
+// A face index that fits no unsigned 32-bit integer names no vertex.
+std::uint32_t toIndex(double value)
+{
+    if (value >= 0.0 && value <= 4294967295.0)
+        return static_cast<std::uint32_t>(value);
+    return std::numeric_limits<std::uint32_t>::max();
+}
+
+// What a read callback is told about one value.
+struct Value
+{
+    const PlyBodyReader::Target* target = nullptr;
+    long kind = 0;
+    long instance = 0;
+    long valueIndex = 0; // -1 for the length of a list
+};
+
+Value unpack(p_ply_argument argument)
+{
+    Value v;
+    void* pdata = nullptr;
+    long length = 0;
+    ply_get_argument_user_data(argument, &pdata, &v.kind);
+    ply_get_argument_element(argument, nullptr, &v.instance);
+    ply_get_argument_property(argument, nullptr, &length, &v.valueIndex);
+    v.target = static_cast<const PlyBodyReader::Target*>(pdata);
+    return v;
+}
+
+// No exception may unwind through the parser: running out of memory stops the read instead.
+template <int (*store)(p_ply_argument, const Value&)>
+int guarded(p_ply_argument argument)
+{
+    const Value v = unpack(argument);
+    try {
+        return store(argument, v);
+    } catch (const std::bad_alloc&) {
+        v.target->records->outOfMemory = true;
+        return 0;
+    }
+}
+
+int storeVertexValue(p_ply_argument argument, const Value& v)
+{
+    PlyParseRecords& records = *v.target->records;
+    // A list-valued vertex property gives its first value.
+    if (v.valueIndex != 0 || v.instance < 0 || v.instance >= records.vertexCount)
+        return 1;
+    const double value = ply_get_argument_value(argument);
+    if (v.kind == VertexStart)
+        printProgress("Processing Vertices", v.instance, records.vertexCount);
+    PlyVertex& vertex = records.vertices[static_cast<std::size_t>(v.instance)];
+    if (v.target->floatField)
+        vertex.*(v.target->floatField) = plyValueToFloat(value);
+    else if (v.target->byteField)
+        vertex.*(v.target->byteField) = toColourByte(value, v.target->floatColour);
+    if (v.kind == VertexCustom)
+        records.customValues.set(static_cast<std::size_t>(v.instance), v.target->customEntry, value);
+    return 1;
+}
+
+int storeFaceValue(p_ply_argument argument, const Value& v)
+{
+    PlyParseRecords& records = *v.target->records;
+    PlyFaceStore& faces = records.faces;
+    if (v.instance < 0 || v.instance >= records.faceCount)
+        return 1;
+    // Instances arrive in order: the first value of the next instance begins its face.
+    const auto face = static_cast<std::size_t>(v.instance);
+    if (face == faces.size())
+        faces.beginFace();
+    else if (face + 1 != faces.size())
+        return 1;
+    if (v.valueIndex < 0) // the list length; the count is that of the values that arrive
+        return 1;
+    const double value = ply_get_argument_value(argument);
+    if (v.kind == FaceIndices)
+        faces.addIndex(toIndex(value));
+    else
+        faces.addTexCoord(plyValueToFloat(value));
+    return 1;
+}
+
+struct StandardField
+{
+    const char* name;
+    float PlyVertex::*floatField;
+    std::uint8_t PlyVertex::*byteField;
+};
+
+const StandardField standardFields[] = {
+    {"x", &PlyVertex::x, nullptr},           {"y", &PlyVertex::y, nullptr},
+    {"z", &PlyVertex::z, nullptr},           {"nx", &PlyVertex::nx, nullptr},
+    {"normalx", &PlyVertex::nx, nullptr},    {"ny", &PlyVertex::ny, nullptr},
+    {"normaly", &PlyVertex::ny, nullptr},    {"nz", &PlyVertex::nz, nullptr},
+    {"normalz", &PlyVertex::nz, nullptr},    {"red", nullptr, &PlyVertex::red},
+    {"green", nullptr, &PlyVertex::green},   {"blue", nullptr, &PlyVertex::blue},
+    {"alpha", nullptr, &PlyVertex::alpha},
+};
+
+} // namespace
+
+PlyBodyReader::PlyBodyReader(p_ply ply, const PlyHeader& header, const PlyPropertyMapping& mapping,
+                             PlyParseRecords& records)
+    : m_ply(ply)
+    , m_records(records)
+{
+    const PlyHeaderFlags& flags = header.flags;
+    m_records.vertexCount = header.vertexCount;
+    m_records.faceCount = 0;
+    m_records.vertices.reset(static_cast<std::size_t>(header.vertexCount));
+    m_records.faces.reset();
+    m_records.customValues.reset(flags.hasCustomProperties ? static_cast<std::size_t>(header.vertexCount) : 0,
+                                 flags.hasCustomProperties ? mapping.size() : 0);
+
+    if (flags.hasPositions) {
+        registerVertex("x", VertexStart);
+        registerVertex("y", VertexStandard);
+        registerVertex("z", VertexStandard);
+    }
+    if (flags.hasNormals)
+        for (const char* name : {"normalx", "normaly", "normalz", "nx", "ny", "nz"})
+            registerVertex(name, VertexStandard);
+    if (flags.hasColors || flags.hasAlpha) {
+        for (const char* name : {"red", "green", "blue"})
+            registerVertex(name, VertexStandard);
+        if (flags.hasAlpha)
+            registerVertex("alpha", VertexStandard);
+    }
+    if (flags.hasCustomProperties)
+        for (std::size_t k = 0; k < mapping.size(); ++k)
+            registerVertex(mapping[k].property.c_str(), VertexCustom, k);
+
+    if (flags.hasFaces) {
+        m_records.faceCount = registerFace("vertex_indices", FaceIndices);
+        if (m_records.faceCount == 0)
+            m_records.faceCount = registerFace("vertex_index", FaceIndices);
+    }
+    if (flags.hasFaceTexCoords)
+        registerFace("texcoord", FaceTexCoords);
+}
+
+void PlyBodyReader::registerVertex(const char* name, long kind, std::size_t customEntry)
+{
+    Target target;
+    target.records = &m_records;
+    target.customEntry = customEntry;
+    if (kind != VertexCustom) {
+        for (const StandardField& field : standardFields) {
+            if (std::strcmp(field.name, name) == 0) {
+                target.floatField = field.floatField;
+                target.byteField = field.byteField;
+            }
+        }
+        target.floatColour = target.byteField && isFloatProperty(findProperty(m_ply, "vertex", name));
+    }
+    m_targets.push_back(target);
+    ply_set_read_cb(m_ply, "vertex", name, guarded<storeVertexValue>, &m_targets.back(), kind);
+}
+
+long PlyBodyReader::registerFace(const char* name, long kind)
+{
+    Target target;
+    target.records = &m_records;
+    m_targets.push_back(target);
+    return ply_set_read_cb(m_ply, "face", name, guarded<storeFaceValue>, &m_targets.back(), kind);
+}
+
+bool PlyBodyReader::read()
+{
+    return ply_read(m_ply) == 1;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Phase one of a PLY read after the header: registers the read callbacks for the properties the
+// header announced and the user mapped, and reads the body into the parse records.
+
+#include "PlyHeader.h"
+#include "PlyParser.h"
+#include "PlyPropertyMapping.h"
+#include "PlyRecords.h"
+
+#include <cstdint>
+#include <deque>
+
+// The records of one read and the instance counts they were sized from.
+struct PlyParseRecords
+{
+    PlyVertexStore vertices;
+    PlyFaceStore faces;
+    PlyCustomValues customValues;
+    long vertexCount = 0;
+    long faceCount = 0;
+    // Set when the records could not grow: the read stops.
+    bool outOfMemory = false;
+};
+
+class PlyBodyReader
+{
+public:
+    // Empties the records, registers the callbacks and sizes the records from the instance counts.
+    PlyBodyReader(p_ply ply, const PlyHeader& header, const PlyPropertyMapping& mapping, PlyParseRecords& records);
+    PlyBodyReader(const PlyBodyReader&) = delete;
+    PlyBodyReader& operator=(const PlyBodyReader&) = delete;
+
+    // Reads the whole body; false when the parser failed (it has reported why) or the records ran
+    // out of memory (outOfMemory).
+    bool read();
+
+    // Where one registered property's values go.
+    struct Target
+    {
+        PlyParseRecords* records = nullptr;
+        float PlyVertex::*floatField = nullptr;
+        std::uint8_t PlyVertex::*byteField = nullptr;
+        bool floatColour = false; // a colour stored as float or double, in 0 .. 1
+        std::size_t customEntry = 0;
+    };
+
+private:
+    void registerVertex(const char* name, long kind, std::size_t customEntry = 0);
+    long registerFace(const char* name, long kind);
+
+    p_ply m_ply;
+    PlyParseRecords& m_records;
+    std::deque<Target> m_targets; // registered by address: never moved
+};

@@ -1,0 +1,23 @@
+#include "PlyProgress.h"
+
+#include <iomanip>
+#include <iostream>
+
+void printProgress(std::ostream& out, const std::string& text, long current, long total)
+{
+    if (total <= 0)
+        return;
+    if (current == total - 1) {
+        out << std::setw(3) << "[" << text << ": 100%]" << std::endl;
+        return;
+    }
+    if (current == total || current % (total / 100 + 1) == 0) {
+        const int percent = static_cast<int>(100.0f * static_cast<float>(current) / static_cast<float>(total));
+        out << std::setw(3) << "[" << text << ": " << percent << "% " << "]" << '\r' << std::flush;
+    }
+}
+
+void printProgress(const std::string& text, long current, long total)
+{
+    printProgress(std::cout, text, current, total);
+}
