@@ -154,10 +154,10 @@ TEST_F(MakersTest, SeeThroughObjectsShowBehindOthersOnEverySecondPixel)
 
 TEST_F(MakersTest, LabelsShowTheirTextOnThePlane)
 {
-    OSG::DirectionalLightRecPtr light = OSG::DirectionalLight::create();
-    light->setDirection(OSG::Vec3f(0.f, 0.f, 1.f));
+    // No light: a head-on light saturates the default material's specular highlight over the
+    // whole plane, and white glyphs would not show on it.
     OSG::NodeRecPtr lit = OSG::Node::create();
-    lit->setCore(light);
+    lit->setCore(OSG::Group::create());
     root->addChild(lit);
 
     OSGU::TextLabelParams params;
@@ -173,21 +173,22 @@ TEST_F(MakersTest, LabelsShowTheirTextOnThePlane)
     render();
     const std::vector<OSG::UInt8> text = readWindow(Size, Size);
 
-    // The plain plane is one colour; with a text, part of it shows the white glyphs and part the
-    // dark background of the text's image (drawn over the plane, not blended: the renderer blends
-    // textured materials only when they are transparent).
+    // The plain plane is one colour; the text's image is blended over it by its alpha, so the
+    // glyphs show brighter than the plane while the rest of the plane keeps its colour.
     const RGB planeColor = bgraPixel(plain.data(), Size, Size / 2, Size / 2);
-    int bright = 0, dark = 0;
+    int glyph = 0, plane = 0, darker = 0;
     for (int y = 0; y < Size; ++y)
         for (int x = 0; x < Size; ++x) {
             ASSERT_TRUE(near(bgraPixel(plain.data(), Size, x, y), planeColor)) << x << ", " << y;
-            const int red = bgraPixel(text.data(), Size, x, y)[0];
-            bright += red > 200;
-            dark += red < 60;
+            const RGB pixel = bgraPixel(text.data(), Size, x, y);
+            glyph += pixel[0] > planeColor[0] + 12;
+            plane += near(pixel, planeColor, 4);
+            darker += pixel[0] + 8 < planeColor[0];
         }
-    EXPECT_GT(planeColor[0], 200);
-    EXPECT_GT(bright, Size * Size / 20);
-    EXPECT_GT(dark, Size * Size / 20);
+    EXPECT_LT(planeColor[0], 200);
+    EXPECT_GT(glyph, Size * Size / 50);
+    EXPECT_GT(plane, Size * Size / 2);
+    EXPECT_EQ(darker, 0);
     // Seen from behind (flipped away from the camera) the label is culled: the background shows.
     lit->clearChildren();
     lit->addChild(OSGU::makeTextLabelPlane(params, true));

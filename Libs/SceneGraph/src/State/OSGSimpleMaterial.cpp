@@ -56,7 +56,9 @@ void SimpleMaterial::addLocalChunks(State* state)
     _materialChunk->setColorMaterial(getColorMaterial());
     state->addChunk(_materialChunk);
 
-    if(getTransparency() > 0.f)
+    // Blend whenever the material is see-through: by its transparency, or (textured
+    // materials) by an image with an alpha channel.
+    if(isTransparentAuto())
     {
         if(_blendChunk == nullptr)
         {

@@ -215,6 +215,28 @@ TEST_F(RenderActionGLTest, ASimpleTexturedMaterialShowsItsImage)
     EXPECT_TRUE(pixelIs(48, 48, 255, 255, 255));
 }
 
+TEST_F(RenderActionGLTest, ATexturedMaterialWithAlphaBlendsOverWhatIsBehind)
+{
+    // Left texel opaque green, right texel fully transparent: the red quad behind must
+    // show through the right half.
+    const UInt8 texels[] = {0, 255, 0, 255, 0, 0, 255, 0};
+    ImageRecPtr image    = Image::create();
+    ASSERT_TRUE(image->set(Image::OSG_RGBA_PF, 2, 1, 1, 1, 1, 0.0, texels));
+    SimpleTexturedMaterialRecPtr mat = SimpleTexturedMaterial::create();
+    mat->setLit(false);
+    mat->setImage(image);
+    mat->setMinFilter(GL_NEAREST);
+    mat->setMagFilter(GL_NEAREST);
+    mat->setEnvMode(GL_REPLACE);
+    GeometryRecPtr quad = makeQuadGeo(-2.f, -2.f, 2.f, 2.f, 0.5f);
+    quad->setMaterial(mat);
+    root->addChild(quadNode(Color3f(1.f, 0.f, 0.f), -2.f, -2.f, 2.f, 2.f));
+    root->addChild(makeNodeWith(quad.get()));
+    render();
+    EXPECT_TRUE(pixelIs(16, 32, 0, 255, 0));
+    EXPECT_TRUE(pixelIs(48, 32, 255, 0, 0));
+}
+
 TEST_F(RenderActionGLTest, SwitchesAndVisitedSubtreesChooseWhatIsDrawn)
 {
     SwitchRecPtr sw     = Switch::create();
