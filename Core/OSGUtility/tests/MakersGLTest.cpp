@@ -6,7 +6,8 @@
 #include "OSGUTextLabel.h"
 #include "OSGUVertexListGeometryMakers.h"
 
-#include "RenderTestSupport.h"
+#include "GLTestSupport.h"
+#include "QuadTestUtil.h"
 
 #include "OSGDirectionalLight.h"
 #include "OSGSimpleStage.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 
+using namespace OSGTest;
 using namespace OSGUTest;
 
 namespace {
@@ -25,7 +27,7 @@ OSG::Image* imageOf(OSG::FrameBufferAttachment* attachment)
     return buffer && buffer->getTexture() ? buffer->getTexture()->getImage() : nullptr;
 }
 
-class MakersTest : public RenderTest
+class MakersTest : public RenderFixture
 {
 protected:
     // A stage drawing `scene` with the viewport's camera and a blue background into `target`.
@@ -131,7 +133,7 @@ TEST_F(MakersTest, SeeThroughObjectsShowBehindOthersOnEverySecondPixel)
         OSG::NodeRecPtr quad = OSGU::makeGeometryNode(corners, red, {0, 1, 2, 3}, GL_QUADS, 0, 0, "q", xray, 0);
         root->addChild(quad);
         render();
-        const std::vector<OSG::UInt8> pixels = readWindow(Size, Size);
+        const std::vector<OSG::UInt8> pixels = readBGRA(Size, Size);
         root->subChild(quad);
 
         // Inside the occluder's square (about 12 pixels around the middle).
@@ -165,13 +167,13 @@ TEST_F(MakersTest, LabelsShowTheirTextOnThePlane)
     params.text = "";
     lit->addChild(OSGU::makeTextLabelPlane(params, false));
     render();
-    const std::vector<OSG::UInt8> plain = readWindow(Size, Size);
+    const std::vector<OSG::UInt8> plain = readBGRA(Size, Size);
     lit->clearChildren();
 
     params.text = "WWW";
     lit->addChild(OSGU::makeTextLabelPlane(params, false));
     render();
-    const std::vector<OSG::UInt8> text = readWindow(Size, Size);
+    const std::vector<OSG::UInt8> text = readBGRA(Size, Size);
 
     // The plain plane is one colour; the text's image is blended over it by its alpha, so the
     // glyphs show brighter than the plane while the rest of the plane keeps its colour.
@@ -193,5 +195,5 @@ TEST_F(MakersTest, LabelsShowTheirTextOnThePlane)
     lit->clearChildren();
     lit->addChild(OSGU::makeTextLabelPlane(params, true));
     render();
-    EXPECT_TRUE(near(bgraPixel(readWindow(Size, Size).data(), Size, Size / 2, Size / 2), {51, 51, 51}));
+    EXPECT_TRUE(near(bgraPixel(readBGRA(Size, Size).data(), Size, Size / 2, Size / 2), {51, 51, 51}));
 }

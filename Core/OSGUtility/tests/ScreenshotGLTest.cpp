@@ -4,7 +4,8 @@
 #include "OSGUScreenshot.h"
 
 #include "LogCapture.h"
-#include "RenderTestSupport.h"
+#include "GLTestSupport.h"
+#include "QuadTestUtil.h"
 #include "TempDir.h"
 
 #include "OSGGradientBackground.h"
@@ -14,6 +15,7 @@
 
 #include <vector>
 
+using namespace OSGTest;
 using namespace OSGUTest;
 
 namespace {
@@ -24,12 +26,12 @@ struct ProgressLog : OSGU::Screenshot::Progress
     std::vector<OSG::UInt32> values;
 };
 
-class ScreenshotTest : public RenderTest
+class ScreenshotTest : public RenderFixture
 {
 protected:
     void SetUp() override
     {
-        RenderTest::SetUp();
+        RenderFixture::SetUp();
         // A grid of coloured tiles with gaps, beyond the view on every side: sharp edges everywhere,
         // so a tile drawn one pixel off shows.
         for (int i = 0; i < 9; ++i)
@@ -46,7 +48,7 @@ protected:
     {
         window->resize(width, height);
         render();
-        std::vector<OSG::UInt8> pixels = readWindow(width, height);
+        std::vector<OSG::UInt8> pixels = readBGRA(width, height);
         window->resize(Size, Size);
         return pixels;
     }
@@ -123,7 +125,7 @@ TEST_F(ScreenshotTest, LeavesTheWindowAsItFoundIt)
     gradient->setTile(true);
     viewport->setBackground(gradient);
     render();
-    const std::vector<OSG::UInt8> before = readWindow(Size, Size);
+    const std::vector<OSG::UInt8> before = readBGRA(Size, Size);
 
     // Another root than the viewport's, hanging in a scene of its own.
     OSG::NodeRecPtr scene = OSG::Node::create();
@@ -151,7 +153,7 @@ TEST_F(ScreenshotTest, LeavesTheWindowAsItFoundIt)
     }
 
     render();
-    EXPECT_EQ(readWindow(Size, Size), before);
+    EXPECT_EQ(readBGRA(Size, Size), before);
 }
 
 TEST_F(ScreenshotTest, RefusalsAreLoggedAndMakeNoPicture)

@@ -2,6 +2,7 @@
 // distance; the scale follows the camera kind, field of view, viewport and the scale
 // above the node; picking and volumes use each node's scale of the last render; lasting
 // conditions are logged once; sizes of zero keep the last scale.
+#include "SceneGraphLogCapture.h"
 #include "StageGLTestSupport.h"
 
 #include "OSGIntersectAction.h"
@@ -183,7 +184,7 @@ TEST_F(InvariantTransformGLTest, ATiledViewMeasuresInTheFullImage)
 
 TEST_F(InvariantTransformGLTest, ALastingConditionIsLoggedOnceNotEveryFrame)
 {
-    LogCapture log(LOG_NOTICE);
+    SceneGraphLogCapture log(LOG_NOTICE);
     perspective()->setFov(120.f * Deg);
     render();
     render();
@@ -203,9 +204,9 @@ TEST_F(InvariantTransformGLTest, ALastingConditionIsLoggedOnceNotEveryFrame)
     render();
     render();
     osgLog().flushMessage();
-    EXPECT_EQ(countLogged(log, "InvariantTransform::calcScale(): limit of 90 degress for fov reached."), 2u);
-    EXPECT_EQ(countLogged(log, "InvariantTransform::calcScale(): limit of 0.1 degress for fov reached."), 1u);
-    EXPECT_EQ(countLogged(log, "NYI for OrthographicCamera with hs>0 && vs>0 && hs!=vs"), 1u);
+    EXPECT_EQ(log.count("InvariantTransform::calcScale(): limit of 90 degress for fov reached."), 2u);
+    EXPECT_EQ(log.count("InvariantTransform::calcScale(): limit of 0.1 degress for fov reached."), 1u);
+    EXPECT_EQ(log.count("NYI for OrthographicCamera with hs>0 && vs>0 && hs!=vs"), 1u);
 }
 
 TEST_F(InvariantTransformGLTest, ASizeOfZeroKeepsTheLastScale)

@@ -1,7 +1,7 @@
 // Every type of the library, with values other than its defaults and with its pointer
 // fields and attachments in use, comes back from both native scene formats: the graph
 // read back matches the one written field by field, shared containers staying shared.
-#include "LogCapture.h"
+#include "SceneGraphLogCapture.h"
 #include "SceneFileTestUtil.h"
 
 #include "OSGBlendSeparateChunk.h"
@@ -111,7 +111,7 @@ TEST(SceneFileRoundTrip, EveryTypeComesBackFromBothNativeFormats)
     {
         SCOPED_TRACE(suffix);
         const std::string   path = folder.file(std::string("stages") + suffix);
-        OSGTest::LogCapture log(LOG_WARNING);
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
         ASSERT_TRUE(SceneFileHandler::the()->write(scene, path.c_str()));
         NodeRecPtr copy = SceneFileHandler::the()->read(path.c_str());
         ASSERT_NE(copy, nullptr) << (log.pieces().empty() ? "" : log.pieces().front());

@@ -96,10 +96,10 @@ TEST_F(ScenesipTest, FilterHasOneEntryPerReadableSuffixInTheHandlersOrder)
 
 TEST_F(ScenesipTest, ReadsNativeFilesWithTheirNodeNames)
 {
-    OSG::NodeRecPtr root = namedGroup("FILE_ROOT");
-    OSG::NodeRecPtr scene = namedGroup("SCENE", root);
-    namedGroup("body", scene);
-    namedGroup("PLUGIN_DATA", root);
+    OSG::NodeRecPtr root = makeNamedGroup("FILE_ROOT");
+    OSG::NodeRecPtr scene = makeNamedGroup("SCENE", root);
+    makeNamedGroup("body", scene);
+    makeNamedGroup("PLUGIN_DATA", root);
     for (const char* suffix : {"osb", "osg", "OSB"}) {
         SCOPED_TRACE(suffix);
         const std::string path = (files.path() / (std::string("scene.") + suffix)).string();
@@ -142,7 +142,7 @@ TEST_F(ScenesipTest, ReadsTheMeshFormatsOfTheHandler)
 
 TEST_F(ScenesipTest, FilesThatCannotBeReadGiveNullAndALoggedReason)
 {
-    OSG::NodeRecPtr root = namedGroup("FILE_ROOT");
+    OSG::NodeRecPtr root = makeNamedGroup("FILE_ROOT");
     const std::string good = (files.path() / "good.osb").string();
     ASSERT_TRUE(OSG::SceneFileHandler::the()->write(root, good.c_str()));
     const std::string bytes = VyrTest::readFile(good);

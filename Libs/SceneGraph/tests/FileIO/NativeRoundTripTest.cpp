@@ -10,8 +10,9 @@
 #include "OSGTestAttachment.h"
 #include "OSGTransform.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 #include "SceneFileTestUtil.h"
+#include "TestNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +23,8 @@ using namespace OSG;
 namespace
 {
 
-NodeTransitPtr makeNode(NodeCore* core, const Char8* name = nullptr)
-{
-    NodeTransitPtr node = Node::create();
-    node->setCore(core);
-    if(name != nullptr)
-        setName(node.get(), name);
-    return node;
-}
-
-NodeTransitPtr makeGroupNode(const Char8* name)
-{
-    GroupRecPtr group = Group::create();
-    return makeNode(group, name);
-}
+using OSGTest::makeNamedGroup;
+using OSGTest::makeNamedNode;
 
 // The layout a scene model saves, with a bit of everything below it.
 struct SampleScene
@@ -49,11 +38,11 @@ struct SampleScene
 
     SampleScene()
     {
-        root               = makeGroupNode("FILE_ROOT");
-        NodeRecPtr scene   = makeGroupNode("SCENE");
-        NodeRecPtr beacons = makeGroupNode("BEACONS");
-        NodeRecPtr cameras = makeGroupNode("CAMERAS");
-        NodeRecPtr data    = makeGroupNode("PLUGIN_DATA");
+        root               = makeNamedGroup("FILE_ROOT");
+        NodeRecPtr scene   = makeNamedGroup("SCENE");
+        NodeRecPtr beacons = makeNamedGroup("BEACONS");
+        NodeRecPtr cameras = makeNamedGroup("CAMERAS");
+        NodeRecPtr data    = makeNamedGroup("PLUGIN_DATA");
         root->addChild(scene);
         root->addChild(data);
         scene->addChild(beacons);
@@ -63,7 +52,7 @@ struct SampleScene
         Matrix          pose;
         pose.setTranslate(1.5f, -2.25f, 1e-7f);
         lightPose->setMatrix(pose);
-        beacon = makeNode(lightPose, "Headlight beacon");
+        beacon = makeNamedNode(lightPose, "Headlight beacon");
         beacons->addChild(beacon);
 
         kinds = KindsTestContainer::create();
@@ -121,21 +110,21 @@ struct SampleScene
 
         // One core and one attachment under two nodes each.
         TransformRecPtr modelPose = Transform::create();
-        NodeRecPtr      model     = makeNode(modelPose, "model");
+        NodeRecPtr      model     = makeNamedNode(modelPose, "model");
         scene->addChild(model);
-        model->addChild(makeNode(core, "part A"));
-        model->addChild(makeNode(core, "part B"));
+        model->addChild(makeNamedNode(core, "part A"));
+        model->addChild(makeNamedNode(core, "part B"));
         NodeRecPtr unnamed = Node::create();
         model->addChild(unnamed);
 
-        NodeRecPtr first  = makeGroupNode("first data");
-        NodeRecPtr second = makeGroupNode("second data");
+        NodeRecPtr first  = makeNamedGroup("first data");
+        NodeRecPtr second = makeNamedGroup("second data");
         first->addAttachment(label, 3);
         second->addAttachment(label);
         data->addChild(first);
         data->addChild(second);
 
-        outside = makeGroupNode("outside");
+        outside = makeNamedGroup("outside");
     }
 };
 
@@ -243,8 +232,8 @@ TEST_P(NativeRoundTrip, ATypeOfALibraryLoadedLaterRoundTrips)
     ASSERT_TRUE(core->editField("points")->pushValueFromString("1 2 3, 4.5 5.5 6.5"));
     ASSERT_TRUE(core->editField("caption")->pushValueFromString("\"from a plug-in\""));
 
-    NodeRecPtr root = makeGroupNode("FILE_ROOT");
-    NodeRecPtr node = makeNode(dynamic_cast<NodeCore*>(core.get()), "plug-in data");
+    NodeRecPtr root = makeNamedGroup("FILE_ROOT");
+    NodeRecPtr node = makeNamedNode(dynamic_cast<NodeCore*>(core.get()), "plug-in data");
     root->addChild(node);
     EditFieldHandlePtr linkHandle = core->editField("link");
     auto*              link       = dynamic_cast<EditFCPtrSFieldHandle*>(linkHandle.get());

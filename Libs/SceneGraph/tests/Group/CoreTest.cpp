@@ -14,7 +14,7 @@
 #include "OSGVisitSubTree.h"
 #include "OSGVolumeTestCore.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 #include "../Base/MathTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -236,7 +236,7 @@ TEST(VisitSubTree, AVisitOfAnAncestorIsCountedOnce)
     root->addChild(makeNode(visit));
     visit->setSubTreeRoot(root);
 
-    OSGTest::LogCapture log;
+    OSGTest::SceneGraphLogCapture log;
     expectBounds(root->getVolume(), Pnt3f(0.5f, 0.5f, 0.5f), Pnt3f(1.5f, 1.5f, 1.5f));
     EXPECT_FALSE(log.pieces().empty());
     visit->setSubTreeRoot(nullptr);

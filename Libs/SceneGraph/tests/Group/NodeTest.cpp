@@ -7,7 +7,7 @@
 #include "OSGTraverse.h"
 #include "OSGVolumeTestCore.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST(Nodes, ChildrenAndParentsStayConsistent)
 
 TEST(Nodes, ANodeCannotBecomeItsOwnDescendant)
 {
-    OSGTest::LogCapture log(LOG_WARNING);
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
     NodeRecPtr          top = Node::create(), mid = Node::create();
     top->addChild(mid);
     mid->addChild(top);

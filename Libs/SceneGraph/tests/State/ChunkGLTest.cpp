@@ -2,7 +2,7 @@
 // drawn with a state through the draw env (identity matrices: the quad fills the view).
 #include "GLTestScenes.h"
 #include "GLTestSupport.h"
-#include "LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include "OSGBlendChunk.h"
 #include "OSGChangeList.h"
@@ -104,12 +104,12 @@ TEST_F(ChunkGLTest, SeparateAlphaFactorsAndTheirFallbackWithoutTheExtension)
     // A context without separate factors: an error in the log and plain colour factors.
     Window::ignoreExtensions("GL_EXT_blend_func_separate");
     glClear(GL_COLOR_BUFFER_BIT);
-    LogCapture log;
+    SceneGraphLogCapture log;
     draw(state);
     px = readPixel(32, 32);
     EXPECT_EQ(px[0], 255);
     EXPECT_EQ(px[3], 255);
-    EXPECT_EQ(countLogged(log, "GL_EXT_blend_func_separate"), 1u);
+    EXPECT_EQ(log.count("GL_EXT_blend_func_separate"), 1u);
 }
 
 TEST_F(ChunkGLTest, TextureShowsItsImageAndFollowsChangesOfTheImage)
@@ -142,7 +142,7 @@ TEST_F(ChunkGLTest, TextureShowsItsImageAndFollowsChangesOfTheImage)
     // A texture without an image of a usable format stays empty and says so once.
     ImageRecPtr odd = Image::create();
     tex->setImage(odd);
-    LogCapture log;
+    SceneGraphLogCapture log;
     draw(state);
     draw(state);
     EXPECT_LE(log.pieces().size(), 2u);

@@ -1,11 +1,12 @@
-// Small geometry for the drawing tests: an axis-aligned indexed quad built by hand, and
-// nodes around cores.
+// Small geometry for the drawing tests: an axis-aligned indexed quad built by hand (and
+// the nodes around cores that the scenes are made of).
 #pragma once
 
 #include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
 #include "OSGNode.h"
 #include "OSGSimpleGeometry.h"
+#include "TestNodes.h"
 
 namespace OSGTest
 {
@@ -40,13 +41,6 @@ inline OSG::GeometryTransitPtr makeQuadGeo(float x0, float y0, float x1, float y
     geo->setTexCoords(tex);
     geo->setIndices(idx);
     return geo;
-}
-
-template <class CoreT> OSG::NodeTransitPtr makeNodeWith(CoreT* core)
-{
-    OSG::NodeTransitPtr node = OSG::Node::create();
-    node->setCore(core);
-    return node;
 }
 
 } // namespace OSGTest

@@ -1,0 +1,39 @@
+// Nodes around cores for the tests' scenes, optionally named and hung under a parent.
+#pragma once
+
+#include "OSGGroup.h"
+#include "OSGName.h"
+#include "OSGNode.h"
+
+#include <string>
+
+namespace OSGTest
+{
+
+template <class CoreT> OSG::NodeTransitPtr makeNodeWith(CoreT* core)
+{
+    OSG::NodeTransitPtr node = OSG::Node::create();
+    node->setCore(core);
+    return node;
+}
+
+// A new node with the core, named when a name is given, appended to the parent when one
+// is given.
+inline OSG::NodeRecPtr makeNamedNode(OSG::NodeCore* core, const OSG::Char8* name, OSG::Node* parent = nullptr)
+{
+    OSG::NodeRecPtr node = OSG::Node::create();
+    node->setCore(core);
+    if(name != nullptr)
+        OSG::setName(node, name);
+    if(parent != nullptr)
+        parent->addChild(node);
+    return node;
+}
+
+// A new node with a group core, named, appended to the parent when one is given.
+inline OSG::NodeRecPtr makeNamedGroup(const std::string& name, OSG::Node* parent = nullptr)
+{
+    return makeNamedNode(OSG::GroupRecPtr(OSG::Group::create()), name.c_str(), parent);
+}
+
+} // namespace OSGTest
