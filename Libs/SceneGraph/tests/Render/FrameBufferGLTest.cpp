@@ -97,7 +97,6 @@ class FrameBufferGLTest : public RenderFixture
 
     void TearDown() override
     {
-        Window::resetIgnoredExtensions();
         stageNode = nullptr;
         stage     = nullptr;
         blue      = nullptr;

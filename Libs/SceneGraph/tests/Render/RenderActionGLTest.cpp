@@ -197,9 +197,8 @@ TEST_F(RenderActionGLTest, ChunkOverridesReplaceTheMaterialsChunksBelow)
 
 TEST_F(RenderActionGLTest, ASimpleTexturedMaterialShowsItsImage)
 {
-    const UInt8 texels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-    ImageRecPtr image    = Image::create();
-    ASSERT_TRUE(image->set(Image::OSG_RGB_PF, 2, 2, 1, 1, 1, 0.0, texels));
+    ImageRecPtr image = quadrantImage();
+    ASSERT_NE(image, nullptr);
     SimpleTexturedMaterialRecPtr mat = SimpleTexturedMaterial::create();
     mat->setImage(image);
     mat->setMinFilter(GL_NEAREST);
@@ -209,10 +208,7 @@ TEST_F(RenderActionGLTest, ASimpleTexturedMaterialShowsItsImage)
     quad->setMaterial(mat);
     root->addChild(makeNodeWith(quad.get()));
     render();
-    EXPECT_TRUE(pixelIs(16, 16, 255, 0, 0));
-    EXPECT_TRUE(pixelIs(48, 16, 0, 255, 0));
-    EXPECT_TRUE(pixelIs(16, 48, 0, 0, 255));
-    EXPECT_TRUE(pixelIs(48, 48, 255, 255, 255));
+    expectQuadrantImageShown();
 }
 
 TEST_F(RenderActionGLTest, ATexturedMaterialWithAlphaBlendsOverWhatIsBehind)

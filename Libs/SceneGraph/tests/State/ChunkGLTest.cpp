@@ -114,10 +114,8 @@ TEST_F(ChunkGLTest, SeparateAlphaFactorsAndTheirFallbackWithoutTheExtension)
 
 TEST_F(ChunkGLTest, TextureShowsItsImageAndFollowsChangesOfTheImage)
 {
-    // 2 x 2 texels, rows bottom-up: red, green / blue, white.
-    const UInt8 texels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-    ImageRecPtr image    = Image::create();
-    ASSERT_TRUE(image->set(Image::OSG_RGB_PF, 2, 2, 1, 1, 1, 0.0, texels));
+    ImageRecPtr image = quadrantImage();
+    ASSERT_NE(image, nullptr);
     TextureObjChunkRecPtr tex = TextureObjChunk::create();
     tex->setImage(image);
     tex->setMinFilter(GL_NEAREST);
@@ -126,10 +124,7 @@ TEST_F(ChunkGLTest, TextureShowsItsImageAndFollowsChangesOfTheImage)
     texEnv->setEnvMode(GL_REPLACE);
     StateRecPtr state = stateWith(tex, texEnv);
     draw(state);
-    EXPECT_TRUE(pixelIs(16, 16, 255, 0, 0));
-    EXPECT_TRUE(pixelIs(48, 16, 0, 255, 0));
-    EXPECT_TRUE(pixelIs(16, 48, 0, 0, 255));
-    EXPECT_TRUE(pixelIs(48, 48, 255, 255, 255));
+    expectQuadrantImageShown();
 
     // New data in the image: uploaded again at the next use.
     UInt8* data = image->editData();

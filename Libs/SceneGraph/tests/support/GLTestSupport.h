@@ -12,6 +12,7 @@
 #include "OSGGeometryGL.h"
 #include "OSGGroup.h"
 #include "OSGHeadlessWindow.h"
+#include "OSGImage.h"
 #include "OSGNode.h"
 #include "OSGPerspectiveCamera.h"
 #include "OSGRenderAction.h"
@@ -86,6 +87,25 @@ inline RGB bgraPixel(const OSG::UInt8* data, int width, int x, int y)
 {
     const OSG::UInt8* p = data + (static_cast<std::size_t>(y) * width + x) * 4;
     return {p[2], p[1], p[0]};
+}
+
+// A 2 x 2 RGB image, rows bottom-up: red, green / blue, white (null when it cannot be made).
+inline OSG::ImageTransitPtr quadrantImage()
+{
+    const OSG::UInt8     texels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    OSG::ImageTransitPtr image    = OSG::Image::create();
+    if(!image->set(OSG::Image::OSG_RGB_PF, 2, 2, 1, 1, 1, 0.0, texels))
+        return OSG::ImageTransitPtr();
+    return image;
+}
+
+// Expects the quadrant image drawn over the whole 64 x 64 window: each quarter shows its texel.
+inline void expectQuadrantImageShown()
+{
+    EXPECT_TRUE(pixelIs(16, 16, 255, 0, 0));
+    EXPECT_TRUE(pixelIs(48, 16, 0, 255, 0));
+    EXPECT_TRUE(pixelIs(16, 48, 0, 0, 255));
+    EXPECT_TRUE(pixelIs(48, 48, 255, 255, 255));
 }
 
 // A fixture with a current headless window of 64 x 64 pixels.
