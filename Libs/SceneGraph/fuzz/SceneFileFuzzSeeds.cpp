@@ -29,7 +29,7 @@ namespace
 {
 
 using OSGTest::makeNamedGroup;
-using OSGTest::makeNamedNode;
+using OSGTest::makeNode;
 
 NodeTransitPtr layout()
 {
@@ -43,9 +43,9 @@ NodeTransitPtr layout()
     Matrix          m;
     m.setTranslate(1, 2, 3);
     pose->setMatrix(m);
-    NodeRecPtr beacon = makeNamedNode(pose, "beacon \"one\"");
+    NodeRecPtr beacon = makeNode(pose, "beacon \"one\"");
     scene->addChild(beacon);
-    scene->addChild(makeNamedNode(pose, nullptr));
+    scene->addChild(makeNode(pose, nullptr));
 
     MaterialChunkRecPtr material = MaterialChunk::create();
     BlendChunkRecPtr    blend    = BlendChunk::create();
@@ -105,8 +105,8 @@ NodeTransitPtr geometry()
     texture->setImage(image);
 
     NodeRecPtr root = makeNamedGroup("meshes");
-    root->addChild(makeNamedNode(first, "first"));
-    root->addChild(makeNamedNode(second, "second"));
+    root->addChild(makeNode(first, "first"));
+    root->addChild(makeNode(second, "second"));
     root->addAttachment(texture);
     return NodeTransitPtr(root.get());
 }
@@ -117,12 +117,12 @@ NodeTransitPtr lights()
     NodeRecPtr root    = makeNamedGroup("FILE_ROOT");
     NodeRecPtr beacons = makeNamedGroup("BEACONS");
     root->addChild(beacons);
-    NodeRecPtr beacon = makeNamedNode(TransformRecPtr(Transform::create()), "lamp beacon");
+    NodeRecPtr beacon = makeNode(TransformRecPtr(Transform::create()), "lamp beacon");
     beacons->addChild(beacon);
 
     PointLightRecPtr lamp = PointLight::create();
     lamp->setBeacon(beacon);
-    NodeRecPtr lit = makeNamedNode(lamp, "lamp");
+    NodeRecPtr lit = makeNode(lamp, "lamp");
     root->addChild(lit);
 
     SimpleMaterialRecPtr material = SimpleMaterial::create();
@@ -130,23 +130,23 @@ NodeTransitPtr lights()
     material->addChunk(BlendChunkRecPtr(BlendChunk::create()));
     MaterialGroupRecPtr looks = MaterialGroup::create();
     looks->setMaterial(material);
-    NodeRecPtr looked = makeNamedNode(looks, "looks");
+    NodeRecPtr looked = makeNode(looks, "looks");
     lit->addChild(looked);
 
     SwitchRecPtr choice = Switch::create();
     choice->setChoice(0);
-    NodeRecPtr switched = makeNamedNode(choice, nullptr);
+    NodeRecPtr switched = makeNode(choice, nullptr);
     looked->addChild(switched);
     ComponentTransformRecPtr place = ComponentTransform::create();
     place->setTranslation(Vec3f(1, 2, 3));
-    switched->addChild(makeNamedNode(place, "placed"));
+    switched->addChild(makeNode(place, "placed"));
 
     PerspectiveCameraRecPtr camera = PerspectiveCamera::create();
     camera->setBeacon(beacon);
     SimpleStageRecPtr stage = SimpleStage::create();
     stage->setCamera(camera);
     stage->setBackground(SolidBackgroundRecPtr(SolidBackground::create()));
-    root->addChild(makeNamedNode(stage, "stage"));
+    root->addChild(makeNode(stage, "stage"));
     return NodeTransitPtr(root.get());
 }
 

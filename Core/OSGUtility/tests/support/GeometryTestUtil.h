@@ -4,6 +4,7 @@
 #include "OSGGeometry.h"
 #include "OSGName.h"
 #include "OSGNode.h"
+#include "TestNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,7 @@ namespace OSGUTest {
 // A new node with the core, appended to the parent when one is given, named when a name is given.
 inline OSG::NodeRecPtr nodeWith(OSG::NodeCoreRecPtr core, OSG::Node* parent = nullptr, const char* name = nullptr)
 {
-    OSG::NodeRecPtr node = OSG::Node::create();
-    node->setCore(core);
-    if (name)
-        OSG::setName(node, name);
-    if (parent)
-        parent->addChild(node);
-    return node;
+    return OSGTest::makeNode(core, name, parent);
 }
 
 // The values of a geometry property read as Value, empty without the property.

@@ -24,7 +24,7 @@ namespace
 {
 
 using OSGTest::makeNamedGroup;
-using OSGTest::makeNamedNode;
+using OSGTest::makeNode;
 
 // The layout a scene model saves, with a bit of everything below it.
 struct SampleScene
@@ -52,7 +52,7 @@ struct SampleScene
         Matrix          pose;
         pose.setTranslate(1.5f, -2.25f, 1e-7f);
         lightPose->setMatrix(pose);
-        beacon = makeNamedNode(lightPose, "Headlight beacon");
+        beacon = makeNode(lightPose, "Headlight beacon");
         beacons->addChild(beacon);
 
         kinds = KindsTestContainer::create();
@@ -110,10 +110,10 @@ struct SampleScene
 
         // One core and one attachment under two nodes each.
         TransformRecPtr modelPose = Transform::create();
-        NodeRecPtr      model     = makeNamedNode(modelPose, "model");
+        NodeRecPtr      model     = makeNode(modelPose, "model");
         scene->addChild(model);
-        model->addChild(makeNamedNode(core, "part A"));
-        model->addChild(makeNamedNode(core, "part B"));
+        model->addChild(makeNode(core, "part A"));
+        model->addChild(makeNode(core, "part B"));
         NodeRecPtr unnamed = Node::create();
         model->addChild(unnamed);
 
@@ -233,7 +233,7 @@ TEST_P(NativeRoundTrip, ATypeOfALibraryLoadedLaterRoundTrips)
     ASSERT_TRUE(core->editField("caption")->pushValueFromString("\"from a plug-in\""));
 
     NodeRecPtr root = makeNamedGroup("FILE_ROOT");
-    NodeRecPtr node = makeNamedNode(dynamic_cast<NodeCore*>(core.get()), "plug-in data");
+    NodeRecPtr node = makeNode(dynamic_cast<NodeCore*>(core.get()), "plug-in data");
     root->addChild(node);
     EditFieldHandlePtr linkHandle = core->editField("link");
     auto*              link       = dynamic_cast<EditFCPtrSFieldHandle*>(linkHandle.get());

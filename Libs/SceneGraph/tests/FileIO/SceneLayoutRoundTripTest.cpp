@@ -35,7 +35,7 @@ namespace
 {
 
 using OSGTest::makeNamedGroup;
-using OSGTest::makeNamedNode;
+using OSGTest::makeNode;
 
 GeometryTransitPtr quad(Material* material)
 {
@@ -112,8 +112,8 @@ struct ModelScene
         Matrix          m;
         m.setTranslate(0, 10, 0);
         sunPose->setMatrix(m);
-        NodeRecPtr sunBeacon  = makeNamedNode(sunPose, "sun beacon");
-        NodeRecPtr lampBeacon = makeNamedNode(TransformRecPtr(Transform::create()), "lamp beacon");
+        NodeRecPtr sunBeacon  = makeNode(sunPose, "sun beacon");
+        NodeRecPtr lampBeacon = makeNode(TransformRecPtr(Transform::create()), "lamp beacon");
         beacons->addChild(sunBeacon);
         beacons->addChild(lampBeacon);
 
@@ -126,13 +126,13 @@ struct ModelScene
         lamp->setSpotCutOff(0.5f);
         lamp->setPosition(Pnt3f(1, 2, 3));
         lamp->setLinearAttenuation(0.25f);
-        NodeRecPtr sunNode  = makeNamedNode(sun, "Sun");
-        NodeRecPtr lampNode = makeNamedNode(lamp, "Lamp");
+        NodeRecPtr sunNode  = makeNode(sun, "Sun");
+        NodeRecPtr lampNode = makeNode(lamp, "Lamp");
         scene->addChild(sunNode);
         sunNode->addChild(lampNode);
 
         // Camera with its beacon under CAMERAS, held by a stage with a background.
-        NodeRecPtr camBeacon = makeNamedNode(TransformRecPtr(Transform::create()), "view_DefaultCamera beacon");
+        NodeRecPtr camBeacon = makeNode(TransformRecPtr(Transform::create()), "view_DefaultCamera beacon");
         cameras->addChild(camBeacon);
         PerspectiveCameraRecPtr camera = PerspectiveCamera::create();
         camera->setBeacon(camBeacon);
@@ -145,7 +145,7 @@ struct ModelScene
         SimpleStageRecPtr stage = SimpleStage::create();
         stage->setCamera(camera);
         stage->setBackground(background);
-        lampNode->addChild(makeNamedNode(stage, "stage"));
+        lampNode->addChild(makeNode(stage, "stage"));
 
         // Materials: one SimpleMaterial shared by two geometries, a chunk material with
         // chunks shared with it.
@@ -167,24 +167,24 @@ struct ModelScene
         place->setTranslation(Vec3f(1, 2, 3));
         place->setScale(Vec3f(2, 2, 2));
         place->setRotation(Quaternion(Vec3f(0, 0, 1), 0.3f));
-        NodeRecPtr model = makeNamedNode(place, "model");
+        NodeRecPtr model = makeNode(place, "model");
         lampNode->addChild(model);
 
         MaterialGroupRecPtr override = MaterialGroup::create();
         override->setMaterial(chunks);
-        NodeRecPtr looks = makeNamedNode(override, "looks");
+        NodeRecPtr looks = makeNode(override, "looks");
         model->addChild(looks);
         GeometryRecPtr first  = quad(shared);
         GeometryRecPtr second = quad(shared);
         second->setPositions(first->getPositions()); // one property in two geometries
-        looks->addChild(makeNamedNode(first, "first quad"));
-        looks->addChild(makeNamedNode(second, nullptr));
+        looks->addChild(makeNode(first, "first quad"));
+        looks->addChild(makeNode(second, nullptr));
 
         SwitchRecPtr choose = Switch::create();
         choose->setChoice(1);
-        NodeRecPtr variants = makeNamedNode(choose, "variants");
+        NodeRecPtr variants = makeNode(choose, "variants");
         model->addChild(variants);
-        variants->addChild(makeNamedNode(first, "first again"));
+        variants->addChild(makeNode(first, "first again"));
         variants->addChild(makeNamedGroup("empty"));
 
         TestAttachmentRecPtr settings = TestAttachment::create();

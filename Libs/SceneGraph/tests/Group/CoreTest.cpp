@@ -15,6 +15,7 @@
 #include "OSGVolumeTestCore.h"
 
 #include "SceneGraphLogCapture.h"
+#include "TestNodes.h"
 #include "../Base/MathTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +26,7 @@ using OSGTest::nearMatrix;
 namespace
 {
 
-NodeTransitPtr makeNode(NodeCore* core)
-{
-    NodeTransitPtr node = Node::create();
-    node->setCore(core);
-    return node;
-}
+using OSGTest::makeNode;
 
 // A node with a unit box core centred at `c`.
 NodeTransitPtr makeBox(const Pnt3f& c)
@@ -38,7 +34,7 @@ NodeTransitPtr makeBox(const Pnt3f& c)
     VolumeTestCoreRecPtr box = VolumeTestCore::create();
     box->setMin(c - Vec3f(0.5f, 0.5f, 0.5f));
     box->setMax(c + Vec3f(0.5f, 0.5f, 0.5f));
-    return makeNode(box);
+    return NodeTransitPtr(makeNode(box));
 }
 
 void expectBounds(const BoxVolume& volume, const Pnt3f& min, const Pnt3f& max)

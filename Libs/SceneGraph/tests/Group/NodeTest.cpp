@@ -8,6 +8,7 @@
 #include "OSGVolumeTestCore.h"
 
 #include "SceneGraphLogCapture.h"
+#include "TestNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,7 @@ using namespace OSG;
 namespace
 {
 
-NodeTransitPtr makeNode(NodeCoreRecPtr core, const char* name = nullptr)
-{
-    NodeTransitPtr node = Node::create();
-    node->setCore(core);
-    if(name != nullptr)
-        setName(node.get(), name);
-    return node;
-}
+using OSGTest::makeNode;
 
 TEST(Nodes, CreateGivesNoCoreAndAFullMask)
 {

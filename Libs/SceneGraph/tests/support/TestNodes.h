@@ -19,7 +19,8 @@ template <class CoreT> OSG::NodeTransitPtr makeNodeWith(CoreT* core)
 
 // A new node with the core, named when a name is given, appended to the parent when one
 // is given.
-inline OSG::NodeRecPtr makeNamedNode(OSG::NodeCore* core, const OSG::Char8* name, OSG::Node* parent = nullptr)
+inline OSG::NodeRecPtr makeNode(const OSG::NodeCoreRecPtr& core, const OSG::Char8* name = nullptr,
+                                OSG::Node* parent = nullptr)
 {
     OSG::NodeRecPtr node = OSG::Node::create();
     node->setCore(core);
@@ -33,7 +34,7 @@ inline OSG::NodeRecPtr makeNamedNode(OSG::NodeCore* core, const OSG::Char8* name
 // A new node with a group core, named, appended to the parent when one is given.
 inline OSG::NodeRecPtr makeNamedGroup(const std::string& name, OSG::Node* parent = nullptr)
 {
-    return makeNamedNode(OSG::GroupRecPtr(OSG::Group::create()), name.c_str(), parent);
+    return makeNode(OSG::GroupRecPtr(OSG::Group::create()), name.c_str(), parent);
 }
 
 } // namespace OSGTest
