@@ -27,9 +27,8 @@ using OSGTest::makeNamedGroup;
 using OSGTest::makeNode;
 
 // The layout a scene model saves, with a bit of everything below it.
-struct SampleScene
+struct SampleScene : OSGTest::ModelLayout
 {
-    NodeRecPtr               root;
     NodeRecPtr               beacon;
     NodeRecPtr               outside; // not part of the scene
     FileIOTestCoreRecPtr     core;
@@ -38,16 +37,6 @@ struct SampleScene
 
     SampleScene()
     {
-        root               = makeNamedGroup("FILE_ROOT");
-        NodeRecPtr scene   = makeNamedGroup("SCENE");
-        NodeRecPtr beacons = makeNamedGroup("BEACONS");
-        NodeRecPtr cameras = makeNamedGroup("CAMERAS");
-        NodeRecPtr data    = makeNamedGroup("PLUGIN_DATA");
-        root->addChild(scene);
-        root->addChild(data);
-        scene->addChild(beacons);
-        scene->addChild(cameras);
-
         TransformRecPtr lightPose = Transform::create();
         Matrix          pose;
         pose.setTranslate(1.5f, -2.25f, 1e-7f);

@@ -91,22 +91,10 @@ GeometryTransitPtr quad(Material* material)
     return geo;
 }
 
-struct ModelScene
+struct ModelScene : OSGTest::ModelLayout
 {
-    NodeRecPtr root, scene, beacons, cameras, data;
-
     ModelScene()
     {
-        root    = makeNamedGroup("FILE_ROOT");
-        scene   = makeNamedGroup("SCENE");
-        beacons = makeNamedGroup("BEACONS");
-        cameras = makeNamedGroup("CAMERAS");
-        data    = makeNamedGroup("PLUGIN_DATA");
-        root->addChild(scene);
-        root->addChild(data);
-        scene->addChild(beacons);
-        scene->addChild(cameras);
-
         // Lights with beacons under BEACONS; the model lies below the lights.
         TransformRecPtr sunPose = Transform::create();
         Matrix          m;

@@ -37,4 +37,15 @@ inline OSG::NodeRecPtr makeNamedGroup(const std::string& name, OSG::Node* parent
     return makeNode(OSG::GroupRecPtr(OSG::Group::create()), name.c_str(), parent);
 }
 
+// The skeleton of a scene as a scene model saves it: FILE_ROOT holding SCENE (with BEACONS
+// and CAMERAS) and PLUGIN_DATA.
+struct ModelLayout
+{
+    OSG::NodeRecPtr root    = makeNamedGroup("FILE_ROOT");
+    OSG::NodeRecPtr scene   = makeNamedGroup("SCENE", root);
+    OSG::NodeRecPtr beacons = makeNamedGroup("BEACONS", scene);
+    OSG::NodeRecPtr cameras = makeNamedGroup("CAMERAS", scene);
+    OSG::NodeRecPtr data    = makeNamedGroup("PLUGIN_DATA", root);
+};
+
 } // namespace OSGTest
