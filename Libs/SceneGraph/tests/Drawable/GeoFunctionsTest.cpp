@@ -388,7 +388,7 @@ TEST(CalcVertexTangents, FollowTheTextureDirections)
 TEST(CalcVertexTangents, RefusesMissingSourcesAndThePositionsSlot)
 {
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-    GeometryRecPtr      geo = multiIndexedSquare();
+    GeometryRecPtr geo = multiIndexedSquare();
     calcVertexTangentsProp(geo, Geometry::TexCoords1Index, Geometry::NormalsIndex, Geometry::TexCoords6Index,
                            Geometry::TexCoords7Index);
     calcVertexTangentsProp(geo, Geometry::TexCoordsIndex, Geometry::NormalsIndex, Geometry::PositionsIndex,

@@ -85,7 +85,7 @@ TEST(Geometry, NamedSettersFillTheirSlots)
 
 TEST(Geometry, RefusesSlotsOutOfRange)
 {
-    GeometryRecPtr        geo = Geometry::create();
+    GeometryRecPtr geo = Geometry::create();
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);
     geo->setProperty(GeoVec3fPropertyRecPtr(GeoVec3fProperty::create()), 16);
     geo->setIndex(makeIndex({0}), 20);

@@ -252,7 +252,7 @@ class InvalidShape : public ::testing::TestWithParam<InvalidCase>
 TEST_P(InvalidShape, GivesNullAndAWarning)
 {
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-    NodeRecPtr          node = GetParam().make();
+    NodeRecPtr node = GetParam().make();
     osgLog().flushMessage();
     EXPECT_TRUE(node == nullptr);
     ASSERT_EQ(log.pieces().size(), 1u);

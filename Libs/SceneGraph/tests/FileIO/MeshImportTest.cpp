@@ -138,7 +138,7 @@ TEST_F(MeshImport, TheMeshFormatsAreReadOnly)
     EXPECT_EQ(writable.size(), 2u);
 
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-    NodeRecPtr          node = Node::create();
+    NodeRecPtr node = Node::create();
     EXPECT_FALSE(SceneFileHandler::the()->write(node, _folder.file("out.obj").c_str()));
     EXPECT_TRUE(log.warned("no writer"));
 }
@@ -240,7 +240,7 @@ TEST_F(MeshImport, MalformedMeshFilesGiveNullAndAWarning)
     for(const Case& c : cases)
     {
         OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-        UInt32              before = OSGTest::liveContainers();
+        UInt32 before = OSGTest::liveContainers();
         EXPECT_EQ(NodeRecPtr(read(write(c.file, c.text))), nullptr) << c.file;
         EXPECT_TRUE(log.warned(c.file)) << c.file;
         EXPECT_EQ(OSGTest::liveContainers(), before) << c.file;
@@ -254,7 +254,7 @@ TEST_F(MeshImport, FilesOutsideTheModelFolderAreNotRead)
     std::string obj = QuadObj;
     obj.replace(obj.find("quad.mtl"), 8, "../quad.mtl");
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-    NodeRecPtr          root = read(write("model/outside.obj", obj));
+    NodeRecPtr root = read(write("model/outside.obj", obj));
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(log.warned("from its folder only"));
     std::vector<Node*> meshes = geometryNodes(root);

@@ -291,7 +291,7 @@ TEST_F(NativeRobustness, EveryByteFlipIsSurvived)
             UInt32 before = OSGTest::liveContainers();
             {
                 OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-                NodeRecPtr          node = SceneFileHandler::the()->read(target.c_str());
+                NodeRecPtr node = SceneFileHandler::the()->read(target.c_str());
                 if(node == nullptr)
                 {
                     EXPECT_FALSE(log.pieces().empty()) << name << " byte " << i;

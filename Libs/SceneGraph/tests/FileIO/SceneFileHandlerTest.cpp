@@ -106,7 +106,7 @@ TEST(SceneFileHandler, AMissingFileIsAWarningOnlyWhenAskedFor)
 {
     OSGTest::TempFolder folder;
     OSGTest::SceneGraphLogCapture log(LOG_DEBUG);
-    std::string         path = folder.file("missing.osg");
+    std::string path = folder.file("missing.osg");
     EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(path.c_str(), nullptr, {}, false)), nullptr);
     EXPECT_FALSE(log.warned("cannot find"));
     EXPECT_TRUE(log.contains("cannot find"));
@@ -140,7 +140,7 @@ TEST(SceneFileHandler, AFailedWriteLeavesTheOldFileAsItWas)
     // The writer's temporary file cannot be made, so nothing may be written.
     ::mkdir((path + ".part").c_str(), 0700);
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-    NodeRecPtr          replacement = makeNamedGroup("new");
+    NodeRecPtr replacement = makeNamedGroup("new");
     EXPECT_FALSE(SceneFileHandler::the()->write(replacement, path.c_str()));
     EXPECT_TRUE(log.warned("keep.osb"));
     EXPECT_EQ(OSGTest::readBytes(path), before);

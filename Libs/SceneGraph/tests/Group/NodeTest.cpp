@@ -77,7 +77,7 @@ TEST(Nodes, ChildrenAndParentsStayConsistent)
 TEST(Nodes, ANodeCannotBecomeItsOwnDescendant)
 {
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-    NodeRecPtr          top = Node::create(), mid = Node::create();
+    NodeRecPtr top = Node::create(), mid = Node::create();
     top->addChild(mid);
     mid->addChild(top);
     mid->addChild(mid);

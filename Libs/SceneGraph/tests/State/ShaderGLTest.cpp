@@ -146,7 +146,7 @@ TEST_F(ShaderGLTest, AContextWithoutGLSLDrawsFixedFunction)
 {
     Window::ignoreExtensions("GL_ARB_shader_objects");
     SimpleSHLChunkRecPtr shl   = colourProgram(Color4f(1.f, 0.f, 0.f, 1.f));
-    StateRecPtr          state = stateWith(shl);
+    StateRecPtr state = stateWith(shl);
     SceneGraphLogCapture log;
     draw(state);
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
