@@ -7,7 +7,6 @@
 #include "OSGUVertexListGeometryMakers.h"
 
 #include "GLTestSupport.h"
-#include "QuadTestUtil.h"
 
 #include "OSGDirectionalLight.h"
 #include "OSGSimpleStage.h"
@@ -17,7 +16,6 @@
 #include <algorithm>
 
 using namespace OSGTest;
-using namespace OSGUTest;
 
 namespace {
 
@@ -85,7 +83,7 @@ TEST_F(MakersTest, FrameBufferObjectsReadBackWhatWasDrawn)
             OSGU::makeFrameBufferObject(40, 30, true, c.readBackDepth, GL_RGBA, c.dataType, c.internalFormat);
         ASSERT_TRUE(fbo);
         // A red quad in the middle, half the height of the view (which is 4.14 high at z = 0).
-        renderInto(fbo, OSG::NodeRecPtr(makeQuad(-1.f, -1.f, 1.f, 1.f, 0.f, OSG::Color3f(1.f, 0.f, 0.f))));
+        renderInto(fbo, OSG::NodeRecPtr(makeUnlitQuad(OSG::Color3f(1.f, 0.f, 0.f), -1.f, -1.f, 1.f, 1.f, 0.f)));
 
         OSG::Image* color = imageOf(fbo->getColorAttachments(0));
         ASSERT_NE(color, nullptr);
@@ -114,7 +112,7 @@ TEST_F(MakersTest, AContextWithoutFrameBufferObjectsDrawsNothingIntoThem)
 {
     OSG::Window::ignoreExtensions("GL_ARB_framebuffer_object GL_EXT_framebuffer_object");
     OSG::FrameBufferObjectRecPtr fbo = OSGU::makeFrameBufferObject(8, 8, true, true, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8);
-    renderInto(fbo, OSG::NodeRecPtr(makeQuad(-1.f, -1.f, 1.f, 1.f, 0.f, OSG::Color3f(1.f, 0.f, 0.f))));
+    renderInto(fbo, OSG::NodeRecPtr(makeUnlitQuad(OSG::Color3f(1.f, 0.f, 0.f), -1.f, -1.f, 1.f, 1.f, 0.f)));
     OSG::Image* color = imageOf(fbo->getColorAttachments(0));
     const OSG::UInt8* data = color->getData();
     EXPECT_TRUE(std::all_of(data, data + color->getSize(), [](OSG::UInt8 b) { return b == 0; }));
@@ -123,7 +121,7 @@ TEST_F(MakersTest, AContextWithoutFrameBufferObjectsDrawsNothingIntoThem)
 TEST_F(MakersTest, SeeThroughObjectsShowBehindOthersOnEverySecondPixel)
 {
     // A green occluder in front of the middle of a red quad.
-    root->addChild(makeQuad(-0.5f, -0.5f, 0.5f, 0.5f, 1.f, OSG::Color3f(0.f, 1.f, 0.f)));
+    root->addChild(makeUnlitQuad(OSG::Color3f(0.f, 1.f, 0.f), -0.5f, -0.5f, 0.5f, 0.5f, 1.f));
     const std::vector<OSG::Pnt3f> corners = {OSG::Pnt3f(-1.5f, -1.5f, 0), OSG::Pnt3f(1.5f, -1.5f, 0),
                                              OSG::Pnt3f(1.5f, 1.5f, 0), OSG::Pnt3f(-1.5f, 1.5f, 0)};
     const std::vector<OSG::Color3f> red(4, OSG::Color3f(1.f, 0.f, 0.f));

@@ -3,9 +3,8 @@
 
 #include "OSGUScreenshot.h"
 
-#include "LogCapture.h"
 #include "GLTestSupport.h"
-#include "QuadTestUtil.h"
+#include "LogCapture.h"
 #include "TempDir.h"
 
 #include "OSGGradientBackground.h"
@@ -16,7 +15,6 @@
 #include <vector>
 
 using namespace OSGTest;
-using namespace OSGUTest;
 
 namespace {
 
@@ -39,7 +37,7 @@ protected:
                 const float x = -3.f + 0.7f * i;
                 const float y = -2.6f + 0.77f * j;
                 const OSG::Color3f color(0.1f + 0.1f * i, 1.f - 0.13f * j, (i + j) % 2 ? 0.9f : 0.3f);
-                root->addChild(makeQuad(x, y, x + 0.55f, y + 0.6f, -0.1f * ((i * 7 + j) % 3), color));
+                root->addChild(makeUnlitQuad(color, x, y, x + 0.55f, y + 0.6f, -0.1f * ((i * 7 + j) % 3)));
             }
     }
 
@@ -130,7 +128,7 @@ TEST_F(ScreenshotTest, LeavesTheWindowAsItFoundIt)
     // Another root than the viewport's, hanging in a scene of its own.
     OSG::NodeRecPtr scene = OSG::Node::create();
     scene->setCore(OSG::Group::create());
-    OSG::NodeRecPtr other = makeQuad(-1.f, -1.f, 1.f, 1.f, 0.f, OSG::Color3f(1.f, 1.f, 0.f));
+    OSG::NodeRecPtr other = makeUnlitQuad(OSG::Color3f(1.f, 1.f, 0.f), -1.f, -1.f, 1.f, 1.f, 0.f);
     scene->addChild(other);
 
     for (const bool light0 : {true, false}) {

@@ -25,12 +25,7 @@ const Real32 Deg = 3.14159265f / 180.f;
 // A red quad from -half to half in x and y.
 NodeTransitPtr marker(Real32 half)
 {
-    GeometryRecPtr       geo = makeQuadGeo(-half, -half, half, half);
-    SimpleMaterialRecPtr mat = SimpleMaterial::create();
-    mat->setLit(false);
-    mat->setDiffuse(Color3f(1.f, 0.f, 0.f));
-    geo->setMaterial(mat);
-    return makeNodeWith(geo.get());
+    return makeUnlitQuad(Color3f(1.f, 0.f, 0.f), -half, -half, half, half);
 }
 
 NodeTransitPtr scaleNode(Real32 s)
