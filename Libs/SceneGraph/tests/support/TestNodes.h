@@ -10,6 +10,7 @@
 namespace OSGTest
 {
 
+// A new node around the core, handed over to the caller.
 template <class CoreT> OSG::NodeTransitPtr makeNodeWith(CoreT* core)
 {
     OSG::NodeTransitPtr node = OSG::Node::create();
