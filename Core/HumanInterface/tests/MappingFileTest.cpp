@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
+#include <vector>
 #include <regex>
 
 namespace {
@@ -21,6 +23,77 @@ std::string withoutArchiveVersion(const std::string& xml)
 {
     return std::regex_replace(xml, std::regex("signature=\"serialization::archive\" version=\"[0-9]+\""),
                               "signature=\"serialization::archive\" version=\"N\"");
+}
+
+// One input of an entry of a bindings file.
+struct FileInput
+{
+    int type;
+    std::uint32_t modifier;
+    int key;
+    std::uint32_t mouseButtons;
+};
+
+// One entry of a bindings file; the names stand as the file holds them (XML-escaped).
+struct FileEntry
+{
+    std::string handler;
+    std::string action;
+    FileInput primary;
+    FileInput secondary;
+};
+
+// A bindings file as Boost's XML archive lays it out, with the given archive version in its header.
+// Inputs of class version 1 hold the key and the mouse buttons; those of the previous class version 0
+// held one "param": the key of a key input, the mouse buttons of any other.
+std::string bindingsFile(const std::vector<FileEntry>& entries, int inputVersion, const std::string& archiveVersion)
+{
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+           "<!DOCTYPE boost_serialization>\n"
+           "<boost_serialization signature=\"serialization::archive\" version=\""
+        << archiveVersion << "\">\n"
+        << "<map class_id=\"0\" tracking_level=\"0\" version=\"0\">\n"
+           "\t<tempList class_id=\"1\" tracking_level=\"0\" version=\"0\">\n"
+           "\t\t<count>"
+        << entries.size() << "</count>\n"
+        << "\t\t<item_version>0</item_version>\n";
+    // Boost names the classes (and their versions) where each first appears.
+    auto input = [&](const char* tag, const FileInput& in, bool firstOfItsClass) {
+        out << "\t\t\t<" << tag;
+        if (firstOfItsClass)
+            out << " class_id=\"3\" tracking_level=\"0\" version=\"" << inputVersion << '"';
+        out << ">\n\t\t\t\t<m_type>" << in.type << "</m_type>\n\t\t\t\t<m_modifier>" << in.modifier
+            << "</m_modifier>\n";
+        if (inputVersion == 0)
+            out << "\t\t\t\t<param>" << (in.type == 6 ? in.key : static_cast<int>(in.mouseButtons)) << "</param>\n";
+        else
+            out << "\t\t\t\t<m_key>" << in.key << "</m_key>\n\t\t\t\t<m_mouseButtons>" << in.mouseButtons
+                << "</m_mouseButtons>\n";
+        out << "\t\t\t</" << tag << ">\n";
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        out << (i == 0 ? "\t\t<item class_id=\"2\" tracking_level=\"0\" version=\"0\">\n" : "\t\t<item>\n")
+            << "\t\t\t<m_actionHandler>" << entries[i].handler << "</m_actionHandler>\n"
+            << "\t\t\t<m_actionName>" << entries[i].action << "</m_actionName>\n";
+        input("m_input1", entries[i].primary, i == 0);
+        input("m_input2", entries[i].secondary, false);
+        out << "\t\t</item>\n";
+    }
+    out << "\t</tempList>\n</map>\n</boost_serialization>\n";
+    return out.str();
+}
+
+// The bindings the fixture's setBindings() makes, as a file holds them: the numbers are what the
+// files store (6 key, 1 double click, 4 wheel up, 3 drag, 13 touch; Ctrl 0x04000000, Shift|Alt
+// 0x0A000000, key 87 'W', buttons 2 right and 1 left), so they stay written out here.
+std::vector<FileEntry> fixtureEntries(const std::string& firstAction = "toggle wireframe")
+{
+    return {
+        {"OSGViewerWindow", firstAction, {6, 67108864, 87, 0}, {1, 0, 0, 2}},
+        {"OSGViewerWindow", "toggle statistics", {4, 167772160, 0, 0}, {0, 0, 0, 0}},
+        {"OSGViewerWindow", "rotate", {3, 0, 0, 1}, {13, 0, 0, 0}},
+    };
 }
 
 class MappingFileTest : public ::testing::Test
@@ -64,66 +137,8 @@ TEST_F(MappingFileTest, WritesTheArchiveLayout)
     const std::string path = (dir.path() / "binding.xml").string();
     EXPECT_TRUE(mapper.saveBindings(path));
 
-    const std::string expected = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>
-<!DOCTYPE boost_serialization>
-<boost_serialization signature="serialization::archive" version="N">
-<map class_id="0" tracking_level="0" version="0">
-	<tempList class_id="1" tracking_level="0" version="0">
-		<count>3</count>
-		<item_version>0</item_version>
-		<item class_id="2" tracking_level="0" version="0">
-			<m_actionHandler>OSGViewerWindow</m_actionHandler>
-			<m_actionName>a&lt;b &amp; &quot;c&quot;</m_actionName>
-			<m_input1 class_id="3" tracking_level="0" version="1">
-				<m_type>6</m_type>
-				<m_modifier>67108864</m_modifier>
-				<m_key>87</m_key>
-				<m_mouseButtons>0</m_mouseButtons>
-			</m_input1>
-			<m_input2>
-				<m_type>1</m_type>
-				<m_modifier>0</m_modifier>
-				<m_key>0</m_key>
-				<m_mouseButtons>2</m_mouseButtons>
-			</m_input2>
-		</item>
-		<item>
-			<m_actionHandler>OSGViewerWindow</m_actionHandler>
-			<m_actionName>toggle statistics</m_actionName>
-			<m_input1>
-				<m_type>4</m_type>
-				<m_modifier>167772160</m_modifier>
-				<m_key>0</m_key>
-				<m_mouseButtons>0</m_mouseButtons>
-			</m_input1>
-			<m_input2>
-				<m_type>0</m_type>
-				<m_modifier>0</m_modifier>
-				<m_key>0</m_key>
-				<m_mouseButtons>0</m_mouseButtons>
-			</m_input2>
-		</item>
-		<item>
-			<m_actionHandler>OSGViewerWindow</m_actionHandler>
-			<m_actionName>rotate</m_actionName>
-			<m_input1>
-				<m_type>3</m_type>
-				<m_modifier>0</m_modifier>
-				<m_key>0</m_key>
-				<m_mouseButtons>1</m_mouseButtons>
-			</m_input1>
-			<m_input2>
-				<m_type>13</m_type>
-				<m_modifier>0</m_modifier>
-				<m_key>0</m_key>
-				<m_mouseButtons>0</m_mouseButtons>
-			</m_input2>
-		</item>
-	</tempList>
-</map>
-</boost_serialization>
-
-)";
+    // The writer ends the file with an empty line.
+    const std::string expected = bindingsFile(fixtureEntries("a&lt;b &amp; &quot;c&quot;"), 1, "N") + "\n";
     EXPECT_EQ(withoutArchiveVersion(VyrTest::readFile(path)), expected);
     EXPECT_TRUE(log.lines().empty());
 }
@@ -161,60 +176,8 @@ TEST_F(MappingFileTest, RoundTripThroughAFolderThatDoesNotExistYet)
     EXPECT_TRUE(log.lines().empty());
 }
 
-// A file as the previous class version wrote it, with the archive version of an older Boost.
-const char* const versionZeroFile = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>
-<!DOCTYPE boost_serialization>
-<boost_serialization signature="serialization::archive" version="10">
-<map class_id="0" tracking_level="0" version="0">
-	<tempList class_id="1" tracking_level="0" version="0">
-		<count>3</count>
-		<item_version>0</item_version>
-		<item class_id="2" tracking_level="0" version="0">
-			<m_actionHandler>OSGViewerWindow</m_actionHandler>
-			<m_actionName>toggle wireframe</m_actionName>
-			<m_input1 class_id="3" tracking_level="0" version="0">
-				<m_type>6</m_type>
-				<m_modifier>67108864</m_modifier>
-				<param>87</param>
-			</m_input1>
-			<m_input2>
-				<m_type>1</m_type>
-				<m_modifier>0</m_modifier>
-				<param>2</param>
-			</m_input2>
-		</item>
-		<item>
-			<m_actionHandler>OSGViewerWindow</m_actionHandler>
-			<m_actionName>toggle statistics</m_actionName>
-			<m_input1>
-				<m_type>4</m_type>
-				<m_modifier>167772160</m_modifier>
-				<param>0</param>
-			</m_input1>
-			<m_input2>
-				<m_type>0</m_type>
-				<m_modifier>0</m_modifier>
-				<param>0</param>
-			</m_input2>
-		</item>
-		<item>
-			<m_actionHandler>OSGViewerWindow</m_actionHandler>
-			<m_actionName>rotate</m_actionName>
-			<m_input1>
-				<m_type>3</m_type>
-				<m_modifier>0</m_modifier>
-				<param>1</param>
-			</m_input1>
-			<m_input2>
-				<m_type>13</m_type>
-				<m_modifier>0</m_modifier>
-				<param>0</param>
-			</m_input2>
-		</item>
-	</tempList>
-</map>
-</boost_serialization>
-)";
+// A file as the previous input class version wrote it, with the archive version of an older Boost.
+const std::string versionZeroFile = bindingsFile(fixtureEntries(), 0, "10");
 
 TEST_F(MappingFileTest, VersionZeroFilesLoadToTheSameBindings)
 {
@@ -232,21 +195,14 @@ TEST_F(MappingFileTest, OnlyEntriesOfTheSameHandlerAndActionApply)
 {
     setBindings();
     const auto before = bindings();
-    std::string file = versionZeroFile;
-    // The first entry now belongs to another handler; the last one is given twice.
-    file.replace(file.find("OSGViewerWindow"), 15, "OtherHandler");
-    const std::string last = "<m_actionName>rotate</m_actionName>\n\t\t\t<m_input1>\n\t\t\t\t<m_type>3</m_type>";
-    const std::string renamed = "<m_actionName>rotate</m_actionName>\n\t\t\t<m_input1>\n\t\t\t\t<m_type>7</m_type>";
-    file.replace(file.find(last), last.size(), renamed);
-    file.replace(file.find("<count>3</count>"), 16, "<count>4</count>");
-    const std::string itemOfStatistics = "\t\t<item>\n\t\t\t<m_actionHandler>OSGViewerWindow</m_actionHandler>\n"
-                                         "\t\t\t<m_actionName>toggle statistics</m_actionName>";
-    const std::size_t start = file.find(itemOfStatistics);
-    const std::size_t end = file.find("</item>", start) + 8;
-    std::string statistics = file.substr(start, end - start);
-    statistics.replace(statistics.find("<m_type>4</m_type>"), 18, "<m_type>5</m_type>");
-    file.insert(file.find("\t</tempList>"), statistics);
-
+    // The first entry belongs to another handler, rotate's primary input is a click now, and the
+    // statistics entry is given twice: the later one wins.
+    std::vector<FileEntry> entries = fixtureEntries();
+    entries[0].handler = "OtherHandler";
+    entries[2].primary.type = 7;
+    entries.push_back(entries[1]);
+    entries[3].primary.type = 5;
+    const std::string file = bindingsFile(entries, 0, "10");
     mapper.loadBindings(dir.write("mixed.xml", file));
     const auto after = bindings();
     EXPECT_EQ(after[0], before[0]); // other handler: unchanged

@@ -6,9 +6,9 @@
 #include "OSGUConstrainedTranslateInteraction.h"
 #include "OSGUNodeHelpers.h"
 
+#include "GLTestScenes.h"
 #include "GeometryTestUtil.h"
 #include "LogCapture.h"
-#include "QuadTestUtil.h"
 
 #include "OSGGroup.h"
 #include "OSGPassiveWindow.h"
@@ -20,6 +20,7 @@
 #include <cmath>
 
 using namespace OSGUTest;
+using OSGTest::makeUnlitQuad;
 
 namespace {
 
@@ -57,7 +58,7 @@ protected:
     // A handle quad of edge 1 centred at (x, y, z).
     static OSG::NodeRecPtr handleAt(float x, float y, float z)
     {
-        return makeQuad(x - 0.5f, y - 0.5f, x + 0.5f, y + 0.5f, z, OSG::Color3f(1.f, 0.f, 0.f));
+        return makeUnlitQuad(OSG::Color3f(1.f, 0.f, 0.f), x - 0.5f, y - 0.5f, x + 0.5f, y + 0.5f, z);
     }
 
     // The interaction's switch node hung under the moved node.
@@ -315,7 +316,7 @@ TEST_F(InteractionTest, GeometryInFrontHidesTheHandle)
     OSGU::ConstrainedTranslateInteraction interaction(handleAt(0, 0, 0), nullptr, nullptr,
                                                       OSG::Plane(OSG::Vec3f(1, 0, 0), 0.f), 1);
     hang(&interaction);
-    scene->addChild(makeQuad(-1, -1, 1, 1, 1, OSG::Color3f(0, 1, 0))); // between camera and handle
+    scene->addChild(makeUnlitQuad(OSG::Color3f(0, 1, 0), -1, -1, 1, 1, 1)); // between camera and handle
     EXPECT_FALSE(interaction.beginDrag(100, 100, viewport, scene));
     EXPECT_FALSE(interaction.drag(120, 100, viewport, nullptr));
     // Without a scene only the handle itself is tested.

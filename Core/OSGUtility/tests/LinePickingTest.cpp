@@ -2,8 +2,8 @@
 
 #include "OSGULinePicking.h"
 
+#include "GLTestScenes.h"
 #include "GeometryTestUtil.h"
-#include "QuadTestUtil.h"
 
 #include "OSGGroup.h"
 #include "OSGPassiveWindow.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace OSGUTest;
+using OSGTest::makeUnlitQuad;
 
 namespace {
 
@@ -28,8 +29,8 @@ OSG::NodeRecPtr transformNode(const OSG::Matrix& matrix, OSG::Node* parent)
 TEST(LinePicking, TheNearestHitGivesPointAndNormal)
 {
     OSG::NodeRecPtr root = nodeWith(OSG::GroupRecPtr(OSG::Group::create()));
-    root->addChild(makeQuad(-1, -1, 1, 1, 0, OSG::Color3f(1, 0, 0)));
-    root->addChild(makeQuad(-1, -1, 1, 1, 2, OSG::Color3f(0, 1, 0))); // nearer to the line's start
+    root->addChild(makeUnlitQuad(OSG::Color3f(1, 0, 0), -1, -1, 1, 1, 0));
+    root->addChild(makeUnlitQuad(OSG::Color3f(0, 1, 0), -1, -1, 1, 1, 2)); // nearer to the line's start
 
     OSG::Line line(OSG::Pnt3f(0.5f, 0.25f, 10), OSG::Vec3f(0, 0, -1));
     OSG::Pnt3f hit;
@@ -46,7 +47,7 @@ TEST(LinePicking, TheNearestHitGivesPointAndNormal)
 
 TEST(LinePicking, AMissOrNoRootLeavesTheOutputs)
 {
-    OSG::NodeRecPtr quad = makeQuad(-1, -1, 1, 1, 0, OSG::Color3f(1, 0, 0));
+    OSG::NodeRecPtr quad = makeUnlitQuad(OSG::Color3f(1, 0, 0), -1, -1, 1, 1, 0);
     OSG::Line beside(OSG::Pnt3f(3, 0, 10), OSG::Vec3f(0, 0, -1));
     OSG::Pnt3f hit(7, 8, 9);
     OSG::Vec3f normal(1, 2, 3);
@@ -67,7 +68,7 @@ TEST(LinePicking, NormalsCarryTheTransformationsBelowTheRoot)
     OSG::Matrix turn;
     turn.setRotate(OSG::Quaternion(OSG::Vec3f(0, 1, 0), 1.5707964f));
     OSG::NodeRecPtr turned = transformNode(turn, scaled);
-    turned->addChild(makeQuad(-1, -1, 1, 1, 0, OSG::Color3f(1, 0, 0)));
+    turned->addChild(makeUnlitQuad(OSG::Color3f(1, 0, 0), -1, -1, 1, 1, 0));
 
     // The root itself hangs under a translation that the line's frame already contains.
     OSG::Matrix away;
@@ -108,7 +109,7 @@ TEST(LinePicking, APickRayFromAPixelFindsTheGeometryUnderIt)
     window->addPort(viewport);
 
     OSG::NodeRecPtr scene = nodeWith(OSG::GroupRecPtr(OSG::Group::create()));
-    scene->addChild(makeQuad(2, 2, 4, 4, 0, OSG::Color3f(1, 0, 0)));
+    scene->addChild(makeUnlitQuad(OSG::Color3f(1, 0, 0), 2, 2, 4, 4, 0));
 
     // Pixel (130, 70) looks at (3, 3) in the plane z = 0 (0.1 units a pixel, rows counting down).
     OSG::Line ray;

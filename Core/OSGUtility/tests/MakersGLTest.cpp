@@ -6,7 +6,7 @@
 #include "OSGUTextLabel.h"
 #include "OSGUVertexListGeometryMakers.h"
 
-#include "RenderTestSupport.h"
+#include "GLTestSupport.h"
 
 #include "OSGDirectionalLight.h"
 #include "OSGSimpleStage.h"
@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-using namespace OSGUTest;
+using namespace OSGTest;
 
 namespace {
 
@@ -25,7 +25,7 @@ OSG::Image* imageOf(OSG::FrameBufferAttachment* attachment)
     return buffer && buffer->getTexture() ? buffer->getTexture()->getImage() : nullptr;
 }
 
-class MakersTest : public RenderTest
+class MakersTest : public RenderFixture
 {
 protected:
     // A stage drawing `scene` with the viewport's camera and a blue background into `target`.
@@ -83,7 +83,7 @@ TEST_F(MakersTest, FrameBufferObjectsReadBackWhatWasDrawn)
             OSGU::makeFrameBufferObject(40, 30, true, c.readBackDepth, GL_RGBA, c.dataType, c.internalFormat);
         ASSERT_TRUE(fbo);
         // A red quad in the middle, half the height of the view (which is 4.14 high at z = 0).
-        renderInto(fbo, OSG::NodeRecPtr(makeQuad(-1.f, -1.f, 1.f, 1.f, 0.f, OSG::Color3f(1.f, 0.f, 0.f))));
+        renderInto(fbo, OSG::NodeRecPtr(makeUnlitQuad(OSG::Color3f(1.f, 0.f, 0.f), -1.f, -1.f, 1.f, 1.f, 0.f)));
 
         OSG::Image* color = imageOf(fbo->getColorAttachments(0));
         ASSERT_NE(color, nullptr);
@@ -112,7 +112,7 @@ TEST_F(MakersTest, AContextWithoutFrameBufferObjectsDrawsNothingIntoThem)
 {
     OSG::Window::ignoreExtensions("GL_ARB_framebuffer_object GL_EXT_framebuffer_object");
     OSG::FrameBufferObjectRecPtr fbo = OSGU::makeFrameBufferObject(8, 8, true, true, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8);
-    renderInto(fbo, OSG::NodeRecPtr(makeQuad(-1.f, -1.f, 1.f, 1.f, 0.f, OSG::Color3f(1.f, 0.f, 0.f))));
+    renderInto(fbo, OSG::NodeRecPtr(makeUnlitQuad(OSG::Color3f(1.f, 0.f, 0.f), -1.f, -1.f, 1.f, 1.f, 0.f)));
     OSG::Image* color = imageOf(fbo->getColorAttachments(0));
     const OSG::UInt8* data = color->getData();
     EXPECT_TRUE(std::all_of(data, data + color->getSize(), [](OSG::UInt8 b) { return b == 0; }));
@@ -121,7 +121,7 @@ TEST_F(MakersTest, AContextWithoutFrameBufferObjectsDrawsNothingIntoThem)
 TEST_F(MakersTest, SeeThroughObjectsShowBehindOthersOnEverySecondPixel)
 {
     // A green occluder in front of the middle of a red quad.
-    root->addChild(makeQuad(-0.5f, -0.5f, 0.5f, 0.5f, 1.f, OSG::Color3f(0.f, 1.f, 0.f)));
+    root->addChild(makeUnlitQuad(OSG::Color3f(0.f, 1.f, 0.f), -0.5f, -0.5f, 0.5f, 0.5f, 1.f));
     const std::vector<OSG::Pnt3f> corners = {OSG::Pnt3f(-1.5f, -1.5f, 0), OSG::Pnt3f(1.5f, -1.5f, 0),
                                              OSG::Pnt3f(1.5f, 1.5f, 0), OSG::Pnt3f(-1.5f, 1.5f, 0)};
     const std::vector<OSG::Color3f> red(4, OSG::Color3f(1.f, 0.f, 0.f));
@@ -131,7 +131,7 @@ TEST_F(MakersTest, SeeThroughObjectsShowBehindOthersOnEverySecondPixel)
         OSG::NodeRecPtr quad = OSGU::makeGeometryNode(corners, red, {0, 1, 2, 3}, GL_QUADS, 0, 0, "q", xray, 0);
         root->addChild(quad);
         render();
-        const std::vector<OSG::UInt8> pixels = readWindow(Size, Size);
+        const std::vector<OSG::UInt8> pixels = readBGRA(Size, Size);
         root->subChild(quad);
 
         // Inside the occluder's square (about 12 pixels around the middle).
@@ -165,13 +165,13 @@ TEST_F(MakersTest, LabelsShowTheirTextOnThePlane)
     params.text = "";
     lit->addChild(OSGU::makeTextLabelPlane(params, false));
     render();
-    const std::vector<OSG::UInt8> plain = readWindow(Size, Size);
+    const std::vector<OSG::UInt8> plain = readBGRA(Size, Size);
     lit->clearChildren();
 
     params.text = "WWW";
     lit->addChild(OSGU::makeTextLabelPlane(params, false));
     render();
-    const std::vector<OSG::UInt8> text = readWindow(Size, Size);
+    const std::vector<OSG::UInt8> text = readBGRA(Size, Size);
 
     // The plain plane is one colour; the text's image is blended over it by its alpha, so the
     // glyphs show brighter than the plane while the rest of the plane keeps its colour.
@@ -193,5 +193,5 @@ TEST_F(MakersTest, LabelsShowTheirTextOnThePlane)
     lit->clearChildren();
     lit->addChild(OSGU::makeTextLabelPlane(params, true));
     render();
-    EXPECT_TRUE(near(bgraPixel(readWindow(Size, Size).data(), Size, Size / 2, Size / 2), {51, 51, 51}));
+    EXPECT_TRUE(near(bgraPixel(readBGRA(Size, Size).data(), Size, Size / 2, Size / 2), {51, 51, 51}));
 }

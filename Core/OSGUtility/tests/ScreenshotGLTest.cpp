@@ -3,8 +3,8 @@
 
 #include "OSGUScreenshot.h"
 
+#include "GLTestSupport.h"
 #include "LogCapture.h"
-#include "RenderTestSupport.h"
 #include "TempDir.h"
 
 #include "OSGGradientBackground.h"
@@ -14,7 +14,7 @@
 
 #include <vector>
 
-using namespace OSGUTest;
+using namespace OSGTest;
 
 namespace {
 
@@ -24,12 +24,12 @@ struct ProgressLog : OSGU::Screenshot::Progress
     std::vector<OSG::UInt32> values;
 };
 
-class ScreenshotTest : public RenderTest
+class ScreenshotTest : public RenderFixture
 {
 protected:
     void SetUp() override
     {
-        RenderTest::SetUp();
+        RenderFixture::SetUp();
         // A grid of coloured tiles with gaps, beyond the view on every side: sharp edges everywhere,
         // so a tile drawn one pixel off shows.
         for (int i = 0; i < 9; ++i)
@@ -37,7 +37,7 @@ protected:
                 const float x = -3.f + 0.7f * i;
                 const float y = -2.6f + 0.77f * j;
                 const OSG::Color3f color(0.1f + 0.1f * i, 1.f - 0.13f * j, (i + j) % 2 ? 0.9f : 0.3f);
-                root->addChild(makeQuad(x, y, x + 0.55f, y + 0.6f, -0.1f * ((i * 7 + j) % 3), color));
+                root->addChild(makeUnlitQuad(color, x, y, x + 0.55f, y + 0.6f, -0.1f * ((i * 7 + j) % 3)));
             }
     }
 
@@ -46,7 +46,7 @@ protected:
     {
         window->resize(width, height);
         render();
-        std::vector<OSG::UInt8> pixels = readWindow(width, height);
+        std::vector<OSG::UInt8> pixels = readBGRA(width, height);
         window->resize(Size, Size);
         return pixels;
     }
@@ -123,12 +123,12 @@ TEST_F(ScreenshotTest, LeavesTheWindowAsItFoundIt)
     gradient->setTile(true);
     viewport->setBackground(gradient);
     render();
-    const std::vector<OSG::UInt8> before = readWindow(Size, Size);
+    const std::vector<OSG::UInt8> before = readBGRA(Size, Size);
 
     // Another root than the viewport's, hanging in a scene of its own.
     OSG::NodeRecPtr scene = OSG::Node::create();
     scene->setCore(OSG::Group::create());
-    OSG::NodeRecPtr other = makeQuad(-1.f, -1.f, 1.f, 1.f, 0.f, OSG::Color3f(1.f, 1.f, 0.f));
+    OSG::NodeRecPtr other = makeUnlitQuad(OSG::Color3f(1.f, 1.f, 0.f), -1.f, -1.f, 1.f, 1.f, 0.f);
     scene->addChild(other);
 
     for (const bool light0 : {true, false}) {
@@ -151,7 +151,7 @@ TEST_F(ScreenshotTest, LeavesTheWindowAsItFoundIt)
     }
 
     render();
-    EXPECT_EQ(readWindow(Size, Size), before);
+    EXPECT_EQ(readBGRA(Size, Size), before);
 }
 
 TEST_F(ScreenshotTest, RefusalsAreLoggedAndMakeNoPicture)

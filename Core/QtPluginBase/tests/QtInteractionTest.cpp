@@ -1,7 +1,6 @@
 #include "LogCapture.h"
 #include "QtInteractionPluginAPI.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
@@ -54,12 +53,3 @@ TEST(QtInteraction, SecondStatusBarIsRefused)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

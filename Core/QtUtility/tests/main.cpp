@@ -1,4 +1,5 @@
-// The widget tests need a QApplication (and an X server: they run under Xvfb).
+// The widget tests of every library (target QtWidgetTestMain) need a QApplication (and an X server:
+// they run under Xvfb).
 
 #include <QApplication>
 

@@ -1,5 +1,7 @@
 #include "SceneFileFuzzSeeds.h"
 
+#include "TestNodes.h"
+
 #include "OSGBlendChunk.h"
 #include "OSGComponentTransform.h"
 #include "OSGMaterialGroup.h"
@@ -26,20 +28,14 @@ using namespace OSG;
 namespace
 {
 
-NodeTransitPtr named(NodeCore* core, const Char8* name)
-{
-    NodeTransitPtr node = Node::create();
-    node->setCore(core);
-    if(name != nullptr)
-        setName(node.get(), name);
-    return node;
-}
+using OSGTest::makeNamedGroup;
+using OSGTest::makeNode;
 
 NodeTransitPtr layout()
 {
-    NodeRecPtr root  = named(GroupRecPtr(Group::create()), "FILE_ROOT");
-    NodeRecPtr scene = named(GroupRecPtr(Group::create()), "SCENE");
-    NodeRecPtr data  = named(GroupRecPtr(Group::create()), "PLUGIN_DATA");
+    NodeRecPtr root  = makeNamedGroup("FILE_ROOT");
+    NodeRecPtr scene = makeNamedGroup("SCENE");
+    NodeRecPtr data  = makeNamedGroup("PLUGIN_DATA");
     root->addChild(scene);
     root->addChild(data);
 
@@ -47,9 +43,9 @@ NodeTransitPtr layout()
     Matrix          m;
     m.setTranslate(1, 2, 3);
     pose->setMatrix(m);
-    NodeRecPtr beacon = named(pose, "beacon \"one\"");
+    NodeRecPtr beacon = makeNode(pose, "beacon \"one\"");
     scene->addChild(beacon);
-    scene->addChild(named(pose, nullptr));
+    scene->addChild(makeNode(pose, nullptr));
 
     MaterialChunkRecPtr material = MaterialChunk::create();
     BlendChunkRecPtr    blend    = BlendChunk::create();
@@ -108,9 +104,9 @@ NodeTransitPtr geometry()
     TextureObjChunkRecPtr texture = TextureObjChunk::create();
     texture->setImage(image);
 
-    NodeRecPtr root = named(GroupRecPtr(Group::create()), "meshes");
-    root->addChild(named(first, "first"));
-    root->addChild(named(second, "second"));
+    NodeRecPtr root = makeNamedGroup("meshes");
+    root->addChild(makeNode(first, "first"));
+    root->addChild(makeNode(second, "second"));
     root->addAttachment(texture);
     return NodeTransitPtr(root.get());
 }
@@ -118,15 +114,15 @@ NodeTransitPtr geometry()
 // Lights and a camera with beacons, a material group, a switch and a stage.
 NodeTransitPtr lights()
 {
-    NodeRecPtr root    = named(GroupRecPtr(Group::create()), "FILE_ROOT");
-    NodeRecPtr beacons = named(GroupRecPtr(Group::create()), "BEACONS");
+    NodeRecPtr root    = makeNamedGroup("FILE_ROOT");
+    NodeRecPtr beacons = makeNamedGroup("BEACONS");
     root->addChild(beacons);
-    NodeRecPtr beacon = named(TransformRecPtr(Transform::create()), "lamp beacon");
+    NodeRecPtr beacon = makeNode(TransformRecPtr(Transform::create()), "lamp beacon");
     beacons->addChild(beacon);
 
     PointLightRecPtr lamp = PointLight::create();
     lamp->setBeacon(beacon);
-    NodeRecPtr lit = named(lamp, "lamp");
+    NodeRecPtr lit = makeNode(lamp, "lamp");
     root->addChild(lit);
 
     SimpleMaterialRecPtr material = SimpleMaterial::create();
@@ -134,23 +130,23 @@ NodeTransitPtr lights()
     material->addChunk(BlendChunkRecPtr(BlendChunk::create()));
     MaterialGroupRecPtr looks = MaterialGroup::create();
     looks->setMaterial(material);
-    NodeRecPtr looked = named(looks, "looks");
+    NodeRecPtr looked = makeNode(looks, "looks");
     lit->addChild(looked);
 
     SwitchRecPtr choice = Switch::create();
     choice->setChoice(0);
-    NodeRecPtr switched = named(choice, nullptr);
+    NodeRecPtr switched = makeNode(choice, nullptr);
     looked->addChild(switched);
     ComponentTransformRecPtr place = ComponentTransform::create();
     place->setTranslation(Vec3f(1, 2, 3));
-    switched->addChild(named(place, "placed"));
+    switched->addChild(makeNode(place, "placed"));
 
     PerspectiveCameraRecPtr camera = PerspectiveCamera::create();
     camera->setBeacon(beacon);
     SimpleStageRecPtr stage = SimpleStage::create();
     stage->setCamera(camera);
     stage->setBackground(SolidBackgroundRecPtr(SolidBackground::create()));
-    root->addChild(named(stage, "stage"));
+    root->addChild(makeNode(stage, "stage"));
     return NodeTransitPtr(root.get());
 }
 

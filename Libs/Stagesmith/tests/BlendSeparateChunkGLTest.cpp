@@ -3,7 +3,7 @@
 // another chunk and on deactivation; entry points reached through the core version, and
 // never called when the context lacks them.
 #include "GLTestSupport.h"
-#include "LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include "OSGBlendSeparateChunk.h"
 #include "OSGEntryPointlessWindow.h"
@@ -143,15 +143,15 @@ TEST_F(BlendSeparateChunkGLTest, EntryPointsTheContextLacksAreNeverCalled)
     c->setColor(Color4f(0.5f, 0.5f, 0.5f, 0.5f));
     BlendSeparateChunkRecPtr single = chunk(GL_ONE, GL_ONE, GL_MAX);
     {
-        LogCapture log(LOG_WARNING);
+        SceneGraphLogCapture log(LOG_WARNING);
         c->activate(&otherEnv);
         single->changeFrom(&otherEnv, c);
         single->deactivate(&otherEnv);
         c->activate(&otherEnv);
         osgLog().flushMessage();
         // Each missing entry point is told about once.
-        EXPECT_EQ(countLogged(log, "glBlendEquationSeparateEXT is not available"), 1u);
-        EXPECT_LE(countLogged(log, "glBlendEquation is not available"), 1u);
+        EXPECT_EQ(log.count("glBlendEquationSeparateEXT is not available"), 1u);
+        EXPECT_LE(log.count("glBlendEquation is not available"), 1u);
     }
     // What could be set without them is set: blending with the colour factors.
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
@@ -178,10 +178,10 @@ TEST_F(BlendSeparateChunkGLTest, SeparateAlphaFactorsNeedBothAlphaFactors)
 
     BlendSeparateChunkRecPtr one = chunk(GL_SRC_ALPHA, GL_ONE);
     one->setAlphaSrcFactor(GL_ZERO);
-    LogCapture log(LOG_WARNING);
+    SceneGraphLogCapture log(LOG_WARNING);
     one->activate(&env);
     osgLog().flushMessage();
-    EXPECT_EQ(countLogged(log, "BlendChunk::activate: only one of alpha src and alpha dest is set. Ignored."), 1u);
+    EXPECT_EQ(log.count("BlendChunk::activate: only one of alpha src and alpha dest is set. Ignored."), 1u);
     s = readBlendState();
     EXPECT_EQ(s.srcAlpha, GL_SRC_ALPHA);
     EXPECT_EQ(s.dstAlpha, GL_ONE);

@@ -1,6 +1,7 @@
 // The forward stage renders its subtree in a partition of its own, with the viewport's
 // camera, into its target (all of it) or the window, with its own background and
 // foregrounds, and switches the default partition off.
+#include "SceneGraphLogCapture.h"
 #include "StageGLTestSupport.h"
 
 #include "OSGForwardStage.h"
@@ -124,11 +125,11 @@ TEST_F(ForwardStageGLTest, WithoutCameraOrViewAreaItWarnsAndStillRenders)
 {
     viewport->setCamera(nullptr);
     {
-        LogCapture log(LOG_WARNING);
+        SceneGraphLogCapture log(LOG_WARNING);
         render();
         render();
         osgLog().flushMessage();
-        EXPECT_EQ(countLogged(log, "ForwardStage::renderEnter: No camera!"), 2u);
+        EXPECT_EQ(log.count("ForwardStage::renderEnter: No camera!"), 2u);
     }
     EXPECT_EQ(seen.count("inside"), 1u);
     EXPECT_TRUE(seen["inside"].defaultDisabled);
@@ -156,10 +157,10 @@ TEST_F(ForwardStageGLTest, WithoutCameraOrViewAreaItWarnsAndStillRenders)
     hide->addChild(stageNode);
     root->addChild(hide);
     seen.clear();
-    LogCapture log(LOG_WARNING);
+    SceneGraphLogCapture log(LOG_WARNING);
     render();
     osgLog().flushMessage();
-    EXPECT_EQ(countLogged(log, "ForwardStage::renderEnter: No view area."), 1u);
+    EXPECT_EQ(log.count("ForwardStage::renderEnter: No view area."), 1u);
     EXPECT_EQ(seen.count("inside"), 1u);
 }
 

@@ -2,6 +2,7 @@
 // distance; the scale follows the camera kind, field of view, viewport and the scale
 // above the node; picking and volumes use each node's scale of the last render; lasting
 // conditions are logged once; sizes of zero keep the last scale.
+#include "SceneGraphLogCapture.h"
 #include "StageGLTestSupport.h"
 
 #include "OSGIntersectAction.h"
@@ -24,12 +25,7 @@ const Real32 Deg = 3.14159265f / 180.f;
 // A red quad from -half to half in x and y.
 NodeTransitPtr marker(Real32 half)
 {
-    GeometryRecPtr       geo = makeQuadGeo(-half, -half, half, half);
-    SimpleMaterialRecPtr mat = SimpleMaterial::create();
-    mat->setLit(false);
-    mat->setDiffuse(Color3f(1.f, 0.f, 0.f));
-    geo->setMaterial(mat);
-    return makeNodeWith(geo.get());
+    return makeUnlitQuad(Color3f(1.f, 0.f, 0.f), -half, -half, half, half);
 }
 
 NodeTransitPtr scaleNode(Real32 s)
@@ -183,7 +179,7 @@ TEST_F(InvariantTransformGLTest, ATiledViewMeasuresInTheFullImage)
 
 TEST_F(InvariantTransformGLTest, ALastingConditionIsLoggedOnceNotEveryFrame)
 {
-    LogCapture log(LOG_NOTICE);
+    SceneGraphLogCapture log(LOG_NOTICE);
     perspective()->setFov(120.f * Deg);
     render();
     render();
@@ -203,9 +199,9 @@ TEST_F(InvariantTransformGLTest, ALastingConditionIsLoggedOnceNotEveryFrame)
     render();
     render();
     osgLog().flushMessage();
-    EXPECT_EQ(countLogged(log, "InvariantTransform::calcScale(): limit of 90 degress for fov reached."), 2u);
-    EXPECT_EQ(countLogged(log, "InvariantTransform::calcScale(): limit of 0.1 degress for fov reached."), 1u);
-    EXPECT_EQ(countLogged(log, "NYI for OrthographicCamera with hs>0 && vs>0 && hs!=vs"), 1u);
+    EXPECT_EQ(log.count("InvariantTransform::calcScale(): limit of 90 degress for fov reached."), 2u);
+    EXPECT_EQ(log.count("InvariantTransform::calcScale(): limit of 0.1 degress for fov reached."), 1u);
+    EXPECT_EQ(log.count("NYI for OrthographicCamera with hs>0 && vs>0 && hs!=vs"), 1u);
 }
 
 TEST_F(InvariantTransformGLTest, ASizeOfZeroKeepsTheLastScale)

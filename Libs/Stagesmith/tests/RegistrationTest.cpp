@@ -3,7 +3,7 @@
 // by type name and through the exported create functions, and the classes' dump line.
 #include "StagesmithTypesTest.h"
 
-#include "LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include "OSGBlendSeparateChunk.h"
 #include "OSGCamerasAttachment.h"
@@ -221,7 +221,7 @@ TEST(Registration, DumpWritesOneLineNamingTheType)
         BlendSeparateChunk::create()};
     for(FieldContainer* fc : containers)
     {
-        OSGTest::LogCapture log(LOG_LOG);
+        OSGTest::SceneGraphLogCapture log(LOG_LOG);
         fc->dump();
         osgLog().flushMessage();
         ASSERT_EQ(log.pieces().size(), 1u) << fc->getType().getName();
@@ -229,7 +229,7 @@ TEST(Registration, DumpWritesOneLineNamingTheType)
     }
     // The tracking group dumps the group first.
     LastVisibleTimeTrackingGroupRecPtr tracking = LastVisibleTimeTrackingGroup::create();
-    OSGTest::LogCapture                log(LOG_LOG);
+    OSGTest::SceneGraphLogCapture log(LOG_LOG);
     tracking->dump();
     osgLog().flushMessage();
     ASSERT_FALSE(log.pieces().empty());

@@ -1,8 +1,9 @@
 // Every type of the library, with values other than its defaults and with its pointer
 // fields and attachments in use, comes back from both native scene formats: the graph
 // read back matches the one written field by field, shared containers staying shared.
-#include "LogCapture.h"
 #include "SceneFileTestUtil.h"
+#include "SceneGraphLogCapture.h"
+#include "TestNodes.h"
 
 #include "OSGBlendSeparateChunk.h"
 #include "OSGCamerasAttachment.h"
@@ -27,23 +28,18 @@ using namespace OSG;
 namespace
 {
 
-template <class CoreT> NodeTransitPtr nodeWith(CoreT* core)
-{
-    NodeTransitPtr node = Node::create();
-    node->setCore(core);
-    return node;
-}
+using OSGTest::makeNodeWith;
 
 // A scene with one of each type.
 NodeTransitPtr makeScene()
 {
-    NodeTransitPtr root = nodeWith(Group::create().get());
+    NodeTransitPtr root = makeNodeWith(Group::create().get());
 
     TransformRecPtr beaconCore = Transform::create();
     Matrix          m;
     m.setTranslate(1.f, 2.f, 3.f);
     beaconCore->setMatrix(m);
-    NodeRecPtr beacon = nodeWith(beaconCore.get());
+    NodeRecPtr beacon = makeNodeWith(beaconCore.get());
     root->addChild(beacon);
 
     PerspectiveCameraRecPtr camera = PerspectiveCamera::create();
@@ -63,7 +59,7 @@ NodeTransitPtr makeScene()
     forward->setInheritedTarget(true);
     SimpleStatisticsForegroundRecPtr statistics = SimpleStatisticsForeground::create();
     forward->pushToForegrounds(statistics);
-    NodeRecPtr forwardNode = nodeWith(forward.get());
+    NodeRecPtr forwardNode = makeNodeWith(forward.get());
     root->addChild(forwardNode);
 
     TestingStageRecPtr testing = TestingStage::create();
@@ -72,15 +68,15 @@ NodeTransitPtr makeScene()
     SimpleStatisticsForegroundRecPtr another = SimpleStatisticsForeground::create();
     testing->pushToForegrounds(another);
     testing->pushToForegrounds(shared);
-    forwardNode->addChild(nodeWith(testing.get()));
+    forwardNode->addChild(makeNodeWith(testing.get()));
 
     InvariantTransformRecPtr invariant = InvariantTransform::create();
     invariant->setRelativeToScreenSize(true);
-    root->addChild(nodeWith(invariant.get()));
+    root->addChild(makeNodeWith(invariant.get()));
 
     LastVisibleTimeTrackingGroupRecPtr tracking = LastVisibleTimeTrackingGroup::create();
     tracking->setTimeStamp(UInt64(1700000000123ull));
-    root->addChild(nodeWith(tracking.get()));
+    root->addChild(makeNodeWith(tracking.get()));
 
     BlendSeparateChunkRecPtr blend = BlendSeparateChunk::create();
     blend->setSrcFactor(GL_ONE);
@@ -99,7 +95,7 @@ NodeTransitPtr makeScene()
     material->addChunk(light);
     MaterialGroupRecPtr materialGroup = MaterialGroup::create();
     materialGroup->setMaterial(material);
-    root->addChild(nodeWith(materialGroup.get()));
+    root->addChild(makeNodeWith(materialGroup.get()));
     return root;
 }
 
@@ -111,7 +107,7 @@ TEST(SceneFileRoundTrip, EveryTypeComesBackFromBothNativeFormats)
     {
         SCOPED_TRACE(suffix);
         const std::string   path = folder.file(std::string("stages") + suffix);
-        OSGTest::LogCapture log(LOG_WARNING);
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
         ASSERT_TRUE(SceneFileHandler::the()->write(scene, path.c_str()));
         NodeRecPtr copy = SceneFileHandler::the()->read(path.c_str());
         ASSERT_NE(copy, nullptr) << (log.pieces().empty() ? "" : log.pieces().front());

@@ -1,4 +1,4 @@
-// Helpers of the stage drawing tests: a red quad facing the camera, a frame-buffer object
+// Helpers of the stage drawing tests: a frame-buffer object
 // whose colour attachment reads back, and a probe node that records what the partition it
 // is traversed into looks like.
 #pragma once
@@ -20,18 +20,6 @@
 
 namespace StagesmithTest
 {
-
-// A red, unlit quad from (-1, -1) to (1, 1) at z = 0.
-inline OSG::NodeTransitPtr redQuad()
-{
-    using namespace OSG;
-    GeometryRecPtr       geo = OSGTest::makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
-    SimpleMaterialRecPtr mat = SimpleMaterial::create();
-    mat->setLit(false);
-    mat->setDiffuse(Color3f(1.f, 0.f, 0.f));
-    geo->setMaterial(mat);
-    return OSGTest::makeNodeWith(geo.get());
-}
 
 // A size x size frame-buffer object with one RGBA8 colour attachment that is read back
 // into its texture's image after each partition drawn into it.

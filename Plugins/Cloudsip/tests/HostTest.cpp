@@ -9,6 +9,7 @@
 #include "PluginRegistration.h"
 #include "PluginRegistry.h"
 #include "PlyFiles.h"
+#include "RegistrationChecks.h"
 #include "Uuid.h"
 
 #include <gtest/gtest.h>
@@ -27,20 +28,14 @@ TEST(CloudsipHost, RegistersAsThePlyLoader)
 {
     VyrTest::LogCapture log;
     PluginHost host{CLOUDSIP_LIBRARY};
-    ASSERT_EQ(host.kernel->getPluginRegistry()->size(), 1u);
-    const PluginRegistration& r = *host.kernel->getPluginRegistry()->getRegistrations().front();
-    EXPECT_EQ(r.name, "PLYLoader");
-    EXPECT_EQ(*r.classId, Util::uuidFromString(cloudsipId, false));
-    EXPECT_EQ(r.description, "PLY Loader Plugin");
-    EXPECT_FALSE(r.author.empty());
-    EXPECT_EQ(r.version, 1);
-    EXPECT_TRUE(r.autoCreate);
-    EXPECT_EQ(r.instantiationHint, 9999);
-    EXPECT_EQ(r.optionGroup, nullptr);
+    const PluginRegistration* r = expectOnlyRegistration(*host.kernel->getPluginRegistry(), "PLYLoader",
+                                                         Util::uuidFromString(cloudsipId, false), "PLY Loader Plugin",
+                                                         9999);
+    ASSERT_NE(r, nullptr);
     ASSERT_NE(host.reader(), nullptr);
     EXPECT_EQ(instanceName(host.reader()), "PLYLoader_Default");
     EXPECT_EQ(host.reader()->getFilter(), "Polygon File Format (*.ply)");
-    EXPECT_EQ(dynamic_cast<IPlugin*>(host.reader())->queryInterface(*r.classId), nullptr);
+    EXPECT_EQ(dynamic_cast<IPlugin*>(host.reader())->queryInterface(*r->classId), nullptr);
 }
 
 // The PLY reader is created first and so asked first for every suffix.

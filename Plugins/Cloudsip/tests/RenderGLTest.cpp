@@ -1,71 +1,21 @@
 // What the PLY reader builds is drawn: a point cloud without any face element shows its points,
 // in the file's colours, lit through their normals.
 
-#include "OSGChangeList.h"
+#include "GLTestSupport.h"
 #include "OSGDirectionalLight.h"
-#include "OSGGL.h"
-#include "OSGGroup.h"
-#include "OSGHeadlessWindow.h"
-#include "OSGPerspectiveCamera.h"
-#include "OSGRenderAction.h"
-#include "OSGSolidBackground.h"
-#include "OSGThread.h"
-#include "OSGTransform.h"
-#include "OSGViewport.h"
 #include "PlyFiles.h"
 
-#include <array>
 #include <sstream>
 
 namespace {
 
-// A 64 x 64 headless window looking from (0, 0, 5) down -z (45 degrees) at `root`, over a dark
-// grey background.
-class PlyRenderTest : public ::testing::Test
+using OSGTest::readPixel;
+
+// The shared render fixture: a 64 x 64 headless window looking from (0, 0, 5) down -z (45 degrees) at `root`,
+// over a dark grey background.
+class PlyRenderTest : public OSGTest::RenderFixture
 {
 protected:
-    static constexpr int Size = 64;
-
-    void SetUp() override
-    {
-        window = OSG::HeadlessWindow::create();
-        window->resize(Size, Size);
-        window->init();
-        ASSERT_TRUE(window->isValid()) << "no headless OpenGL context";
-        window->activate();
-
-        root = OSG::Node::create();
-        root->setCore(OSG::Group::create());
-        OSG::TransformRecPtr place = OSG::Transform::create();
-        OSG::Matrix m;
-        m.setTranslate(0.f, 0.f, 5.f);
-        place->setMatrix(m);
-        beacon = OSG::Node::create();
-        beacon->setCore(place);
-        camera = OSG::PerspectiveCamera::create();
-        camera->setBeacon(beacon);
-        camera->setFov(0.7853982f);
-        camera->setNear(0.1f);
-        camera->setFar(100.f);
-        background = OSG::SolidBackground::create();
-        background->setColor(OSG::Color3f(0.2f, 0.2f, 0.2f));
-        viewport = OSG::Viewport::create();
-        viewport->setRoot(root);
-        viewport->setCamera(camera);
-        viewport->setBackground(background);
-        window->addPort(viewport);
-        action = OSG::RenderAction::create();
-    }
-
-    void TearDown() override
-    {
-        if (window)
-            window->deactivate();
-        action = nullptr;
-        viewport = nullptr;
-        window = nullptr;
-    }
-
     // A red square of points, dense enough to cover every pixel it spans, in front of the camera
     // and lit from the camera's side.
     void showCloud(const std::string& faces)
@@ -91,24 +41,10 @@ protected:
         lightNode->setCore(light);
         lightNode->addChild(cloud);
         root->addChild(lightNode);
-        OSG::commitChanges();
-        window->render(action);
-    }
-
-    static std::array<OSG::UInt8, 4> pixel(int x, int y)
-    {
-        std::array<OSG::UInt8, 4> rgba = {0, 0, 0, 0};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        return rgba;
+        render();
     }
 
     VyrTest::TempDir files;
-    OSG::HeadlessWindowRecPtr window;
-    OSG::NodeRecPtr root, beacon;
-    OSG::PerspectiveCameraRecPtr camera;
-    OSG::SolidBackgroundRecPtr background;
-    OSG::ViewportRecPtr viewport;
-    OSG::RenderActionRefPtr action;
 };
 
 TEST_F(PlyRenderTest, PointCloudsWithoutFacesAreDrawnAsPoints)
@@ -118,11 +54,11 @@ TEST_F(PlyRenderTest, PointCloudsWithoutFacesAreDrawnAsPoints)
         SCOPED_TRACE(faces.empty() ? "no face element" : "empty face element");
         root->clearChildren();
         showCloud(faces);
-        const auto centre = pixel(Size / 2, Size / 2);
+        const auto centre = readPixel(Size / 2, Size / 2);
         EXPECT_GT(centre[0], 150) << "a lit red point";
         EXPECT_LT(centre[1], 40);
         EXPECT_LT(centre[2], 40);
-        const auto corner = pixel(2, 2);
+        const auto corner = readPixel(2, 2);
         EXPECT_NEAR(corner[0], 51, 8) << "the background beside the cloud";
         EXPECT_NEAR(corner[1], 51, 8);
     }

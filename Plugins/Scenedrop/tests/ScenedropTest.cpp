@@ -25,8 +25,8 @@ class ScenedropTest : public ::testing::Test
 protected:
     ScenedropTest()
     {
-        OSG::NodeRecPtr scene = namedGroup("SCENE", root);
-        namedGroup("body", scene);
+        OSG::NodeRecPtr scene = makeNamedGroup("SCENE", root);
+        makeNamedGroup("body", scene);
     }
     // Whether the last log line says it at that level.
     bool lastLine(const std::string& level, const std::string& text) const
@@ -38,7 +38,7 @@ protected:
     VyrTest::LogCapture log;
     PluginHost host{SCENEDROP_LIBRARY, SCENESIP_LIBRARY};
     VyrTest::TempDir files;
-    OSG::NodeRecPtr root = namedGroup("FILE_ROOT");
+    OSG::NodeRecPtr root = makeNamedGroup("FILE_ROOT");
 };
 
 TEST_F(ScenedropTest, RegistersAsTheSceneFileWriter)

@@ -1,6 +1,7 @@
 #pragma once
 // Test helpers: a host kernel over a plug-in folder that holds links to chosen plug-in libraries,
-// with the default instances created as the viewer program creates them, and named groups.
+// with the default instances created as the viewer program creates them (and the shared named
+// groups).
 
 #include "IFileIO.h"
 #include "KernelAPI.h"
@@ -9,22 +10,14 @@
 #include "OSGNode.h"
 #include "PluginFactory.h"
 #include "TempDir.h"
+#include "TestNodes.h"
 
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
 
-// A node with a group core and a name, appended to the parent when one is given.
-inline OSG::NodeRecPtr namedGroup(const std::string& name, OSG::Node* parent = nullptr)
-{
-    OSG::NodeRecPtr node = OSG::Node::create();
-    node->setCore(OSG::Group::create());
-    OSG::setName(node, name);
-    if (parent)
-        parent->addChild(node);
-    return node;
-}
+using OSGTest::makeNamedGroup;
 
 class PluginHost
 {

@@ -12,6 +12,7 @@
 #include "PluginInstanceInfo.h"
 #include "PluginRegistration.h"
 #include "PluginRegistry.h"
+#include "RegistrationChecks.h"
 #include "Uuid.h"
 
 #include <gtest/gtest.h>
@@ -56,23 +57,17 @@ protected:
 
 TEST_F(ScenesipTest, RegistersAsTheSceneFileReader)
 {
-    ASSERT_EQ(host.kernel->getPluginRegistry()->size(), 1u);
-    const PluginRegistration& r = *host.kernel->getPluginRegistry()->getRegistrations().front();
-    EXPECT_EQ(r.name, "OSGLoaderPlugin");
-    EXPECT_EQ(*r.classId, Util::uuidFromString("d4411f94-a40a-44af-a6c5-3994a60e89f1", false));
-    EXPECT_EQ(r.description, "OSGLoader");
-    EXPECT_FALSE(r.author.empty());
-    EXPECT_EQ(r.version, 1);
-    EXPECT_TRUE(r.autoCreate);
-    EXPECT_EQ(r.instantiationHint, 10000);
-    EXPECT_EQ(r.optionGroup, nullptr);
+    const PluginRegistration* r =
+        expectOnlyRegistration(*host.kernel->getPluginRegistry(), "OSGLoaderPlugin",
+                               Util::uuidFromString("d4411f94-a40a-44af-a6c5-3994a60e89f1", false), "OSGLoader", 10000);
+    ASSERT_NE(r, nullptr);
 
     ASSERT_EQ(host.readers().size(), 1u);
     EXPECT_TRUE(host.writers().empty());
     auto* plugin = dynamic_cast<IPlugin*>(host.reader());
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(plugin->getInstanceInfo()->getName(), "OSGLoaderPlugin_Default");
-    EXPECT_EQ(plugin->queryInterface(*r.classId), nullptr);
+    EXPECT_EQ(plugin->queryInterface(*r->classId), nullptr);
 }
 
 TEST_F(ScenesipTest, FilterHasOneEntryPerReadableSuffixInTheHandlersOrder)
@@ -96,10 +91,10 @@ TEST_F(ScenesipTest, FilterHasOneEntryPerReadableSuffixInTheHandlersOrder)
 
 TEST_F(ScenesipTest, ReadsNativeFilesWithTheirNodeNames)
 {
-    OSG::NodeRecPtr root = namedGroup("FILE_ROOT");
-    OSG::NodeRecPtr scene = namedGroup("SCENE", root);
-    namedGroup("body", scene);
-    namedGroup("PLUGIN_DATA", root);
+    OSG::NodeRecPtr root = makeNamedGroup("FILE_ROOT");
+    OSG::NodeRecPtr scene = makeNamedGroup("SCENE", root);
+    makeNamedGroup("body", scene);
+    makeNamedGroup("PLUGIN_DATA", root);
     for (const char* suffix : {"osb", "osg", "OSB"}) {
         SCOPED_TRACE(suffix);
         const std::string path = (files.path() / (std::string("scene.") + suffix)).string();
@@ -142,7 +137,7 @@ TEST_F(ScenesipTest, ReadsTheMeshFormatsOfTheHandler)
 
 TEST_F(ScenesipTest, FilesThatCannotBeReadGiveNullAndALoggedReason)
 {
-    OSG::NodeRecPtr root = namedGroup("FILE_ROOT");
+    OSG::NodeRecPtr root = makeNamedGroup("FILE_ROOT");
     const std::string good = (files.path() / "good.osb").string();
     ASSERT_TRUE(OSG::SceneFileHandler::the()->write(root, good.c_str()));
     const std::string bytes = VyrTest::readFile(good);

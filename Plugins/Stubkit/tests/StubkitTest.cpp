@@ -5,6 +5,7 @@
 #include "PluginInstanceInfo.h"
 #include "PluginRegistration.h"
 #include "PluginRegistry.h"
+#include "RegistrationChecks.h"
 #include "TempDir.h"
 #include "Uuid.h"
 
@@ -35,16 +36,10 @@ protected:
 TEST_F(StubkitHost, RegistersAsTheSkeleton)
 {
     auto kernel = start();
-    ASSERT_EQ(kernel->getPluginRegistry()->size(), 1u);
-    const PluginRegistration& r = *kernel->getPluginRegistry()->getRegistrations().front();
-    EXPECT_EQ(r.name, "Stubkit");
-    EXPECT_EQ(*r.classId, stubkitId);
-    EXPECT_EQ(r.description, "TemplateDescription");
-    EXPECT_EQ(r.author, "TemplateAuthor");
-    EXPECT_EQ(r.version, 1);
-    EXPECT_TRUE(r.autoCreate);
-    EXPECT_EQ(r.instantiationHint, 2147483647);
-    EXPECT_EQ(r.optionGroup, nullptr);
+    const PluginRegistration* r =
+        expectOnlyRegistration(*kernel->getPluginRegistry(), "Stubkit", stubkitId, "TemplateDescription", 2147483647);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->author, "TemplateAuthor");
     EXPECT_TRUE(log.contains("Loaded "));
 }
 

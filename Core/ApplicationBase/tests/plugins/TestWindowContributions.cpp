@@ -10,9 +10,9 @@
 #include "IQtInteraction.h"
 #include "Logger.h"
 #include "Plugin.h"
-#include "PluginCreate.h"
 #include "PluginRegistration.h"
 #include "QtInteractionPluginAPI.h"
+#include "TestPluginFactory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -232,27 +232,15 @@ private:
     QPointer<QStatusBar> m_statusBar;
 };
 
-IPlugin* createContributor(IKernel*, PluginInstanceInfo*);
-IPlugin* createSecondContributor(IKernel*, PluginInstanceInfo*);
-
 const boost::uuids::uuid contributorId = {
     {0x5c, 0x1e, 0x0a, 0x61, 0x7d, 0x22, 0x4e, 0x0b, 0x9a, 0x11, 0x30, 0x00, 0x00, 0x00, 0x00, 0x01}};
 const boost::uuids::uuid secondContributorId = {
     {0x5c, 0x1e, 0x0a, 0x61, 0x7d, 0x22, 0x4e, 0x0b, 0x9a, 0x11, 0x30, 0x00, 0x00, 0x00, 0x00, 0x02}};
 
-PluginRegistration contributor("TestContributor", &contributorId, &createContributor, "Contributes one of each",
-                               "tests", 1, true, 50000, nullptr);
-PluginRegistration secondContributor("TestSecondContributor", &secondContributorId, &createSecondContributor,
+PluginRegistration contributor("TestContributor", &contributorId, &createTestPlugin<TestContributor, &contributor>,
+                               "Contributes one of each", "tests", 1, true, 50000, nullptr);
+PluginRegistration secondContributor("TestSecondContributor", &secondContributorId,
+                                     &createTestPlugin<TestSecondContributor, &secondContributor>,
                                      "Contributes the awkward cases", "tests", 1, true, 60000, nullptr);
-
-IPlugin* createContributor(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<TestContributor>(&contributor, kernel, info);
-}
-
-IPlugin* createSecondContributor(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<TestSecondContributor>(&secondContributor, kernel, info);
-}
 
 } // namespace

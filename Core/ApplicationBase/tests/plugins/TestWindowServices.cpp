@@ -11,9 +11,9 @@
 #include "OSGName.h"
 #include "OSGNode.h"
 #include "Plugin.h"
-#include "PluginCreate.h"
 #include "PluginRegistration.h"
 #include "TestCallRecorder.h"
+#include "TestPluginFactory.h"
 
 #include <QFileInfo>
 #include <QWidget>
@@ -91,10 +91,6 @@ public:
     }
 };
 
-IPlugin* createPickmark(IKernel*, PluginInstanceInfo*);
-IPlugin* createNavigation(IKernel*, PluginInstanceInfo*);
-IPlugin* createReader(IKernel*, PluginInstanceInfo*);
-
 // 915dbdfb-f01a-48a8-9ccb-d34db2557e39: the selection plug-in's class.
 const boost::uuids::uuid pickmarkId = {
     {0x91, 0x5d, 0xbd, 0xfb, 0xf0, 0x1a, 0x48, 0xa8, 0x9c, 0xcb, 0xd3, 0x4d, 0xb2, 0x55, 0x7e, 0x39}};
@@ -104,26 +100,11 @@ const boost::uuids::uuid navigationId = {
 const boost::uuids::uuid readerId = {
     {0x5c, 0x1e, 0x0a, 0x61, 0x7d, 0x22, 0x4e, 0x0b, 0x9a, 0x11, 0x30, 0x00, 0x00, 0x00, 0x00, 0x03}};
 
-PluginRegistration pickmark("TestPickmark", &pickmarkId, &createPickmark, "Stands in for selection", "tests", 1,
-                            true, 1000000, nullptr);
-PluginRegistration navigation("TestNavigation", &navigationId, &createNavigation, "Stands in for navigation",
-                              "tests", 1, false, 1000, nullptr);
-PluginRegistration reader("TestSceneReader", &readerId, &createReader, "Reads test scenes", "tests", 1, true, 9999,
-                          nullptr);
-
-IPlugin* createPickmark(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<TestPickmark>(&pickmark, kernel, info);
-}
-
-IPlugin* createNavigation(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<TestNavigation>(&navigation, kernel, info);
-}
-
-IPlugin* createReader(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<TestSceneReader>(&reader, kernel, info);
-}
+PluginRegistration pickmark("TestPickmark", &pickmarkId, &createTestPlugin<TestPickmark, &pickmark>,
+                            "Stands in for selection", "tests", 1, true, 1000000, nullptr);
+PluginRegistration navigation("TestNavigation", &navigationId, &createTestPlugin<TestNavigation, &navigation>,
+                              "Stands in for navigation", "tests", 1, false, 1000, nullptr);
+PluginRegistration reader("TestSceneReader", &readerId, &createTestPlugin<TestSceneReader, &reader>,
+                          "Reads test scenes", "tests", 1, true, 9999, nullptr);
 
 } // namespace

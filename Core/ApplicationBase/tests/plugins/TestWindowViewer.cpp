@@ -9,10 +9,10 @@
 #include "ModelRegistry.h"
 #include "OSGSystemState.h"
 #include "Plugin.h"
-#include "PluginCreate.h"
 #include "PluginRegistration.h"
 #include "QtInteractionPluginAPI.h"
 #include "TestCallRecorder.h"
+#include "TestPluginFactory.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -101,18 +101,11 @@ private:
     bool m_navigationDisabled = false;
 };
 
-IPlugin* createViewer(IKernel*, PluginInstanceInfo*);
-
 // 223fb851-8523-11b1-560f-61c2463f6d29: the viewer plug-in's class.
 const boost::uuids::uuid viewerId = {
     {0x22, 0x3f, 0xb8, 0x51, 0x85, 0x23, 0x11, 0xb1, 0x56, 0x0f, 0x61, 0xc2, 0x46, 0x3f, 0x6d, 0x29}};
 
-PluginRegistration viewer("TestViewer", &viewerId, &createViewer, "Stands in for the viewer", "tests", 1, true,
-                          100000, nullptr);
-
-IPlugin* createViewer(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<TestViewer>(&viewer, kernel, info);
-}
+PluginRegistration viewer("TestViewer", &viewerId, &createTestPlugin<TestViewer, &viewer>, "Stands in for the viewer",
+                          "tests", 1, true, 100000, nullptr);
 
 } // namespace

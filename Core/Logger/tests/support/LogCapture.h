@@ -1,5 +1,6 @@
 #pragma once
-// Test helper: a user sink that keeps every line it receives.
+// Test helper: a user sink of the host's logging layer that keeps every line it receives.
+// (The scene graph's own log is captured by OSGTest::SceneGraphLogCapture, from OSGTestSupport.)
 
 #include "LoggerUtil.h"
 

@@ -4,6 +4,7 @@
 #include "OSGGeometry.h"
 #include "OSGName.h"
 #include "OSGNode.h"
+#include "TestNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,40 +15,33 @@ namespace OSGUTest {
 // A new node with the core, appended to the parent when one is given, named when a name is given.
 inline OSG::NodeRecPtr nodeWith(OSG::NodeCoreRecPtr core, OSG::Node* parent = nullptr, const char* name = nullptr)
 {
-    OSG::NodeRecPtr node = OSG::Node::create();
-    node->setCore(core);
-    if (name)
-        OSG::setName(node, name);
-    if (parent)
-        parent->addChild(node);
-    return node;
+    return OSGTest::makeNode(core, name, parent);
+}
+
+// The values of a geometry property read as Value, empty without the property.
+template <class Value, class Property>
+std::vector<Value> valuesOf(const Property* property)
+{
+    std::vector<Value> values;
+    if (property)
+        for (OSG::SizeT i = 0; i < property->size(); ++i)
+            values.push_back(property->template getValue<Value>(i));
+    return values;
 }
 
 inline std::vector<OSG::UInt32> integrals(const OSG::GeoIntegralProperty* property)
 {
-    std::vector<OSG::UInt32> values;
-    if (property)
-        for (OSG::SizeT i = 0; i < property->size(); ++i)
-            values.push_back(property->getValue<OSG::UInt32>(i));
-    return values;
+    return valuesOf<OSG::UInt32>(property);
 }
 
 inline std::vector<OSG::Pnt3f> points(const OSG::GeoVectorProperty* property)
 {
-    std::vector<OSG::Pnt3f> values;
-    if (property)
-        for (OSG::SizeT i = 0; i < property->size(); ++i)
-            values.push_back(property->getValue<OSG::Pnt3f>(i));
-    return values;
+    return valuesOf<OSG::Pnt3f>(property);
 }
 
 inline std::vector<OSG::Vec3f> vectors(const OSG::GeoVectorProperty* property)
 {
-    std::vector<OSG::Vec3f> values;
-    if (property)
-        for (OSG::SizeT i = 0; i < property->size(); ++i)
-            values.push_back(property->getValue<OSG::Vec3f>(i));
-    return values;
+    return valuesOf<OSG::Vec3f>(property);
 }
 
 template <class A, class B>

@@ -1,8 +1,8 @@
 // A plug-in library built for another plug-in runtime: its entry points report version 2.
 
 #include "Plugin.h"
-#include "PluginCreate.h"
 #include "PluginRegistration.h"
+#include "TestPluginFactory.h"
 
 #include "ITestProbe.h"
 
@@ -14,12 +14,8 @@ public:
     using Plugin::Plugin;
 };
 
-IPlugin* createMismatch(IKernel* kernel, PluginInstanceInfo* info);
 const boost::uuids::uuid mismatchId = VYR_TEST_UUID(0xc1);
-PluginRegistration mismatch("Mismatch", &mismatchId, &createMismatch, "mismatch", "tests", 1, true, 1, nullptr);
-IPlugin* createMismatch(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<Mismatch>(&mismatch, kernel, info);
-}
+PluginRegistration mismatch("Mismatch", &mismatchId, &createTestPlugin<Mismatch, &mismatch>, "mismatch", "tests", 1,
+                            true, 1, nullptr);
 
 } // namespace

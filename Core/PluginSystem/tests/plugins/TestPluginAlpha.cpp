@@ -6,10 +6,10 @@
 #include "IKernel.h"
 #include "Logger.h"
 #include "Plugin.h"
-#include "PluginCreate.h"
 #include "PluginEntryPoints.h"
 #include "PluginRegistration.h"
 #include "PluginRegistry.h"
+#include "TestPluginFactory.h"
 
 namespace {
 
@@ -39,10 +39,6 @@ public:
     using Plugin::Plugin;
 };
 
-IPlugin* createProbe(IKernel*, PluginInstanceInfo*);
-IPlugin* createEarly(IKernel*, PluginInstanceInfo*);
-IPlugin* createEqual(IKernel*, PluginInstanceInfo*);
-IPlugin* createManual(IKernel*, PluginInstanceInfo*);
 IPlugin* createFailing(IKernel*, PluginInstanceInfo*)
 {
     return nullptr;
@@ -54,28 +50,15 @@ const boost::uuids::uuid equalId = VYR_TEST_UUID(0xa3);
 const boost::uuids::uuid manualId = VYR_TEST_UUID(0xa4);
 const boost::uuids::uuid failingId = VYR_TEST_UUID(0xa5);
 
-PluginRegistration probe("AlphaProbe", &probeId, &createProbe, "probe", "tests", 1, true, 10000, nullptr);
-PluginRegistration early("AlphaEarly", &earlyId, &createEarly, "early", "tests", 1, true, 9999, nullptr);
-PluginRegistration equal("AlphaEqual", &equalId, &createEqual, "equal", "tests", 1, true, 10000, nullptr);
-PluginRegistration manual("AlphaManual", &manualId, &createManual, "manual", "tests", 1, false, 10, nullptr);
+PluginRegistration probe("AlphaProbe", &probeId, &createTestPlugin<AlphaProbe, &probe>, "probe", "tests", 1, true,
+                         10000, nullptr);
+PluginRegistration early("AlphaEarly", &earlyId, &createTestPlugin<AlphaPlain, &early>, "early", "tests", 1, true, 9999,
+                         nullptr);
+PluginRegistration equal("AlphaEqual", &equalId, &createTestPlugin<AlphaPlain, &equal>, "equal", "tests", 1, true,
+                         10000, nullptr);
+PluginRegistration manual("AlphaManual", &manualId, &createTestPlugin<AlphaPlain, &manual>, "manual", "tests", 1, false,
+                          10, nullptr);
 PluginRegistration failing("AlphaFailing", &failingId, &createFailing, "failing", "tests", 1, true, 20000, nullptr);
-
-IPlugin* createProbe(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<AlphaProbe>(&probe, kernel, info);
-}
-IPlugin* createEarly(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<AlphaPlain>(&early, kernel, info);
-}
-IPlugin* createEqual(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<AlphaPlain>(&equal, kernel, info);
-}
-IPlugin* createManual(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<AlphaPlain>(&manual, kernel, info);
-}
 
 } // namespace
 

@@ -5,8 +5,8 @@
 #include "IKernel.h"
 #include "Logger.h"
 #include "Plugin.h"
-#include "PluginCreate.h"
 #include "PluginRegistration.h"
+#include "TestPluginFactory.h"
 
 #include "ITestProbe.h"
 
@@ -36,12 +36,7 @@ private:
     std::unique_ptr<BetaHandler> m_handler;
 };
 
-IPlugin* createBeta(IKernel* kernel, PluginInstanceInfo* info);
 const boost::uuids::uuid betaId = VYR_TEST_UUID(0xb1);
-PluginRegistration beta("Beta", &betaId, &createBeta, "beta", "tests", 1, true, 5, nullptr);
-IPlugin* createBeta(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<Beta>(&beta, kernel, info);
-}
+PluginRegistration beta("Beta", &betaId, &createTestPlugin<Beta, &beta>, "beta", "tests", 1, true, 5, nullptr);
 
 } // namespace

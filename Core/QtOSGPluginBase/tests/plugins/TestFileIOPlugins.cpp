@@ -5,8 +5,8 @@
 
 #include "IFileIO.h"
 #include "Plugin.h"
-#include "PluginCreate.h"
 #include "PluginRegistration.h"
+#include "TestPluginFactory.h"
 
 #include <stdexcept>
 
@@ -63,29 +63,15 @@ public:
     }
 };
 
-IPlugin* createEarly(IKernel*, PluginInstanceInfo*);
-IPlugin* createLate(IKernel*, PluginInstanceInfo*);
-IPlugin* createWriter(IKernel*, PluginInstanceInfo*);
-
 const boost::uuids::uuid earlyId = VYR_FILEIO_TEST_UUID(1);
 const boost::uuids::uuid lateId = VYR_FILEIO_TEST_UUID(2);
 const boost::uuids::uuid writerId = VYR_FILEIO_TEST_UUID(3);
 
-PluginRegistration early("ReaderEarly", &earlyId, &createEarly, "test reader", "tests", 1, true, 9999, nullptr);
-PluginRegistration late("ReaderLate", &lateId, &createLate, "test reader", "tests", 1, true, 10000, nullptr);
-PluginRegistration writer("Writer", &writerId, &createWriter, "test writer", "tests", 1, true, 10000, nullptr);
-
-IPlugin* createEarly(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<TestReader>(&early, kernel, info);
-}
-IPlugin* createLate(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<TestReader>(&late, kernel, info);
-}
-IPlugin* createWriter(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<TestWriter>(&writer, kernel, info);
-}
+PluginRegistration early("ReaderEarly", &earlyId, &createTestPlugin<TestReader, &early>, "test reader", "tests", 1,
+                         true, 9999, nullptr);
+PluginRegistration late("ReaderLate", &lateId, &createTestPlugin<TestReader, &late>, "test reader", "tests", 1, true,
+                        10000, nullptr);
+PluginRegistration writer("Writer", &writerId, &createTestPlugin<TestWriter, &writer>, "test writer", "tests", 1, true,
+                          10000, nullptr);
 
 } // namespace

@@ -5,8 +5,8 @@
 #include "ITestFileIO.h"
 #include "OSGSceneFileHandler.h"
 #include "Plugin.h"
-#include "PluginCreate.h"
 #include "PluginRegistration.h"
+#include "TestPluginFactory.h"
 
 #include <list>
 
@@ -44,22 +44,12 @@ public:
     }
 };
 
-IPlugin* createReader(IKernel*, PluginInstanceInfo*);
-IPlugin* createWriter(IKernel*, PluginInstanceInfo*);
-
 const boost::uuids::uuid readerId = VYR_FILEIO_TEST_UUID(0x11);
 const boost::uuids::uuid writerId = VYR_FILEIO_TEST_UUID(0x12);
 
-PluginRegistration reader("SceneFileReader", &readerId, &createReader, "scene files", "tests", 1, true, 10000, nullptr);
-PluginRegistration writer("SceneFileWriter", &writerId, &createWriter, "scene files", "tests", 1, true, 10000, nullptr);
-
-IPlugin* createReader(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<SceneFileReader>(&reader, kernel, info);
-}
-IPlugin* createWriter(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<SceneFileWriter>(&writer, kernel, info);
-}
+PluginRegistration reader("SceneFileReader", &readerId, &createTestPlugin<SceneFileReader, &reader>, "scene files",
+                          "tests", 1, true, 10000, nullptr);
+PluginRegistration writer("SceneFileWriter", &writerId, &createTestPlugin<SceneFileWriter, &writer>, "scene files",
+                          "tests", 1, true, 10000, nullptr);
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "PluginFolder.h"
 #include "PluginInstanceInfo.h"
 #include "TestKernel.h"
+#include "TestNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -75,16 +76,7 @@ inline std::string describeTree(OSG::Node* root)
     return out.str();
 }
 
-// A new node with a group core and a name, appended to the parent when one is given.
-inline OSG::NodeRecPtr makeNamedGroup(const std::string& name, OSG::Node* parent = nullptr)
-{
-    OSG::NodeRecPtr node = OSG::Node::create();
-    node->setCore(OSG::Group::create());
-    OSG::setName(node, name);
-    if (parent)
-        parent->addChild(node);
-    return node;
-}
+using OSGTest::makeNamedGroup;
 
 // A kernel whose plug-in factory holds the test readers and writer, and a model on it.
 class ModelFixture : public ::testing::Test

@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "SceneGraphLogCapture.h"
 #include "OSGLog.h"
 #include "OSGSystemState.h"
 
@@ -10,7 +10,7 @@
 #include <iterator>
 
 using namespace OSG;
-using OSGTest::LogCapture;
+using OSGTest::SceneGraphLogCapture;
 
 TEST(Log, LevelNumberingAndNames)
 {
@@ -38,7 +38,7 @@ TEST(Log, LevelNumberingAndNames)
 
 TEST(Log, EveryMacroWritesOnePiecePrefixedWithItsLevel)
 {
-    LogCapture log;
+    SceneGraphLogCapture log;
     SLOG << "Dump ForwardStage NI" << endLog;
     SFATAL << "fatal " << 1 << std::endl;
     SWARNING << "ForwardStage::renderEnter: No camera!" << endLog;
@@ -73,7 +73,7 @@ TEST(Log, EveryMacroWritesOnePiecePrefixedWithItsLevel)
 
 TEST(Log, LevelFilterDropsLessSevereMessages)
 {
-    LogCapture log(LOG_WARNING);
+    SceneGraphLogCapture log(LOG_WARNING);
     SLOG << "plain" << endLog;
     SWARNING << "kept" << endLog;
     SNOTICE << "dropped" << endLog;
@@ -88,7 +88,7 @@ TEST(Log, LevelFilterDropsLessSevereMessages)
 
 TEST(Log, UnterminatedMessageIsWrittenWhenTheNextOneStarts)
 {
-    LogCapture log;
+    SceneGraphLogCapture log;
     SWARNING << "first without line end";
     EXPECT_TRUE(log.pieces().empty());
     SNOTICE << "second" << endLog;
@@ -102,7 +102,7 @@ TEST(Log, UnterminatedMessageIsWrittenWhenTheNextOneStarts)
 
 TEST(Log, EachFlushStartsANewPieceWithThePrefix)
 {
-    LogCapture log;
+    SceneGraphLogCapture log;
     SWARNING << "line one" << std::endl << "line two" << std::endl;
     const std::vector<std::string> expected = {"WARNING: line one\n", "WARNING: line two\n"};
     EXPECT_EQ(log.pieces(), expected);
@@ -110,7 +110,7 @@ TEST(Log, EachFlushStartsANewPieceWithThePrefix)
 
 TEST(Log, NumberFormattingDoesNotLeakIntoTheNextMessage)
 {
-    LogCapture log;
+    SceneGraphLogCapture log;
     SWARNING << std::hex << std::setprecision(2) << 255 << " " << 3.14159 << endLog;
     SWARNING << 255 << " " << 3.14159 << endLog;
     const std::vector<std::string> expected = {"WARNING: ff 3.1\n", "WARNING: 255 3.14159\n"};
@@ -119,7 +119,7 @@ TEST(Log, NumberFormattingDoesNotLeakIntoTheNextMessage)
 
 TEST(Log, BufferHoldsPiecesWithoutCallbackAndFlushesOnRequest)
 {
-    LogCapture log;
+    SceneGraphLogCapture log;
     LogBuf& buf = osgLog().getLogBuf();
     buf.removeCallback();
     buf.clearHeldPieces();
@@ -149,7 +149,7 @@ TEST(Log, BufferHoldsPiecesWithoutCallbackAndFlushesOnRequest)
 
 TEST(Log, OtherOutputTypes)
 {
-    LogCapture log;  // restores the type afterwards
+    SceneGraphLogCapture log;  // restores the type afterwards
 
     osgLog().setLogType(LOG_STDOUT);
     testing::internal::CaptureStdout();
@@ -181,7 +181,7 @@ TEST(Log, OtherOutputTypes)
 
 TEST(Log, UnopenableLogFileIsReportedAndKeepsThePreviousOne)
 {
-    LogCapture log;
+    SceneGraphLogCapture log;
     EXPECT_FALSE(osgLog().setLogFile("/nonexistent-folder/osg.log"));
     ASSERT_EQ(log.pieces().size(), 1u);
     EXPECT_EQ(log.pieces()[0].rfind("WARNING: Log::setLogFile: cannot open", 0), 0u);
@@ -189,7 +189,7 @@ TEST(Log, UnopenableLogFileIsReportedAndKeepsThePreviousOne)
 
 TEST(Log, AfterShutdownMessagesGoToStdoutNotToTheCallback)
 {
-    LogCapture log;
+    SceneGraphLogCapture log;
     const SystemState saved = GlobalSystemState;
     GlobalSystemState = Shutdown;
     testing::internal::CaptureStdout();
@@ -222,7 +222,7 @@ TEST(Log, PiecesOfSeparateLogsStayApart)
         },
         &received);
 
-    LogCapture global;
+    SceneGraphLogCapture global;
     own.stream(LOG_WARNING) << "own";
     SWARNING << "global" << endLog;  // ends the own log's message first
     own.write(LOG_INFO, "direct\n");

@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "SceneGraphLogCapture.h"
 #include "MathTestUtil.h"
 #include "OSGMatrix.h"
 #include "OSGMatrixUtility.h"
@@ -161,7 +161,7 @@ TEST(Matrix, SingularInverseFailsWithWarningAndIdentity)
     const Matrix cases[] = {duplicateColumns, flattenedRotation, zero};
     for(const Matrix& m : cases)
     {
-        OSGTest::LogCapture log;
+        OSGTest::SceneGraphLogCapture log;
         Matrix result = translation(5.f, 5.f, 5.f);
         EXPECT_FALSE(m.inverse(result)) << m;
         EXPECT_EQ(result, Matrix());

@@ -4,7 +4,7 @@
 
 #include "OSGGeoFunctions.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 #include "../Base/MathTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -387,8 +387,8 @@ TEST(CalcVertexTangents, FollowTheTextureDirections)
 
 TEST(CalcVertexTangents, RefusesMissingSourcesAndThePositionsSlot)
 {
-    OSGTest::LogCapture log(LOG_WARNING);
-    GeometryRecPtr      geo = multiIndexedSquare();
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+    GeometryRecPtr geo = multiIndexedSquare();
     calcVertexTangentsProp(geo, Geometry::TexCoords1Index, Geometry::NormalsIndex, Geometry::TexCoords6Index,
                            Geometry::TexCoords7Index);
     calcVertexTangentsProp(geo, Geometry::TexCoordsIndex, Geometry::NormalsIndex, Geometry::PositionsIndex,
@@ -486,7 +486,7 @@ TEST(CreateConvexPrimitives, SplitsConcavePolygonsOnly)
 
 TEST(GeoFunctions, BadGeometriesAreReportedAndLeftAlone)
 {
-    OSGTest::LogCapture log(LOG_WARNING);
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
     createSingleIndex(nullptr);
     calcVertexNormals(nullptr);
     GeometryRecPtr noPositions = Geometry::create();

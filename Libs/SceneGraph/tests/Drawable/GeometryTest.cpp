@@ -5,7 +5,7 @@
 #include "OSGNode.h"
 #include "OSGThread.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 #include "../Base/MathTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -85,8 +85,8 @@ TEST(Geometry, NamedSettersFillTheirSlots)
 
 TEST(Geometry, RefusesSlotsOutOfRange)
 {
-    GeometryRecPtr        geo = Geometry::create();
-    OSGTest::LogCapture   log(LOG_WARNING);
+    GeometryRecPtr geo = Geometry::create();
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
     geo->setProperty(GeoVec3fPropertyRecPtr(GeoVec3fProperty::create()), 16);
     geo->setIndex(makeIndex({0}), 20);
     osgLog().flushMessage();

@@ -5,7 +5,7 @@
 #include "OSGSimpleGeometry.h"
 #include "OSGSimpleMaterial.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 #include "../Base/MathTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -251,8 +251,8 @@ class InvalidShape : public ::testing::TestWithParam<InvalidCase>
 
 TEST_P(InvalidShape, GivesNullAndAWarning)
 {
-    OSGTest::LogCapture log(LOG_WARNING);
-    NodeRecPtr          node = GetParam().make();
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+    NodeRecPtr node = GetParam().make();
     osgLog().flushMessage();
     EXPECT_TRUE(node == nullptr);
     ASSERT_EQ(log.pieces().size(), 1u);

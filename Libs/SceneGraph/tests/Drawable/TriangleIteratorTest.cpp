@@ -2,7 +2,7 @@
 // with several, and over broken data.
 #include "GeoTestUtil.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 #include "../Base/MathTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "OSGNode.h"
 #include "OSGSharedObjectHandler.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST(SharedObjects, ATypeOfALaterLibraryIsBuiltOnArrival)
 
 TEST(SharedObjects, UnloadableLibrariesAreReportedAndBuiltInModulesAccepted)
 {
-    OSGTest::LogCapture log(LOG_WARNING);
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
     EXPECT_EQ(SharedObjectHandler::the()->getSharedObject("/nonexistent/libNothing.so"), nullptr);
     ASSERT_FALSE(log.pieces().empty());
     EXPECT_EQ(log.pieces().back().rfind("WARNING", 0), 0u);

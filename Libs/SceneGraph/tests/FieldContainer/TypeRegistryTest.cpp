@@ -12,7 +12,7 @@
 #include "OSGTransform.h"
 #include "OSGTypeFactory.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 #include <vector>
 
 using namespace OSG;
-using OSGTest::LogCapture;
+using OSGTest::SceneGraphLogCapture;
 
 namespace
 {
@@ -126,7 +126,7 @@ TEST(TypeRegistry, ContainersAreCreatedByTypeName)
     EXPECT_NE(fc->getId(), 0u);
     EXPECT_EQ(FieldContainerFactory::the()->getContainer(fc->getId()), fc.get());
 
-    LogCapture log(LOG_WARNING);
+    SceneGraphLogCapture log(LOG_WARNING);
     EXPECT_EQ(FieldContainerFactory::the()->createContainer("NoSuchType").get(), nullptr);
     EXPECT_EQ(FieldContainerFactory::the()->createContainer("NodeCore").get(), nullptr);
     EXPECT_EQ(FieldContainerFactory::the()->findType("NoSuchType"), nullptr);
@@ -206,7 +206,7 @@ TEST(TypeRegistry, ValueFieldTypesCarryTheirNames)
 
 TEST(TypeRegistry, ASecondTypeOfTheSameNameIsRefused)
 {
-    LogCapture         log(LOG_WARNING);
+    SceneGraphLogCapture log(LOG_WARNING);
     FieldContainerType impostor("Group", "NodeCore");
     EXPECT_FALSE(impostor.isRegistered());
     EXPECT_EQ(FieldContainerFactory::the()->findType("Group"), &Group::getClassType());

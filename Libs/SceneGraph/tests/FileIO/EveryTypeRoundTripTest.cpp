@@ -5,7 +5,7 @@
 #include "OSGFileIOTestCore.h"
 #include "OSGSceneFileHandler.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 #include "SceneFileTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +39,8 @@ TEST(EveryTypeRoundTrip, EachConcreteTypeComesBackInBothFormats)
         }
         for(const char* suffix : {".osb", ".osg"})
         {
-            std::string         path = folder.file(type->getName() + suffix);
-            OSGTest::LogCapture log(LOG_WARNING);
+            std::string path = folder.file(type->getName() + suffix);
+            OSGTest::SceneGraphLogCapture log(LOG_WARNING);
             ASSERT_TRUE(SceneFileHandler::the()->write(root, path.c_str())) << type->getName() << suffix;
             NodeRecPtr copy = SceneFileHandler::the()->read(path.c_str());
             ASSERT_NE(copy, nullptr) << type->getName() << suffix << ": "

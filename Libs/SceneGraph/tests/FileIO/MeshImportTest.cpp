@@ -9,7 +9,7 @@
 #include "OSGTransform.h"
 #include "OSGTraverse.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 #include "SceneFileTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -54,13 +54,6 @@ UInt32 countTriangles(const Geometry* geo)
     for(TriangleIterator it = geo->beginTriangles(); it != geo->endTriangles(); ++it)
         ++n;
     return n;
-}
-
-bool warned(const OSGTest::LogCapture& log, const std::string& text)
-{
-    return std::any_of(log.pieces().begin(), log.pieces().end(),
-                       [&](const std::string& piece)
-                       { return piece.rfind("WARNING", 0) == 0 && piece.find(text) != std::string::npos; });
 }
 
 const char* const QuadObj = "mtllib quad.mtl\n"
@@ -144,10 +137,10 @@ TEST_F(MeshImport, TheMeshFormatsAreReadOnly)
     EXPECT_EQ(read, (std::vector<std::string>{"3ds", "dae", "glb", "gltf", "obj", "off", "osb", "osg", "stl"}));
     EXPECT_EQ(writable.size(), 2u);
 
-    OSGTest::LogCapture log(LOG_WARNING);
-    NodeRecPtr          node = Node::create();
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+    NodeRecPtr node = Node::create();
     EXPECT_FALSE(SceneFileHandler::the()->write(node, _folder.file("out.obj").c_str()));
-    EXPECT_TRUE(warned(log, "no writer"));
+    EXPECT_TRUE(log.warned("no writer"));
 }
 
 TEST_F(MeshImport, AnObjWithItsMaterialFileGivesGeometryAndASimpleMaterial)
@@ -246,10 +239,10 @@ TEST_F(MeshImport, MalformedMeshFilesGiveNullAndAWarning)
     };
     for(const Case& c : cases)
     {
-        OSGTest::LogCapture log(LOG_WARNING);
-        UInt32              before = OSGTest::liveContainers();
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+        UInt32 before = OSGTest::liveContainers();
         EXPECT_EQ(NodeRecPtr(read(write(c.file, c.text))), nullptr) << c.file;
-        EXPECT_TRUE(warned(log, c.file)) << c.file;
+        EXPECT_TRUE(log.warned(c.file)) << c.file;
         EXPECT_EQ(OSGTest::liveContainers(), before) << c.file;
     }
 }
@@ -260,10 +253,10 @@ TEST_F(MeshImport, FilesOutsideTheModelFolderAreNotRead)
     ::mkdir(_folder.file("model").c_str(), 0700);
     std::string obj = QuadObj;
     obj.replace(obj.find("quad.mtl"), 8, "../quad.mtl");
-    OSGTest::LogCapture log(LOG_WARNING);
-    NodeRecPtr          root = read(write("model/outside.obj", obj));
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+    NodeRecPtr root = read(write("model/outside.obj", obj));
     ASSERT_NE(root, nullptr);
-    EXPECT_TRUE(warned(log, "from its folder only"));
+    EXPECT_TRUE(log.warned("from its folder only"));
     std::vector<Node*> meshes = geometryNodes(root);
     ASSERT_EQ(meshes.size(), 1u);
     auto* material = dynamic_cast<SimpleMaterial*>(dynamic_cast<Geometry*>(meshes[0]->getCore())->getMaterial());

@@ -6,7 +6,7 @@
 #include "OSGSceneFileHandler.h"
 #include "OSGTransform.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 #include "SceneFileTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ void expectRejected(const std::string& path, const std::string& what, const std:
     UInt32     before = OSGTest::liveContainers();
     NodeRecPtr node;
     {
-        OSGTest::LogCapture log(LOG_WARNING);
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
         node = SceneFileHandler::the()->read(path.c_str());
         ASSERT_FALSE(log.pieces().empty()) << what;
         EXPECT_EQ(log.pieces().front().rfind("WARNING", 0), 0u) << what;
@@ -290,8 +290,8 @@ TEST_F(NativeRobustness, EveryByteFlipIsSurvived)
             OSGTest::writeBytes(target, flipped);
             UInt32 before = OSGTest::liveContainers();
             {
-                OSGTest::LogCapture log(LOG_WARNING);
-                NodeRecPtr          node = SceneFileHandler::the()->read(target.c_str());
+                OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+                NodeRecPtr node = SceneFileHandler::the()->read(target.c_str());
                 if(node == nullptr)
                 {
                     EXPECT_FALSE(log.pieces().empty()) << name << " byte " << i;

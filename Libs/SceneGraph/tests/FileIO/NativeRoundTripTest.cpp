@@ -10,8 +10,9 @@
 #include "OSGTestAttachment.h"
 #include "OSGTransform.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 #include "SceneFileTestUtil.h"
+#include "TestNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,25 +23,12 @@ using namespace OSG;
 namespace
 {
 
-NodeTransitPtr makeNode(NodeCore* core, const Char8* name = nullptr)
-{
-    NodeTransitPtr node = Node::create();
-    node->setCore(core);
-    if(name != nullptr)
-        setName(node.get(), name);
-    return node;
-}
-
-NodeTransitPtr makeGroupNode(const Char8* name)
-{
-    GroupRecPtr group = Group::create();
-    return makeNode(group, name);
-}
+using OSGTest::makeNamedGroup;
+using OSGTest::makeNode;
 
 // The layout a scene model saves, with a bit of everything below it.
-struct SampleScene
+struct SampleScene : OSGTest::ModelLayout
 {
-    NodeRecPtr               root;
     NodeRecPtr               beacon;
     NodeRecPtr               outside; // not part of the scene
     FileIOTestCoreRecPtr     core;
@@ -49,16 +37,6 @@ struct SampleScene
 
     SampleScene()
     {
-        root               = makeGroupNode("FILE_ROOT");
-        NodeRecPtr scene   = makeGroupNode("SCENE");
-        NodeRecPtr beacons = makeGroupNode("BEACONS");
-        NodeRecPtr cameras = makeGroupNode("CAMERAS");
-        NodeRecPtr data    = makeGroupNode("PLUGIN_DATA");
-        root->addChild(scene);
-        root->addChild(data);
-        scene->addChild(beacons);
-        scene->addChild(cameras);
-
         TransformRecPtr lightPose = Transform::create();
         Matrix          pose;
         pose.setTranslate(1.5f, -2.25f, 1e-7f);
@@ -128,14 +106,14 @@ struct SampleScene
         NodeRecPtr unnamed = Node::create();
         model->addChild(unnamed);
 
-        NodeRecPtr first  = makeGroupNode("first data");
-        NodeRecPtr second = makeGroupNode("second data");
+        NodeRecPtr first  = makeNamedGroup("first data");
+        NodeRecPtr second = makeNamedGroup("second data");
         first->addAttachment(label, 3);
         second->addAttachment(label);
         data->addChild(first);
         data->addChild(second);
 
-        outside = makeGroupNode("outside");
+        outside = makeNamedGroup("outside");
     }
 };
 
@@ -243,7 +221,7 @@ TEST_P(NativeRoundTrip, ATypeOfALibraryLoadedLaterRoundTrips)
     ASSERT_TRUE(core->editField("points")->pushValueFromString("1 2 3, 4.5 5.5 6.5"));
     ASSERT_TRUE(core->editField("caption")->pushValueFromString("\"from a plug-in\""));
 
-    NodeRecPtr root = makeGroupNode("FILE_ROOT");
+    NodeRecPtr root = makeNamedGroup("FILE_ROOT");
     NodeRecPtr node = makeNode(dynamic_cast<NodeCore*>(core.get()), "plug-in data");
     root->addChild(node);
     EditFieldHandlePtr linkHandle = core->editField("link");

@@ -5,7 +5,7 @@
 #include "OSGKindsTestContainer.h"
 #include "OSGSceneFileHandler.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 #include "SceneFileFuzzSeeds.h"
 #include "SceneFileTestUtil.h"
 
@@ -129,7 +129,7 @@ TEST(SceneFileFuzz, SeedsAndDeterministicMutationsAreSurvived)
     }
     scenes.clear();
 
-    OSGTest::LogCapture quiet(LOG_LOG);
+    OSGTest::SceneGraphLogCapture quiet(LOG_LOG);
     const UInt32        baseline = OSGTest::liveContainers();
     const auto          deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     Mutator             mutator(0x5EEDF00DULL);

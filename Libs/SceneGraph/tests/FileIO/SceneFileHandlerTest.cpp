@@ -4,8 +4,9 @@
 #include "OSGName.h"
 #include "OSGSceneFileHandler.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 #include "SceneFileTestUtil.h"
+#include "TestNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +25,7 @@ std::vector<std::string> suffixes(UInt32 flags)
     return std::vector<std::string>(list.begin(), list.end());
 }
 
-bool warned(const OSGTest::LogCapture& log, const std::string& text)
-{
-    return std::any_of(log.pieces().begin(), log.pieces().end(),
-                       [&](const std::string& piece)
-                       { return piece.rfind("WARNING", 0) == 0 && piece.find(text) != std::string::npos; });
-}
-
-NodeTransitPtr namedGroup(const Char8* name)
-{
-    NodeTransitPtr node = Node::create();
-    node->setCore(GroupRecPtr(Group::create()));
-    setName(node.get(), name);
-    return node;
-}
+using OSGTest::makeNamedGroup;
 
 TEST(SceneFileHandler, SuffixListsAreSortedLowerCaseAndFollowTheFlags)
 {
@@ -63,7 +51,7 @@ TEST(SceneFileHandler, SuffixListsAreSortedLowerCaseAndFollowTheFlags)
 TEST(SceneFileHandler, SuffixesMatchInAnyCaseAndOnlyAfterTheLastDot)
 {
     OSGTest::TempFolder folder;
-    NodeRecPtr          root = namedGroup("FILE_ROOT");
+    NodeRecPtr          root = makeNamedGroup("FILE_ROOT");
     for(const char* name : {"upper.OSB", "mixed.Osg", "two.dots.osb", "dir.osg"})
     {
         std::string path = folder.file(name);
@@ -80,7 +68,7 @@ TEST(SceneFileHandler, SuffixesMatchInAnyCaseAndOnlyAfterTheLastDot)
 TEST(SceneFileHandler, FailuresGiveNullOrFalseAndAWarning)
 {
     OSGTest::TempFolder folder;
-    NodeRecPtr          root = namedGroup("root");
+    NodeRecPtr          root = makeNamedGroup("root");
     OSGTest::writeText(folder.file("scene.xyz"), "whatever");
 
     struct Case
@@ -98,37 +86,36 @@ TEST(SceneFileHandler, FailuresGiveNullOrFalseAndAWarning)
     ::mkdir((folder.path() + "/.osb").c_str(), 0700);
     for(const Case& c : reads)
     {
-        OSGTest::LogCapture log(LOG_WARNING);
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
         EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(c.path.c_str())), nullptr) << c.what;
-        EXPECT_TRUE(warned(log, c.message)) << c.what;
+        EXPECT_TRUE(log.warned(c.message)) << c.what;
     }
     {
-        OSGTest::LogCapture log(LOG_WARNING);
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
         EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(nullptr)), nullptr);
         EXPECT_FALSE(SceneFileHandler::the()->write(nullptr, folder.file("a.osb").c_str()));
-        EXPECT_TRUE(warned(log, "no node"));
+        EXPECT_TRUE(log.warned("no node"));
         EXPECT_FALSE(SceneFileHandler::the()->write(root, folder.file("a.xyz").c_str()));
-        EXPECT_TRUE(warned(log, "no writer for the suffix \"xyz\""));
+        EXPECT_TRUE(log.warned("no writer for the suffix \"xyz\""));
         EXPECT_FALSE(SceneFileHandler::the()->write(root, folder.file("no/such/folder/a.osb").c_str()));
-        EXPECT_TRUE(warned(log, "cannot create"));
+        EXPECT_TRUE(log.warned("cannot create"));
     }
 }
 
 TEST(SceneFileHandler, AMissingFileIsAWarningOnlyWhenAskedFor)
 {
     OSGTest::TempFolder folder;
-    OSGTest::LogCapture log(LOG_DEBUG);
-    std::string         path = folder.file("missing.osg");
+    OSGTest::SceneGraphLogCapture log(LOG_DEBUG);
+    std::string path = folder.file("missing.osg");
     EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(path.c_str(), nullptr, {}, false)), nullptr);
-    EXPECT_FALSE(warned(log, "cannot find"));
-    EXPECT_TRUE(std::any_of(log.pieces().begin(), log.pieces().end(),
-                            [](const std::string& piece) { return piece.find("cannot find") != std::string::npos; }));
+    EXPECT_FALSE(log.warned("cannot find"));
+    EXPECT_TRUE(log.contains("cannot find"));
 }
 
 TEST(SceneFileHandler, TheResolverNamesAnotherPathForAMissingFile)
 {
     OSGTest::TempFolder folder;
-    NodeRecPtr          root = namedGroup("resolved");
+    NodeRecPtr          root = makeNamedGroup("resolved");
     ASSERT_TRUE(SceneFileHandler::the()->write(root, folder.file("real.osb").c_str()));
     std::string asked;
     auto        resolver = [&](const Char8* name)
@@ -146,16 +133,16 @@ TEST(SceneFileHandler, AFailedWriteLeavesTheOldFileAsItWas)
 {
     OSGTest::TempFolder folder;
     std::string         path = folder.file("keep.osb");
-    NodeRecPtr          old  = namedGroup("old");
+    NodeRecPtr          old  = makeNamedGroup("old");
     ASSERT_TRUE(SceneFileHandler::the()->write(old, path.c_str()));
     std::vector<UInt8> before = OSGTest::readBytes(path);
 
     // The writer's temporary file cannot be made, so nothing may be written.
     ::mkdir((path + ".part").c_str(), 0700);
-    OSGTest::LogCapture log(LOG_WARNING);
-    NodeRecPtr          replacement = namedGroup("new");
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+    NodeRecPtr replacement = makeNamedGroup("new");
     EXPECT_FALSE(SceneFileHandler::the()->write(replacement, path.c_str()));
-    EXPECT_TRUE(warned(log, "keep.osb"));
+    EXPECT_TRUE(log.warned("keep.osb"));
     EXPECT_EQ(OSGTest::readBytes(path), before);
 }
 

@@ -25,6 +25,7 @@
 #include "OSGTransform.h"
 
 #include "SceneFileTestUtil.h"
+#include "TestNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,19 +34,8 @@ using namespace OSG;
 namespace
 {
 
-NodeTransitPtr node(NodeCore* core, const Char8* name)
-{
-    NodeTransitPtr n = Node::create();
-    n->setCore(core);
-    if(name != nullptr)
-        setName(n.get(), name);
-    return n;
-}
-
-NodeTransitPtr group(const Char8* name)
-{
-    return node(GroupRecPtr(Group::create()), name);
-}
+using OSGTest::makeNamedGroup;
+using OSGTest::makeNode;
 
 GeometryTransitPtr quad(Material* material)
 {
@@ -101,29 +91,17 @@ GeometryTransitPtr quad(Material* material)
     return geo;
 }
 
-struct ModelScene
+struct ModelScene : OSGTest::ModelLayout
 {
-    NodeRecPtr root, scene, beacons, cameras, data;
-
     ModelScene()
     {
-        root    = group("FILE_ROOT");
-        scene   = group("SCENE");
-        beacons = group("BEACONS");
-        cameras = group("CAMERAS");
-        data    = group("PLUGIN_DATA");
-        root->addChild(scene);
-        root->addChild(data);
-        scene->addChild(beacons);
-        scene->addChild(cameras);
-
         // Lights with beacons under BEACONS; the model lies below the lights.
         TransformRecPtr sunPose = Transform::create();
         Matrix          m;
         m.setTranslate(0, 10, 0);
         sunPose->setMatrix(m);
-        NodeRecPtr sunBeacon  = node(sunPose, "sun beacon");
-        NodeRecPtr lampBeacon = node(TransformRecPtr(Transform::create()), "lamp beacon");
+        NodeRecPtr sunBeacon  = makeNode(sunPose, "sun beacon");
+        NodeRecPtr lampBeacon = makeNode(TransformRecPtr(Transform::create()), "lamp beacon");
         beacons->addChild(sunBeacon);
         beacons->addChild(lampBeacon);
 
@@ -136,13 +114,13 @@ struct ModelScene
         lamp->setSpotCutOff(0.5f);
         lamp->setPosition(Pnt3f(1, 2, 3));
         lamp->setLinearAttenuation(0.25f);
-        NodeRecPtr sunNode  = node(sun, "Sun");
-        NodeRecPtr lampNode = node(lamp, "Lamp");
+        NodeRecPtr sunNode  = makeNode(sun, "Sun");
+        NodeRecPtr lampNode = makeNode(lamp, "Lamp");
         scene->addChild(sunNode);
         sunNode->addChild(lampNode);
 
         // Camera with its beacon under CAMERAS, held by a stage with a background.
-        NodeRecPtr camBeacon = node(TransformRecPtr(Transform::create()), "view_DefaultCamera beacon");
+        NodeRecPtr camBeacon = makeNode(TransformRecPtr(Transform::create()), "view_DefaultCamera beacon");
         cameras->addChild(camBeacon);
         PerspectiveCameraRecPtr camera = PerspectiveCamera::create();
         camera->setBeacon(camBeacon);
@@ -155,7 +133,7 @@ struct ModelScene
         SimpleStageRecPtr stage = SimpleStage::create();
         stage->setCamera(camera);
         stage->setBackground(background);
-        lampNode->addChild(node(stage, "stage"));
+        lampNode->addChild(makeNode(stage, "stage"));
 
         // Materials: one SimpleMaterial shared by two geometries, a chunk material with
         // chunks shared with it.
@@ -177,30 +155,30 @@ struct ModelScene
         place->setTranslation(Vec3f(1, 2, 3));
         place->setScale(Vec3f(2, 2, 2));
         place->setRotation(Quaternion(Vec3f(0, 0, 1), 0.3f));
-        NodeRecPtr model = node(place, "model");
+        NodeRecPtr model = makeNode(place, "model");
         lampNode->addChild(model);
 
         MaterialGroupRecPtr override = MaterialGroup::create();
         override->setMaterial(chunks);
-        NodeRecPtr looks = node(override, "looks");
+        NodeRecPtr looks = makeNode(override, "looks");
         model->addChild(looks);
         GeometryRecPtr first  = quad(shared);
         GeometryRecPtr second = quad(shared);
         second->setPositions(first->getPositions()); // one property in two geometries
-        looks->addChild(node(first, "first quad"));
-        looks->addChild(node(second, nullptr));
+        looks->addChild(makeNode(first, "first quad"));
+        looks->addChild(makeNode(second, nullptr));
 
         SwitchRecPtr choose = Switch::create();
         choose->setChoice(1);
-        NodeRecPtr variants = node(choose, "variants");
+        NodeRecPtr variants = makeNode(choose, "variants");
         model->addChild(variants);
-        variants->addChild(node(first, "first again"));
-        variants->addChild(group("empty"));
+        variants->addChild(makeNode(first, "first again"));
+        variants->addChild(makeNamedGroup("empty"));
 
         TestAttachmentRecPtr settings = TestAttachment::create();
         settings->setLabel("plug-in settings");
-        NodeRecPtr one = group("Pickmark data");
-        NodeRecPtr two = group("Overlay data");
+        NodeRecPtr one = makeNamedGroup("Pickmark data");
+        NodeRecPtr two = makeNamedGroup("Overlay data");
         one->addAttachment(settings);
         two->addAttachment(settings, 7);
         data->addChild(one);

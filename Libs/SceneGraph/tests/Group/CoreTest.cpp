@@ -14,7 +14,8 @@
 #include "OSGVisitSubTree.h"
 #include "OSGVolumeTestCore.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
+#include "TestNodes.h"
 #include "../Base/MathTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +26,7 @@ using OSGTest::nearMatrix;
 namespace
 {
 
-NodeTransitPtr makeNode(NodeCore* core)
-{
-    NodeTransitPtr node = Node::create();
-    node->setCore(core);
-    return node;
-}
+using OSGTest::makeNode;
 
 // A node with a unit box core centred at `c`.
 NodeTransitPtr makeBox(const Pnt3f& c)
@@ -38,7 +34,7 @@ NodeTransitPtr makeBox(const Pnt3f& c)
     VolumeTestCoreRecPtr box = VolumeTestCore::create();
     box->setMin(c - Vec3f(0.5f, 0.5f, 0.5f));
     box->setMax(c + Vec3f(0.5f, 0.5f, 0.5f));
-    return makeNode(box);
+    return NodeTransitPtr(makeNode(box));
 }
 
 void expectBounds(const BoxVolume& volume, const Pnt3f& min, const Pnt3f& max)
@@ -236,7 +232,7 @@ TEST(VisitSubTree, AVisitOfAnAncestorIsCountedOnce)
     root->addChild(makeNode(visit));
     visit->setSubTreeRoot(root);
 
-    OSGTest::LogCapture log;
+    OSGTest::SceneGraphLogCapture log;
     expectBounds(root->getVolume(), Pnt3f(0.5f, 0.5f, 0.5f), Pnt3f(1.5f, 1.5f, 1.5f));
     EXPECT_FALSE(log.pieces().empty());
     visit->setSubTreeRoot(nullptr);

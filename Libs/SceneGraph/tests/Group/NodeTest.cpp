@@ -7,7 +7,8 @@
 #include "OSGTraverse.h"
 #include "OSGVolumeTestCore.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
+#include "TestNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,7 @@ using namespace OSG;
 namespace
 {
 
-NodeTransitPtr makeNode(NodeCoreRecPtr core, const char* name = nullptr)
-{
-    NodeTransitPtr node = Node::create();
-    node->setCore(core);
-    if(name != nullptr)
-        setName(node.get(), name);
-    return node;
-}
+using OSGTest::makeNode;
 
 TEST(Nodes, CreateGivesNoCoreAndAFullMask)
 {
@@ -82,8 +76,8 @@ TEST(Nodes, ChildrenAndParentsStayConsistent)
 
 TEST(Nodes, ANodeCannotBecomeItsOwnDescendant)
 {
-    OSGTest::LogCapture log(LOG_WARNING);
-    NodeRecPtr          top = Node::create(), mid = Node::create();
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+    NodeRecPtr top = Node::create(), mid = Node::create();
     top->addChild(mid);
     mid->addChild(top);
     mid->addChild(mid);

@@ -4,7 +4,7 @@
 #include "OSGImage.h"
 #include "OSGImageFileHandler.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@
 #include <vector>
 
 using namespace OSG;
-using OSGTest::LogCapture;
+using OSGTest::SceneGraphLogCapture;
 
 namespace
 {
@@ -59,16 +59,6 @@ class ImageFileTest : public ::testing::Test
 
     std::string dir;
 };
-
-bool logged(const LogCapture& log, const std::string& text)
-{
-    for(const std::string& piece : log.pieces())
-    {
-        if(piece.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
 
 // Component `c` of pixel (x, y) in 0..1 (integers) or as stored (floats).
 Real32 component(const Image* image, Int32 x, Int32 y, UInt32 c)
@@ -300,10 +290,10 @@ TEST_F(ImageFileTest, BrokenFilesFailWithAnErrorAndKeepTheImage)
         SCOPED_TRACE(c.file);
         ImageRecPtr image = makeImage(Image::OSG_LA_PF, Image::OSG_UINT8_IMAGEDATA, 3, 2);
         const std::vector<UInt8> before(image->getData(), image->getData() + image->getSize());
-        LogCapture log;
+        SceneGraphLogCapture log;
         EXPECT_FALSE(image->read(path(c.file).c_str()));
-        EXPECT_TRUE(logged(log, c.message));
-        EXPECT_TRUE(logged(log, c.file));
+        EXPECT_TRUE(log.contains(c.message));
+        EXPECT_TRUE(log.contains(c.file));
         EXPECT_EQ(image->getPixelFormat(), UInt32(Image::OSG_LA_PF));
         EXPECT_EQ(image->getWidth(), 3);
         EXPECT_EQ(std::vector<UInt8>(image->getData(), image->getData() + image->getSize()), before);
@@ -332,9 +322,9 @@ TEST_F(ImageFileTest, UnwritableImagesAndPlacesFailWithAnError)
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.file);
-        LogCapture log;
+        SceneGraphLogCapture log;
         EXPECT_FALSE(c.image->write(c.file.c_str()));
-        EXPECT_TRUE(logged(log, c.message));
+        EXPECT_TRUE(log.contains(c.message));
         EXPECT_FALSE(std::filesystem::exists(c.file));
     }
 }
@@ -384,9 +374,9 @@ TEST_F(ImageFileTest, OtherTiffKindsAreReadAsRGBAOrRefused)
         ASSERT_GT(TIFFWriteTile(tif, tile.data(), 0, 0, 0, 0), 0);
         TIFFClose(tif);
     }
-    LogCapture log;
+    SceneGraphLogCapture log;
     EXPECT_FALSE(image->read(path("tiles.tif").c_str()));
-    EXPECT_TRUE(logged(log, "not supported"));
+    EXPECT_TRUE(log.contains("not supported"));
     EXPECT_EQ(image->getWidth(), 2);
 }
 

@@ -2,7 +2,7 @@
 // sub-data copies. Image files are tested in ImageFileTest.cpp.
 #include "OSGImage.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 using namespace OSG;
-using OSGTest::LogCapture;
+using OSGTest::SceneGraphLogCapture;
 
 namespace
 {
@@ -87,7 +87,7 @@ TEST(Image, BadArgumentsChangeNothing)
 {
     ImageRecPtr image = Image::create();
     ASSERT_TRUE(image->set(Image::OSG_RGB_PF, 2, 2));
-    LogCapture log;
+    SceneGraphLogCapture log;
     EXPECT_FALSE(image->set(0x1234, 4, 4));
     EXPECT_FALSE(image->set(Image::OSG_RGB_PF, 4, 4, 1, 1, 1, 0.0, nullptr, 0x1234));
     EXPECT_FALSE(image->set(Image::OSG_RGB_PF, 4, 0));

@@ -5,7 +5,7 @@
 // it was.
 #include "GLTestScenes.h"
 #include "GLTestSupport.h"
-#include "LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include "OSGChunkMaterial.h"
 #include "OSGDepthClearBackground.h"
@@ -97,7 +97,6 @@ class FrameBufferGLTest : public RenderFixture
 
     void TearDown() override
     {
-        Window::resetIgnoredExtensions();
         stageNode = nullptr;
         stage     = nullptr;
         blue      = nullptr;
@@ -185,10 +184,10 @@ TEST_F(FrameBufferGLTest, AnIncompleteTargetOrAContextWithoutTargetsIsLoggedAndD
     empty->setSize(Target, Target);
     stage->setRenderTarget(empty);
     {
-        LogCapture log;
+        SceneGraphLogCapture log;
         render();
         render();
-        EXPECT_EQ(countLogged(log, "incomplete"), 1u) << "logged once";
+        EXPECT_EQ(log.count("incomplete"), 1u) << "logged once";
     }
     EXPECT_TRUE(pixelIs(32, 32, 51, 51, 51));
     EXPECT_TRUE(pixelIs(2, 2, 51, 51, 51)) << "the stage's background went nowhere";
@@ -196,9 +195,9 @@ TEST_F(FrameBufferGLTest, AnIncompleteTargetOrAContextWithoutTargetsIsLoggedAndD
 
     stage->setRenderTarget(fbo);
     Window::ignoreExtensions("GL_ARB_framebuffer_object");
-    LogCapture log;
+    SceneGraphLogCapture log;
     render();
-    EXPECT_EQ(countLogged(log, "GL_ARB_framebuffer_object"), 1u);
+    EXPECT_EQ(log.count("GL_ARB_framebuffer_object"), 1u);
     EXPECT_FALSE(colorImage()->hasData()) << "nothing was drawn or read back";
     EXPECT_TRUE(pixelIs(32, 32, 51, 51, 51));
 }

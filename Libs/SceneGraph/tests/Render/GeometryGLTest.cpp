@@ -18,14 +18,6 @@ using namespace OSGTest;
 namespace
 {
 
-SimpleMaterialTransitPtr unlit(const Color3f& color)
-{
-    SimpleMaterialTransitPtr mat = SimpleMaterial::create();
-    mat->setLit(false);
-    mat->setDiffuse(color);
-    return mat;
-}
-
 Int32 statValue(StatCollector& stats, StatElemDesc<StatIntElem>& desc)
 {
     return stats.getElem(desc)->get();
@@ -48,7 +40,7 @@ TEST_F(GeometryGLTest, MultiIndexedGeometryIsDrawnThroughEachSlotsIndex)
         colorIndex->push_back(UInt32(1));
     geo->setColors(colors);
     geo->setIndex(colorIndex, Geometry::ColorsIndex);
-    SimpleMaterialRecPtr mat = unlit(Color3f(1.f, 1.f, 1.f));
+    SimpleMaterialRecPtr mat = unlitMaterial(Color3f(1.f, 1.f, 1.f));
     geo->setMaterial(mat);
     root->addChild(makeNodeWith(geo.get()));
     render();
@@ -68,7 +60,7 @@ TEST_F(GeometryGLTest, MultiIndexedGeometryIsDrawnThroughEachSlotsIndex)
 TEST_F(GeometryGLTest, EditsAreDrawnAtTheNextFrameAndAGeometryWithoutMaterialGetsTheDefault)
 {
     GeometryRecPtr       geo = makeQuadGeo(-1.f, -1.f, 0.f, 0.f);
-    SimpleMaterialRecPtr mat = unlit(Color3f(1.f, 0.f, 0.f));
+    SimpleMaterialRecPtr mat = unlitMaterial(Color3f(1.f, 0.f, 0.f));
     geo->setMaterial(mat);
     root->addChild(makeNodeWith(geo.get()));
     render();
@@ -94,7 +86,7 @@ TEST_F(GeometryGLTest, MultiPassMaterialsDrawEveryPassInOrder)
 {
     // Pass 1 red, pass 2 green drawn over it at the same depth.
     MultiPassMaterialRecPtr passes = MultiPassMaterial::create();
-    SimpleMaterialRecPtr    red = unlit(Color3f(1.f, 0.f, 0.f)), green = unlit(Color3f(0.f, 1.f, 0.f));
+    SimpleMaterialRecPtr    red = unlitMaterial(Color3f(1.f, 0.f, 0.f)), green = unlitMaterial(Color3f(0.f, 1.f, 0.f));
     passes->addMaterial(red);
     passes->addMaterial(green);
     GeometryRecPtr geo = makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
@@ -111,7 +103,7 @@ TEST_F(GeometryGLTest, MultiPassMaterialsDrawEveryPassInOrder)
 TEST_F(GeometryGLTest, TheActionFillsItsStatisticsAndCullsWhatIsOutOfView)
 {
     GeometryRecPtr       geo = makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
-    SimpleMaterialRecPtr mat = unlit(Color3f(1.f, 0.f, 0.f));
+    SimpleMaterialRecPtr mat = unlitMaterial(Color3f(1.f, 0.f, 0.f));
     geo->setMaterial(mat);
     root->addChild(makeNodeWith(geo.get()));
     NodeRecPtr       far   = makeNodeWith(geo.get());

@@ -47,16 +47,6 @@ class PartitionGLTest : public RenderFixture
     std::vector<std::string> order;
 };
 
-NodeTransitPtr redQuad()
-{
-    GeometryRecPtr       geo = makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
-    SimpleMaterialRecPtr mat = SimpleMaterial::create();
-    mat->setLit(false);
-    mat->setDiffuse(Color3f(1.f, 0.f, 0.f));
-    geo->setMaterial(mat);
-    return makeNodeWith(geo.get());
-}
-
 TEST(PartitionDimensions, FractionsUpToOneAndPixelsAboveOne)
 {
     RenderActionRefPtr action = RenderAction::create();

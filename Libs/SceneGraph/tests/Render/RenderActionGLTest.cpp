@@ -28,24 +28,6 @@ using namespace OSGTest;
 namespace
 {
 
-SimpleMaterialTransitPtr unlitMaterial(const Color3f& color, Real32 transparency = 0.f)
-{
-    SimpleMaterialTransitPtr mat = SimpleMaterial::create();
-    mat->setLit(false);
-    mat->setDiffuse(color);
-    mat->setTransparency(transparency);
-    return mat;
-}
-
-NodeTransitPtr quadNode(const Color3f& color, float x0, float y0, float x1, float y1, float z = 0.f,
-                        Real32 transparency = 0.f)
-{
-    GeometryRecPtr geo = makeQuadGeo(x0, y0, x1, y1, z);
-    SimpleMaterialRecPtr mat = unlitMaterial(color, transparency);
-    geo->setMaterial(mat);
-    return makeNodeWith(geo.get());
-}
-
 NodeTransitPtr transformNode(const Matrix& m)
 {
     TransformRecPtr core = Transform::create();
@@ -119,8 +101,8 @@ TEST_F(RenderActionGLTest, ASpotLightLightsItsConeOnly)
 
 TEST_F(RenderActionGLTest, TraversalMasksHideSubtrees)
 {
-    NodeRecPtr red   = quadNode(Color3f(1.f, 0.f, 0.f), -1.f, -1.f, 0.f, 1.f);
-    NodeRecPtr green = quadNode(Color3f(0.f, 1.f, 0.f), 0.f, -1.f, 1.f, 1.f);
+    NodeRecPtr red   = makeUnlitQuad(Color3f(1.f, 0.f, 0.f), -1.f, -1.f, 0.f, 1.f);
+    NodeRecPtr green = makeUnlitQuad(Color3f(0.f, 1.f, 0.f), 0.f, -1.f, 1.f, 1.f);
     root->addChild(red);
     root->addChild(green);
     render();
@@ -151,7 +133,7 @@ TEST_F(RenderActionGLTest, TheOutermostMaterialGroupWins)
     inner->setMaterial(green);
     NodeRecPtr outerNode = makeNodeWith(outer.get());
     NodeRecPtr innerNode = makeNodeWith(inner.get());
-    innerNode->addChild(quadNode(Color3f(0.f, 0.f, 1.f), -1.f, -1.f, 1.f, 1.f));
+    innerNode->addChild(makeUnlitQuad(Color3f(0.f, 0.f, 1.f), -1.f, -1.f, 1.f, 1.f));
     outerNode->addChild(innerNode);
     root->addChild(outerNode);
     render();
@@ -174,13 +156,13 @@ TEST_F(RenderActionGLTest, ChunkOverridesReplaceTheMaterialsChunksBelow)
     polygon->setBackMode(GL_LINE);
     group->addChunk(polygon);
     NodeRecPtr groupNode = makeNodeWith(group.get());
-    groupNode->addChild(quadNode(Color3f(1.f, 0.f, 0.f), -0.5f, -0.5f, 0.5f, 0.5f));
+    groupNode->addChild(makeUnlitQuad(Color3f(1.f, 0.f, 0.f), -0.5f, -0.5f, 0.5f, 0.5f));
     root->addChild(groupNode);
     render();
     // Wireframe: the quad's inside shows the background.
     EXPECT_TRUE(pixelIs(32, 32, 51, 51, 51));
     // Beside the group the material is untouched.
-    root->addChild(quadNode(Color3f(0.f, 1.f, 0.f), 0.6f, 0.6f, 1.f, 1.f));
+    root->addChild(makeUnlitQuad(Color3f(0.f, 1.f, 0.f), 0.6f, 0.6f, 1.f, 1.f));
     render();
     EXPECT_TRUE(pixelIs(44, 44, 0, 255, 0));
 
@@ -189,7 +171,7 @@ TEST_F(RenderActionGLTest, ChunkOverridesReplaceTheMaterialsChunksBelow)
     SimpleMaterialRecPtr             blue             = unlitMaterial(Color3f(0.f, 0.f, 1.f));
     materialOverride->setMaterial(blue);
     NodeRecPtr overrideNode = makeNodeWith(materialOverride.get());
-    overrideNode->addChild(quadNode(Color3f(1.f, 1.f, 0.f), -1.f, 0.6f, -0.6f, 1.f));
+    overrideNode->addChild(makeUnlitQuad(Color3f(1.f, 1.f, 0.f), -1.f, 0.6f, -0.6f, 1.f));
     root->addChild(overrideNode);
     render();
     EXPECT_TRUE(pixelIs(20, 44, 0, 0, 255));
@@ -197,9 +179,8 @@ TEST_F(RenderActionGLTest, ChunkOverridesReplaceTheMaterialsChunksBelow)
 
 TEST_F(RenderActionGLTest, ASimpleTexturedMaterialShowsItsImage)
 {
-    const UInt8 texels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-    ImageRecPtr image    = Image::create();
-    ASSERT_TRUE(image->set(Image::OSG_RGB_PF, 2, 2, 1, 1, 1, 0.0, texels));
+    ImageRecPtr image = quadrantImage();
+    ASSERT_NE(image, nullptr);
     SimpleTexturedMaterialRecPtr mat = SimpleTexturedMaterial::create();
     mat->setImage(image);
     mat->setMinFilter(GL_NEAREST);
@@ -209,10 +190,7 @@ TEST_F(RenderActionGLTest, ASimpleTexturedMaterialShowsItsImage)
     quad->setMaterial(mat);
     root->addChild(makeNodeWith(quad.get()));
     render();
-    EXPECT_TRUE(pixelIs(16, 16, 255, 0, 0));
-    EXPECT_TRUE(pixelIs(48, 16, 0, 255, 0));
-    EXPECT_TRUE(pixelIs(16, 48, 0, 0, 255));
-    EXPECT_TRUE(pixelIs(48, 48, 255, 255, 255));
+    expectQuadrantImageShown();
 }
 
 TEST_F(RenderActionGLTest, ATexturedMaterialWithAlphaBlendsOverWhatIsBehind)
@@ -230,7 +208,7 @@ TEST_F(RenderActionGLTest, ATexturedMaterialWithAlphaBlendsOverWhatIsBehind)
     mat->setEnvMode(GL_REPLACE);
     GeometryRecPtr quad = makeQuadGeo(-2.f, -2.f, 2.f, 2.f, 0.5f);
     quad->setMaterial(mat);
-    root->addChild(quadNode(Color3f(1.f, 0.f, 0.f), -2.f, -2.f, 2.f, 2.f));
+    root->addChild(makeUnlitQuad(Color3f(1.f, 0.f, 0.f), -2.f, -2.f, 2.f, 2.f));
     root->addChild(makeNodeWith(quad.get()));
     render();
     EXPECT_TRUE(pixelIs(16, 32, 0, 255, 0));
@@ -241,8 +219,8 @@ TEST_F(RenderActionGLTest, SwitchesAndVisitedSubtreesChooseWhatIsDrawn)
 {
     SwitchRecPtr sw     = Switch::create();
     NodeRecPtr   swNode = makeNodeWith(sw.get());
-    swNode->addChild(quadNode(Color3f(1.f, 0.f, 0.f), -1.f, -1.f, 0.f, 1.f));
-    swNode->addChild(quadNode(Color3f(0.f, 1.f, 0.f), 0.f, -1.f, 1.f, 1.f));
+    swNode->addChild(makeUnlitQuad(Color3f(1.f, 0.f, 0.f), -1.f, -1.f, 0.f, 1.f));
+    swNode->addChild(makeUnlitQuad(Color3f(0.f, 1.f, 0.f), 0.f, -1.f, 1.f, 1.f));
     root->addChild(swNode);
 
     struct Case
@@ -263,7 +241,7 @@ TEST_F(RenderActionGLTest, SwitchesAndVisitedSubtreesChooseWhatIsDrawn)
     root->subChild(swNode);
     NodeRecPtr outside = Node::create();
     outside->setCore(Group::create());
-    NodeRecPtr tagged = quadNode(Color3f(0.f, 0.f, 1.f), -1.f, -1.f, 1.f, 1.f);
+    NodeRecPtr tagged = makeUnlitQuad(Color3f(0.f, 0.f, 1.f), -1.f, -1.f, 1.f, 1.f);
     tagged->setTravMask(0x4);
     outside->addChild(tagged);
     VisitSubTreeRecPtr visit = VisitSubTree::create();
@@ -286,10 +264,10 @@ TEST_F(RenderActionGLTest, SwitchesAndVisitedSubtreesChooseWhatIsDrawn)
 TEST_F(RenderActionGLTest, TransparentObjectsAreDrawnBackToFrontAfterOpaqueOnes)
 {
     // Dropped near first; drawn far first, the near red ends on top.
-    root->addChild(quadNode(Color3f(1.f, 0.f, 0.f), -1.f, -1.f, 1.f, 1.f, 0.5f, 0.5f));
-    root->addChild(quadNode(Color3f(0.f, 1.f, 0.f), -1.f, -1.f, 1.f, 1.f, -0.5f, 0.5f));
+    root->addChild(makeUnlitQuad(Color3f(1.f, 0.f, 0.f), -1.f, -1.f, 1.f, 1.f, 0.5f, 0.5f));
+    root->addChild(makeUnlitQuad(Color3f(0.f, 1.f, 0.f), -1.f, -1.f, 1.f, 1.f, -0.5f, 0.5f));
     // An opaque quad dropped last but drawn first, behind both.
-    root->addChild(quadNode(Color3f(0.f, 0.f, 1.f), -1.f, -1.f, 1.f, 1.f, -1.f));
+    root->addChild(makeUnlitQuad(Color3f(0.f, 0.f, 1.f), -1.f, -1.f, 1.f, 1.f, -1.f));
     background->setColor(Color3f(0.f, 0.f, 0.f));
     render();
     const RGBA px = readPixel(32, 32);

@@ -2,7 +2,7 @@
 // drawn with a state through the draw env (identity matrices: the quad fills the view).
 #include "GLTestScenes.h"
 #include "GLTestSupport.h"
-#include "LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include "OSGBlendChunk.h"
 #include "OSGChangeList.h"
@@ -104,20 +104,18 @@ TEST_F(ChunkGLTest, SeparateAlphaFactorsAndTheirFallbackWithoutTheExtension)
     // A context without separate factors: an error in the log and plain colour factors.
     Window::ignoreExtensions("GL_EXT_blend_func_separate");
     glClear(GL_COLOR_BUFFER_BIT);
-    LogCapture log;
+    SceneGraphLogCapture log;
     draw(state);
     px = readPixel(32, 32);
     EXPECT_EQ(px[0], 255);
     EXPECT_EQ(px[3], 255);
-    EXPECT_EQ(countLogged(log, "GL_EXT_blend_func_separate"), 1u);
+    EXPECT_EQ(log.count("GL_EXT_blend_func_separate"), 1u);
 }
 
 TEST_F(ChunkGLTest, TextureShowsItsImageAndFollowsChangesOfTheImage)
 {
-    // 2 x 2 texels, rows bottom-up: red, green / blue, white.
-    const UInt8 texels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-    ImageRecPtr image    = Image::create();
-    ASSERT_TRUE(image->set(Image::OSG_RGB_PF, 2, 2, 1, 1, 1, 0.0, texels));
+    ImageRecPtr image = quadrantImage();
+    ASSERT_NE(image, nullptr);
     TextureObjChunkRecPtr tex = TextureObjChunk::create();
     tex->setImage(image);
     tex->setMinFilter(GL_NEAREST);
@@ -126,10 +124,7 @@ TEST_F(ChunkGLTest, TextureShowsItsImageAndFollowsChangesOfTheImage)
     texEnv->setEnvMode(GL_REPLACE);
     StateRecPtr state = stateWith(tex, texEnv);
     draw(state);
-    EXPECT_TRUE(pixelIs(16, 16, 255, 0, 0));
-    EXPECT_TRUE(pixelIs(48, 16, 0, 255, 0));
-    EXPECT_TRUE(pixelIs(16, 48, 0, 0, 255));
-    EXPECT_TRUE(pixelIs(48, 48, 255, 255, 255));
+    expectQuadrantImageShown();
 
     // New data in the image: uploaded again at the next use.
     UInt8* data = image->editData();
@@ -142,7 +137,7 @@ TEST_F(ChunkGLTest, TextureShowsItsImageAndFollowsChangesOfTheImage)
     // A texture without an image of a usable format stays empty and says so once.
     ImageRecPtr odd = Image::create();
     tex->setImage(odd);
-    LogCapture log;
+    SceneGraphLogCapture log;
     draw(state);
     draw(state);
     EXPECT_LE(log.pieces().size(), 2u);

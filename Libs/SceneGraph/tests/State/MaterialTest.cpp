@@ -13,7 +13,7 @@
 #include "OSGTextureEnvChunk.h"
 #include "OSGTextureObjChunk.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ TEST_F(ChunkMaterialSlots, AutoSlotAppendsAndTheStatePicksFreeSlots)
 
 TEST_F(ChunkMaterialSlots, RemovingAndClearingKeepSlotsBesideChunks)
 {
-    OSGTest::LogCapture log;
+    OSGTest::SceneGraphLogCapture log;
     material->addChunk(tex0, 0);
     material->addChunk(blendA);
     material->addChunk(tex1, 1);

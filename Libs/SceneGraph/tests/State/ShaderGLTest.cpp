@@ -4,7 +4,7 @@
 // material's colour) with the reason logged once.
 #include "GLTestScenes.h"
 #include "GLTestSupport.h"
-#include "LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include "OSGChangeList.h"
 #include "OSGThread.h"
@@ -129,11 +129,11 @@ TEST_F(ShaderGLTest, AProgramThatDoesNotCompileLeavesFixedFunctionAndIsLoggedOnc
     shl->setVertexProgram(vertexText);
     shl->setFragmentProgram("#version 120\nvoid main() { gl_FragColor = undefinedThing; }\n");
     StateRecPtr state = stateWith(shl);
-    LogCapture  log;
+    SceneGraphLogCapture log;
     draw(state);
     draw(state);
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
-    EXPECT_EQ(countLogged(log, "does not compile"), 1u);
+    EXPECT_EQ(log.count("does not compile"), 1u);
 
     // Fixed again: the next draw links the new text.
     shl->setFragmentProgram(uniformFragment);
@@ -146,11 +146,11 @@ TEST_F(ShaderGLTest, AContextWithoutGLSLDrawsFixedFunction)
 {
     Window::ignoreExtensions("GL_ARB_shader_objects");
     SimpleSHLChunkRecPtr shl   = colourProgram(Color4f(1.f, 0.f, 0.f, 1.f));
-    StateRecPtr          state = stateWith(shl);
-    LogCapture           log;
+    StateRecPtr state = stateWith(shl);
+    SceneGraphLogCapture log;
     draw(state);
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
-    EXPECT_EQ(countLogged(log, "GL_ARB_shader_objects"), 1u);
+    EXPECT_EQ(log.count("GL_ARB_shader_objects"), 1u);
 }
 
 TEST_F(ShaderGLTest, GeometrySlotsReachTheLegacyAttributes)

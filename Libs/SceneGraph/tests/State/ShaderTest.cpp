@@ -7,7 +7,7 @@
 #include "OSGSimpleSHLChunk.h"
 #include "OSGThread.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <fstream>
 
 using namespace OSG;
-using OSGTest::LogCapture;
+using OSGTest::SceneGraphLogCapture;
 
 namespace
 {
@@ -73,7 +73,7 @@ TEST(ShaderProgram, ReadingFiles)
     EXPECT_EQ(chunk->getVertexProgram(), shader->getProgram());
     std::remove(path.c_str());
 
-    LogCapture log;
+    SceneGraphLogCapture log;
     EXPECT_FALSE(shader->readProgram(path.c_str()));
     EXPECT_FALSE(chunk->readFragmentProgram(path.c_str()));
     EXPECT_FALSE(shader->readProgram(nullptr));
@@ -94,7 +94,7 @@ TEST(ShaderProgramChunk, ShadersGoToTheListOfTheirTypeAndAreShared)
     EXPECT_TRUE(chunk->addShader(frag));
     EXPECT_TRUE(chunk->addShader(geom));
     {
-        LogCapture log;
+        SceneGraphLogCapture log;
         EXPECT_FALSE(chunk->addShader(none));
         EXPECT_FALSE(chunk->addShader(nullptr));
         EXPECT_EQ(log.pieces().size(), 1u);
@@ -184,7 +184,7 @@ TEST(ShaderVariables, UpdateAndRemove)
     EXPECT_EQ(locations[0], 5);
     EXPECT_EQ(variables->findUniformVariable("b"), 0);
 
-    LogCapture log;
+    SceneGraphLogCapture log;
     EXPECT_FALSE(variables->addUniformVariable("", 1.f));
     EXPECT_FALSE(variables->addUniformVariable(nullptr, 1.f));
     EXPECT_EQ(log.pieces().size(), 2u);

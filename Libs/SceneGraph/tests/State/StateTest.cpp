@@ -8,14 +8,14 @@
 #include "OSGTextureEnvChunk.h"
 #include "OSGTextureObjChunk.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace OSG;
-using OSGTest::LogCapture;
+using OSGTest::SceneGraphLogCapture;
 
 namespace
 {
@@ -112,7 +112,7 @@ TEST_F(StateSlots, AutoSlotReplaceTakesSlotZero)
 
 TEST_F(StateSlots, SlotsOutsideTheClassAreRefused)
 {
-    LogCapture log;
+    SceneGraphLogCapture log;
     BlendChunkRecPtr blend  = BlendChunk::create();
     BlendChunkRecPtr blend2 = BlendChunk::create();
     EXPECT_FALSE(state->addChunk(blend, 1));

@@ -4,7 +4,7 @@
 #include "OSGTextPixmapFace.h"
 #include "OSGUTF8.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 using namespace OSG;
-using OSGTest::LogCapture;
+using OSGTest::SceneGraphLogCapture;
 
 namespace
 {
@@ -73,7 +73,7 @@ TEST_F(TextFaceTest, AFaceHasItsFamilyAndLineMetrics)
 
 TEST_F(TextFaceTest, AMissingFamilyFallsBackToTheSystemMatch)
 {
-    LogCapture           log;
+    SceneGraphLogCapture log;
     TextPixmapFaceRefPtr fallback = TextPixmapFace::create("Frutiger", TextFace::STYLE_PLAIN, 32);
     ASSERT_NE(fallback, nullptr);
     EXPECT_NE(fallback->getFamily(), "Frutiger");
@@ -181,7 +181,7 @@ TEST_F(TextFaceTest, ImagesOfEmptyTextHaveOnlyTheBorderAndBoldInkIsWider)
 
 TEST_F(TextFaceTest, NoFaceOfSizeZero)
 {
-    LogCapture log;
+    SceneGraphLogCapture log;
     EXPECT_EQ(TextPixmapFace::create("DejaVu Sans", TextFace::STYLE_PLAIN, 0), nullptr);
     ASSERT_EQ(log.pieces().size(), 1u);
     EXPECT_NE(log.pieces()[0].find("size 0"), std::string::npos);

@@ -7,7 +7,7 @@
 #include "OSGPassiveWindow.h"
 #include "OSGPerspectiveCamera.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 #include "../Base/MathTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -113,15 +113,15 @@ TEST(Navigator, DegeneratePosesAndBeaconsAreRefused)
     };
     for(const Case& c : cases)
     {
-        LogCapture log;
+        SceneGraphLogCapture log;
         EXPECT_FALSE(nav.set(c.from, c.at, c.up));
         EXPECT_EQ(log.pieces().size(), 1u);
         EXPECT_TRUE(near(nav.getFrom(), Pnt3f(0, 0, 4), 0.f));
     }
 
-    LogCapture log;
+    SceneGraphLogCapture log;
     GroupRecPtr group = Group::create();
-    NodeRecPtr  notTransform = makeNode(group);
+    NodeRecPtr notTransform = makeNode(group);
     nav.setCameraTransformation(notTransform);
     EXPECT_EQ(log.pieces().size(), 1u);
     EXPECT_FALSE(nav.updateCameraTransformation());

@@ -3,12 +3,12 @@
 #include "OSGMultiDisplayWindow.h"
 #include "OSGPassiveWindow.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
 using namespace OSG;
-using OSGTest::LogCapture;
+using OSGTest::SceneGraphLogCapture;
 
 namespace
 {
@@ -41,20 +41,15 @@ TEST(ClusterWindow, SettingsAreKeptInOrder)
 
 TEST(ClusterWindow, InitSaysOnceThatItRendersLocally)
 {
-    auto notices = [](const LogCapture& log) {
-        int count = 0;
-        for(const std::string& piece : log.pieces())
-            count += piece.find("cluster rendering not supported in this build") != std::string::npos;
-        return count;
-    };
+    const std::string        notice = "cluster rendering not supported in this build";
     MultiDisplayWindowRecPtr first  = MultiDisplayWindow::create();
     MultiDisplayWindowRecPtr second = MultiDisplayWindow::create();
-    LogCapture               log;
+    SceneGraphLogCapture log;
     first->init();
     first->init();
-    EXPECT_EQ(notices(log), 1);
+    EXPECT_EQ(log.count(notice), 1u);
     second->init();
-    EXPECT_EQ(notices(log), 2);
+    EXPECT_EQ(log.count(notice), 2u);
     EXPECT_TRUE(first->swap());
 }
 

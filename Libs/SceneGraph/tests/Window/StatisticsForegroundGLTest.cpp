@@ -83,12 +83,7 @@ typedef RenderFixture StatisticsViewportGLTest;
 TEST_F(StatisticsViewportGLTest, TheViewportShowsWhatTheActionCollected)
 {
     // A blue quad in the lower half, away from the text corner.
-    GeometryRecPtr       geo = makeQuadGeo(-1.f, -1.5f, 1.f, -0.5f);
-    SimpleMaterialRecPtr mat = SimpleMaterial::create();
-    mat->setLit(false);
-    mat->setDiffuse(Color3f(0.f, 0.f, 1.f));
-    geo->setMaterial(mat);
-    root->addChild(makeNodeWith(geo.get()));
+    root->addChild(makeUnlitQuad(Color3f(0.f, 0.f, 1.f), -1.f, -1.5f, 1.f, -0.5f));
 
     SimpleStatisticsForegroundRecPtr fg = SimpleStatisticsForeground::create();
     fg->setSize(12.f);

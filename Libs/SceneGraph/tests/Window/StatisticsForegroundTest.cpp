@@ -5,7 +5,7 @@
 #include "OSGStatisticsFormat.h"
 #include "OSGTextureObjChunk.h"
 
-#include "../Base/LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <thread>
 
 using namespace OSG;
-using OSGTest::LogCapture;
+using OSGTest::SceneGraphLogCapture;
 
 namespace
 {
@@ -99,7 +99,7 @@ TEST(SimpleStatisticsForeground, UnknownElementsAndEmptyFormats)
 {
     SimpleStatisticsForegroundRecPtr fg = SimpleStatisticsForeground::create();
     {
-        LogCapture log;
+        SceneGraphLogCapture log;
         fg->addElement(StatElemDescBase::getNumOfDescs() + 5, "never: %d");
         EXPECT_EQ(log.pieces().size(), 1u);
     }

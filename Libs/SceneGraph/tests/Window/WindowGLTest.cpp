@@ -1,7 +1,7 @@
 // The window's registry answered by a real context: extensions, the test hook that
 // denies them, functions, constants, lazily made GL objects; and the headless window.
 #include "GLTestSupport.h"
-#include "LogCapture.h"
+#include "SceneGraphLogCapture.h"
 
 #include "OSGDrawEnv.h"
 #include "OSGGroup.h"
@@ -82,14 +82,14 @@ TEST_F(WindowRegistryGLTest, FunctionsResolveByExtensionOrVersionAndAMissingOneI
         GL_FRAMEBUFFER, 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
-    LogCapture log;
+    SceneGraphLogCapture log;
     EXPECT_FALSE(window->hasFunction(never));
     Window::GLExtensionFunction stub = window->getFunction(never);
     ASSERT_NE(stub, nullptr);
     typedef GLuint (*CreateFunc)(GLenum);
     EXPECT_EQ(reinterpret_cast<CreateFunc>(stub)(GL_VERTEX_SHADER), 0u);
     window->getFunction(never);
-    EXPECT_EQ(countLogged(log, "glVyrNoSuchFunction"), 1u);
+    EXPECT_EQ(log.count("glVyrNoSuchFunction"), 1u);
 
     // Denying the extension takes the function away, though the version has it.
     Window::ignoreExtensions("GL_ARB_framebuffer_object");

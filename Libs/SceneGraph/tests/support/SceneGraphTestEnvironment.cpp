@@ -1,4 +1,5 @@
-// Initialises the scene graph once per test process, as the programs do.
+// Initialises the scene graph once per test process, as the programs do (types of libraries
+// loaded before, such as the stage library's, are built here too).
 #include "OSGInit.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,13 @@
-// Small geometry for the drawing tests: an axis-aligned indexed quad built by hand, and
-// nodes around cores.
+// Small geometry for the drawing tests: an axis-aligned indexed quad built by hand, unlit
+// coloured quads (and the nodes around cores that the scenes are made of).
 #pragma once
 
 #include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
 #include "OSGNode.h"
 #include "OSGSimpleGeometry.h"
+#include "OSGSimpleMaterial.h"
+#include "TestNodes.h"
 
 namespace OSGTest
 {
@@ -42,11 +44,30 @@ inline OSG::GeometryTransitPtr makeQuadGeo(float x0, float y0, float x1, float y
     return geo;
 }
 
-template <class CoreT> OSG::NodeTransitPtr makeNodeWith(CoreT* core)
+// An unlit material of one colour: what is drawn with it shows exactly that colour.
+inline OSG::SimpleMaterialTransitPtr unlitMaterial(const OSG::Color3f& color, OSG::Real32 transparency = 0.f)
 {
-    OSG::NodeTransitPtr node = OSG::Node::create();
-    node->setCore(core);
-    return node;
+    OSG::SimpleMaterialTransitPtr mat = OSG::SimpleMaterial::create();
+    mat->setLit(false);
+    mat->setDiffuse(color);
+    mat->setTransparency(transparency);
+    return mat;
+}
+
+// A node with an unlit quad of one colour from (x0, y0) to (x1, y1) at depth z.
+inline OSG::NodeTransitPtr makeUnlitQuad(const OSG::Color3f& color, float x0, float y0, float x1, float y1,
+                                         float z = 0.f, OSG::Real32 transparency = 0.f)
+{
+    OSG::GeometryRecPtr       geo = makeQuadGeo(x0, y0, x1, y1, z);
+    OSG::SimpleMaterialRecPtr mat = unlitMaterial(color, transparency);
+    geo->setMaterial(mat);
+    return makeNodeWith(geo.get());
+}
+
+// A red, unlit quad from (-1, -1) to (1, 1) at z = 0.
+inline OSG::NodeTransitPtr redQuad()
+{
+    return makeUnlitQuad(OSG::Color3f(1.f, 0.f, 0.f), -1.f, -1.f, 1.f, 1.f);
 }
 
 } // namespace OSGTest

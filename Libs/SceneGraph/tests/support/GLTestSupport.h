@@ -1,9 +1,9 @@
-// Helpers of the drawing tests: a headless window of a given size, made current, and
+// Helpers of every drawing test (scene graph, stage library, utilities, plug-ins): a
+// headless window of a given size, made current, fixtures that draw into it, and
 // read-back of its pixels.
 #pragma once
 
 #include "GLTestScenes.h"
-#include "LogCapture.h"
 
 #include "OSGChangeList.h"
 #include "OSGDrawEnv.h"
@@ -12,6 +12,7 @@
 #include "OSGGeometryGL.h"
 #include "OSGGroup.h"
 #include "OSGHeadlessWindow.h"
+#include "OSGImage.h"
 #include "OSGNode.h"
 #include "OSGPerspectiveCamera.h"
 #include "OSGRenderAction.h"
@@ -20,11 +21,12 @@
 #include "OSGThread.h"
 #include "OSGTransform.h"
 #include "OSGViewport.h"
+#include "OSGWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -58,12 +60,52 @@ inline ::testing::AssertionResult pixelIs(int x, int y, int r, int g, int b, int
                                          << ", " << b << ")";
 }
 
-// How many logged pieces contain `text`.
-inline size_t countLogged(const LogCapture& log, const std::string& text)
+typedef std::array<int, 3> RGB;
+
+// Whether every channel of `pixel` lies within `tolerance` of `expected` (0..255 each).
+inline bool near(const RGB& pixel, const RGB& expected, int tolerance = 8)
 {
-    return static_cast<size_t>(std::count_if(log.pieces().begin(), log.pieces().end(), [&text](const std::string& piece) {
-        return piece.find(text) != std::string::npos;
-    }));
+    for(int i = 0; i < 3; ++i)
+        if(std::abs(pixel[i] - expected[i]) > tolerance)
+            return false;
+    return true;
+}
+
+// The width x height pixels of the bound read frame buffer from (0, 0) as BGRA bytes,
+// bottom row first.
+inline std::vector<OSG::UInt8> readBGRA(int width, int height)
+{
+    std::vector<OSG::UInt8> pixels(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return pixels;
+}
+
+// The pixel (x, y) of BGRA bytes of the given width, as red, green, blue.
+inline RGB bgraPixel(const OSG::UInt8* data, int width, int x, int y)
+{
+    const OSG::UInt8* p = data + (static_cast<std::size_t>(y) * width + x) * 4;
+    return {p[2], p[1], p[0]};
+}
+
+// A 2 x 2 RGB image, rows bottom-up: red, green / blue, white (null when it cannot be made).
+inline OSG::ImageTransitPtr quadrantImage()
+{
+    const OSG::UInt8     texels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    OSG::ImageTransitPtr image    = OSG::Image::create();
+    if(!image->set(OSG::Image::OSG_RGB_PF, 2, 2, 1, 1, 1, 0.0, texels))
+        return OSG::ImageTransitPtr();
+    return image;
+}
+
+// Expects the quadrant image drawn over the whole 64 x 64 window: each quarter shows its texel.
+inline void expectQuadrantImageShown()
+{
+    EXPECT_TRUE(pixelIs(16, 16, 255, 0, 0));
+    EXPECT_TRUE(pixelIs(48, 16, 0, 255, 0));
+    EXPECT_TRUE(pixelIs(16, 48, 0, 0, 255));
+    EXPECT_TRUE(pixelIs(48, 48, 255, 255, 255));
 }
 
 // A fixture with a current headless window of 64 x 64 pixels.
@@ -81,8 +123,10 @@ class HeadlessWindowTest : public ::testing::Test
         window->activate();
     }
 
+    // Extensions a test ignored are back for the next one.
     void TearDown() override
     {
+        OSG::Window::resetIgnoredExtensions();
         if(window != nullptr)
             window->deactivate();
         window = nullptr;
@@ -114,7 +158,6 @@ class DrawEnvTest : public HeadlessWindowTest
 
     void TearDown() override
     {
-        OSG::Window::resetIgnoredExtensions();
         quad = nullptr;
         HeadlessWindowTest::TearDown();
     }
