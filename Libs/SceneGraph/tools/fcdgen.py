@@ -354,7 +354,8 @@ def close_header(o):
     o.extend(["} // namespace OSG", "", "#endif", ""])
 
 
-def if_edited(f):
+def if_selected(f):
+    """The test that field f is among those whichField selects."""
     return "if(FieldBits::NoField != (%s & whichField))" % f.mask
 
 
@@ -746,15 +747,15 @@ def gen_base_cpp(c):
     # --- binary copy
     body = ["SizeT returnValue = Inherited::getBinSize(whichField);"]
     for f in f_all:
-        body += [if_edited(f), "    returnValue += %s.getBinSize();" % f.member]
+        body += [if_selected(f), "    returnValue += %s.getBinSize();" % f.member]
     function(o, "SizeT %s::getBinSize(ConstFieldMaskArg whichField)" % B, body + ["return returnValue;"])
     body = ["Inherited::copyToBin(pMem, whichField);"]
     for f in f_all:
-        body += [if_edited(f), "    %s.copyToBin(pMem);" % f.member]
+        body += [if_selected(f), "    %s.copyToBin(pMem);" % f.member]
     function(o, "void %s::copyToBin(BinaryDataHandler &pMem, ConstFieldMaskArg whichField)" % B, body)
     body = ["Inherited::copyFromBin(pMem, whichField);"]
     for f in f_all:
-        body += [if_edited(f), "{", "    " + mark_edited(f), "    %s.copyFromBin(pMem);" % f.member, "}"]
+        body += [if_selected(f), "{", "    " + mark_edited(f), "    %s.copyFromBin(pMem);" % f.member, "}"]
     function(o, "void %s::copyFromBin(BinaryDataHandler &pMem, ConstFieldMaskArg whichField)" % B, body)
 
     # --- creation family
@@ -813,7 +814,7 @@ def gen_base_cpp(c):
     for f in f_all:
         if f.is_parent or f.is_child or f.is_map:
             continue
-        body.append(if_edited(f))
+        body.append(if_selected(f))
         if f.multi:
             body.append("    %s.syncWith(pFrom->%s, syncMode, uiSyncInfo, oOffsets);" % (f.member, f.member))
         else:
