@@ -1,11 +1,8 @@
 #include "OSGStagePartitionSetup.h"
 
-#include "OSGCamera.h"
 #include "OSGForeground.h"
 #include "OSGFrameBufferObject.h"
 #include "OSGRenderPartition.h"
-
-#include <algorithm>
 
 namespace OSG
 {
@@ -20,26 +17,8 @@ FrameBufferObject* stageRenderTarget(const Stage* stage, const RenderPartition* 
 
 void setupPartitionCamera(RenderPartition* partition, Camera* camera, PartitionCameraTile tile)
 {
-    if(partition == nullptr || camera == nullptr)
-        return;
-    // A partition without pixels draws nothing; its matrices only need to be finite.
-    const UInt32 width  = static_cast<UInt32>(std::max(1, partition->getViewportWidth()));
-    const UInt32 height = static_cast<UInt32>(std::max(1, partition->getViewportHeight()));
-
-    Matrix projection, translation, viewing;
-    camera->getProjection(projection, width, height);
-    camera->getProjectionTranslation(translation, width, height);
-    if(tile == CopyTile)
-    {
-        partition->getDrawEnv().setTileFullSize(camera->tileGetFullSize());
-        partition->getDrawEnv().setTileRegion(camera->tileGetRegion());
-    }
-    partition->setupProjection(projection, translation);
-    camera->getViewing(viewing, width, height);
-    partition->setupViewing(viewing);
-    partition->setNear(camera->getNear());
-    partition->setFar(camera->getFar());
-    partition->calcFrustum();
+    if(partition != nullptr)
+        partition->setupCamera(camera, tile == CopyTile);
 }
 
 void setPartitionForegrounds(RenderPartition* partition, const MFUnrecForegroundPtr& foregrounds)

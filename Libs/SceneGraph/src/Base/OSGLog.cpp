@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 namespace OSG
@@ -208,6 +209,16 @@ std::ostream& endLog(std::ostream& os)
     os.put('\n');
     os.flush();
     return os;
+}
+
+void warnOncePer(const void* who, const std::string& what)
+{
+    static std::unordered_map<const void*, std::string> reported;
+    std::string& last = reported[who];
+    if(last == what)
+        return;
+    last = what;
+    SWARNING << what << std::endl;
 }
 
 std::string osgFormatLog(const Char8* format, ...)

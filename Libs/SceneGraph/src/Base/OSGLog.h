@@ -107,6 +107,11 @@ OSG_BASE_DLLMAPPING std::ostream& osgStartLog(bool logHeader, LogLevel level, co
 // Ends a stream message: a line break, then the piece is written.
 OSG_BASE_DLLMAPPING std::ostream& endLog(std::ostream& os);
 
+// Logs `what` as a warning unless it is what was last logged this way for `who`, so a
+// fault that lasts (an incomplete frame-buffer object, a texture that cannot be
+// uploaded) is reported once and not every frame.
+OSG_BASE_DLLMAPPING void warnOncePer(const void* who, const std::string& what);
+
 // printf-style formatting for the F* macros.
 OSG_BASE_DLLMAPPING std::string osgFormatLog(const Char8* format, ...)
     __attribute__((format(printf, 1, 2)));

@@ -132,8 +132,6 @@ void Geometry::onFieldsEdited(ConstFieldMaskArg whichField)
     Inherited::onFieldsEdited(whichField);
     if((whichField & ~MaterialFieldMask) != 0)
         geometryGLChanged(this);
-    if((whichField & PropertiesFieldMask) != 0)
-        invalidateVolume();
 }
 
 void Geometry::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)

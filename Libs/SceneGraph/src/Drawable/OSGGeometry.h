@@ -111,7 +111,8 @@ class OSG_SYSTEM_DLLMAPPING Geometry : public GeometryBase
     Geometry(const Geometry& source);
     ~Geometry() override;
 
-    void onFieldsEdited(ConstFieldMaskArg whichField) override;
+    BitVector getVolumeFieldMask() const override { return PropertiesFieldMask; }
+    void      onFieldsEdited(ConstFieldMaskArg whichField) override;
 };
 
 } // namespace OSG

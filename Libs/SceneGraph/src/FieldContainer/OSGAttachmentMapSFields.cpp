@@ -135,31 +135,9 @@ bool traverseMap(const SFAttachmentPtrMap* field, const GetMapFieldHandle::Trave
 }
 } // namespace
 
-SFAttachmentPtrMap::GetHandle::GetHandle(const SFAttachmentPtrMap* pField, const FieldDescriptionBase* pDescription,
-                                         FieldContainer* pContainer)
-    : GetMapFieldHandle(pDescription, pContainer), _pField(pField)
-{
-}
-
-UInt32 SFAttachmentPtrMap::GetHandle::size() const
-{
-    return _pField != nullptr ? static_cast<UInt32>(_pField->size()) : 0;
-}
-
 bool SFAttachmentPtrMap::GetHandle::traverse(TraverseCallback callback) const
 {
     return traverseMap(_pField, callback);
-}
-
-SFAttachmentPtrMap::EditHandle::EditHandle(SFAttachmentPtrMap* pField, const FieldDescriptionBase* pDescription,
-                                           FieldContainer* pContainer)
-    : EditMapFieldHandle(pDescription, pContainer), _pField(pField)
-{
-}
-
-UInt32 SFAttachmentPtrMap::EditHandle::size() const
-{
-    return _pField != nullptr ? static_cast<UInt32>(_pField->size()) : 0;
 }
 
 bool SFAttachmentPtrMap::EditHandle::traverse(TraverseCallback callback) const

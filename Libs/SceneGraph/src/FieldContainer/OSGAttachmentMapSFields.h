@@ -68,39 +68,34 @@ class OSG_SYSTEM_DLLMAPPING SFAttachmentPtrMap
     UInt16          _uiFieldId;
 };
 
-class OSG_SYSTEM_DLLMAPPING SFAttachmentPtrMap::GetHandle : public GetMapFieldHandle
+// What the map's get and edit handles share: the field, its type and its size.
+template <class HandleBaseT, class FieldPtrT>
+class AttachmentMapHandle : public TypedFieldHandle<SFAttachmentPtrMap, HandleBaseT, FieldPtrT>
 {
   public:
-    GetHandle(const SFAttachmentPtrMap* pField, const FieldDescriptionBase* pDescription,
-              FieldContainer* pContainer);
+    using TypedFieldHandle<SFAttachmentPtrMap, HandleBaseT, FieldPtrT>::TypedFieldHandle;
 
-    bool             isValid() const override { return _pField != nullptr; }
-    const FieldType& getType() const override { return SFAttachmentPtrMap::getClassType(); }
-    UInt32           size() const override;
-    bool             traverse(TraverseCallback callback) const override;
-
-    const SFAttachmentPtrMap* getField() const { return _pField; }
-
-  private:
-    const SFAttachmentPtrMap* _pField;
+    UInt32 size() const override { return this->_pField != nullptr ? static_cast<UInt32>(this->_pField->size()) : 0; }
 };
 
-class OSG_SYSTEM_DLLMAPPING SFAttachmentPtrMap::EditHandle : public EditMapFieldHandle
+class OSG_SYSTEM_DLLMAPPING SFAttachmentPtrMap::GetHandle
+    : public AttachmentMapHandle<GetMapFieldHandle, const SFAttachmentPtrMap*>
 {
   public:
-    EditHandle(SFAttachmentPtrMap* pField, const FieldDescriptionBase* pDescription, FieldContainer* pContainer);
+    using AttachmentMapHandle<GetMapFieldHandle, const SFAttachmentPtrMap*>::AttachmentMapHandle;
 
-    bool             isValid() const override { return _pField != nullptr; }
-    const FieldType& getType() const override { return SFAttachmentPtrMap::getClassType(); }
-    UInt32           size() const override;
-    bool             traverse(TraverseCallback callback) const override;
-    bool             add(FieldContainer* pElement, const std::string& key) override;
-    void             clear() override;
+    bool traverse(TraverseCallback callback) const override;
+};
 
-    SFAttachmentPtrMap* getField() const { return _pField; }
+class OSG_SYSTEM_DLLMAPPING SFAttachmentPtrMap::EditHandle
+    : public AttachmentMapHandle<EditMapFieldHandle, SFAttachmentPtrMap*>
+{
+  public:
+    using AttachmentMapHandle<EditMapFieldHandle, SFAttachmentPtrMap*>::AttachmentMapHandle;
 
-  private:
-    SFAttachmentPtrMap* _pField;
+    bool traverse(TraverseCallback callback) const override;
+    bool add(FieldContainer* pElement, const std::string& key) override;
+    void clear() override;
 };
 
 } // namespace OSG

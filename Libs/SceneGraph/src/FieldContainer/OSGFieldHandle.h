@@ -61,40 +61,51 @@ class OSG_SYSTEM_DLLMAPPING EditFieldHandle : public FieldHandle
     virtual bool pushValueFromString(const std::string& in);
 };
 
-// ---- value fields --------------------------------------------------------------------
+// ---- typed handles -----------------------------------------------------------------
 
-// What the value handles share; FieldPtrT is const for get handles.
-template <class FieldT, class HandleBaseT, class FieldPtrT> class ValueFieldHandle : public HandleBaseT
+// What every typed handle shares: the field it reaches (FieldPtrT is const for get
+// handles) and the field's type.
+template <class FieldT, class HandleBaseT, class FieldPtrT> class TypedFieldHandle : public HandleBaseT
 {
   public:
-    ValueFieldHandle(FieldPtrT pField, const FieldDescriptionBase* pDescription, FieldContainer* pContainer)
+    TypedFieldHandle(FieldPtrT pField, const FieldDescriptionBase* pDescription, FieldContainer* pContainer)
         : HandleBaseT(pDescription, pContainer), _pField(pField)
     {
     }
 
     bool             isValid() const override { return _pField != nullptr; }
     const FieldType& getType() const override { return FieldT::getClassType(); }
-    UInt32           size() const override
+    FieldPtrT        getField() const { return _pField; }
+
+  protected:
+    FieldPtrT _pField;
+};
+
+// ---- value fields --------------------------------------------------------------------
+
+template <class FieldT, class HandleBaseT, class FieldPtrT>
+class ValueFieldHandle : public TypedFieldHandle<FieldT, HandleBaseT, FieldPtrT>
+{
+  public:
+    using TypedFieldHandle<FieldT, HandleBaseT, FieldPtrT>::TypedFieldHandle;
+
+    UInt32 size() const override
     {
         if constexpr(FieldT::Cardinality == FieldType::SingleField)
             return 1;
         else
-            return _pField != nullptr ? static_cast<UInt32>(_pField->size()) : 0;
+            return this->_pField != nullptr ? static_cast<UInt32>(this->_pField->size()) : 0;
     }
     bool pushValueToString(std::string& out) const override
     {
-        if(_pField == nullptr)
+        if(this->_pField == nullptr)
             return false;
-        _pField->pushValueToString(out);
+        this->_pField->pushValueToString(out);
         return true;
     }
 
-    FieldPtrT getField() const { return _pField; }
-    FieldPtrT operator->() const { return _pField; }
-    decltype(*FieldPtrT()) operator*() const { return *_pField; }
-
-  protected:
-    FieldPtrT _pField;
+    FieldPtrT              operator->() const { return this->_pField; }
+    decltype(*FieldPtrT()) operator*() const { return *this->_pField; }
 };
 
 template <class FieldT>
@@ -181,83 +192,76 @@ class OSG_SYSTEM_DLLMAPPING EditFCPtrMFieldHandle : public EditFieldHandle
     virtual void            clear() = 0;
 };
 
-template <class FieldT> class GetTypedFCPtrSFieldHandle : public GetFCPtrSFieldHandle
+// Reading a single pointer field's target, for its get and edit handles.
+template <class FieldT, class HandleBaseT, class FieldPtrT>
+class FCPtrSFieldReader : public TypedFieldHandle<FieldT, HandleBaseT, FieldPtrT>
 {
   public:
-    GetTypedFCPtrSFieldHandle(const FieldT* pField, const FieldDescriptionBase* pDescription,
-                              FieldContainer* pContainer)
-        : GetFCPtrSFieldHandle(pDescription, pContainer), _pField(pField)
-    {
-    }
+    using TypedFieldHandle<FieldT, HandleBaseT, FieldPtrT>::TypedFieldHandle;
 
-    bool             isValid() const override { return _pField != nullptr; }
-    const FieldType& getType() const override { return FieldT::getClassType(); }
-    FieldContainer*  get() const override { return _pField != nullptr ? _pField->getValue() : nullptr; }
-    const FieldT*    getField() const { return _pField; }
-
-  private:
-    const FieldT* _pField;
+    FieldContainer* get() const override { return this->_pField != nullptr ? this->_pField->getValue() : nullptr; }
 };
 
-template <class FieldT> class GetTypedFCPtrMFieldHandle : public GetFCPtrMFieldHandle
+// Reading a multi pointer field's targets (null past the end), for its get and edit handles.
+template <class FieldT, class HandleBaseT, class FieldPtrT>
+class FCPtrMFieldReader : public TypedFieldHandle<FieldT, HandleBaseT, FieldPtrT>
 {
   public:
-    GetTypedFCPtrMFieldHandle(const FieldT* pField, const FieldDescriptionBase* pDescription,
-                              FieldContainer* pContainer)
-        : GetFCPtrMFieldHandle(pDescription, pContainer), _pField(pField)
-    {
-    }
+    using TypedFieldHandle<FieldT, HandleBaseT, FieldPtrT>::TypedFieldHandle;
 
-    bool             isValid() const override { return _pField != nullptr; }
-    const FieldType& getType() const override { return FieldT::getClassType(); }
-    UInt32 size() const override { return _pField != nullptr ? static_cast<UInt32>(_pField->size()) : 0; }
+    UInt32 size() const override
+    {
+        return this->_pField != nullptr ? static_cast<UInt32>(this->_pField->size()) : 0;
+    }
     FieldContainer* get(UInt32 index) const override
     {
-        return (_pField != nullptr && index < _pField->size()) ? (*_pField)[index] : nullptr;
+        return (this->_pField != nullptr && index < this->_pField->size()) ? (*this->_pField)[index] : nullptr;
     }
-    const FieldT* getField() const { return _pField; }
-
-  private:
-    const FieldT* _pField;
 };
 
-template <class FieldT> class EditTypedFCPtrSFieldHandle : public EditFCPtrSFieldHandle
+template <class FieldT>
+class GetTypedFCPtrSFieldHandle : public FCPtrSFieldReader<FieldT, GetFCPtrSFieldHandle, const FieldT*>
+{
+  public:
+    using FCPtrSFieldReader<FieldT, GetFCPtrSFieldHandle, const FieldT*>::FCPtrSFieldReader;
+};
+
+template <class FieldT>
+class GetTypedFCPtrMFieldHandle : public FCPtrMFieldReader<FieldT, GetFCPtrMFieldHandle, const FieldT*>
+{
+  public:
+    using FCPtrMFieldReader<FieldT, GetFCPtrMFieldHandle, const FieldT*>::FCPtrMFieldReader;
+};
+
+template <class FieldT>
+class EditTypedFCPtrSFieldHandle : public FCPtrSFieldReader<FieldT, EditFCPtrSFieldHandle, FieldT*>
 {
   public:
     typedef typename FieldT::ObjectType          ObjectType;
     typedef std::function<void(ObjectType* const)> SetMethod;
 
-    EditTypedFCPtrSFieldHandle(FieldT* pField, const FieldDescriptionBase* pDescription,
-                               FieldContainer* pContainer)
-        : EditFCPtrSFieldHandle(pDescription, pContainer), _pField(pField)
-    {
-    }
-
-    bool             isValid() const override { return _pField != nullptr; }
-    const FieldType& getType() const override { return FieldT::getClassType(); }
-    FieldContainer*  get() const override { return _pField != nullptr ? _pField->getValue() : nullptr; }
+    using FCPtrSFieldReader<FieldT, EditFCPtrSFieldHandle, FieldT*>::FCPtrSFieldReader;
 
     bool set(FieldContainer* pNewElement) override
     {
         ObjectType* p = dynamic_cast<ObjectType*>(pNewElement);
-        if(_pField == nullptr || (pNewElement != nullptr && p == nullptr))
+        if(this->_pField == nullptr || (pNewElement != nullptr && p == nullptr))
             return false;
         if(_fSetMethod)
             _fSetMethod(p);
         else
-            _pField->setValue(p);
+            this->_pField->setValue(p);
         return true;
     }
 
-    void    setSetMethod(SetMethod fMethod) { _fSetMethod = std::move(fMethod); }
-    FieldT* getField() const { return _pField; }
+    void setSetMethod(SetMethod fMethod) { _fSetMethod = std::move(fMethod); }
 
   private:
-    FieldT*   _pField;
     SetMethod _fSetMethod;
 };
 
-template <class FieldT> class EditTypedFCPtrMFieldHandle : public EditFCPtrMFieldHandle
+template <class FieldT>
+class EditTypedFCPtrMFieldHandle : public FCPtrMFieldReader<FieldT, EditFCPtrMFieldHandle, FieldT*>
 {
   public:
     typedef typename FieldT::ObjectType ObjectType;
@@ -266,76 +270,64 @@ template <class FieldT> class EditTypedFCPtrMFieldHandle : public EditFCPtrMFiel
     typedef std::function<void(ObjectType* const)> RemoveObjMethod;
     typedef std::function<void()>                  ClearMethod;
 
-    EditTypedFCPtrMFieldHandle(FieldT* pField, const FieldDescriptionBase* pDescription,
-                               FieldContainer* pContainer)
-        : EditFCPtrMFieldHandle(pDescription, pContainer), _pField(pField)
-    {
-    }
-
-    bool             isValid() const override { return _pField != nullptr; }
-    const FieldType& getType() const override { return FieldT::getClassType(); }
-    UInt32 size() const override { return _pField != nullptr ? static_cast<UInt32>(_pField->size()) : 0; }
-    FieldContainer* get(UInt32 index) const override
-    {
-        return (_pField != nullptr && index < _pField->size()) ? (*_pField)[index] : nullptr;
-    }
+    using FCPtrMFieldReader<FieldT, EditFCPtrMFieldHandle, FieldT*>::FCPtrMFieldReader;
 
     bool add(FieldContainer* pNewElement) override
     {
         ObjectType* p = cast(pNewElement);
-        if(_pField == nullptr || (pNewElement != nullptr && p == nullptr))
+        if(this->_pField == nullptr || (pNewElement != nullptr && p == nullptr))
             return false;
         if(_fAddMethod)
             _fAddMethod(p);
         else
-            _pField->push_back(p);
+            this->_pField->push_back(p);
         return true;
     }
     bool remove(UInt32 index) override
     {
-        if(_pField == nullptr || index >= _pField->size())
+        if(this->_pField == nullptr || index >= this->_pField->size())
             return false;
         if(_fRemoveMethod)
             _fRemoveMethod(index);
         else
-            _pField->erase(index);
+            this->_pField->erase(index);
         return true;
     }
     bool removeObject(FieldContainer* pElement) override
     {
         ObjectType* p = cast(pElement);
-        if(_pField == nullptr || p == nullptr || _pField->findIndex(p) < 0)
+        if(this->_pField == nullptr || p == nullptr || this->_pField->findIndex(p) < 0)
             return false;
         if(_fRemoveObjMethod)
             _fRemoveObjMethod(p);
         else
-            _pField->erase(_pField->findIndex(p));
+            this->_pField->erase(this->_pField->findIndex(p));
         return true;
     }
     bool insert(UInt32 index, FieldContainer* pNewElement) override
     {
         ObjectType* p = cast(pNewElement);
-        if(_pField == nullptr || index > _pField->size() || (pNewElement != nullptr && p == nullptr))
+        if(this->_pField == nullptr || index > this->_pField->size() || (pNewElement != nullptr && p == nullptr))
             return false;
-        _pField->insert(index, p);
+        this->_pField->insert(index, p);
         return true;
     }
     bool replace(UInt32 index, FieldContainer* pNewElement) override
     {
         ObjectType* p = cast(pNewElement);
-        if(_pField == nullptr || index >= _pField->size() || (pNewElement != nullptr && p == nullptr))
+        if(this->_pField == nullptr || index >= this->_pField->size() || (pNewElement != nullptr && p == nullptr))
             return false;
-        _pField->replace(index, p);
+        this->_pField->replace(index, p);
         return true;
     }
     void clear() override
     {
-        if(_pField == nullptr)
+        if(this->_pField == nullptr)
             return;
         if(_fClearMethod)
             _fClearMethod();
         else
-            _pField->clear();
+            this->_pField->clear();
     }
 
     void setAddMethod(AddMethod f) { _fAddMethod = std::move(f); }
@@ -343,12 +335,9 @@ template <class FieldT> class EditTypedFCPtrMFieldHandle : public EditFCPtrMFiel
     void setRemoveObjMethod(RemoveObjMethod f) { _fRemoveObjMethod = std::move(f); }
     void setClearMethod(ClearMethod f) { _fClearMethod = std::move(f); }
 
-    FieldT* getField() const { return _pField; }
-
   private:
     static ObjectType* cast(FieldContainer* p) { return dynamic_cast<ObjectType*>(p); }
 
-    FieldT*         _pField;
     AddMethod       _fAddMethod;
     RemoveMethod    _fRemoveMethod;
     RemoveObjMethod _fRemoveObjMethod;
@@ -357,49 +346,27 @@ template <class FieldT> class EditTypedFCPtrMFieldHandle : public EditFCPtrMFiel
 
 // Parent pointers are set only by linking a child; their edit handles read but refuse
 // every change.
-template <class FieldT> class EditParentFCPtrSFieldHandle : public EditFCPtrSFieldHandle
+template <class FieldT>
+class EditParentFCPtrSFieldHandle : public FCPtrSFieldReader<FieldT, EditFCPtrSFieldHandle, FieldT*>
 {
   public:
-    EditParentFCPtrSFieldHandle(FieldT* pField, const FieldDescriptionBase* pDescription,
-                                FieldContainer* pContainer)
-        : EditFCPtrSFieldHandle(pDescription, pContainer), _pField(pField)
-    {
-    }
+    using FCPtrSFieldReader<FieldT, EditFCPtrSFieldHandle, FieldT*>::FCPtrSFieldReader;
 
-    bool             isValid() const override { return _pField != nullptr; }
-    const FieldType& getType() const override { return FieldT::getClassType(); }
-    FieldContainer*  get() const override { return _pField != nullptr ? _pField->getValue() : nullptr; }
-    bool             set(FieldContainer*) override { return false; }
-
-  private:
-    FieldT* _pField;
+    bool set(FieldContainer*) override { return false; }
 };
 
-template <class FieldT> class EditParentFCPtrMFieldHandle : public EditFCPtrMFieldHandle
+template <class FieldT>
+class EditParentFCPtrMFieldHandle : public FCPtrMFieldReader<FieldT, EditFCPtrMFieldHandle, FieldT*>
 {
   public:
-    EditParentFCPtrMFieldHandle(FieldT* pField, const FieldDescriptionBase* pDescription,
-                                FieldContainer* pContainer)
-        : EditFCPtrMFieldHandle(pDescription, pContainer), _pField(pField)
-    {
-    }
+    using FCPtrMFieldReader<FieldT, EditFCPtrMFieldHandle, FieldT*>::FCPtrMFieldReader;
 
-    bool             isValid() const override { return _pField != nullptr; }
-    const FieldType& getType() const override { return FieldT::getClassType(); }
-    UInt32 size() const override { return _pField != nullptr ? static_cast<UInt32>(_pField->size()) : 0; }
-    FieldContainer* get(UInt32 index) const override
-    {
-        return (_pField != nullptr && index < _pField->size()) ? (*_pField)[index] : nullptr;
-    }
     bool add(FieldContainer*) override { return false; }
     bool remove(UInt32) override { return false; }
     bool removeObject(FieldContainer*) override { return false; }
     bool insert(UInt32, FieldContainer*) override { return false; }
     bool replace(UInt32, FieldContainer*) override { return false; }
     void clear() override {}
-
-  private:
-    FieldT* _pField;
 };
 
 // ---- map fields (attachments) ------------------------------------------------------

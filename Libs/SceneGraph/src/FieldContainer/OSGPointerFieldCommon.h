@@ -54,4 +54,40 @@ template <class ObjT> UInt32 containerIdOf(ObjT* p)
     return p != nullptr ? p->getId() : 0;
 }
 
+// How the single and multi pointer fields take a target in and let it go: a reference
+// by the policy and, for child fields, the parent link (taken after the reference,
+// dropped before it).
+template <class ObjT, class RefCountPolicyT, class LinkT> class PointerFieldTargets
+{
+  public:
+    typedef ObjT            ObjectType;
+    typedef ObjT*           StoredType;
+    typedef RefCountPolicyT RefCountPolicy;
+
+  protected:
+    explicit PointerFieldTargets(LinkT link) : _link(link) {}
+
+    void acquire(ObjT* p)
+    {
+        RefCountPolicyT::addRef(p);
+        _link.link(p);
+    }
+    void release(ObjT* p)
+    {
+        _link.unlink(p);
+        RefCountPolicyT::subRef(p);
+    }
+
+    // The target a binary container id stands for; null for 0, unknown ids and
+    // containers of another type.
+    static ObjT* readTarget(BinaryDataHandler& mem)
+    {
+        UInt32 id = 0;
+        mem.getValue(id);
+        return dynamic_cast<ObjT*>(resolveContainerId(id));
+    }
+
+    LinkT _link;
+};
+
 } // namespace OSG

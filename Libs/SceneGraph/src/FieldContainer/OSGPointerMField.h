@@ -12,13 +12,13 @@
 namespace OSG
 {
 
-template <class ObjT, class RefCountPolicyT, class LinkT> class PointerMFieldCommon
+template <class ObjT, class RefCountPolicyT, class LinkT>
+class PointerMFieldCommon : public PointerFieldTargets<ObjT, RefCountPolicyT, LinkT>
 {
+    typedef PointerFieldTargets<ObjT, RefCountPolicyT, LinkT> Inherited;
+
   public:
-    typedef ObjT                                  ObjectType;
-    typedef ObjT*                                 StoredType;
     typedef ObjT*                                 value_type;
-    typedef RefCountPolicyT                       RefCountPolicy;
     typedef std::vector<ObjT*>                    StorageType;
     typedef typename StorageType::const_iterator  const_iterator;
     typedef typename StorageType::size_type       size_type;
@@ -43,7 +43,7 @@ template <class ObjT, class RefCountPolicyT, class LinkT> class PointerMFieldCom
 
     void push_back(ObjT* value)
     {
-        acquire(value);
+        this->acquire(value);
         _values.push_back(value);
     }
 
@@ -51,7 +51,7 @@ template <class ObjT, class RefCountPolicyT, class LinkT> class PointerMFieldCom
     {
         if(index > _values.size())
             index = _values.size();
-        acquire(value);
+        this->acquire(value);
         _values.insert(_values.begin() + index, value);
     }
 
@@ -62,7 +62,7 @@ template <class ObjT, class RefCountPolicyT, class LinkT> class PointerMFieldCom
             return;
         ObjT* old = _values[index];
         _values.erase(_values.begin() + index);
-        release(old);
+        this->release(old);
     }
 
     void erase(const_iterator pos) { erase(static_cast<size_type>(pos - _values.begin())); }
@@ -71,10 +71,10 @@ template <class ObjT, class RefCountPolicyT, class LinkT> class PointerMFieldCom
     {
         if(index >= _values.size())
             return;
-        acquire(value);
+        this->acquire(value);
         ObjT* old      = _values[index];
         _values[index] = value;
-        release(old);
+        this->release(old);
     }
 
     void clear()
@@ -82,7 +82,7 @@ template <class ObjT, class RefCountPolicyT, class LinkT> class PointerMFieldCom
         StorageType old;
         old.swap(_values);
         for(ObjT* p : old)
-            release(p);
+            this->release(p);
     }
 
     // New entries are `value` (null by default); removed entries release theirs.
@@ -92,11 +92,11 @@ template <class ObjT, class RefCountPolicyT, class LinkT> class PointerMFieldCom
         {
             ObjT* old = _values.back();
             _values.pop_back();
-            release(old);
+            this->release(old);
         }
         while(_values.size() < n)
         {
-            acquire(value);
+            this->acquire(value);
             _values.push_back(value);
         }
     }
@@ -107,10 +107,10 @@ template <class ObjT, class RefCountPolicyT, class LinkT> class PointerMFieldCom
     {
         StorageType values(first, last);
         for(ObjT* p : values)
-            acquire(p);
+            this->acquire(p);
         values.swap(_values);
         for(ObjT* p : values)
-            release(p);
+            this->release(p);
     }
 
     SizeT getBinSize() const { return sizeof(UInt32) * (1 + _values.size()); }
@@ -126,30 +126,14 @@ template <class ObjT, class RefCountPolicyT, class LinkT> class PointerMFieldCom
         mem.getValue(count);
         clear();
         for(UInt32 i = 0; i < count; ++i)
-        {
-            UInt32 id = 0;
-            mem.getValue(id);
-            push_back(dynamic_cast<ObjT*>(resolveContainerId(id)));
-        }
+            push_back(Inherited::readTarget(mem));
     }
 
   protected:
-    explicit PointerMFieldCommon(LinkT link) : _values(), _link(link) {}
+    explicit PointerMFieldCommon(LinkT link) : Inherited(link), _values() {}
     ~PointerMFieldCommon() { clear(); }
 
-    void acquire(ObjT* p)
-    {
-        RefCountPolicyT::addRef(p);
-        _link.link(p);
-    }
-    void release(ObjT* p)
-    {
-        _link.unlink(p);
-        RefCountPolicyT::subRef(p);
-    }
-
     StorageType _values;
-    LinkT       _link;
 };
 
 template <class PtrT, class RefCountPolicyT, Int32 NamespaceI = 0> class PointerMField;

@@ -9,46 +9,37 @@
 namespace OSG
 {
 
-template <class ObjT, class RefCountPolicyT, class LinkT> class PointerSFieldCommon
+template <class ObjT, class RefCountPolicyT, class LinkT>
+class PointerSFieldCommon : public PointerFieldTargets<ObjT, RefCountPolicyT, LinkT>
 {
-  public:
-    typedef ObjT            ObjectType;
-    typedef ObjT*           StoredType;
-    typedef RefCountPolicyT RefCountPolicy;
+    typedef PointerFieldTargets<ObjT, RefCountPolicyT, LinkT> Inherited;
 
+  public:
     static const FieldType::Cardinality Cardinality = FieldType::SingleField;
 
     ObjT* getValue() const { return RefCountPolicyT::validate(_fieldValue); }
 
-    // Adds a reference to `value`, drops the old one; the value already held keeps
+    // Takes `value` in and lets the old target go; the value already held keeps
     // exactly its one reference.
     void setValue(ObjT* value)
     {
         if(value == _fieldValue)
             return;
-        RefCountPolicyT::addRef(value);
-        _link.link(value);
+        this->acquire(value);
         ObjT* old   = _fieldValue;
         _fieldValue = value;
-        _link.unlink(old);
-        RefCountPolicyT::subRef(old);
+        this->release(old);
     }
 
     SizeT getBinSize() const { return sizeof(UInt32); }
     void  copyToBin(BinaryDataHandler& mem) const { mem.putValue(containerIdOf(getValue())); }
-    void  copyFromBin(BinaryDataHandler& mem)
-    {
-        UInt32 id = 0;
-        mem.getValue(id);
-        setValue(dynamic_cast<ObjT*>(resolveContainerId(id)));
-    }
+    void  copyFromBin(BinaryDataHandler& mem) { setValue(Inherited::readTarget(mem)); }
 
   protected:
-    explicit PointerSFieldCommon(LinkT link) : _fieldValue(nullptr), _link(link) {}
+    explicit PointerSFieldCommon(LinkT link) : Inherited(link), _fieldValue(nullptr) {}
     ~PointerSFieldCommon() { setValue(nullptr); }
 
     ObjT* _fieldValue;
-    LinkT _link;
 };
 
 template <class PtrT, class RefCountPolicyT, Int32 NamespaceI = 0> class PointerSField;

@@ -40,6 +40,13 @@ void NodeCore::invalidateVolume()
     }
 }
 
+void NodeCore::onFieldsEdited(ConstFieldMaskArg whichField)
+{
+    Inherited::onFieldsEdited(whichField);
+    if((whichField & getVolumeFieldMask()) != 0)
+        invalidateVolume();
+}
+
 Node* NodeCore::getParentNode(UInt32 index) const
 {
     return index < _mfParents.size() ? dynamic_cast<Node*>(_mfParents[index]) : nullptr;

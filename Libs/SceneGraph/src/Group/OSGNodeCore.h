@@ -47,6 +47,12 @@ class OSG_SYSTEM_DLLMAPPING NodeCore : public NodeCoreBase
     NodeCore();
     NodeCore(const NodeCore& source);
     ~NodeCore() override;
+
+    // The core's fields that shape its nodes' volumes: editing one invalidates them.
+    // None by default.
+    virtual BitVector getVolumeFieldMask() const { return 0; }
+
+    void onFieldsEdited(ConstFieldMaskArg whichField) override;
 };
 
 } // namespace OSG

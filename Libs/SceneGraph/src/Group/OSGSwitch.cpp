@@ -15,13 +15,6 @@ bool Switch::isChildInVolume(UInt32 index) const
     return choice == ALL || (choice >= 0 && static_cast<UInt32>(choice) == index);
 }
 
-void Switch::onFieldsEdited(ConstFieldMaskArg whichField)
-{
-    Inherited::onFieldsEdited(whichField);
-    if((whichField & ChoiceFieldMask) != 0)
-        invalidateVolume();
-}
-
 void Switch::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);

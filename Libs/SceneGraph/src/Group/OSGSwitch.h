@@ -30,7 +30,7 @@ class OSG_SYSTEM_DLLMAPPING Switch : public SwitchBase
     Switch(const Switch& source);
     ~Switch() override;
 
-    void onFieldsEdited(ConstFieldMaskArg whichField) override;
+    BitVector getVolumeFieldMask() const override { return ChoiceFieldMask; }
 };
 
 } // namespace OSG

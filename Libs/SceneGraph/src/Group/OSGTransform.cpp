@@ -22,13 +22,6 @@ void Transform::adjustVolume(Volume& volume)
     volume.transform(getMatrix());
 }
 
-void Transform::onFieldsEdited(ConstFieldMaskArg whichField)
-{
-    Inherited::onFieldsEdited(whichField);
-    if((whichField & MatrixFieldMask) != 0)
-        invalidateVolume();
-}
-
 void Transform::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);

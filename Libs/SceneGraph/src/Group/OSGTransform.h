@@ -28,7 +28,7 @@ class OSG_SYSTEM_DLLMAPPING Transform : public TransformBase
     Transform(const Transform& source);
     ~Transform() override;
 
-    void onFieldsEdited(ConstFieldMaskArg whichField) override;
+    BitVector getVolumeFieldMask() const override { return MatrixFieldMask; }
 };
 
 } // namespace OSG

@@ -44,13 +44,6 @@ void VisitSubTree::adjustVolume(Volume& volume)
     _bInVolume = false;
 }
 
-void VisitSubTree::onFieldsEdited(ConstFieldMaskArg whichField)
-{
-    Inherited::onFieldsEdited(whichField);
-    if((whichField & SubTreeRootFieldMask) != 0)
-        invalidateVolume();
-}
-
 void VisitSubTree::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);

@@ -44,7 +44,7 @@ class OSG_SYSTEM_DLLMAPPING VisitSubTree : public VisitSubTreeBase
     VisitSubTree(const VisitSubTree& source);
     ~VisitSubTree() override;
 
-    void onFieldsEdited(ConstFieldMaskArg whichField) override;
+    BitVector getVolumeFieldMask() const override { return SubTreeRootFieldMask; }
 
   private:
     // Set while the subtree's volume is computed: a subtree that contains this node

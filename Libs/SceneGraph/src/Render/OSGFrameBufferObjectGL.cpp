@@ -32,17 +32,6 @@ const Extensions& extensions()
     return ids;
 }
 
-// Once per object and reason: a broken target is not reported every frame.
-void reportOnce(const void* who, const std::string& what)
-{
-    static std::unordered_map<const void*, std::string> reported;
-    std::string& last = reported[who];
-    if(last == what)
-        return;
-    last = what;
-    SWARNING << what << std::endl;
-}
-
 const char* statusText(GLenum status)
 {
     switch(status)
@@ -166,8 +155,8 @@ bool activateFrameBufferObjectGL(FrameBufferObject* fbo, DrawEnv* env, GLenum dr
         return false;
     if(!win->hasExtOrVersion(extensions().fboExtension, 0x0300))
     {
-        reportOnce(fbo, "FrameBufferObject::activate: the context has no frame-buffer objects "
-                        "(GL_ARB_framebuffer_object); nothing is drawn into the target.");
+        warnOncePer(fbo, "FrameBufferObject::activate: the context has no frame-buffer objects "
+                         "(GL_ARB_framebuffer_object); nothing is drawn into the target.");
         return false;
     }
     if(fbo->getGLId() == 0)
@@ -214,8 +203,8 @@ bool activateFrameBufferObjectGL(FrameBufferObject* fbo, DrawEnv* env, GLenum dr
     else if(!drawBuffers.empty())
     {
         if(drawBuffers.size() > 1)
-            reportOnce(fbo, "FrameBufferObject::activate: several draw buffers need GL_ARB_draw_buffers; "
-                            "drawing into the first only.");
+            warnOncePer(fbo, "FrameBufferObject::activate: several draw buffers need GL_ARB_draw_buffers; "
+                             "drawing into the first only.");
         glDrawBuffer(drawBuffers[0]);
     }
     else
@@ -225,8 +214,8 @@ bool activateFrameBufferObjectGL(FrameBufferObject* fbo, DrawEnv* env, GLenum dr
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if(status != GL_FRAMEBUFFER_COMPLETE)
     {
-        reportOnce(fbo, std::string("FrameBufferObject::activate: the frame-buffer object is incomplete (") +
-                            statusText(status) + "); nothing is drawn into it.");
+        warnOncePer(fbo, std::string("FrameBufferObject::activate: the frame-buffer object is incomplete (") +
+                             statusText(status) + "); nothing is drawn into it.");
         glBindFramebuffer(GL_FRAMEBUFFER, win->getFramebufferId());
         return false;
     }
@@ -296,7 +285,7 @@ void bindAttachmentGL(FrameBufferAttachment* attachment, DrawEnv* env, UInt32 in
         TextureObjChunk* tex = tb->getTexture();
         if(tex == nullptr)
         {
-            reportOnce(tb, "TextureBuffer: no texture to render into.");
+            warnOncePer(tb, "TextureBuffer: no texture to render into.");
             detach(index);
             return;
         }

@@ -2,7 +2,6 @@
 
 #include "OSGBackground.h"
 #include "OSGBoxVolume.h"
-#include "OSGCamera.h"
 #include "OSGForeground.h"
 #include "OSGLog.h"
 #include "OSGMaterial.h"
@@ -274,22 +273,7 @@ void RenderAction::setupDefaultPartition(RenderPartition* partition)
     else
         partition->calcViewportDimension(0.f, 0.f, 1.f, 1.f, w, h);
 
-    if(Camera* cam = getCamera())
-    {
-        const UInt32 pw = static_cast<UInt32>(std::max(1, partition->getViewportWidth()));
-        const UInt32 ph = static_cast<UInt32>(std::max(1, partition->getViewportHeight()));
-        Matrix       projection, translation, viewing;
-        cam->getProjection(projection, pw, ph);
-        cam->getProjectionTranslation(translation, pw, ph);
-        cam->getViewing(viewing, pw, ph);
-        partition->getDrawEnv().setTileFullSize(cam->tileGetFullSize());
-        partition->getDrawEnv().setTileRegion(cam->tileGetRegion());
-        partition->setupProjection(projection, translation);
-        partition->setupViewing(viewing);
-        partition->setNear(cam->getNear());
-        partition->setFar(cam->getFar());
-        partition->calcFrustum();
-    }
+    partition->setupCamera(getCamera());
     partition->setBackground(getBackground());
 }
 

@@ -1,6 +1,7 @@
 #include "OSGRenderPartition.h"
 
 #include "OSGBackground.h"
+#include "OSGCamera.h"
 #include "OSGForeground.h"
 #include "OSGFrameBufferObject.h"
 #include "OSGFrameBufferObjectGL.h"
@@ -186,6 +187,29 @@ void RenderPartition::calcFrustum()
     _frustumPlanes[4] = r3 + r2;
     _frustumPlanes[5] = r3 - r2;
     _frustumValid     = true;
+}
+
+void RenderPartition::setupCamera(Camera* camera, bool copyTile)
+{
+    if(camera == nullptr)
+        return;
+    // A partition without pixels draws nothing; its matrices only need to be finite.
+    const UInt32 w = static_cast<UInt32>(std::max(1, getViewportWidth()));
+    const UInt32 h = static_cast<UInt32>(std::max(1, getViewportHeight()));
+    Matrix       projection, translation, viewing;
+    camera->getProjection(projection, w, h);
+    camera->getProjectionTranslation(translation, w, h);
+    camera->getViewing(viewing, w, h);
+    if(copyTile)
+    {
+        _drawEnv.setTileFullSize(camera->tileGetFullSize());
+        _drawEnv.setTileRegion(camera->tileGetRegion());
+    }
+    setupProjection(projection, translation);
+    setupViewing(viewing);
+    setNear(camera->getNear());
+    setFar(camera->getFar());
+    calcFrustum();
 }
 
 bool RenderPartition::intersectsFrustum(const Pnt3f& boxMin, const Pnt3f& boxMax) const

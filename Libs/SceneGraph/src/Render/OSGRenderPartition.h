@@ -18,6 +18,7 @@ namespace OSG
 {
 
 class Background;
+class Camera;
 class Foreground;
 class FrameBufferObject;
 class Light;
@@ -107,6 +108,10 @@ class OSG_SYSTEM_DLLMAPPING RenderPartition
     Real32        getFar() const { return _drawEnv.getCameraFar(); }
     // Planes of the view volume from projection and viewing, for culling.
     void          calcFrustum();
+    // Projection, viewing, near, far and frustum of `camera` for the pixel rectangle (at
+    // least one pixel each way), and its tile full size and region when `copyTile`.
+    // Nothing without a camera.
+    void          setupCamera(Camera* camera, bool copyTile = true);
     bool          isFrustumValid() const { return _frustumValid; }
     // Whether a box given in world space lies at least partly inside the frustum (true
     // without a frustum).

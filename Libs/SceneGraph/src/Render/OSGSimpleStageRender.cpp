@@ -3,36 +3,12 @@
 // the stage's target (the enclosing partition's with inheritedTarget, else the window).
 #include "OSGSimpleStage.h"
 
-#include "OSGCamera.h"
 #include "OSGFrameBufferObject.h"
 #include "OSGRenderAction.h"
 #include "OSGWindow.h"
 
 namespace OSG
 {
-
-namespace
-{
-// Projection, viewing, near, far, frustum and tile of `camera` for the partition's size.
-void setupCamera(RenderPartition* partition, Camera* camera)
-{
-    if(camera == nullptr)
-        return;
-    const UInt32 w = static_cast<UInt32>(std::max(1, partition->getViewportWidth()));
-    const UInt32 h = static_cast<UInt32>(std::max(1, partition->getViewportHeight()));
-    Matrix       projection, translation, viewing;
-    camera->getProjection(projection, w, h);
-    camera->getProjectionTranslation(translation, w, h);
-    camera->getViewing(viewing, w, h);
-    partition->getDrawEnv().setTileFullSize(camera->tileGetFullSize());
-    partition->getDrawEnv().setTileRegion(camera->tileGetRegion());
-    partition->setupProjection(projection, translation);
-    partition->setupViewing(viewing);
-    partition->setNear(camera->getNear());
-    partition->setFar(camera->getFar());
-    partition->calcFrustum();
-}
-} // namespace
 
 void SimpleStage::setupPartition(RenderPartition* partition, Window* window, FrameBufferObject* target,
                                  Camera* camera, Background* background)
@@ -44,7 +20,7 @@ void SimpleStage::setupPartition(RenderPartition* partition, Window* window, Fra
     const UInt16 w = target != nullptr ? target->getWidth() : (window != nullptr ? window->getWidth() : 0);
     const UInt16 h = target != nullptr ? target->getHeight() : (window != nullptr ? window->getHeight() : 0);
     partition->calcViewportDimension(0.f, 0.f, 1.f, 1.f, w, h);
-    setupCamera(partition, camera);
+    partition->setupCamera(camera);
     partition->setBackground(background);
 }
 
@@ -91,7 +67,7 @@ Action::ResultE SimpleStage::renderEnter(Action* action)
                                         outer.getFull() && l == 0 && b == 0 &&
                                             r == outer.getPixelWidth() - 1 && t == outer.getPixelHeight() - 1);
     }
-    setupCamera(partition, camera);
+    partition->setupCamera(camera);
     partition->setBackground(getBackground());
     partition->clearForegrounds();
     for(UInt32 i = 0; i < getMFForegrounds()->size(); ++i)

@@ -65,13 +65,6 @@ void BlendChunk::activate(DrawEnv* pEnv, UInt32)
     }
 }
 
-void BlendChunk::changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index)
-{
-    if(old == this)
-        return;
-    Inherited::changeFrom(pEnv, old, index);
-}
-
 void BlendChunk::deactivate(DrawEnv*, UInt32)
 {
     glDisable(GL_BLEND);

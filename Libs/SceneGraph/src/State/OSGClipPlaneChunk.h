@@ -16,7 +16,6 @@ class OSG_SYSTEM_DLLMAPPING ClipPlaneChunk : public ClipPlaneChunkBase
 
     // OpenGL side (OSGClipPlaneChunkGL.cpp).
     void activate(DrawEnv* pEnv, UInt32 index = 0) override;
-    void changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index = 0) override;
     void deactivate(DrawEnv* pEnv, UInt32 index = 0) override;
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;

@@ -26,13 +26,6 @@ void ClipPlaneChunk::activate(DrawEnv* pEnv, UInt32 index)
     glEnable(GL_CLIP_PLANE0 + index);
 }
 
-void ClipPlaneChunk::changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index)
-{
-    if(old == this)
-        return;
-    Inherited::changeFrom(pEnv, old, index);
-}
-
 void ClipPlaneChunk::deactivate(DrawEnv*, UInt32 index)
 {
     glDisable(GL_CLIP_PLANE0 + index);

@@ -20,13 +20,6 @@ void DepthChunk::activate(DrawEnv*, UInt32)
     glDepthMask(getReadOnly() ? GL_FALSE : GL_TRUE);
 }
 
-void DepthChunk::changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index)
-{
-    if(old == this)
-        return;
-    Inherited::changeFrom(pEnv, old, index);
-}
-
 void DepthChunk::deactivate(DrawEnv*, UInt32)
 {
     glEnable(GL_DEPTH_TEST);

@@ -18,13 +18,6 @@ void LineChunk::activate(DrawEnv*, UInt32)
         glEnable(GL_LINE_SMOOTH);
 }
 
-void LineChunk::changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index)
-{
-    if(old == this)
-        return;
-    Inherited::changeFrom(pEnv, old, index);
-}
-
 void LineChunk::deactivate(DrawEnv*, UInt32)
 {
     glLineWidth(1.f);

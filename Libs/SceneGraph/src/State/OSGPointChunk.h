@@ -15,7 +15,6 @@ class OSG_SYSTEM_DLLMAPPING PointChunk : public PointChunkBase
 
     // OpenGL side (OSGPointChunkGL.cpp).
     void activate(DrawEnv* pEnv, UInt32 index = 0) override;
-    void changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index = 0) override;
     void deactivate(DrawEnv* pEnv, UInt32 index = 0) override;
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;

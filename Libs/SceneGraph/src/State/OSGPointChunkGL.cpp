@@ -13,13 +13,6 @@ void PointChunk::activate(DrawEnv*, UInt32)
         glEnable(GL_POINT_SMOOTH);
 }
 
-void PointChunk::changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index)
-{
-    if(old == this)
-        return;
-    Inherited::changeFrom(pEnv, old, index);
-}
-
 void PointChunk::deactivate(DrawEnv*, UInt32)
 {
     glPointSize(1.f);

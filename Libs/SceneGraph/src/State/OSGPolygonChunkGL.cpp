@@ -48,13 +48,6 @@ void PolygonChunk::activate(DrawEnv*, UInt32)
     }
 }
 
-void PolygonChunk::changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index)
-{
-    if(old == this)
-        return;
-    Inherited::changeFrom(pEnv, old, index);
-}
-
 void PolygonChunk::deactivate(DrawEnv*, UInt32)
 {
     glDisable(GL_CULL_FACE);

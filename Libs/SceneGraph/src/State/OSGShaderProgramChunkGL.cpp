@@ -110,6 +110,22 @@ const char* stageName(GLenum type)
     }
 }
 
+// Whether a shader compiled or a program linked (`status`: GL_COMPILE_STATUS or
+// GL_LINK_STATUS, asked with the object's getiv call); when not, its info log in `log`.
+template <class GetIvT, class GetLogT>
+bool succeeded(GLuint object, GLenum status, GetIvT getiv, GetLogT getLog, std::string& log)
+{
+    GLint value = GL_FALSE;
+    getiv(object, status, &value);
+    if(value == GL_TRUE)
+        return true;
+    GLint length = 0;
+    getiv(object, GL_INFO_LOG_LENGTH, &length);
+    log.assign(length > 0 ? length : 1, '\0');
+    getLog(object, static_cast<GLsizei>(log.size()), nullptr, &log[0]);
+    return false;
+}
+
 // The linked program, or 0 (with the reason logged).
 GLuint buildProgram(const ShaderProgramChunk* chunk, Window* win)
 {
@@ -141,14 +157,9 @@ GLuint buildProgram(const ShaderProgramChunk* chunk, Window* win)
         const char* text   = src.text.c_str();
         glShaderSource(shader, 1, &text, nullptr);
         glCompileShader(shader);
-        GLint status = GL_FALSE;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-        if(status != GL_TRUE)
+        std::string log;
+        if(!succeeded(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, log))
         {
-            GLint length = 0;
-            glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-            std::string log(length > 0 ? length : 1, '\0');
-            glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, &log[0]);
             SWARNING << "ShaderProgramChunk: the " << stageName(src.type)
                      << " shader does not compile; drawing with fixed function:\n"
                      << log.c_str() << std::endl;
@@ -160,14 +171,9 @@ GLuint buildProgram(const ShaderProgramChunk* chunk, Window* win)
     if(ok)
     {
         glLinkProgram(program);
-        GLint status = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &status);
-        if(status != GL_TRUE)
+        std::string log;
+        if(!succeeded(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, log))
         {
-            GLint length = 0;
-            glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-            std::string log(length > 0 ? length : 1, '\0');
-            glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, &log[0]);
             SWARNING << "ShaderProgramChunk: the program does not link; drawing with fixed function:\n"
                      << log.c_str() << std::endl;
             ok = false;

@@ -81,17 +81,6 @@ bool needsMipmaps(GLenum filter)
            filter == GL_NEAREST_MIPMAP_LINEAR || filter == GL_LINEAR_MIPMAP_LINEAR;
 }
 
-// Once per chunk and reason, so a broken texture does not fill the log every frame.
-void reportOnce(const TextureObjChunk* chunk, const char* what)
-{
-    static std::unordered_map<const TextureObjChunk*, std::string> reported;
-    std::string& last = reported[chunk];
-    if(last == what)
-        return;
-    last = what;
-    SWARNING << "TextureObjChunk: " << what << std::endl;
-}
-
 void setParameters(const TextureObjChunk* chunk, GLenum target, Window* win)
 {
     GLenum minFilter = chunk->getMinFilter();
@@ -136,17 +125,20 @@ UInt64 upload(const TextureObjChunk* chunk, GLenum target, Window* win)
     chunk->determineFormats(internalFormat, externalFormat, type);
     if(internalFormat == GL_NONE || externalFormat == GL_NONE)
     {
-        reportOnce(chunk, "the image's pixel format or data type cannot be uploaded; the texture stays empty.");
+        warnOncePer(chunk, "TextureObjChunk: the image's pixel format or data type cannot be uploaded; the "
+                           "texture stays empty.");
         return 0;
     }
     if(isFloatFormat(internalFormat) && !win->hasExtOrVersion(extensions().floatExtension, 0x0300))
     {
-        reportOnce(chunk, "float textures need GL_ARB_texture_float; the texture stays empty.");
+        warnOncePer(chunk, "TextureObjChunk: float textures need GL_ARB_texture_float; the texture stays "
+                           "empty.");
         return 0;
     }
     if(target == GL_TEXTURE_RECTANGLE && !win->hasExtOrVersion(extensions().rectangleExtension, 0x0301))
     {
-        reportOnce(chunk, "rectangle textures need GL_ARB_texture_rectangle; the texture stays empty.");
+        warnOncePer(chunk, "TextureObjChunk: rectangle textures need GL_ARB_texture_rectangle; the texture "
+                           "stays empty.");
         return 0;
     }
 
@@ -196,7 +188,7 @@ UInt64 upload(const TextureObjChunk* chunk, GLenum target, Window* win)
     const GLenum err = glGetError();
     if(err != GL_NO_ERROR)
     {
-        reportOnce(chunk, "OpenGL refused the image (check its format and size).");
+        warnOncePer(chunk, "TextureObjChunk: OpenGL refused the image (check its format and size).");
         return 0;
     }
     return bytes;
