@@ -7,6 +7,7 @@
 #include <boost/core/demangle.hpp>
 #include <boost/program_options/parsers.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -38,6 +39,27 @@ std::vector<std::string> splitWords(const std::string& text)
     return words;
 }
 
+// A folder opens as a stream here but throws at the first read, so it counts as not openable.
+bool openForReading(const std::string& path, std::ifstream& in)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return false;
+    in.open(path);
+    return static_cast<bool>(in);
+}
+
+// The whole content of an opened file; false when reading fails.
+bool readAll(std::ifstream& in, std::string& text)
+{
+    try {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // A parse or notification error: logged, ends the start-up with exit code 1.
 template <class Step>
 bool guarded(const char* prefix, Step step)
@@ -55,12 +77,12 @@ bool readResponseFile(const po::options_description& description, po::variables_
 {
     const std::string fileName = options["response-file"].as<std::string>();
     options.erase("response-file");
-    std::ifstream in(fileName);
-    if (!in) {
+    std::ifstream in;
+    std::string text;
+    if (!openForReading(fileName, in) || !readAll(in, text)) {
         VLOG_ERROR << "Could not open response-file " << fileName;
         return true;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const bool ok = guarded("Error in response file: ", [&] {
         po::store(po::command_line_parser(splitWords(text)).options(description).run(), options);
         po::notify(options);
@@ -72,8 +94,8 @@ bool readResponseFile(const po::options_description& description, po::variables_
 bool readConfigFile(const po::options_description& description, const std::string& configFile,
                     po::variables_map& options)
 {
-    std::ifstream in(configFile);
-    if (!in) {
+    std::ifstream in;
+    if (!openForReading(configFile, in)) {
         VLOG_INFO << "could not open " << configFile << " for reading\n";
         return true;
     }

@@ -7,6 +7,7 @@
 #include <boost/program_options/value_semantic.hpp>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace po = boost::program_options;
@@ -118,6 +119,18 @@ TEST_F(Options, MissingFilesAreReportedAndSkipped)
     EXPECT_TRUE(log.contains("Could not open response-file /nonexistent/r.txt"));
     EXPECT_TRUE(log.contains("INFO"));
     EXPECT_TRUE(log.contains("could not open " + configFile() + " for reading\n"));
+}
+
+TEST_F(Options, FoldersInPlaceOfFilesAreReportedAndSkipped)
+{
+    // A folder opens as a stream but fails at the first read; start-up must go on.
+    std::filesystem::create_directories(configFile());
+    const std::string folder = (dir.path() / "responses").string();
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(read({"--response-file", folder, "--title", "kept"}), ProgramOptions::Outcome::Continue);
+    EXPECT_TRUE(log.contains("Could not open response-file " + folder));
+    EXPECT_TRUE(log.contains("could not open " + configFile() + " for reading\n"));
+    EXPECT_EQ(options["title"].as<std::string>(), "kept");
 }
 
 TEST_F(Options, FirstExplicitValueWins)
