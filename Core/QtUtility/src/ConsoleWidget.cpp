@@ -151,7 +151,7 @@ void ConsoleWidget::buildLayout()
     connect(this, &ConsoleWidget::bottomScroll, m_view, &QTableView::scrollToBottom);
 
     auto* customBox = new QGroupBox(tr("Custom Filter:"));
-    customBox->setMaximumWidth(150);
+    customBox->setMaximumWidth(levelBox->width()); // 150, or as wide as the level group grew
     auto* customLayout = new QVBoxLayout(customBox);
     customLayout->addWidget(m_customFilter);
     m_customFilter->setPlaceholderText(tr("Type your regexp..."));

@@ -396,6 +396,8 @@ TEST(ConsoleWidget, LevelBoxesShowTheirWholeLabels)
         EXPECT_GE(box->width(), box->sizeHint().width()) << text;
         EXPECT_TRUE(group->rect().contains(box->geometry())) << text;
     }
+    // The custom filter below is no wider than the level group.
+    EXPECT_LE(console.findChild<QLineEdit*>()->parentWidget()->width(), group->width());
 }
 
 TEST(ConsoleWidget, QueuedLinesOfADestroyedConsoleAreDropped)
