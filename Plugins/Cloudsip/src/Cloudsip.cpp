@@ -124,6 +124,8 @@ OSG::NodeRecPtr Cloudsip::readFile(const std::string& path)
     if (dropped != 0)
         VLOG_WARN << dropped << " face(s) of '" << path << "' name vertices beyond the " << records.vertexCount
                   << " vertices; they are left out.";
+    if (!m_flags.hasPositions)
+        copyPlyMappedPositions(records.vertices, m_propertyMapping, records.customValues);
     if (!m_flags.hasNormals && m_flags.hasFaces) {
         computeNormals(records.vertices, records.faces);
         m_flags.hasNormals = true;

@@ -158,9 +158,11 @@ TEST_F(PlyDialogRead, CancelledDialogReadsTheStandardPropertiesOnly)
 // file that ends up with no positions at all is refused.
 TEST_F(PlyDialogRead, PositionsCanComeFromMappedCustomProperties)
 {
-    const std::string file = ascii("element vertex 2\nproperty float px\nproperty float py\nproperty float pz\n"
-                                   "property uchar red\nproperty uchar green\nproperty uchar blue\n",
-                                   "1 2 3 255 0 0\n4 5 6 0 255 0\n");
+    // A triangle in the xz plane: its normals, computed from the mapped positions, point down y.
+    const std::string file = ascii("element vertex 3\nproperty float px\nproperty float py\nproperty float pz\n"
+                                   "property uchar red\nproperty uchar green\nproperty uchar blue\n"
+                                   "element face 1\nproperty list uchar int vertex_indices\n",
+                                   "0 0 0 255 0 0\n1 0 0 0 255 0\n0 0 1 0 0 255\n3 0 1 2\n");
     struct Case
     {
         const char* name;
@@ -193,10 +195,11 @@ TEST_F(PlyDialogRead, PositionsCanComeFromMappedCustomProperties)
         }
         ASSERT_NE(node, nullptr) << c.name;
         const GeometryValues values = valuesOf(node);
-        EXPECT_EQ(values.positions, (std::vector<OSG::Vec3f>{{1, 2, 3}, {4, 5, 6}})) << c.name;
-        EXPECT_EQ(values.colours, (std::vector<OSG::Vec3f>{{1, 0, 0}, {0, 1, 0}})) << c.name;
-        EXPECT_EQ(values.types, (std::vector<unsigned>{GL_POINTS})) << c.name;
-        EXPECT_EQ(values.lengths, (std::vector<unsigned>{2})) << c.name;
+        EXPECT_EQ(values.positions, (std::vector<OSG::Vec3f>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}})) << c.name;
+        EXPECT_EQ(values.colours, (std::vector<OSG::Vec3f>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}})) << c.name;
+        EXPECT_EQ(values.normals, (std::vector<OSG::Vec3f>(3, OSG::Vec3f(0, -1, 0)))) << c.name;
+        EXPECT_EQ(values.types, (std::vector<unsigned>{GL_TRIANGLES})) << c.name;
+        EXPECT_EQ(values.indices, (std::vector<unsigned>{0, 1, 2})) << c.name;
     }
 }
 
