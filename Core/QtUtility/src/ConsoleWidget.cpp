@@ -136,7 +136,6 @@ ConsoleWidget::~ConsoleWidget()
 void ConsoleWidget::buildLayout()
 {
     auto* levelBox = new QGroupBox(tr("Log Filter:"));
-    levelBox->setFixedSize(150, 90);
     auto* levelGrid = new QGridLayout(levelBox);
     QCheckBox* const grid[3][2] = {{m_infoBox, m_errorBox}, {m_debugBox, m_warningBox}, {m_fatalBox, m_traceBox}};
     for (int row = 0; row < 3; ++row)
@@ -146,10 +145,13 @@ void ConsoleWidget::buildLayout()
             connect(box, &QCheckBox::toggled, this, &ConsoleWidget::filter);
             levelGrid->addWidget(box, row, column);
         }
+    // 150 by 90, unless the labels need more: with wider fonts a fixed 150 cuts "WARNING" and
+    // "DEBUG" short.
+    levelBox->setFixedSize(levelBox->sizeHint().expandedTo(QSize(150, 90)));
     connect(this, &ConsoleWidget::bottomScroll, m_view, &QTableView::scrollToBottom);
 
     auto* customBox = new QGroupBox(tr("Custom Filter:"));
-    customBox->setMaximumWidth(150);
+    customBox->setMaximumWidth(levelBox->width()); // 150, or as wide as the level group grew
     auto* customLayout = new QVBoxLayout(customBox);
     customLayout->addWidget(m_customFilter);
     m_customFilter->setPlaceholderText(tr("Type your regexp..."));

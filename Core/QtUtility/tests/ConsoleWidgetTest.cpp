@@ -380,6 +380,26 @@ TEST(ConsoleWidget, WithoutLogFile)
     }
 }
 
+TEST(ConsoleWidget, LevelBoxesShowTheirWholeLabels)
+{
+    // The level group is at least 150 by 90 but must never cut a label such as "WARNING" short.
+    ConsoleWidget console("");
+    console.resize(800, 200);
+    console.show();
+    pump();
+    QWidget* group = levelBox(console, "INFO")->parentWidget();
+    EXPECT_GE(group->width(), 150);
+    EXPECT_GE(group->height(), 90);
+    for (const char* text : {"INFO", "ERROR", "DEBUG", "WARNING", "FATAL", "TRACE"}) {
+        QCheckBox* box = levelBox(console, text);
+        ASSERT_NE(box, nullptr) << text;
+        EXPECT_GE(box->width(), box->sizeHint().width()) << text;
+        EXPECT_TRUE(group->rect().contains(box->geometry())) << text;
+    }
+    // The custom filter below is no wider than the level group.
+    EXPECT_LE(console.findChild<QLineEdit*>()->parentWidget()->width(), group->width());
+}
+
 TEST(ConsoleWidget, QueuedLinesOfADestroyedConsoleAreDropped)
 {
     auto console = std::make_unique<ConsoleWidget>("");

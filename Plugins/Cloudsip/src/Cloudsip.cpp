@@ -10,6 +10,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -27,6 +28,12 @@ struct PlyCloser
     void operator()(t_ply_* ply) const { ply_close(ply); }
 };
 using PlyHandle = std::unique_ptr<t_ply_, PlyCloser>;
+
+bool mapsPositions(const PlyPropertyMapping& mapping)
+{
+    return std::any_of(mapping.begin(), mapping.end(),
+                       [](const PlyMappingEntry& entry) { return entry.slot == "PositionsIndex"; });
+}
 
 OSG::NodeRecPtr cannotLoad(const std::string& path)
 {
@@ -94,14 +101,14 @@ OSG::NodeRecPtr Cloudsip::readFile(const std::string& path)
     const PlyHeader header = scanPlyHeader(ply.get(), m_standardPropertyNames);
     m_flags = header.flags;
     m_textureFileName = header.textureFileName;
-    if (!m_flags.hasPositions) {
-        logPlyHeaderSummary(m_flags);
-        VLOG_ERROR << "The vertices of '" << path << "' have no position (no property x, y or z).";
-        return cannotLoad(path);
-    }
     if (m_flags.hasCustomProperties)
         askForMapping(header);
     logPlyHeaderSummary(m_flags);
+    // Without x, y and z the positions may still come from custom properties the user mapped.
+    if (!m_flags.hasPositions && !mapsPositions(m_propertyMapping)) {
+        VLOG_ERROR << "The vertices of '" << path << "' have no position (no property x, y or z).";
+        return cannotLoad(path);
+    }
 
     PlyParseRecords records;
     PlyBodyReader body(ply.get(), header, m_propertyMapping, records);
@@ -117,6 +124,8 @@ OSG::NodeRecPtr Cloudsip::readFile(const std::string& path)
     if (dropped != 0)
         VLOG_WARN << dropped << " face(s) of '" << path << "' name vertices beyond the " << records.vertexCount
                   << " vertices; they are left out.";
+    if (!m_flags.hasPositions)
+        copyPlyMappedPositions(records.vertices, m_propertyMapping, records.customValues);
     if (!m_flags.hasNormals && m_flags.hasFaces) {
         computeNormals(records.vertices, records.faces);
         m_flags.hasNormals = true;

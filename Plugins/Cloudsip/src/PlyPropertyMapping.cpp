@@ -107,3 +107,19 @@ void applyPlyPropertyMapping(OSG::Geometry* geometry, const PlyPropertyMapping& 
     }
     VLOG_INFO << "----------- PLY - Loader -----------";
 }
+
+void copyPlyMappedPositions(PlyVertexStore& vertices, const PlyPropertyMapping& mapping, const PlyCustomValues& values)
+{
+    if (values.entryCount() != mapping.size())
+        return;
+    float PlyVertex::*const fields[] = {&PlyVertex::x, &PlyVertex::y, &PlyVertex::z};
+    std::size_t used = 0; // as when the slot is filled: its first three entries
+    for (std::size_t k = 0; k < mapping.size() && used < 3; ++k) {
+        const int component = componentOf(mapping[k].component);
+        if (mapping[k].slot != "PositionsIndex" || component < 0)
+            continue;
+        ++used;
+        for (std::size_t r = 0; r < vertices.size(); ++r)
+            vertices[r].*fields[component] = plyValueToFloat(values.get(r, k));
+    }
+}

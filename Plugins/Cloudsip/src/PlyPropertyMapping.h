@@ -9,6 +9,7 @@
 #include <vector>
 
 class PlyCustomValues;
+class PlyVertexStore;
 
 // One checked row of the dialog: a custom property, the slot it fills ("PositionsIndex",
 // "NormalsIndex", "ColorsIndex", "SecondaryColorsIndex", "TexCoordsIndex" .. "TexCoords7Index")
@@ -31,3 +32,8 @@ using PlyPropertyMapping = std::vector<PlyMappingEntry>;
 // in place of what the slot held.
 void applyPlyPropertyMapping(OSG::Geometry* geometry, const PlyPropertyMapping& mapping,
                              const PlyCustomValues& values, std::size_t vertexCount);
+
+// Writes the values mapped to "PositionsIndex" into the vertex records' positions, so that normals
+// computed from the records see them (a file whose positions are custom properties).
+void copyPlyMappedPositions(PlyVertexStore& vertices, const PlyPropertyMapping& mapping,
+                            const PlyCustomValues& values);

@@ -154,6 +154,55 @@ TEST_F(PlyDialogRead, CancelledDialogReadsTheStandardPropertiesOnly)
     EXPECT_EQ(valuesOf(node).positions.size(), 2u);
 }
 
+// Without "x" the dialog offers "PositionsIndex": positions may come from custom properties. Only a
+// file that ends up with no positions at all is refused.
+TEST_F(PlyDialogRead, PositionsCanComeFromMappedCustomProperties)
+{
+    // A triangle in the xz plane: its normals, computed from the mapped positions, point down y.
+    const std::string file = ascii("element vertex 3\nproperty float px\nproperty float py\nproperty float pz\n"
+                                   "property uchar red\nproperty uchar green\nproperty uchar blue\n"
+                                   "element face 1\nproperty list uchar int vertex_indices\n",
+                                   "0 0 0 255 0 0\n1 0 0 0 255 0\n0 0 1 0 0 255\n3 0 1 2\n");
+    struct Case
+    {
+        const char* name;
+        bool accept;
+        bool mapPositions;
+        bool read;
+    };
+    const Case cases[] = {
+        {"mapped to the positions", true, true, true},
+        {"mapped elsewhere", true, false, false},
+        {"dialog cancelled", false, false, false},
+    };
+    for (const Case& c : cases) {
+        QStringList offered;
+        reader.setDialogRunner([&](LoadPLYDialog& dialog) {
+            offered = slotItems(dialog, 0);
+            const char* slot = c.mapPositions ? "PositionsIndex" : "TexCoordsIndex";
+            const char* components[] = {"X", "Y", "Z"};
+            for (int row = 0; row < 3; ++row)
+                choose(dialog, row, slot, components[row]);
+            return static_cast<int>(c.accept ? QDialog::Accepted : QDialog::Rejected);
+        });
+        log.clear();
+        OSG::NodeRecPtr node = read(file);
+        EXPECT_EQ(offered.value(0), "PositionsIndex") << c.name;
+        if (!c.read) {
+            EXPECT_EQ(node, nullptr) << c.name;
+            EXPECT_TRUE(log.contains("have no position")) << c.name;
+            continue;
+        }
+        ASSERT_NE(node, nullptr) << c.name;
+        const GeometryValues values = valuesOf(node);
+        EXPECT_EQ(values.positions, (std::vector<OSG::Vec3f>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}})) << c.name;
+        EXPECT_EQ(values.colours, (std::vector<OSG::Vec3f>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}})) << c.name;
+        EXPECT_EQ(values.normals, (std::vector<OSG::Vec3f>(3, OSG::Vec3f(0, -1, 0)))) << c.name;
+        EXPECT_EQ(values.types, (std::vector<unsigned>{GL_TRIANGLES})) << c.name;
+        EXPECT_EQ(values.indices, (std::vector<unsigned>{0, 1, 2})) << c.name;
+    }
+}
+
 // The dialog as the host shows it: modal, answered by clicking its buttons.
 TEST_F(PlyDialogRead, ModalDialogIsAnsweredWithItsButtons)
 {
