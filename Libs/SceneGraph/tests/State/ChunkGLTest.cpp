@@ -143,6 +143,31 @@ TEST_F(ChunkGLTest, TextureShowsItsImageAndFollowsChangesOfTheImage)
     EXPECT_LE(log.pieces().size(), 2u);
 }
 
+TEST_F(ChunkGLTest, AnExternalFormatThatDoesNotFitTheImageGivesWayToTheImagesOwn)
+{
+    // RGB texels uploaded as if they were RGBA would be read past the image and shown
+    // shifted; the image's own layout is used and the mismatch said once.
+    ImageRecPtr           image = quadrantImage();
+    TextureObjChunkRecPtr tex   = TextureObjChunk::create();
+    tex->setImage(image);
+    tex->setExternalFormat(GL_RGBA);
+    tex->setMinFilter(GL_NEAREST);
+    tex->setMagFilter(GL_NEAREST);
+    TextureEnvChunkRecPtr texEnv = TextureEnvChunk::create();
+    texEnv->setEnvMode(GL_REPLACE);
+    StateRecPtr          state = stateWith(tex, texEnv);
+    SceneGraphLogCapture log;
+    draw(state);
+    draw(state);
+    expectQuadrantImageShown();
+    EXPECT_EQ(log.count("external format"), 1u);
+
+    // A layout of the same size, here BGR for RGB texels, is the caller's choice and kept.
+    tex->setExternalFormat(GL_BGR);
+    draw(state);
+    EXPECT_TRUE(pixelIs(16, 16, 0, 0, 255));
+}
+
 TEST_F(ChunkGLTest, RectangleTexturesAndMipmappedFiltersWork)
 {
     std::vector<UInt8> texels(3 * 3 * 4, 0);
