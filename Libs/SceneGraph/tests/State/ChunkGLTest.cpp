@@ -38,6 +38,17 @@ class ChunkGLTest : public DrawEnvTest
         return state;
     }
 
+    // A state showing the image's texels as they are: nearest texel, replacing the colour.
+    static StateTransitPtr texelsShown(TextureObjChunk* tex, Image* image)
+    {
+        tex->setImage(image);
+        tex->setMinFilter(GL_NEAREST);
+        tex->setMagFilter(GL_NEAREST);
+        TextureEnvChunkRecPtr texEnv = TextureEnvChunk::create();
+        texEnv->setEnvMode(GL_REPLACE);
+        return stateWith(tex, texEnv);
+    }
+
     static MaterialChunkTransitPtr unlit(const Color4f& diffuse)
     {
         MaterialChunkTransitPtr mat = MaterialChunk::create();
@@ -116,13 +127,8 @@ TEST_F(ChunkGLTest, TextureShowsItsImageAndFollowsChangesOfTheImage)
 {
     ImageRecPtr image = quadrantImage();
     ASSERT_NE(image, nullptr);
-    TextureObjChunkRecPtr tex = TextureObjChunk::create();
-    tex->setImage(image);
-    tex->setMinFilter(GL_NEAREST);
-    tex->setMagFilter(GL_NEAREST);
-    TextureEnvChunkRecPtr texEnv = TextureEnvChunk::create();
-    texEnv->setEnvMode(GL_REPLACE);
-    StateRecPtr state = stateWith(tex, texEnv);
+    TextureObjChunkRecPtr tex   = TextureObjChunk::create();
+    StateRecPtr           state = texelsShown(tex, image);
     draw(state);
     expectQuadrantImageShown();
 
@@ -149,13 +155,8 @@ TEST_F(ChunkGLTest, AnExternalFormatThatDoesNotFitTheImageGivesWayToTheImagesOwn
     // shifted; the image's own layout is used and the mismatch said once.
     ImageRecPtr           image = quadrantImage();
     TextureObjChunkRecPtr tex   = TextureObjChunk::create();
-    tex->setImage(image);
     tex->setExternalFormat(GL_RGBA);
-    tex->setMinFilter(GL_NEAREST);
-    tex->setMagFilter(GL_NEAREST);
-    TextureEnvChunkRecPtr texEnv = TextureEnvChunk::create();
-    texEnv->setEnvMode(GL_REPLACE);
-    StateRecPtr          state = stateWith(tex, texEnv);
+    StateRecPtr          state = texelsShown(tex, image);
     SceneGraphLogCapture log;
     draw(state);
     draw(state);
