@@ -154,6 +154,9 @@ bool limitResolution(OSG::UInt32& width, OSG::UInt32& height)
         height = MaxResolution;
         width = static_cast<OSG::UInt32>(static_cast<float>(width) * ratio);
     }
+    // A thin strip would round to no pixels at all, and an image of no pixels cannot be rendered.
+    width = std::max<OSG::UInt32>(width, 1);
+    height = std::max<OSG::UInt32>(height, 1);
     VLOG_INFO << Util::format("image resolution (%d %d) too high, changed to (%d %d)\n", static_cast<int>(oldWidth),
                               static_cast<int>(oldHeight), static_cast<int>(width), static_cast<int>(height));
     return true;

@@ -210,6 +210,8 @@ TEST(ScreenshotResolution, AnOverLargeSizeKeepsItsAspectRatio)
         {15000, 30000, 7416, 14832, true},
         {20000, 20000, 14832, 14832, true},
         {15000, 100, 14832, 98, true},
+        {30000, 1, 14832, 1, true}, // a thin strip keeps at least one pixel
+        {1, 40000, 1, 14832, true},
         {14832, 14832, 14832, 14832, false},
         {1000, 1000, 1000, 1000, false},
     };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 
 namespace OSG
 {
@@ -24,6 +25,27 @@ std::string suffixOf(const std::string& fileName)
     std::transform(suffix.begin(), suffix.end(), suffix.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return suffix;
+}
+
+// Runs a file type's read or write. A file may declare a size no memory can hold (a
+// corrupt or hostile header): the allocation failure becomes the reason, never an
+// exception out of the library.
+template <class Operation>
+bool guarded(Operation operation, std::string& reason)
+{
+    try
+    {
+        return operation();
+    }
+    catch(const std::bad_alloc&)
+    {
+        reason = "the pixels do not fit into memory";
+    }
+    catch(const std::exception& e)
+    {
+        reason = std::string("the pixels cannot be held (") + e.what() + ")";
+    }
+    return false;
 }
 } // namespace
 
@@ -95,7 +117,7 @@ bool ImageFileHandler::read(Image* image, const Char8* fileName)
     std::string    reason;
     if(type == nullptr)
         return false;
-    if(!type->read(image, fileName, reason))
+    if(!guarded([&] { return type->read(image, fileName, reason); }, reason))
     {
         SWARNING << "ImageFileHandler::read: cannot read '" << fileName << "' as " << type->getName() << ": "
                  << reason << "." << endLog;
@@ -110,7 +132,7 @@ bool ImageFileHandler::write(const Image* image, const Char8* fileName)
     std::string    reason;
     if(type == nullptr)
         return false;
-    if(!type->write(image, fileName, reason))
+    if(!guarded([&] { return type->write(image, fileName, reason); }, reason))
     {
         SWARNING << "ImageFileHandler::write: cannot write '" << fileName << "' as " << type->getName() << ": "
                  << reason << "." << endLog;

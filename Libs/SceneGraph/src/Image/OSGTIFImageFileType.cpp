@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace OSG
@@ -99,7 +100,9 @@ TIFImageFileType::TIFImageFileType()
 bool TIFImageFileType::read(Image* image, const std::string& fileName, std::string& reason)
 {
     std::string message;
-    TIFF*       tif = openTiff(fileName, "r", message);
+    // Closed on every way out, also when a declared size cannot be allocated.
+    std::unique_ptr<TIFF, void (*)(TIFF*)> file(openTiff(fileName, "r", message), TIFFClose);
+    TIFF*                                   tif = file.get();
     if(tif == nullptr)
     {
         fail(reason, "the file cannot be opened as TIFF", message);
@@ -148,13 +151,12 @@ bool TIFImageFileType::read(Image* image, const std::string& fileName, std::stri
         {
             fail(reason, "this kind of TIFF (" + std::to_string(bps) + " bits, " + std::to_string(spp) +
                              " samples) is not supported", message);
-            TIFFClose(tif);
             return false;
         }
         if(!ok)
             fail(reason, "the pixel data cannot be read", message);
     }
-    TIFFClose(tif);
+    file.reset();
     if(ok && !pixels.storeIn(image))
     {
         reason = "the image cannot hold its pixels";

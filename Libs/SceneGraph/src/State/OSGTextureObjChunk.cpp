@@ -1,7 +1,10 @@
 #include "OSGTextureObjChunk.h"
 
 #include "OSGImage.h"
+#include "OSGLog.h"
 #include "OSGTextureObjChunkGL.h"
+
+#include <sstream>
 
 namespace OSG
 {
@@ -98,6 +101,29 @@ GLenum externalFor(GLenum pixelFormat)
         return pixelFormat;
     }
 }
+// Values per pixel of an upload or read-back format; 0 for a format not known here.
+UInt32 formatComponents(GLenum format)
+{
+    switch(format)
+    {
+      case GL_RED:
+      case GL_GREEN:
+      case GL_BLUE:
+      case GL_RED_INTEGER:
+        return 1;
+      case GL_RG:
+      case GL_RG_INTEGER:
+        return 2;
+      case GL_RGB_INTEGER:
+      case GL_BGR_INTEGER:
+        return 3;
+      case GL_RGBA_INTEGER:
+      case GL_BGRA_INTEGER:
+        return 4;
+      default:
+        return Image::getComponents(format);
+    }
+}
 } // namespace
 
 TextureObjChunk::TextureObjChunk() = default;
@@ -123,6 +149,19 @@ void TextureObjChunk::determineFormats(GLenum& internalFormat, GLenum& externalF
 
     internalFormat = getInternalFormat() != GL_NONE ? getInternalFormat() : internalFor(pixelFormat, dataType);
     externalFormat = getExternalFormat() != GL_NONE ? getExternalFormat() : externalFor(pixelFormat);
+    // OpenGL reads and writes the image's memory in the external format: one with another
+    // number of values per pixel would read past the image at upload and write past it at
+    // read-back. The image's own layout holds then.
+    const UInt32 given = formatComponents(externalFormat);
+    const UInt32 own   = Image::getComponents(pixelFormat);
+    if(getExternalFormat() != GL_NONE && given != 0 && own != 0 && given != own)
+    {
+        std::ostringstream text;
+        text << "TextureObjChunk: the external format 0x" << std::hex << getExternalFormat() << std::dec << " has "
+             << given << " values per pixel, the image " << own << "; the image's own format is used.";
+        warnOncePer(this, text.str());
+        externalFormat = externalFor(pixelFormat);
+    }
     // Packed depth-stencil data only goes with the depth-stencil format.
     type = static_cast<GLenum>(dataType);
     if(externalFormat == GL_DEPTH_STENCIL)

@@ -20,7 +20,8 @@ class OSG_SYSTEM_DLLMAPPING TextureObjChunk : public TextureObjChunkBase
     // depth-stencil images depth formats) and the external format is the image's pixel
     // format, with GL_INTENSITY uploaded as GL_LUMINANCE. `type` is the image's data
     // type, GL_UNSIGNED_INT_24_8 when uploading as GL_DEPTH_STENCIL. Without an image (or with an
-    // unknown format) the unset formats are GL_NONE.
+    // unknown format) the unset formats are GL_NONE. An external format set with another number
+    // of values per pixel than the image has gives way to the image's own (with a warning).
     void determineFormats(GLenum& internalFormat, GLenum& externalFormat) const;
     void determineFormats(GLenum& internalFormat, GLenum& externalFormat, GLenum& type) const;
 

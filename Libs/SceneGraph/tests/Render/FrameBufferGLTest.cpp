@@ -152,6 +152,32 @@ TEST_F(FrameBufferGLTest, TheTargetsPictureIsReadyForPartitionsDrawnAfterIt)
     EXPECT_TRUE(pixelIs(18, 18, 0, 0, 255));
 }
 
+TEST_F(FrameBufferGLTest, AReadBackKeepsToTheImagesOwnPixelLayout)
+{
+    // An RGB image behind a texture whose external format asks for RGBA: read back as
+    // RGBA it would get a fourth more bytes than it holds.
+    ImageRecPtr rgb = Image::create();
+    rgb->set(Image::OSG_RGB_PF, Target, Target, 1, 1, 1, 0.0, nullptr, Image::OSG_UINT8_IMAGEDATA, false);
+    colors->getTexture()->setImage(rgb);
+    colors->getTexture()->setExternalFormat(GL_RGBA);
+    SceneGraphLogCapture log;
+    render();
+    render();
+    EXPECT_EQ(log.count("external format"), 1u) << "said once";
+    ASSERT_EQ(rgb->getSize(), UInt64(Target) * Target * 3);
+    // Every pixel is the quad's red or the stage's blue, in RGB triples.
+    Int32 red = 0, blue = 0;
+    for(UInt64 i = 0; i < rgb->getSize(); i += 3)
+    {
+        const UInt8* p = rgb->getData() + i;
+        red += p[0] == 255 && p[1] == 0 && p[2] == 0;
+        blue += p[0] == 0 && p[1] == 0 && p[2] == 255;
+    }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(blue, 0);
+    EXPECT_EQ(red + blue, Target * Target);
+}
+
 TEST_F(FrameBufferGLTest, NestedStagesInheritTheTargetAndResizingFollows)
 {
     // The outer stage clears depth only; an inner stage without a target of its own

@@ -38,6 +38,17 @@ class ChunkGLTest : public DrawEnvTest
         return state;
     }
 
+    // A state showing the image's texels as they are: nearest texel, replacing the colour.
+    static StateTransitPtr texelsShown(TextureObjChunk* tex, Image* image)
+    {
+        tex->setImage(image);
+        tex->setMinFilter(GL_NEAREST);
+        tex->setMagFilter(GL_NEAREST);
+        TextureEnvChunkRecPtr texEnv = TextureEnvChunk::create();
+        texEnv->setEnvMode(GL_REPLACE);
+        return stateWith(tex, texEnv);
+    }
+
     static MaterialChunkTransitPtr unlit(const Color4f& diffuse)
     {
         MaterialChunkTransitPtr mat = MaterialChunk::create();
@@ -116,13 +127,8 @@ TEST_F(ChunkGLTest, TextureShowsItsImageAndFollowsChangesOfTheImage)
 {
     ImageRecPtr image = quadrantImage();
     ASSERT_NE(image, nullptr);
-    TextureObjChunkRecPtr tex = TextureObjChunk::create();
-    tex->setImage(image);
-    tex->setMinFilter(GL_NEAREST);
-    tex->setMagFilter(GL_NEAREST);
-    TextureEnvChunkRecPtr texEnv = TextureEnvChunk::create();
-    texEnv->setEnvMode(GL_REPLACE);
-    StateRecPtr state = stateWith(tex, texEnv);
+    TextureObjChunkRecPtr tex   = TextureObjChunk::create();
+    StateRecPtr           state = texelsShown(tex, image);
     draw(state);
     expectQuadrantImageShown();
 
@@ -141,6 +147,26 @@ TEST_F(ChunkGLTest, TextureShowsItsImageAndFollowsChangesOfTheImage)
     draw(state);
     draw(state);
     EXPECT_LE(log.pieces().size(), 2u);
+}
+
+TEST_F(ChunkGLTest, AnExternalFormatThatDoesNotFitTheImageGivesWayToTheImagesOwn)
+{
+    // RGB texels uploaded as if they were RGBA would be read past the image and shown
+    // shifted; the image's own layout is used and the mismatch said once.
+    ImageRecPtr           image = quadrantImage();
+    TextureObjChunkRecPtr tex   = TextureObjChunk::create();
+    tex->setExternalFormat(GL_RGBA);
+    StateRecPtr          state = texelsShown(tex, image);
+    SceneGraphLogCapture log;
+    draw(state);
+    draw(state);
+    expectQuadrantImageShown();
+    EXPECT_EQ(log.count("external format"), 1u);
+
+    // A layout of the same size, here BGR for RGB texels, is the caller's choice and kept.
+    tex->setExternalFormat(GL_BGR);
+    draw(state);
+    EXPECT_TRUE(pixelIs(16, 16, 0, 0, 255));
 }
 
 TEST_F(ChunkGLTest, RectangleTexturesAndMipmappedFiltersWork)
