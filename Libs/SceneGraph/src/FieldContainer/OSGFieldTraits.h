@@ -92,11 +92,15 @@ template <class T> bool parseNumber(const Char8*& p, T& value)
     }
 }
 
+// Strings are C strings in scene files: the binary form ends them at the first 0, and
+// the text ends there too, so a 0 never reaches a file that could not be read back.
 inline void appendString(std::string& out, const std::string& value)
 {
     out += '"';
     for(char c : value)
     {
+        if(c == '\0')
+            break;
         if(c == '"' || c == '\\')
             out += '\\';
         out += c;
