@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -73,8 +74,15 @@ template <class T> bool parseNumber(const Char8*& p, T& value)
         auto res = std::from_chars(q, end, v, base);
         if(res.ec != std::errc() || res.ptr == q)
             return false;
+        // A number the type cannot hold is an error, not a silently different value
+        // ("-1" still gives an unsigned type its largest value).
+        if(!std::is_signed<T>::value && v > static_cast<decltype(v)>(std::numeric_limits<T>::max()))
+            return false;
         if(negative)
             v = 0 - v;
+        if(std::is_signed<T>::value && (v < static_cast<decltype(v)>(std::numeric_limits<T>::min()) ||
+                                        v > static_cast<decltype(v)>(std::numeric_limits<T>::max())))
+            return false;
         value = static_cast<T>(v);
         p     = res.ptr;
         return true;
