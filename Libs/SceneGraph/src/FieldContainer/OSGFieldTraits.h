@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -73,8 +74,15 @@ template <class T> bool parseNumber(const Char8*& p, T& value)
         auto res = std::from_chars(q, end, v, base);
         if(res.ec != std::errc() || res.ptr == q)
             return false;
+        // A number the type cannot hold is an error, not a silently different value
+        // ("-1" still gives an unsigned type its largest value).
+        if(!std::is_signed<T>::value && v > static_cast<decltype(v)>(std::numeric_limits<T>::max()))
+            return false;
         if(negative)
             v = 0 - v;
+        if(std::is_signed<T>::value && (v < static_cast<decltype(v)>(std::numeric_limits<T>::min()) ||
+                                        v > static_cast<decltype(v)>(std::numeric_limits<T>::max())))
+            return false;
         value = static_cast<T>(v);
         p     = res.ptr;
         return true;
@@ -92,11 +100,15 @@ template <class T> bool parseNumber(const Char8*& p, T& value)
     }
 }
 
+// Strings are C strings in scene files: the binary form ends them at the first 0, and
+// the text ends there too, so a 0 never reaches a file that could not be read back.
 inline void appendString(std::string& out, const std::string& value)
 {
     out += '"';
     for(char c : value)
     {
+        if(c == '\0')
+            break;
         if(c == '"' || c == '\\')
             out += '\\';
         out += c;

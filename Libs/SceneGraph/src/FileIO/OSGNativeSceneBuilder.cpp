@@ -4,6 +4,7 @@
 #include "OSGFieldContainerFactory.h"
 #include "OSGLog.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace OSG
@@ -196,7 +197,7 @@ bool NativeSceneBuilder::checkChildren()
     return true;
 }
 
-bool NativeSceneBuilder::checkOwningCycles()
+bool NativeSceneBuilder::checkOwningGraph()
 {
     // The owning edges as adjacency lists (compressed rows).
     const SizeT        n = _containers.size();
@@ -218,8 +219,10 @@ bool NativeSceneBuilder::checkOwningCycles()
             edges[fill[pending.container]++] = _targets[pending.begin + i];
     }
 
-    // Depth-first search without recursion: 0 unseen, 1 on the path, 2 done.
+    // Depth-first search without recursion: 0 unseen, 1 on the path, 2 done. A done
+    // container knows the length of the longest owning chain starting at it.
     std::vector<UInt8>                    state(n, 0);
+    std::vector<UInt32>                   nesting(n, 0);
     std::vector<std::pair<UInt32, SizeT>> stack;
     for(UInt32 start = 0; start < n; ++start)
     {
@@ -232,6 +235,17 @@ bool NativeSceneBuilder::checkOwningCycles()
             auto& top = stack.back();
             if(top.second == first[top.first + 1])
             {
+                UInt32 below = 0;
+                for(SizeT e = first[top.first]; e < first[top.first + 1]; ++e)
+                {
+                    if(edges[e] != 0)
+                        below = std::max(below, nesting[edges[e] - 1]);
+                }
+                nesting[top.first] = below + 1;
+                if(nesting[top.first] > MaxNesting)
+                    return fail("the " + describe(_containers[top.first]->getType(), _fileIds[top.first]) +
+                                " starts a chain of more than " + std::to_string(MaxNesting) +
+                                " containers nested in each other");
                 state[top.first] = 2;
                 stack.pop_back();
                 continue;
@@ -278,7 +292,7 @@ NodeTransitPtr NativeSceneBuilder::finish()
 {
     if(!_failed && _containers.empty())
         fail("the file holds no scene");
-    if(_failed || !checkChildren() || !checkOwningCycles())
+    if(_failed || !checkChildren() || !checkOwningGraph())
         return NodeTransitPtr();
     try
     {

@@ -1,7 +1,8 @@
 // Builds the scene a native scene file describes, for both native readers: creates the
 // containers by type name, takes the pointer fields the reader found, checks the whole
 // graph (every id known, every target of the field's type, nothing the child of two
-// containers, no cycle of owning pointers) and only then applies the pointers through
+// containers, no cycle of owning pointers, no chain of owning pointers longer than
+// MaxNesting) and only then applies the pointers through
 // copyFromBin, with the file's ids mapped to the new containers. A failure logs one
 // error and releases everything read, so no partly built scene is handed out.
 #pragma once
@@ -19,6 +20,11 @@ namespace OSG
 class OSG_SYSTEM_DLLMAPPING NativeSceneBuilder
 {
   public:
+    // The longest chain of containers holding each other (a node, its child, ...) that
+    // a file may describe. Releasing, traversing and bounding a scene recurse along such
+    // chains, so a far deeper one would overflow the stack; real scenes stay far below.
+    static constexpr UInt32 MaxNesting = 4096;
+
     // `format` and `source` name the reader and the file in messages.
     NativeSceneBuilder(const Char8* format, const std::string& source);
     ~NativeSceneBuilder();
@@ -64,7 +70,7 @@ class OSG_SYSTEM_DLLMAPPING NativeSceneBuilder
     class IdMapper;
 
     bool checkChildren();
-    bool checkOwningCycles();
+    bool checkOwningGraph();
     bool applyPointers();
 
     const Char8*                       _format;

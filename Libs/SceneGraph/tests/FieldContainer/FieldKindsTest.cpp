@@ -292,6 +292,9 @@ TEST_F(FieldKinds, ValueHandlesReadWriteAndSpeakText)
     EXPECT_FALSE(c->editField("count")->pushValueFromString("seven"));
     EXPECT_FALSE(c->editField("position")->pushValueFromString("1 2"));
     EXPECT_FALSE(c->editField("count")->pushValueFromString("5 trailing"));
+    EXPECT_FALSE(c->editField("count")->pushValueFromString("2147483648"));    // beyond Int32
+    EXPECT_FALSE(c->editField("count")->pushValueFromString("-2147483649"));
+    EXPECT_FALSE(c->editField("format")->pushValueFromString("0x100000000")); // beyond GLenum
     EXPECT_EQ(c->getCount(), -42);
 
     // No handle for a field the container does not have.

@@ -3,6 +3,7 @@
 #include "OSGBinarySceneFormat.h"
 #include "OSGGroup.h"
 #include "OSGName.h"
+#include "OSGNativeSceneBuilder.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGTransform.h"
 
@@ -248,6 +249,9 @@ TEST_F(NativeRobustness, BrokenTextFilesAreRejected)
         {"internal field", head + "Node @1 {\n  parent = null\n}\n", "not kept"},
         {"field twice", head + "Node @1 {\n  travMask = 1\n  travMask = 2\n}\n", "twice"},
         {"bad value", head + "Node @1 {\n  travMask = many\n}\n", "cannot be read"},
+        {"value out of range", head + "Node @1 {\n  travMask = 4294967296\n}\n", "cannot be read"},
+        {"bulk value out of range",
+         head + "Node @1 {\n  core = @2\n}\nFileIOTestCore @2 {\n  indices = 1, 4294967296\n}\n", "cannot be read"},
         {"root is a name", head + "Name @2 {\n}\nNode @1 {\n}\n", "not a Node"},
         {"bad bulk value", head + "Node @1 {\n  core = @2\n}\nFileIOTestCore @2 {\n  positions = 1 2 3, 4 5\n}\n",
          "cannot be read"},
@@ -273,6 +277,42 @@ TEST_F(NativeRobustness, BrokenTextFilesAreRejected)
     };
     for(const Case& c : cases)
         expectRejected(writeOsg("broken.osg", c.text), c.what, c.message);
+}
+
+TEST_F(NativeRobustness, ScenesNestedDeeperThanTheLimitAreRejected)
+{
+    // A chain of nodes, each the only child of the one before: releasing or traversing a
+    // far deeper one would overflow the stack, so the readers refuse it.
+    auto chain = [](UInt32 length, OsbFile& osb, std::string& osg)
+    {
+        osb = OsbFile{{NodeChildren}, std::vector<UInt32>(length, 0), {}};
+        osg = "#VYR-OSG 1 ascii\n";
+        for(UInt32 id = 1; id <= length; ++id)
+        {
+            osb.data.push_back({id < length ? u32s({1, id + 1}) : u32s({0})});
+            osg += "Node @" + std::to_string(id) + " {\n";
+            if(id < length)
+                osg += "  children = @" + std::to_string(id + 1) + "\n";
+            osg += "}\n";
+        }
+    };
+    OsbFile     osb;
+    std::string osg;
+
+    chain(NativeSceneBuilder::MaxNesting, osb, osg);
+    for(const std::string& path : {writeOsb("deepest.osb", osb.bytes()), writeOsg("deepest.osg", osg)})
+    {
+        NodeRecPtr root = SceneFileHandler::the()->read(path.c_str());
+        ASSERT_NE(root, nullptr) << path;
+        UInt32 depth = 1;
+        for(Node* n = root; n->getNChildren() == 1; n = n->getChild(0))
+            ++depth;
+        EXPECT_EQ(depth, NativeSceneBuilder::MaxNesting) << path;
+    }
+
+    chain(NativeSceneBuilder::MaxNesting + 1, osb, osg);
+    expectRejected(writeOsb("deeper.osb", osb.bytes()), "binary chain", "nested");
+    expectRejected(writeOsg("deeper.osg", osg), "text chain", "nested");
 }
 
 TEST_F(NativeRobustness, EveryByteFlipIsSurvived)

@@ -212,6 +212,15 @@ TEST_P(NativeRoundTrip, ASubtreeWritesItsNodeAsRoot)
     EXPECT_EQ(copy->getNChildren(), 3u);
 }
 
+TEST_P(NativeRoundTrip, AStringEndsAtItsFirstZeroByte)
+{
+    NodeRecPtr root = Node::create();
+    setName(root, std::string("before\0after", 12));
+    NodeRecPtr copy = roundTrip(root);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(std::string(getName(copy)), "before");
+}
+
 TEST_P(NativeRoundTrip, ATypeOfALibraryLoadedLaterRoundTrips)
 {
     ASSERT_NE(SharedObjectHandler::the()->getSharedObject(OSG_TEST_LIB_FileIO), nullptr);
