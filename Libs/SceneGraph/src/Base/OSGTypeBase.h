@@ -21,7 +21,7 @@ class OSG_BASE_DLLMAPPING TypeBase
         FactoryPost = 2,
         SystemPost  = FactoryPost
     };
-    static const UInt32 NumInitPhases = 3;
+    static constexpr UInt32 NumInitPhases = 3;
 
     // Registers the type with the type factory; a name already taken is refused with a
     // warning and the type keeps id 0.

@@ -21,7 +21,7 @@ class VecStorage
     typedef typename std::conditional<std::is_same<ValueTypeT, Real64>::value, Real64, Real32>::type
         RealReturnType;
 
-    static const UInt32 _uiSize = SizeI;
+    static constexpr UInt32 _uiSize = SizeI;
 
     VecStorage() : _values{} {}
 

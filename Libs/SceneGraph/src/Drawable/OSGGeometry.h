@@ -25,20 +25,20 @@ class OSG_SYSTEM_DLLMAPPING Geometry : public GeometryBase
     typedef GeometryBase Inherited;
 
     // Property slots.
-    static const UInt16 PositionsIndex       = 0;
-    static const UInt16 NormalsIndex         = 2;
-    static const UInt16 ColorsIndex          = 3;
-    static const UInt16 SecondaryColorsIndex = 4;
-    static const UInt16 TexCoordsIndex       = 8;
-    static const UInt16 TexCoords1Index      = 9;
-    static const UInt16 TexCoords2Index      = 10;
-    static const UInt16 TexCoords3Index      = 11;
-    static const UInt16 TexCoords4Index      = 12;
-    static const UInt16 TexCoords5Index      = 13;
-    static const UInt16 TexCoords6Index      = 14;
-    static const UInt16 TexCoords7Index      = 15;
+    static constexpr UInt16 PositionsIndex       = 0;
+    static constexpr UInt16 NormalsIndex         = 2;
+    static constexpr UInt16 ColorsIndex          = 3;
+    static constexpr UInt16 SecondaryColorsIndex = 4;
+    static constexpr UInt16 TexCoordsIndex       = 8;
+    static constexpr UInt16 TexCoords1Index      = 9;
+    static constexpr UInt16 TexCoords2Index      = 10;
+    static constexpr UInt16 TexCoords3Index      = 11;
+    static constexpr UInt16 TexCoords4Index      = 12;
+    static constexpr UInt16 TexCoords5Index      = 13;
+    static constexpr UInt16 TexCoords6Index      = 14;
+    static constexpr UInt16 TexCoords7Index      = 15;
     // Slots 0 .. MaxAttribs - 1 can be set.
-    static const UInt16 MaxAttribs = 16;
+    static constexpr UInt16 MaxAttribs = 16;
 
     // ---- slots; out-of-range slots read null, and setting one is refused with a warning
     GeoVectorProperty* getProperty(UInt16 slot) const;

@@ -14,7 +14,7 @@ class SimpleGeoBuilder
 {
   public:
     // The largest shape the makers build, in vertices.
-    static const UInt64 MaxVertices = UInt64(1) << 24;
+    static constexpr UInt64 MaxVertices = UInt64(1) << 24;
 
     // False, with a warning naming `maker`, when `valid` is false or `vertices` is more
     // than MaxVertices.

@@ -14,10 +14,10 @@ namespace OSG
 
 // The OpenGL type of one component.
 template <class ComponentT> struct GeoComponentFormat;
-template <> struct GeoComponentFormat<Real32> { static const UInt32 value = GL_FLOAT; };
-template <> struct GeoComponentFormat<UInt8> { static const UInt32 value = GL_UNSIGNED_BYTE; };
-template <> struct GeoComponentFormat<UInt16> { static const UInt32 value = GL_UNSIGNED_SHORT; };
-template <> struct GeoComponentFormat<UInt32> { static const UInt32 value = GL_UNSIGNED_INT; };
+template <> struct GeoComponentFormat<Real32> { static constexpr UInt32 value = GL_FLOAT; };
+template <> struct GeoComponentFormat<UInt8> { static constexpr UInt32 value = GL_UNSIGNED_BYTE; };
+template <> struct GeoComponentFormat<UInt16> { static constexpr UInt32 value = GL_UNSIGNED_SHORT; };
+template <> struct GeoComponentFormat<UInt32> { static constexpr UInt32 value = GL_UNSIGNED_INT; };
 
 // Value access shared by the vector and integral mix-ins. BaseT is the generated base
 // of the concrete type (GeoPnt3fPropertyBase, ...), ValueTraitsT says how one value
@@ -89,13 +89,13 @@ template <class BaseT, class ValueTraitsT> class TypedGeoProperty : public BaseT
 template <class StoredT> struct GeoVectorValueTraits
 {
     typedef typename StoredT::ValueType ComponentType;
-    static const UInt32                 Dimension = StoredT::_uiSize;
+    static constexpr UInt32                 Dimension = StoredT::_uiSize;
 };
 
 template <class StoredT> struct GeoIntegralValueTraits
 {
     typedef StoredT     ComponentType;
-    static const UInt32 Dimension = 1;
+    static constexpr UInt32 Dimension = 1;
 };
 
 // Concrete vector properties: GeoPnt3fProperty, GeoVec3fProperty, GeoColor3fProperty ...

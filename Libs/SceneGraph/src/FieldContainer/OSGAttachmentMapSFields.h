@@ -36,7 +36,7 @@ class OSG_SYSTEM_DLLMAPPING SFAttachmentPtrMap
     typedef std::shared_ptr<GetHandle>  GetHandlePtr;
     typedef std::shared_ptr<EditHandle> EditHandlePtr;
 
-    static const FieldType::Cardinality Cardinality = FieldType::SingleField;
+    static constexpr FieldType::Cardinality Cardinality = FieldType::SingleField;
 
     static const FieldType& getClassType();
     static UInt32           makeKey(UInt16 groupId, UInt16 binding) { return (UInt32(groupId) << 16) | binding; }

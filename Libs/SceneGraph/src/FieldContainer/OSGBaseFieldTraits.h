@@ -87,7 +87,7 @@ template <> struct FieldTraits<GLenum, GLenumNamespace> : public FieldTraitsPODT
 template <> struct FieldTraits<std::string, 0>
 {
     OSG_FIELD_TRAITS_NAMES("std::string", "String")
-    static const bool IsPointerField = false;
+    static constexpr bool IsPointerField = false;
 
     static SizeT getBinSize(const std::string& value) { return BinaryDataHandler::getStringSize(value); }
     static void  copyToBin(BinaryDataHandler& mem, const std::string& value) { mem.putValue(value); }
@@ -116,7 +116,7 @@ OSG_VEC_FIELD_TRAITS(Color4ub, "Color4ub")
 template <> struct FieldTraits<Matrix, 0>
 {
     OSG_FIELD_TRAITS_NAMES("Matrix", "Matrix")
-    static const bool IsPointerField = false;
+    static constexpr bool IsPointerField = false;
 
     static SizeT getBinSize(const Matrix&) { return 16 * sizeof(Real32); }
     static void  copyToBin(BinaryDataHandler& mem, const Matrix& value)
@@ -158,7 +158,7 @@ template <> struct FieldTraits<Matrix, 0>
 template <> struct FieldTraits<Quaternion, 0>
 {
     OSG_FIELD_TRAITS_NAMES("Quaternion", "Quaternion")
-    static const bool IsPointerField = false;
+    static constexpr bool IsPointerField = false;
 
     static SizeT getBinSize(const Quaternion&) { return 4 * sizeof(Real32); }
     static void  copyToBin(BinaryDataHandler& mem, const Quaternion& value)
@@ -198,7 +198,7 @@ template <> struct FieldTraits<Quaternion, 0>
 template <> struct FieldTraits<BoxVolume, 0>
 {
     OSG_FIELD_TRAITS_NAMES("BoxVolume", "BoxVolume")
-    static const bool IsPointerField = false;
+    static constexpr bool IsPointerField = false;
 
     static SizeT getBinSize(const BoxVolume&) { return 1 + 6 * sizeof(Real32); }
     static void  copyToBin(BinaryDataHandler& mem, const BoxVolume& value)

@@ -24,7 +24,7 @@ struct ChangedFunctorCallback
 template <> struct FieldTraits<ChangedFunctorCallback, 0>
 {
     OSG_FIELD_TRAITS_NAMES("ChangedFunctorCallback", "ChangedFunctorCallback")
-    static const bool IsPointerField = false;
+    static constexpr bool IsPointerField = false;
 
     static SizeT getBinSize(const ChangedFunctorCallback&) { return 0; }
     static void  copyToBin(BinaryDataHandler&, const ChangedFunctorCallback&) {}

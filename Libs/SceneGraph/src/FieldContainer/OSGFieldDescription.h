@@ -12,8 +12,8 @@ namespace OSG
 // Field flag values handed to the descriptions.
 struct Field
 {
-    static const UInt32 SFDefaultFlags = 0x0100;
-    static const UInt32 MFDefaultFlags = 0x0100;
+    static constexpr UInt32 SFDefaultFlags = 0x0100;
+    static constexpr UInt32 MFDefaultFlags = 0x0100;
 };
 
 class OSG_SYSTEM_DLLMAPPING FieldDescriptionBase

@@ -141,7 +141,7 @@ inline bool parseString(const Char8*& p, std::string& value)
 // Arithmetic types: fixed binary size, numbers as text.
 template <class ValueT> struct FieldTraitsPODTemplateBase
 {
-    static const bool IsPointerField = false;
+    static constexpr bool IsPointerField = false;
 
     static SizeT getBinSize(const ValueT&) { return sizeof(ValueT); }
     static void  copyToBin(BinaryDataHandler& mem, const ValueT& value) { mem.putValue(value); }
@@ -154,7 +154,7 @@ template <class ValueT> struct FieldTraitsPODTemplateBase
 template <class ValueT> struct FieldTraitsVecTemplateBase
 {
     typedef typename ValueT::ValueType ComponentType;
-    static const bool                  IsPointerField = false;
+    static constexpr bool                  IsPointerField = false;
 
     static SizeT getBinSize(const ValueT&) { return ValueT::_uiSize * sizeof(ComponentType); }
     static void  copyToBin(BinaryDataHandler& mem, const ValueT& value)
@@ -192,7 +192,7 @@ template <class ValueT> struct FieldTraitsVecTemplateBase
 // Container pointers: the value form is the container id, 4 bytes (0 = null).
 template <class ObjPtrT> struct FieldTraitsFCPtrBase
 {
-    static const bool IsPointerField = true;
+    static constexpr bool IsPointerField = true;
     static SizeT      getBinSize(ObjPtrT) { return sizeof(UInt32); }
 };
 

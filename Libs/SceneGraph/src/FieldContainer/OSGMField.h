@@ -29,7 +29,7 @@ template <class ValueT, Int32 NamespaceI = 0> class MField
     typedef EditMFieldHandle<MField>                              EditHandle;
     typedef std::shared_ptr<EditHandle>                           EditHandlePtr;
 
-    static const FieldType::Cardinality Cardinality = FieldType::MultiField;
+    static constexpr FieldType::Cardinality Cardinality = FieldType::MultiField;
 
     static const FieldType& getClassType();
 

@@ -23,7 +23,7 @@ class PointerMFieldCommon : public PointerFieldTargets<ObjT, RefCountPolicyT, Li
     typedef typename StorageType::const_iterator  const_iterator;
     typedef typename StorageType::size_type       size_type;
 
-    static const FieldType::Cardinality Cardinality = FieldType::MultiField;
+    static constexpr FieldType::Cardinality Cardinality = FieldType::MultiField;
 
     size_type      size() const { return _values.size(); }
     bool           empty() const { return _values.empty(); }
@@ -225,7 +225,7 @@ template <class ObjT, Int32 NamespaceI> class ParentPointerMField<ObjT*, Namespa
     typedef EditParentFCPtrMFieldHandle<ParentPointerMField> EditHandle;
     typedef std::shared_ptr<EditHandle>                      EditHandlePtr;
 
-    static const FieldType::Cardinality Cardinality = FieldType::MultiField;
+    static constexpr FieldType::Cardinality Cardinality = FieldType::MultiField;
 
     static const FieldType& getClassType() { return MFieldTraits::getParentFieldType(FieldType::MultiField); }
 

@@ -15,7 +15,7 @@ class PointerSFieldCommon : public PointerFieldTargets<ObjT, RefCountPolicyT, Li
     typedef PointerFieldTargets<ObjT, RefCountPolicyT, LinkT> Inherited;
 
   public:
-    static const FieldType::Cardinality Cardinality = FieldType::SingleField;
+    static constexpr FieldType::Cardinality Cardinality = FieldType::SingleField;
 
     ObjT* getValue() const { return RefCountPolicyT::validate(_fieldValue); }
 
@@ -121,7 +121,7 @@ template <class ObjT, Int32 NamespaceI> class ParentPointerSField<ObjT*, Namespa
     typedef EditParentFCPtrSFieldHandle<ParentPointerSField> EditHandle;
     typedef std::shared_ptr<EditHandle>                      EditHandlePtr;
 
-    static const FieldType::Cardinality Cardinality = FieldType::SingleField;
+    static constexpr FieldType::Cardinality Cardinality = FieldType::SingleField;
 
     static const FieldType& getClassType() { return SFieldTraits::getParentFieldType(FieldType::SingleField); }
 

@@ -12,7 +12,7 @@ namespace OSG
 
 struct NoRefCountPolicy
 {
-    static const RefPolicyKind Kind = RefPolicyUnrefd;
+    static constexpr RefPolicyKind Kind = RefPolicyUnrefd;
     static const Char8*        getName() { return "Unrefd"; }
 
     template <class T> static void addRef(T*) {}
@@ -22,7 +22,7 @@ struct NoRefCountPolicy
 
 struct RecordedRefCountPolicy
 {
-    static const RefPolicyKind Kind = RefPolicyRec;
+    static constexpr RefPolicyKind Kind = RefPolicyRec;
     static const Char8*        getName() { return "Rec"; }
 
     template <class T> static void addRef(T* p)
@@ -40,7 +40,7 @@ struct RecordedRefCountPolicy
 
 struct UnrecordedRefCountPolicy
 {
-    static const RefPolicyKind Kind = RefPolicyUnrec;
+    static constexpr RefPolicyKind Kind = RefPolicyUnrec;
     static const Char8*        getName() { return "Unrec"; }
 
     template <class T> static void addRef(T* p)
@@ -58,7 +58,7 @@ struct UnrecordedRefCountPolicy
 
 struct WeakRefCountPolicy
 {
-    static const RefPolicyKind Kind = RefPolicyWeak;
+    static constexpr RefPolicyKind Kind = RefPolicyWeak;
     static const Char8*        getName() { return "Weak"; }
 
     template <class T> static void addRef(T* p)

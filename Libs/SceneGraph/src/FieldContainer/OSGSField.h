@@ -19,7 +19,7 @@ template <class ValueT, Int32 NamespaceI = 0> class SField
     typedef EditSFieldHandle<SField>                               EditHandle;
     typedef std::shared_ptr<EditHandle>                            EditHandlePtr;
 
-    static const FieldType::Cardinality Cardinality = FieldType::SingleField;
+    static constexpr FieldType::Cardinality Cardinality = FieldType::SingleField;
 
     // Defined once per value type where its field types are registered.
     static const FieldType& getClassType();

@@ -31,7 +31,7 @@ typedef FunctorCallback<DestroyedFunctor> DestroyedFunctorCallback;
 // Traits without a binary or text form.
 template <class CallbackT> struct FunctorCallbackTraitsBase
 {
-    static const bool IsPointerField = false;
+    static constexpr bool IsPointerField = false;
 
     static SizeT getBinSize(const CallbackT&) { return 0; }
     static void  copyToBin(BinaryDataHandler&, const CallbackT&) {}

@@ -80,7 +80,7 @@ class OSG_SYSTEM_DLLMAPPING ShaderVariable
 template <> struct FieldTraits<ShaderVariable, 0>
 {
     OSG_FIELD_TRAITS_NAMES("ShaderVariable", "ShaderVariable")
-    static const bool IsPointerField = false;
+    static constexpr bool IsPointerField = false;
 
     static SizeT getBinSize(const ShaderVariable& value);
     static void  copyToBin(BinaryDataHandler& mem, const ShaderVariable& value);

@@ -46,8 +46,8 @@ class OSG_SYSTEM_DLLMAPPING Window : public WindowBase
     typedef std::function<void(DrawEnv* env, UInt32 glId, GLObjectStatusE mode)> GLObjectDestroyFunctor;
 
     // Class-wide extension and function ids hold this value until they are registered.
-    static const UInt32 invalidExtensionID = 0x7FFFFFFF;
-    static const UInt32 invalidFunctionID  = 0x7FFFFFFF;
+    static constexpr UInt32 invalidExtensionID = 0x7FFFFFFF;
+    static constexpr UInt32 invalidFunctionID  = 0x7FFFFFFF;
 
     // ---- ports, drawn in order
     void      addPort(Viewport* const port);
