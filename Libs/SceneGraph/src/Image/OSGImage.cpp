@@ -94,36 +94,66 @@ bool Image::set(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int3
     // Packed depth-stencil pixels are one 32-bit value whatever the component type says.
     const Int32 bpp = pixelFormat == OSG_DEPTH_STENCIL_PF ? 4 : static_cast<Int32>(components * compSize);
 
-    ImageBase::setPixelFormat(pixelFormat);
-    ImageBase::setDataType(type);
-    ImageBase::setWidth(width);
-    ImageBase::setHeight(height);
-    ImageBase::setDepth(depth);
-    setDimension(depth > 1 ? 3 : (height > 1 ? 2 : 1));
-    setComponentSize(static_cast<Int32>(compSize));
-    setBpp(bpp);
-    setMipMapCount(mipmapCount);
-    setFrameCount(frameCount);
-    setFrameDelay(frameDelay);
-    setSideCount(sideCount);
+    // Every level is at most as large as the first, so this bounds the whole image; checked in
+    // floating point because the exact byte count can overflow 64 bits.
+    const double bound = static_cast<double>(width) * height * depth * bpp * mipmapCount * frameCount * sideCount;
+    if(allocMem && bound > static_cast<double>(std::vector<UInt8>().max_size()))
+    {
+        SWARNING << "Image::set: the pixels of a " << width << " x " << height << " x " << depth
+                 << " image do not fit into memory." << std::endl;
+        return false;
+    }
 
-    const UInt64 sideSize  = levelOffset(mipmapCount);
-    const UInt64 frameSize = sideSize * static_cast<UInt64>(sideCount);
-    const UInt64 int32Max = 0x7FFFFFFF;
-    setSideSize(static_cast<Int32>(std::min(sideSize, int32Max)));
-    setFrameSize(static_cast<Int32>(std::min(frameSize, int32Max)));
+    const Shape previous{getPixelFormat(), getDataType(), getWidth(), getHeight(), getDepth(), getMipMapCount(),
+                         getFrameCount(), getFrameDelay(), getSideCount(), getBpp(), getComponentSize()};
+    applyShape({pixelFormat, type, width, height, depth, mipmapCount, frameCount, frameDelay, sideCount, bpp,
+                static_cast<Int32>(compSize)});
 
-    MFUInt8* pixel = editMFPixel();
-    pixel->clear();
+    // The new pixels are made before the old ones go, so an image that does not fit keeps
+    // what it had.
+    std::vector<UInt8> values;
     if(allocMem)
     {
-        const UInt64 size = frameSize * static_cast<UInt64>(frameCount);
-        if(data != nullptr)
-            pixel->getValues().assign(data, data + size);
-        else
-            pixel->resize(size, 0);
+        const UInt64 size = levelOffset(mipmapCount) * static_cast<UInt64>(sideCount) * static_cast<UInt64>(frameCount);
+        try
+        {
+            if(data != nullptr)
+                values.assign(data, data + size);
+            else
+                values.resize(size, 0);
+        }
+        catch(const std::exception&)
+        {
+            SWARNING << "Image::set: the " << size << " bytes of a " << width << " x " << height << " x " << depth
+                     << " image do not fit into memory." << std::endl;
+            applyShape(previous);
+            return false;
+        }
     }
+    editMFPixel()->getValues().swap(values);
     return true;
+}
+
+void Image::applyShape(const Shape& shape)
+{
+    ImageBase::setPixelFormat(shape.pixelFormat);
+    ImageBase::setDataType(shape.dataType);
+    ImageBase::setWidth(shape.width);
+    ImageBase::setHeight(shape.height);
+    ImageBase::setDepth(shape.depth);
+    setDimension(shape.depth > 1 ? 3 : (shape.height > 1 ? 2 : 1));
+    setComponentSize(shape.componentSize);
+    setBpp(shape.bpp);
+    setMipMapCount(shape.mipmapCount);
+    setFrameCount(shape.frameCount);
+    setFrameDelay(shape.frameDelay);
+    setSideCount(shape.sideCount);
+
+    const UInt64 sideSize  = levelOffset(shape.mipmapCount);
+    const UInt64 frameSize = sideSize * static_cast<UInt64>(shape.sideCount);
+    const UInt64 int32Max  = 0x7FFFFFFF;
+    setSideSize(static_cast<Int32>(std::min(sideSize, int32Max)));
+    setFrameSize(static_cast<Int32>(std::min(frameSize, int32Max)));
 }
 
 bool Image::reformat(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int32 dataType)

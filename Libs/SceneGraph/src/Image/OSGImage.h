@@ -59,8 +59,8 @@ class OSG_SYSTEM_DLLMAPPING Image : public ImageBase
     // frames and sides, into which `data` (laid out as the image) is copied, or zeros
     // when `data` is null. Without `allocMem` the image has no client memory (a
     // render-target image) and `data` is not used. Fails with an error, changing nothing,
-    // for an unknown pixel format or data type or a size, level, frame or side count
-    // below 1 (a width of 0 makes an empty image).
+    // for an unknown pixel format or data type, a size, level, frame or side count
+    // below 1 (a width of 0 makes an empty image) or pixels that do not fit into memory.
     bool set(UInt32 pixelFormat, Int32 width, Int32 height = 1, Int32 depth = 1, Int32 mipmapCount = 1,
              Int32 frameCount = 1, Real64 frameDelay = 0.0, const UInt8* data = nullptr,
              Int32 type = OSG_UINT8_IMAGEDATA, bool allocMem = true, Int32 sideCount = 1);
@@ -117,6 +117,19 @@ class OSG_SYSTEM_DLLMAPPING Image : public ImageBase
     ~Image() override;
 
   private:
+    // What set() gives an image besides its pixels.
+    struct Shape
+    {
+        UInt32 pixelFormat;
+        Int32  dataType;
+        Int32  width, height, depth;
+        Int32  mipmapCount, frameCount;
+        Real64 frameDelay;
+        Int32  sideCount;
+        Int32  bpp, componentSize;
+    };
+    void applyShape(const Shape& shape);
+
     // set() with the levels, frames, sides and memory kept.
     bool   reformat(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int32 dataType);
     // Offset of a level within one side.

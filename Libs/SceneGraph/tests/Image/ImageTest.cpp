@@ -98,6 +98,28 @@ TEST(Image, BadArgumentsChangeNothing)
     EXPECT_EQ(image->getSize(), 12u);
 }
 
+TEST(Image, SizesNoMemoryHoldsChangeNothing)
+{
+    // Beyond what a vector can address, and within it but beyond any address space.
+    const Int32 sides[] = {0x7FFFFFFF, 1 << 23};
+    for(const Int32 side : sides)
+    {
+        SCOPED_TRACE(side);
+        ImageRecPtr image = Image::create();
+        const UInt8 pixels[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        ASSERT_TRUE(image->set(Image::OSG_RGB_PF, 2, 2, 1, 1, 1, 0.0, pixels));
+        SceneGraphLogCapture log;
+        EXPECT_FALSE(image->set(Image::OSG_RGBA_PF, side, side));
+        EXPECT_FALSE(image->setSize(side, side));
+        EXPECT_TRUE(log.contains("do not fit into memory"));
+        EXPECT_EQ(image->getWidth(), 2);
+        EXPECT_EQ(image->getHeight(), 2);
+        EXPECT_EQ(image->getPixelFormat(), UInt32(GL_RGB));
+        ASSERT_EQ(image->getSize(), 12u);
+        EXPECT_EQ(std::vector<UInt8>(image->getData(), image->getData() + 12), std::vector<UInt8>(pixels, pixels + 12));
+    }
+}
+
 TEST(Image, SizeSettersReallocate)
 {
     ImageRecPtr image = Image::create();
