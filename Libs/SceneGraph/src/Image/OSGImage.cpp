@@ -15,6 +15,24 @@ Int32 levelExtent(Int32 size, Int32 mipmap)
 {
     return std::max(1, size >> mipmap);
 }
+
+// Bytes of one level of an image of that size (none for a width of 0).
+UInt64 levelSize(Int32 width, Int32 height, Int32 depth, Int32 bpp, Int32 mipmap)
+{
+    if(mipmap < 0 || width <= 0)
+        return 0;
+    return static_cast<UInt64>(levelExtent(width, mipmap)) * levelExtent(height, mipmap) *
+           levelExtent(depth, mipmap) * static_cast<UInt64>(bpp);
+}
+
+// Bytes of the first `levels` levels, i.e. the offset of level `levels` within a side.
+UInt64 chainSize(Int32 width, Int32 height, Int32 depth, Int32 bpp, Int32 levels)
+{
+    UInt64 size = 0;
+    for(Int32 level = 0; level < levels; ++level)
+        size += levelSize(width, height, depth, bpp, level);
+    return size;
+}
 } // namespace
 
 Image::Image() = default;
@@ -104,17 +122,14 @@ bool Image::set(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int3
         return false;
     }
 
-    const Shape previous{getPixelFormat(), getDataType(), getWidth(), getHeight(), getDepth(), getMipMapCount(),
-                         getFrameCount(), getFrameDelay(), getSideCount(), getBpp(), getComponentSize()};
-    applyShape({pixelFormat, type, width, height, depth, mipmapCount, frameCount, frameDelay, sideCount, bpp,
-                static_cast<Int32>(compSize)});
-
-    // The new pixels are made before the old ones go, so an image that does not fit keeps
+    // The new pixels are made before anything changes, so an image that does not fit keeps
     // what it had.
+    const UInt64 sideSize  = chainSize(width, height, depth, bpp, mipmapCount);
+    const UInt64 frameSize = sideSize * static_cast<UInt64>(sideCount);
     std::vector<UInt8> values;
     if(allocMem)
     {
-        const UInt64 size = levelOffset(mipmapCount) * static_cast<UInt64>(sideCount) * static_cast<UInt64>(frameCount);
+        const UInt64 size = frameSize * static_cast<UInt64>(frameCount);
         try
         {
             if(data != nullptr)
@@ -126,34 +141,27 @@ bool Image::set(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int3
         {
             SWARNING << "Image::set: the " << size << " bytes of a " << width << " x " << height << " x " << depth
                      << " image do not fit into memory." << std::endl;
-            applyShape(previous);
             return false;
         }
     }
-    editMFPixel()->getValues().swap(values);
-    return true;
-}
 
-void Image::applyShape(const Shape& shape)
-{
-    ImageBase::setPixelFormat(shape.pixelFormat);
-    ImageBase::setDataType(shape.dataType);
-    ImageBase::setWidth(shape.width);
-    ImageBase::setHeight(shape.height);
-    ImageBase::setDepth(shape.depth);
-    setDimension(shape.depth > 1 ? 3 : (shape.height > 1 ? 2 : 1));
-    setComponentSize(shape.componentSize);
-    setBpp(shape.bpp);
-    setMipMapCount(shape.mipmapCount);
-    setFrameCount(shape.frameCount);
-    setFrameDelay(shape.frameDelay);
-    setSideCount(shape.sideCount);
-
-    const UInt64 sideSize  = levelOffset(shape.mipmapCount);
-    const UInt64 frameSize = sideSize * static_cast<UInt64>(shape.sideCount);
-    const UInt64 int32Max  = 0x7FFFFFFF;
+    ImageBase::setPixelFormat(pixelFormat);
+    ImageBase::setDataType(type);
+    ImageBase::setWidth(width);
+    ImageBase::setHeight(height);
+    ImageBase::setDepth(depth);
+    setDimension(depth > 1 ? 3 : (height > 1 ? 2 : 1));
+    setComponentSize(static_cast<Int32>(compSize));
+    setBpp(bpp);
+    setMipMapCount(mipmapCount);
+    setFrameCount(frameCount);
+    setFrameDelay(frameDelay);
+    setSideCount(sideCount);
+    const UInt64 int32Max = 0x7FFFFFFF;
     setSideSize(static_cast<Int32>(std::min(sideSize, int32Max)));
     setFrameSize(static_cast<Int32>(std::min(frameSize, int32Max)));
+    editMFPixel()->getValues().swap(values);
+    return true;
 }
 
 bool Image::reformat(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int32 dataType)
@@ -211,18 +219,12 @@ bool Image::hasAlphaChannel() const
 
 UInt64 Image::getLevelSize(Int32 mipmap) const
 {
-    if(mipmap < 0)
-        return 0;
-    return static_cast<UInt64>(levelExtent(getWidth(), mipmap)) * levelExtent(getHeight(), mipmap) *
-           levelExtent(getDepth(), mipmap) * static_cast<UInt64>(getBpp()) * (getWidth() > 0 ? 1 : 0);
+    return levelSize(getWidth(), getHeight(), getDepth(), getBpp(), mipmap);
 }
 
 UInt64 Image::levelOffset(Int32 mipmap) const
 {
-    UInt64 offset = 0;
-    for(Int32 level = 0; level < mipmap; ++level)
-        offset += getLevelSize(level);
-    return offset;
+    return chainSize(getWidth(), getHeight(), getDepth(), getBpp(), mipmap);
 }
 
 Int64 Image::dataOffset(Int32 mipmap, Int32 frame, Int32 side) const

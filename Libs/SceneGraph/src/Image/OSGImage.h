@@ -117,19 +117,6 @@ class OSG_SYSTEM_DLLMAPPING Image : public ImageBase
     ~Image() override;
 
   private:
-    // What set() gives an image besides its pixels.
-    struct Shape
-    {
-        UInt32 pixelFormat;
-        Int32  dataType;
-        Int32  width, height, depth;
-        Int32  mipmapCount, frameCount;
-        Real64 frameDelay;
-        Int32  sideCount;
-        Int32  bpp, componentSize;
-    };
-    void applyShape(const Shape& shape);
-
     // set() with the levels, frames, sides and memory kept.
     bool   reformat(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int32 dataType);
     // Offset of a level within one side.
