@@ -12,8 +12,7 @@
 
 using namespace OSG;
 
-namespace
-{
+namespace {
 
 double milliseconds(const std::function<void()>& work)
 {
@@ -35,24 +34,26 @@ int main(int argc, char** argv)
     osgInit(0, nullptr);
     {
         GeometryRecPtr sphere;
-        const double   made      = milliseconds([&] { sphere = makeSphereGeo(depth, 1.f); });
-        const double   triangles = double(sphere->getIndices()->size() / 3);
+        const double made = milliseconds([&] { sphere = makeSphereGeo(depth, 1.f); });
+        const double triangles = double(sphere->getIndices()->size() / 3);
         std::printf("sphere of depth %u: %.0f triangles, %zu vertices\n", depth, triangles,
                     sphere->getPositions()->size());
         report("makeSphereGeo", made, triangles);
 
         double area = 0;
-        report("TriangleIterator walk", milliseconds([&] {
-                   for(TriangleIterator it = sphere->beginTriangles(); it != sphere->endTriangles(); ++it)
-                       area += (it.getPosition(1) - it.getPosition(0)).cross(it.getPosition(2) - it.getPosition(0)).length();
-               }),
-               triangles);
+        report(
+            "TriangleIterator walk", milliseconds([&] {
+                for (TriangleIterator it = sphere->beginTriangles(); it != sphere->endTriangles(); ++it)
+                    area +=
+                        (it.getPosition(1) - it.getPosition(0)).cross(it.getPosition(2) - it.getPosition(0)).length();
+            }),
+            triangles);
         BoxVolume box;
         report("adjustVolume", milliseconds([&] { sphere->adjustVolume(box); }), triangles);
 
         const struct
         {
-            const char*                    name;
+            const char* name;
             std::function<void(Geometry*)> run;
         } functions[] = {
             {"calcVertexNormals", [](Geometry* g) { calcVertexNormals(g); }},
@@ -62,8 +63,7 @@ int main(int argc, char** argv)
             {"createSharedIndex", [](Geometry* g) { createSharedIndex(g); }},
             {"createOptimizedPrimitives", [](Geometry* g) { createOptimizedPrimitives(g, 1, true, true, 8); }},
         };
-        for(const auto& f : functions)
-        {
+        for (const auto& f : functions) {
             GeometryRecPtr geo = makeSphereGeo(depth, 1.f);
             report(f.name, milliseconds([&] { f.run(geo); }), triangles);
         }

@@ -16,45 +16,46 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
-#include <type_traits>
-#include <fcntl.h>
-#include <fstream>
 #include <sys/wait.h>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 // One vertex as a PLY reader keeps it.
-struct VertexRecord {
+struct VertexRecord
+{
     float x, y, z, nx, ny, nz;
     std::uint8_t red, green, blue, alpha;
-    bool operator==(const VertexRecord &o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+    bool operator==(const VertexRecord& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
 
-const char *const floatNames[] = {"x", "y", "z", "nx", "ny", "nz"};
+const char* const floatNames[] = {"x", "y", "z", "nx", "ny", "nz"};
 float VertexRecord::*const floatFields[] = {&VertexRecord::x,  &VertexRecord::y,  &VertexRecord::z,
                                             &VertexRecord::nx, &VertexRecord::ny, &VertexRecord::nz};
-const char *const byteNames[] = {"red", "green", "blue"};
+const char* const byteNames[] = {"red", "green", "blue"};
 std::uint8_t VertexRecord::*const byteFields[] = {&VertexRecord::red, &VertexRecord::green, &VertexRecord::blue};
 constexpr int valuesPerVertex = 9;
 constexpr std::size_t blockSize = 1 << 20;
 
-std::string header(const char *format, long vertices)
+std::string header(const char* format, long vertices)
 {
     std::string text = std::string("ply\nformat ") + format + " 1.0\nelement vertex " + std::to_string(vertices) + "\n";
-    for (const char *name : floatNames)
+    for (const char* name : floatNames)
         text += std::string("property float ") + name + "\n";
-    for (const char *name : byteNames)
+    for (const char* name : byteNames)
         text += std::string("property uchar ") + name + "\n";
     return text + "end_header\n";
 }
 
 // Deterministic vertex values: positions within +-100, unit-ish normals, any colour.
-VertexRecord makeVertex(std::uint64_t &state)
+VertexRecord makeVertex(std::uint64_t& state)
 {
     auto next = [&state] {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -70,9 +71,9 @@ VertexRecord makeVertex(std::uint64_t &state)
     return v;
 }
 
-void writeBinary(const std::filesystem::path &path, long vertices)
+void writeBinary(const std::filesystem::path& path, long vertices)
 {
-    FILE *file = std::fopen(path.c_str(), "wb");
+    FILE* file = std::fopen(path.c_str(), "wb");
     std::string text = header("binary_little_endian", vertices);
     std::fwrite(text.data(), 1, text.size(), file);
     std::uint64_t state = 1;
@@ -94,15 +95,15 @@ void writeBinary(const std::filesystem::path &path, long vertices)
     std::fclose(file);
 }
 
-void writeAscii(const std::filesystem::path &path, long vertices)
+void writeAscii(const std::filesystem::path& path, long vertices)
 {
-    FILE *file = std::fopen(path.c_str(), "wb");
+    FILE* file = std::fopen(path.c_str(), "wb");
     std::string text = header("ascii", vertices);
     std::uint64_t state = 1;
     for (long i = 0; i < vertices; ++i) {
         VertexRecord v = makeVertex(state);
         char line[256];
-        char *p = line;
+        char* p = line;
         for (auto field : floatFields) {
             p = std::to_chars(p, line + sizeof line, v.*field).ptr;
             *p++ = ' ';
@@ -125,15 +126,16 @@ void writeAscii(const std::filesystem::path &path, long vertices)
 // --- Through the callback interface, as a PLY reader does it ---
 
 // Stores the value into field idata (of the given field table) of record instance_index.
-template <typename T, T VertexRecord::*const *Fields> int storeValue(p_ply_argument argument)
+template <typename T, T VertexRecord::*const* Fields>
+int storeValue(p_ply_argument argument)
 {
-    void *records = nullptr;
+    void* records = nullptr;
     long field = 0;
     long index = 0;
     ply_get_argument_user_data(argument, &records, &field);
     ply_get_argument_element(argument, nullptr, &index);
     double value = ply_get_argument_value(argument);
-    T &target = (*static_cast<std::vector<VertexRecord> *>(records))[index].*Fields[field];
+    T& target = (*static_cast<std::vector<VertexRecord>*>(records))[index].*Fields[field];
     if constexpr (std::is_integral_v<T>)
         target = static_cast<T>(static_cast<long>(value)); // the low bits, as a PLY reader keeps colours
     else
@@ -141,7 +143,7 @@ template <typename T, T VertexRecord::*const *Fields> int storeValue(p_ply_argum
     return 1;
 }
 
-bool readWithCallbacks(const std::filesystem::path &path, std::vector<VertexRecord> &records)
+bool readWithCallbacks(const std::filesystem::path& path, std::vector<VertexRecord>& records)
 {
     p_ply ply = ply_open(path.c_str(), nullptr, 0, nullptr);
     if (!ply || !ply_read_header(ply)) {
@@ -164,15 +166,16 @@ bool readWithCallbacks(const std::filesystem::path &path, std::vector<VertexReco
 
 // Reads the file block by block after its header; consume gets the unread bytes and returns how
 // many it used, the rest is kept in front of the next block.
-bool readBlocks(const std::filesystem::path &path, const std::function<std::size_t(const char *, std::size_t, bool)> &consume)
+bool readBlocks(const std::filesystem::path& path,
+                const std::function<std::size_t(const char*, std::size_t, bool)>& consume)
 {
-    FILE *file = std::fopen(path.c_str(), "rb");
+    FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
     std::vector<char> buffer(blockSize);
     std::size_t have = std::fread(buffer.data(), 1, buffer.size(), file);
-    const char *marker = "end_header\n";
-    char *body = std::search(buffer.data(), buffer.data() + have, marker, marker + std::strlen(marker));
+    const char* marker = "end_header\n";
+    char* body = std::search(buffer.data(), buffer.data() + have, marker, marker + std::strlen(marker));
     std::size_t start = static_cast<std::size_t>(body - buffer.data()) + std::strlen(marker);
     std::memmove(buffer.data(), buffer.data() + start, have - start);
     have -= start;
@@ -188,14 +191,14 @@ bool readBlocks(const std::filesystem::path &path, const std::function<std::size
     return true;
 }
 
-bool readBinaryPlain(const std::filesystem::path &path, long vertices, std::vector<VertexRecord> &records)
+bool readBinaryPlain(const std::filesystem::path& path, long vertices, std::vector<VertexRecord>& records)
 {
     records.assign(static_cast<std::size_t>(vertices), VertexRecord{});
     std::size_t next = 0;
-    return readBlocks(path, [&](const char *data, std::size_t size, bool) {
+    return readBlocks(path, [&](const char* data, std::size_t size, bool) {
         std::size_t used = 0;
         for (; used + 27 <= size && next < records.size(); used += 27) {
-            VertexRecord &v = records[next++];
+            VertexRecord& v = records[next++];
             for (int f = 0; f < 6; ++f)
                 std::memcpy(&(v.*floatFields[f]), data + used + 4 * f, 4);
             for (int b = 0; b < 3; ++b)
@@ -205,33 +208,33 @@ bool readBinaryPlain(const std::filesystem::path &path, long vertices, std::vect
     });
 }
 
-bool readAsciiPlain(const std::filesystem::path &path, long vertices, std::vector<VertexRecord> &records)
+bool readAsciiPlain(const std::filesystem::path& path, long vertices, std::vector<VertexRecord>& records)
 {
     records.assign(static_cast<std::size_t>(vertices), VertexRecord{});
     std::size_t next = 0;
-    return readBlocks(path, [&](const char *data, std::size_t size, bool last) {
+    return readBlocks(path, [&](const char* data, std::size_t size, bool last) {
         // Whole lines only; the end of the block waits for the next one.
-        const char *end = data + size;
+        const char* end = data + size;
         if (!last)
             while (end > data && end[-1] != '\n')
                 --end;
-        const char *p = data;
-        auto token = [&p, end](auto &value) {
+        const char* p = data;
+        auto token = [&p, end](auto& value) {
             while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
                 ++p;
-            const char *stop = p;
+            const char* stop = p;
             while (stop < end && *stop != ' ' && *stop != '\n' && *stop != '\r' && *stop != '\t')
                 ++stop;
             std::from_chars(p, stop, value);
             p = stop;
         };
         while (next < records.size()) {
-            const char *probe = p;
+            const char* probe = p;
             while (probe < end && (*probe == ' ' || *probe == '\n'))
                 ++probe;
             if (probe == end)
                 break;
-            VertexRecord &v = records[next++];
+            VertexRecord& v = records[next++];
             for (auto field : floatFields)
                 token(v.*field);
             for (auto field : byteFields) {
@@ -246,7 +249,7 @@ bool readAsciiPlain(const std::filesystem::path &path, long vertices, std::vecto
 
 // --- Measuring ---
 
-double bestSeconds(const std::function<bool()> &run, int repeats = 3)
+double bestSeconds(const std::function<bool()>& run, int repeats = 3)
 {
     double best = 1e30;
     for (int i = 0; i < repeats; ++i) {
@@ -260,7 +263,7 @@ double bestSeconds(const std::function<bool()> &run, int repeats = 3)
     return best;
 }
 
-void printRow(const char *what, double seconds, double megabytes, double values)
+void printRow(const char* what, double seconds, double megabytes, double values)
 {
     std::printf("  %-22s %9.1f ms %9.1f MB/s %8.2f ns/value\n", what, seconds * 1e3, megabytes / seconds,
                 seconds * 1e9 / values);
@@ -269,7 +272,7 @@ void printRow(const char *what, double seconds, double megabytes, double values)
 // --- The whole read by the reader plug-in, in a child process ---
 
 // A "<key> <n> kB" line of /proc/self/status, in kB (-1 when missing).
-long statusKb(const std::string &key)
+long statusKb(const std::string& key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -279,7 +282,8 @@ long statusKb(const std::string &key)
     return -1;
 }
 
-struct ReaderRun {
+struct ReaderRun
+{
     bool ok = false;
     double seconds = 0.0;
     long startKb = 0; // resident before the read
@@ -288,7 +292,7 @@ struct ReaderRun {
 
 // Reads the file with the PLY reader into a geometry; the child's own peak counts, so the
 // parent's memory does not. The reader's log and progress line are silenced.
-ReaderRun readWithPluginInChild(const std::filesystem::path &path, long vertices)
+ReaderRun readWithPluginInChild(const std::filesystem::path& path, long vertices)
 {
     ReaderRun run;
     int pipeEnds[2];
@@ -308,9 +312,9 @@ ReaderRun readWithPluginInChild(const std::filesystem::path &path, long vertices
         auto start = std::chrono::steady_clock::now();
         OSG::NodeRecPtr node = reader.read(path.string());
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        auto *geometry = node ? dynamic_cast<OSG::Geometry *>(node->getCore()) : nullptr;
-        result.ok = geometry && geometry->getPositions() &&
-                    geometry->getPositions()->size() == static_cast<std::size_t>(vertices);
+        auto* geometry = node ? dynamic_cast<OSG::Geometry*>(node->getCore()) : nullptr;
+        result.ok = geometry && geometry->getPositions()
+                    && geometry->getPositions()->size() == static_cast<std::size_t>(vertices);
         result.peakKb = statusKb("VmHWM:");
         ssize_t written = ::write(pipeEnds[1], &result, sizeof result);
         ::_exit(written == sizeof result ? 0 : 1);
@@ -325,7 +329,7 @@ ReaderRun readWithPluginInChild(const std::filesystem::path &path, long vertices
     return run;
 }
 
-void measureReader(const std::filesystem::path &path, long vertices, double megabytes, double values)
+void measureReader(const std::filesystem::path& path, long vertices, double megabytes, double values)
 {
     ReaderRun best;
     for (int i = 0; i < 3; ++i) {
@@ -348,8 +352,8 @@ void measureReader(const std::filesystem::path &path, long vertices, double mega
                 peakMb, peakMb / fileMb, startMb, (peakMb - startMb) / fileMb);
 }
 
-void measure(const char *title, const std::filesystem::path &path, long vertices, double goal,
-             bool (*plainLoop)(const std::filesystem::path &, long, std::vector<VertexRecord> &))
+void measure(const char* title, const std::filesystem::path& path, long vertices, double goal,
+             bool (*plainLoop)(const std::filesystem::path&, long, std::vector<VertexRecord>&))
 {
     const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     const double values = static_cast<double>(vertices) * valuesPerVertex;
@@ -371,7 +375,7 @@ void measure(const char *title, const std::filesystem::path &path, long vertices
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     const long binaryVertices = argc > 1 ? std::atol(argv[1]) : 10000000;
     const long asciiVertices = argc > 2 ? std::atol(argv[2]) : 2000000;

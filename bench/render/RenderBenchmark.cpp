@@ -6,10 +6,11 @@
 // large window (rasterising dominates on a software renderer) and a tiny one (the
 // CPU side dominates); each the median of alternating frames.
 //   RenderBenchmark [nodes] [frames]      (default 10000 and 30)
+#include "OSGChangeList.h"
 #include "OSGDirectionalLight.h"
-#include "OSGGL.h"
-#include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
+#include "OSGGeoProperties.h"
+#include "OSGGL.h"
 #include "OSGGroup.h"
 #include "OSGHeadlessWindow.h"
 #include "OSGInit.h"
@@ -18,7 +19,6 @@
 #include "OSGSimpleMaterial.h"
 #include "OSGSolidBackground.h"
 #include "OSGThread.h"
-#include "OSGChangeList.h"
 #include "OSGTransform.h"
 #include "OSGViewport.h"
 
@@ -32,21 +32,18 @@
 
 using namespace OSG;
 
-namespace
-{
+namespace {
 
 const int Columns = 10, Rows = 5; // 10 x 5 cells, two triangles each: 100 triangles
 
 // One node's geometry: a small grid in the xy plane, slightly bent so its normals vary.
 GeometryTransitPtr makeCell(SimpleMaterial* material)
 {
-    GeoPnt3fPropertyRecPtr  pos = GeoPnt3fProperty::create();
-    GeoVec3fPropertyRecPtr  nor = GeoVec3fProperty::create();
+    GeoPnt3fPropertyRecPtr pos = GeoPnt3fProperty::create();
+    GeoVec3fPropertyRecPtr nor = GeoVec3fProperty::create();
     GeoUInt32PropertyRecPtr idx = GeoUInt32Property::create();
-    for(int y = 0; y <= Rows; ++y)
-    {
-        for(int x = 0; x <= Columns; ++x)
-        {
+    for (int y = 0; y <= Rows; ++y) {
+        for (int x = 0; x <= Columns; ++x) {
             const float fx = x / float(Columns), fy = y / float(Rows);
             pos->push_back(Pnt3f(fx, fy * 0.5f, 0.1f * fx * (1.f - fx)));
             Vec3f n(-0.1f * (1.f - 2.f * fx), 0.f, 1.f);
@@ -54,16 +51,14 @@ GeometryTransitPtr makeCell(SimpleMaterial* material)
             nor->push_back(n);
         }
     }
-    for(int y = 0; y < Rows; ++y)
-    {
-        for(int x = 0; x < Columns; ++x)
-        {
+    for (int y = 0; y < Rows; ++y) {
+        for (int x = 0; x < Columns; ++x) {
             const UInt32 a = y * (Columns + 1) + x, b = a + 1, c = a + Columns + 1, d = c + 1;
-            for(UInt32 i : {a, b, d, a, d, c})
+            for (UInt32 i : {a, b, d, a, d, c})
                 idx->push_back(i);
         }
     }
-    GeoUInt8PropertyRecPtr  types   = GeoUInt8Property::create();
+    GeoUInt8PropertyRecPtr types = GeoUInt8Property::create();
     GeoUInt32PropertyRecPtr lengths = GeoUInt32Property::create();
     types->push_back(UInt8(GL_TRIANGLES));
     lengths->push_back(UInt32(idx->size()));
@@ -80,17 +75,17 @@ GeometryTransitPtr makeCell(SimpleMaterial* material)
 // The plain loop's copy of one node: its buffers, index count and matrix.
 struct PlainObject
 {
-    GLuint  vbo = 0, ibo = 0;
+    GLuint vbo = 0, ibo = 0;
     GLsizei count = 0;
     GLsizei normalOffset = 0;
-    Matrix  model;
+    Matrix model;
 };
 
 PlainObject uploadPlain(const Geometry* geo, const Matrix& model)
 {
     PlainObject o;
-    const GeoVectorProperty*   pos = geo->getPositions();
-    const GeoVectorProperty*   nor = geo->getNormals();
+    const GeoVectorProperty* pos = geo->getPositions();
+    const GeoVectorProperty* nor = geo->getNormals();
     const GeoIntegralProperty* idx = geo->getIndices();
     const GLsizeiptr posBytes = GLsizeiptr(pos->size() * pos->getStride());
     const GLsizeiptr norBytes = GLsizeiptr(nor->size() * nor->getStride());
@@ -101,13 +96,12 @@ PlainObject uploadPlain(const Geometry* geo, const Matrix& model)
     glBufferSubData(GL_ARRAY_BUFFER, posBytes, norBytes, nor->getData());
     glGenBuffers(1, &o.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, o.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx->size() * idx->getStride()), idx->getData(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx->size() * idx->getStride()), idx->getData(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    o.count        = GLsizei(idx->size());
+    o.count = GLsizei(idx->size());
     o.normalOffset = GLsizei(posBytes);
-    o.model        = model;
+    o.model = model;
     return o;
 }
 
@@ -130,7 +124,7 @@ void plainFrame(const std::vector<PlainObject>& objects, const Matrix& projectio
     glMatrixMode(GL_MODELVIEW);
 
     glLoadMatrixf(viewing.getValues());
-    const Vec3f&  dir         = light->getDirection();
+    const Vec3f& dir = light->getDirection();
     const GLfloat position[4] = {dir[0], dir[1], dir[2], 0.f};
     glLightfv(GL_LIGHT0, GL_AMBIENT, light->getAmbient().getValues());
     glLightfv(GL_LIGHT0, GL_DIFFUSE, light->getDiffuse().getValues());
@@ -145,15 +139,13 @@ void plainFrame(const std::vector<PlainObject>& objects, const Matrix& projectio
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, rgba(material->getSpecular()).getValues());
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, rgba(material->getEmission()).getValues());
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, material->getShininess());
-    if(material->getColorMaterial() != GL_NONE)
-    {
+    if (material->getColorMaterial() != GL_NONE) {
         glColorMaterial(GL_FRONT_AND_BACK, material->getColorMaterial());
         glEnable(GL_COLOR_MATERIAL);
     }
     glEnable(GL_LIGHTING);
 
-    for(const PlainObject& o : objects)
-    {
+    for (const PlainObject& o : objects) {
         Matrix modelview = viewing;
         modelview.mult(o.model);
         glLoadMatrixf(modelview.getValues());
@@ -189,10 +181,9 @@ double msSince(std::chrono::steady_clock::time_point start)
 
 int main(int argc, char** argv)
 {
-    const int nodes  = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int nodes = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int frames = argc > 2 ? std::atoi(argv[2]) : 30;
-    if(nodes < 1 || frames < 1)
-    {
+    if (nodes < 1 || frames < 1) {
         std::fprintf(stderr, "usage: RenderBenchmark [nodes >= 1] [frames >= 1]\n");
         return 1;
     }
@@ -201,15 +192,14 @@ int main(int argc, char** argv)
         HeadlessWindowRecPtr window = HeadlessWindow::create();
         window->resize(512, 512);
         window->init();
-        if(!window->isValid())
-        {
+        if (!window->isValid()) {
             std::fprintf(stderr, "no headless OpenGL context\n");
             return 1;
         }
         std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
         // The scene: a grid of nodes filling the view, lit by one directional light.
-        const int            side = int(std::ceil(std::sqrt(double(nodes))));
+        const int side = int(std::ceil(std::sqrt(double(nodes))));
         SimpleMaterialRecPtr material = SimpleMaterial::create();
         material->setDiffuse(Color3f(0.8f, 0.6f, 0.3f));
         DirectionalLightRecPtr light = DirectionalLight::create();
@@ -217,14 +207,13 @@ int main(int argc, char** argv)
         NodeRecPtr root = Node::create();
         root->setCore(light);
         std::vector<std::pair<GeometryRecPtr, Matrix>> cells;
-        for(int i = 0; i < nodes; ++i)
-        {
+        for (int i = 0; i < nodes; ++i) {
             Matrix m;
             m.setTranslate(float(i % side), float(i / side) * 0.75f, 0.f);
             TransformRecPtr xform = Transform::create();
             xform->setMatrix(m);
-            GeometryRecPtr geo  = makeCell(material);
-            NodeRecPtr     leaf = Node::create();
+            GeometryRecPtr geo = makeCell(material);
+            NodeRecPtr leaf = Node::create();
             leaf->setCore(geo);
             NodeRecPtr node = Node::create();
             node->setCore(xform);
@@ -233,9 +222,9 @@ int main(int argc, char** argv)
             cells.emplace_back(geo, m);
         }
 
-        NodeRecPtr      beacon     = Node::create();
+        NodeRecPtr beacon = Node::create();
         TransformRecPtr beaconCore = Transform::create();
-        Matrix          eye;
+        Matrix eye;
         eye.setTranslate(side / 2.f, side * 0.375f, 10.f);
         beaconCore->setMatrix(eye);
         beacon->setCore(beaconCore);
@@ -256,13 +245,12 @@ int main(int argc, char** argv)
 
         std::vector<PlainObject> plain;
         window->activate();
-        for(const auto& cell : cells)
+        for (const auto& cell : cells)
             plain.push_back(uploadPlain(cell.first, cell.second));
 
-        std::printf("scene: %d geometry nodes, %d triangles each, %ld triangles in all\n", nodes,
-                    2 * Columns * Rows, long(nodes) * 2 * Columns * Rows);
-        for(int size : {512, 32})
-        {
+        std::printf("scene: %d geometry nodes, %d triangles each, %ld triangles in all\n", nodes, 2 * Columns * Rows,
+                    long(nodes) * 2 * Columns * Rows);
+        for (int size : {512, 32}) {
             window->resize(size, size);
             window->activate();
             Matrix projection, viewing;
@@ -270,8 +258,7 @@ int main(int argc, char** argv)
             camera->getViewing(viewing, UInt32(size), UInt32(size));
 
             // Warm-up: buffers are made and uploaded in the first frames.
-            for(int i = 0; i < 3; ++i)
-            {
+            for (int i = 0; i < 3; ++i) {
                 window->render(action);
                 plainFrame(plain, projection, viewing, material, light, size, size);
                 glFinish();
@@ -283,15 +270,15 @@ int main(int argc, char** argv)
             plainFrame(plain, projection, viewing, material, light, size, size);
             glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, fromPlain.data());
             size_t differing = 0;
-            for(size_t i = 0; i < fromAction.size(); i += 4)
+            for (size_t i = 0; i < fromAction.size(); i += 4)
                 differing += std::memcmp(&fromAction[i], &fromPlain[i], 4) != 0 ? 1 : 0;
-            std::printf("%4d x %-4d pictures of the two: %zu of %d pixels differ\n", size, size, differing, size * size);
+            std::printf("%4d x %-4d pictures of the two: %zu of %d pixels differ\n", size, size, differing,
+                        size * size);
 
             // Frames of the two alternate, so both see the same machine load; the
             // median of each is reported.
             std::vector<double> actionTimes, plainTimes;
-            for(int i = 0; i < frames; ++i)
-            {
+            for (int i = 0; i < frames; ++i) {
                 auto start = std::chrono::steady_clock::now();
                 window->render(action);
                 glFinish();
@@ -306,10 +293,9 @@ int main(int argc, char** argv)
             // Where the action's time goes, from frames of their own (collecting costs a
             // little).
             std::vector<double> traversal, execution;
-            StatCollector       stats;
+            StatCollector stats;
             action->setStatCollector(&stats);
-            for(int i = 0; i < std::max(5, frames / 3); ++i)
-            {
+            for (int i = 0; i < std::max(5, frames / 3); ++i) {
                 window->render(action);
                 traversal.push_back(stats.getElem(RenderAction::statTravTime)->getTime() * 1e3);
                 execution.push_back(stats.getElem(RenderAction::statDrawTime)->getTime() * 1e3);
@@ -320,8 +306,7 @@ int main(int argc, char** argv)
                         size, size, actionMs, plainMs, actionMs / plainMs, median(traversal), median(execution));
         }
 
-        for(PlainObject& o : plain)
-        {
+        for (PlainObject& o : plain) {
             glDeleteBuffers(1, &o.vbo);
             glDeleteBuffers(1, &o.ibo);
         }

@@ -56,9 +56,8 @@ po::options_description Scenewright::programOptions()
 {
     po::options_description options("Allowed options", po::options_description::m_default_line_length,
                                     po::options_description::m_default_line_length / 2);
-    options.add_options()
-        ("fullscreen", "enable fullscreen mode on startup")
-        ("loadFile", po::value<std::string>(), "Load scene file");
+    options.add_options()("fullscreen", "enable fullscreen mode on startup")("loadFile", po::value<std::string>(),
+                                                                             "Load scene file");
     return options;
 }
 
@@ -165,8 +164,7 @@ QWidget* Scenewright::viewerContainer()
 
 void Scenewright::installCentralViewer()
 {
-    IOSGViewer* viewer =
-        dynamic_cast<IOSGViewer*>(m_kernel->getPluginFactory()->getDefaultInstance(viewerClassId()));
+    IOSGViewer* viewer = dynamic_cast<IOSGViewer*>(m_kernel->getPluginFactory()->getDefaultInstance(viewerClassId()));
     if (!viewer)
         VLOG_ERROR << "Failed to get the default viewer plugin from kernel.\n";
     auto* interaction = dynamic_cast<IQtInteraction*>(viewer);

@@ -40,9 +40,8 @@ TEST(AddFilesToSceneDialog, ButtonsAcceptAndReject)
 
 TEST(ScreenSelectionDialog, ListsEveryScreenWithThePrimaryChecked)
 {
-    ScreenSelectionDialog dialog({{QRect(0, 0, 1920, 1080), false},
-                                  {QRect(1920, 0, 1280, 1024), true},
-                                  {QRect(3200, 0, 800, 600), false}});
+    ScreenSelectionDialog dialog(
+        {{QRect(0, 0, 1920, 1080), false}, {QRect(1920, 0, 1280, 1024), true}, {QRect(3200, 0, 800, 600), false}});
     EXPECT_TRUE(dialog.windowTitle().isEmpty());
     QStringList labels;
     for (QCheckBox* box : dialog.screenBoxes())

@@ -22,7 +22,9 @@ using VyrTest::callsOf;
 class DropNoticeHandler : public EventHandler
 {
 public:
-    explicit DropNoticeHandler(EventSystem* events) : EventHandler(events, "DropNoticeHandler", EventType::Drop) {}
+    explicit DropNoticeHandler(EventSystem* events)
+        : EventHandler(events, "DropNoticeHandler", EventType::Drop)
+    {}
     bool handleEvent(Event& event) override
     {
         seen.push_back(static_cast<QtEventRecord&>(event).event);
@@ -92,9 +94,7 @@ TEST_F(DropTest, LaterDropsAskHowToAddTheFiles)
              return int(QDialog::Accepted);
          },
          {"a", "c", "d"}},
-        {"cancelled: nothing is loaded",
-         [](QDialog&) { return int(QDialog::Rejected); },
-         {"a"}},
+        {"cancelled: nothing is loaded", [](QDialog&) { return int(QDialog::Rejected); }, {"a"}},
     };
     for (const Case& c : cases) {
         window = makeWindow();

@@ -9,13 +9,13 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QLayout>
-#include <QMenuBar>
 #include <QDockWidget>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -25,8 +25,8 @@
 
 namespace {
 
-using VyrTest::callsOf;
 using VyrTest::called;
+using VyrTest::callsOf;
 
 QStringList entries(const QWidget* menuOrBar)
 {
@@ -90,8 +90,8 @@ TEST_F(ScenewrightTest, BuildsItsFormAndTakesInThePlugins)
 
     // Navigation and selection are hooked into the viewer.
     EXPECT_TRUE(called(instance(*window, "Default"), "attachNavigator Test Viewer TestRenderView_TestViewer_Default"));
-    EXPECT_TRUE(called(instance(*window, "TestPickmark_Default"),
-                       "createInputMapper TestRenderView_TestViewer_Default model"));
+    EXPECT_TRUE(
+        called(instance(*window, "TestPickmark_Default"), "createInputMapper TestRenderView_TestViewer_Default model"));
     EXPECT_FALSE(log.contains("Failed to get the default viewer plugin"));
 }
 

@@ -53,8 +53,7 @@ Application::Application(int argc, char** argv, const std::string& applicationNa
     if (!isDirectory(m_pluginDirectory))
         VLOG_WARN << "Default plugin path does not exist.";
 
-    m_applicationDataDirectory =
-        QStandardPaths::standardLocations(QStandardPaths::DataLocation).value(0).toStdString();
+    m_applicationDataDirectory = QStandardPaths::standardLocations(QStandardPaths::DataLocation).value(0).toStdString();
     if (!isDirectory(m_applicationDataDirectory)
         && (m_applicationDataDirectory.empty() || !QDir().mkpath(QString::fromStdString(m_applicationDataDirectory))))
         VLOG_WARN << "Cannot create app data path " << m_applicationDataDirectory;

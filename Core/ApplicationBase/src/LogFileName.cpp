@@ -21,8 +21,7 @@ std::string folder()
     return QDir::tempPath().toStdString();
 }
 
-std::string compose(const std::string& folder, const std::string& prefix, const std::string& timeStamp,
-                    long processId)
+std::string compose(const std::string& folder, const std::string& prefix, const std::string& timeStamp, long processId)
 {
     return folder + "/#" + prefix + "_" + timeStamp + "_" + Util::format("%05ld", processId) + ".log";
 }

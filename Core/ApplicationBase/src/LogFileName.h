@@ -13,7 +13,6 @@ std::string folder();
 std::string make(const std::string& prefix);
 
 // The name from its parts (time stamp as "yyyy-MM-dd_hh-mm-ss").
-std::string compose(const std::string& folder, const std::string& prefix, const std::string& timeStamp,
-                    long processId);
+std::string compose(const std::string& folder, const std::string& prefix, const std::string& timeStamp, long processId);
 
 } // namespace LogFileName

@@ -139,10 +139,10 @@ bool formatValue(const boost::any& value, std::string& text)
 
 void addStandardOptions(po::options_description& description, const PluginRegistry& registry)
 {
-    description.add_options()
-        ("response-file", po::value<std::string>(), "optional file for additional (lengthy) command line options")
-        ("debug", po::bool_switch()->default_value(false), "show debug gui elements")
-        ("help,h", "Display this information");
+    description.add_options()("response-file", po::value<std::string>(),
+                              "optional file for additional (lengthy) command line options")(
+        "debug", po::bool_switch()->default_value(false), "show debug gui elements")("help,h",
+                                                                                     "Display this information");
     for (const PluginRegistration* registration : registry)
         if (registration->optionGroup)
             description.add(*registration->optionGroup);

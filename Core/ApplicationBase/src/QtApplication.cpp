@@ -295,8 +295,7 @@ void QtApplication::unregisterNavigationPlugin(Navigation::INavigationPlugin* na
 
 void QtApplication::registerPickmark()
 {
-    IPickmark* pickmark =
-        dynamic_cast<IPickmark*>(m_kernel->getPluginFactory()->getDefaultInstance(pickmarkClassId()));
+    IPickmark* pickmark = dynamic_cast<IPickmark*>(m_kernel->getPluginFactory()->getDefaultInstance(pickmarkClassId()));
     if (!pickmark) {
         VLOG_ERROR << "Pickmark not found.";
         return;
@@ -366,8 +365,7 @@ bool QtApplication::writeLayoutFile(const QString& name, const QByteArray& bytes
     QSaveFile file(name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.commit())
         return true;
-    VLOG_ERROR << "Cannot write window layout file " << name.toStdString() << ": "
-               << file.errorString().toStdString();
+    VLOG_ERROR << "Cannot write window layout file " << name.toStdString() << ": " << file.errorString().toStdString();
     return false;
 }
 

@@ -16,7 +16,6 @@ boost::uuids::uuid identifierFor(const boost::uuids::uuid& id)
 
 VyrModel::VyrModel(const boost::uuids::uuid& id)
     : m_id(identifierFor(id))
-{
-}
+{}
 
 VyrModel::~VyrModel() = default;

@@ -19,7 +19,7 @@ po::options_description viewerOptions()
 {
     po::options_description options("Allowed options");
     options.add_options()("fullscreen", "enable fullscreen mode on startup")("loadFile", po::value<std::string>(),
-                                                                              "Load scene file");
+                                                                             "Load scene file");
     return options;
 }
 

@@ -63,7 +63,8 @@ TEST(LogFileName, MakeUsesTimeAndProcess)
     Environment env;
     env.set("TEMP", "/logs");
     const std::string name = LogFileName::make("Vyr");
-    EXPECT_TRUE(std::regex_match(name, std::regex("/logs/#Vyr_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d_\\d{5,}\\.log")))
+    EXPECT_TRUE(
+        std::regex_match(name, std::regex("/logs/#Vyr_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d_\\d{5,}\\.log")))
         << name;
 }
 

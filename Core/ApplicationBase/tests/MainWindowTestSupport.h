@@ -24,7 +24,8 @@ namespace VyrTest {
 class Arguments
 {
 public:
-    explicit Arguments(std::vector<std::string> words = {}) : m_words(std::move(words))
+    explicit Arguments(std::vector<std::string> words = {})
+        : m_words(std::move(words))
     {
         m_words.insert(m_words.begin(), "test");
         for (std::string& word : m_words)

@@ -1,6 +1,6 @@
+#include "ProgramOptions.h"
 #include "LogCapture.h"
 #include "PluginRegistry.h"
-#include "ProgramOptions.h"
 #include "TempDir.h"
 
 #include <boost/program_options/parsers.hpp>
@@ -183,7 +183,8 @@ TEST_F(Options, WriteBackFormatsByTypeAndReadsBack)
     std::ostringstream unused;
     char name[] = "Scenewright";
     char* argv[] = {name};
-    ASSERT_EQ(ProgramOptions::read(description, 1, argv, configFile(), again, unused), ProgramOptions::Outcome::Continue);
+    ASSERT_EQ(ProgramOptions::read(description, 1, argv, configFile(), again, unused),
+              ProgramOptions::Outcome::Continue);
     EXPECT_EQ(again.count("fullscreen"), 1u);
     EXPECT_EQ(again["title"].as<std::string>(), "a title");
     EXPECT_EQ(again["osg_viewer.samples"].as<int>(), 8);
@@ -205,7 +206,8 @@ TEST_F(Options, ValuesThatWouldBreakTheFileAreRefused)
     std::ostringstream unused;
     char name[] = "Scenewright";
     char* argv[] = {name};
-    EXPECT_EQ(ProgramOptions::read(description, 1, argv, configFile(), again, unused), ProgramOptions::Outcome::Continue);
+    EXPECT_EQ(ProgramOptions::read(description, 1, argv, configFile(), again, unused),
+              ProgramOptions::Outcome::Continue);
 }
 
 TEST_F(Options, UnwritableConfigFileIsReported)

@@ -38,8 +38,7 @@ public:
     explicit TestWindow(VyrTest::Arguments& arguments, bool createDefaultModel = true)
         : QtApplication(arguments.argc(), arguments.argv(), nullptr, Qt::WindowFlags(), "QtApplicationTest",
                         boost::program_options::options_description("Allowed options"), createDefaultModel)
-    {
-    }
+    {}
 
     IPlugin* instance(const std::string& name) { return VyrTest::instanceNamed(getKernel(), name); }
     IOSGViewer* viewer() { return dynamic_cast<IOSGViewer*>(instance("TestViewer_Default")); }
@@ -93,8 +92,8 @@ TEST_F(QtApplicationTest, StartsSceneGraphAndDefaultModelBeforeThePlugins)
     ASSERT_TRUE(model);
     EXPECT_TRUE(std::dynamic_pointer_cast<IOSGModel>(model));
     // The viewer was created after the scene graph started and found the registered model.
-    EXPECT_TRUE(VyrTest::called(window.instance("TestViewer_Default"),
-                                "constructed scene-graph-running default-model-found"));
+    EXPECT_TRUE(
+        VyrTest::called(window.instance("TestViewer_Default"), "constructed scene-graph-running default-model-found"));
 
     // The plug-in libraries of the program's own plug-in folder are known to the scene graph.
     const std::string pluginFolder = window.getKernel()->getPluginDirectory();
@@ -164,8 +163,9 @@ TEST_F(QtApplicationTest, DocksEveryPluginWidgetHiddenAndTabbed)
     window.addPluginDockWidgets(&window.viewMenu);
 
     // Instance order: reader, contributor, second contributor, viewer, pickmark.
-    const QStringList titles = {"Alpha Panel", "Beta Panel", "Gamma Panel",
-                                "Developer forgot to give the widget a title", "Test Viewer", "Test Viewer Panel"};
+    const QStringList titles = {"Alpha Panel", "Beta Panel",
+                                "Gamma Panel", "Developer forgot to give the widget a title",
+                                "Test Viewer", "Test Viewer Panel"};
     QStringList docked;
     for (QDockWidget* dock : window.getPluginDockWidgets()) {
         docked << dock->windowTitle();

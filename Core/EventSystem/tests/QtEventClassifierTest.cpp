@@ -24,8 +24,8 @@ TEST(QtEventClassifier, FillsOneOfTheTwoRecords)
         QEvent::Type type;
         bool input;
     };
-    const Case cases[] = {{QEvent::MouseButtonPress, true}, {QEvent::Drop, false}, {QEvent::Resize, false},
-                          {QEvent::TouchCancel, false}, {QEvent::NativeGesture, false}, {QEvent::KeyPress, true}};
+    const Case cases[] = {{QEvent::MouseButtonPress, true}, {QEvent::Drop, false},          {QEvent::Resize, false},
+                          {QEvent::TouchCancel, false},     {QEvent::NativeGesture, false}, {QEvent::KeyPress, true}};
     for (const Case& c : cases) {
         QEvent event(c.type);
         QtEventRecord inputRecord;

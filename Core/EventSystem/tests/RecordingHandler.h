@@ -15,8 +15,7 @@ public:
         : EventHandler(system, name, mask)
         , m_calls(calls)
         , m_answer(answer)
-    {
-    }
+    {}
 
     bool handleEvent(Event&) override
     {

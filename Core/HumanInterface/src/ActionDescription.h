@@ -20,11 +20,10 @@ struct ActionDescription
         , name(name)
         , handler(handler)
         , mode(mode)
-    {
-    }
+    {}
 
-    int id;               // unique within its handler
-    std::string name;     // as shown and stored in mapping files
+    int id;           // unique within its handler
+    std::string name; // as shown and stored in mapping files
     ActionHandler* handler;
     int mode;
 };

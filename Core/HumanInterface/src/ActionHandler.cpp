@@ -4,8 +4,7 @@ namespace HI {
 
 ActionHandler::ActionHandler(const std::string& name)
     : m_name(name)
-{
-}
+{}
 
 ActionHandler::~ActionHandler() = default;
 

@@ -39,8 +39,8 @@ void fromMouseEvent(const QMouseEvent& mouse, const QMouseEvent& lastPress, Inpu
         result.m_isStart = true;
         break;
     case QEvent::MouseButtonRelease:
-        result.m_type = (mouse.button() == lastPress.button() && mouse.pos() == lastPress.pos()) ? MouseClick
-                                                                                                 : MouseDrag;
+        result.m_type =
+            (mouse.button() == lastPress.button() && mouse.pos() == lastPress.pos()) ? MouseClick : MouseDrag;
         result.m_isEnd = true;
         break;
     case QEvent::MouseButtonDblClick:
@@ -54,8 +54,8 @@ void fromMouseEvent(const QMouseEvent& mouse, const QMouseEvent& lastPress, Inpu
     // Clicks and drags record the button that caused the event, everything else the buttons held;
     // so a move (whose causing button is none) records no button even while dragging.
     const bool causingButton = result.m_type == MouseDrag || result.m_type == MouseClick;
-    result.m_mouseButtons = causingButton ? static_cast<std::uint32_t>(mouse.button())
-                                          : static_cast<std::uint32_t>(mouse.buttons());
+    result.m_mouseButtons =
+        causingButton ? static_cast<std::uint32_t>(mouse.button()) : static_cast<std::uint32_t>(mouse.buttons());
 }
 
 bool fromGestureEvent(QGestureEvent& gestures, InputEvent& result)

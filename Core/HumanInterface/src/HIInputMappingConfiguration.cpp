@@ -38,7 +38,8 @@ InputMappingConfiguration::InputMappingConfiguration(InputMapper::InputActionToI
             m_rows.push_back(row);
             if (auto* label = row->findChild<QLabel*>("lblConfigElement"))
                 widest = std::max(widest, label->fontMetrics().horizontalAdvance(label->text()));
-            connect(this, &InputMappingConfiguration::contentChanged, row, &InputMappingConfigurationElement::updateGUI);
+            connect(this, &InputMappingConfiguration::contentChanged, row,
+                    &InputMappingConfigurationElement::updateGUI);
         }
     }
 

@@ -10,8 +10,7 @@
 
 HIManager::HIManager(EventSystem* eventSystem)
     : m_eventSystem(eventSystem)
-{
-}
+{}
 
 HIManager::~HIManager()
 {

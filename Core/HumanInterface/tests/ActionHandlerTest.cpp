@@ -1,5 +1,5 @@
-#include "ActionDescription.h"
 #include "ActionHandler.h"
+#include "ActionDescription.h"
 
 #include <QEvent>
 
@@ -23,7 +23,9 @@ TEST(ActionHandler, BaseDeclinesEveryAction)
 class Recorder : public HI::ActionHandler
 {
 public:
-    Recorder() : HI::ActionHandler("Recorder") {}
+    Recorder()
+        : HI::ActionHandler("Recorder")
+    {}
     bool handleAction(int id, int x, int y, QEvent*) override { return record("action", id, x, y); }
     bool startAction(int id, int x, int y, QEvent*) override { return record("start", id, x, y); }
     bool inAction(int id, int x, int y, QEvent*) override { return record("in", id, x, y); }
@@ -34,7 +36,8 @@ public:
 private:
     bool record(const char* what, int id, int x, int y)
     {
-        calls.push_back(std::string(what) + " " + std::to_string(id) + " " + std::to_string(x) + "," + std::to_string(y));
+        calls.push_back(std::string(what) + " " + std::to_string(id) + " " + std::to_string(x) + ","
+                        + std::to_string(y));
         return true;
     }
 };

@@ -1,9 +1,9 @@
-#include "InputTestSupport.h"
 #include "EventSystem.h"
 #include "HIInputMapper.h"
 #include "HIInputMappingConfiguration.h"
 #include "HIInputMappingConfigurationElement.h"
 #include "HIManager.h"
+#include "InputTestSupport.h"
 #include "LogCapture.h"
 #include "QtEventClassifier.h"
 #include "TempDir.h"
@@ -13,11 +13,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QSignalSpy>
-#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -101,8 +101,7 @@ protected:
         , mapper(&events, nullptr, &handler,
                  {{0, "toggle wireframe", ActionDescription::Plain, &handler},
                   {1, "rotate the camera around", ActionDescription::Continuous, &handler}})
-    {
-    }
+    {}
 
     InputMapper::ActionEntry& action(int index)
     {
@@ -253,28 +252,27 @@ TEST_F(EditorTest, CaptureMenuOffersTheInputsOfTheActionsKind)
     page->show();
     QLineEdit* edit = line(page.get(), "toggle wireframe", 0);
 
-    {   // A right click on a showing line opens no menu.
+    { // A right click on a showing line opens no menu.
         MenuDriver driver([](QMenu*) {});
         QTest::mousePress(edit, Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
         QTest::qWait(30);
         EXPECT_EQ(driver.opened, 0);
         EXPECT_FALSE(capturing(edit));
     }
-    {   // Closing the menu ends the capture and keeps the binding.
+    { // Closing the menu ends the capture and keeps the binding.
         doubleClick(edit);
         MenuDriver driver([](QMenu* menu) { menu->close(); });
         QTest::mousePress(edit, Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
         EXPECT_EQ(driver.opened, 1);
-        EXPECT_EQ(driver.texts,
-                  (std::vector<std::string>{"-You can press modifiers when selecting a menu entry.",
-                                            "+mouse double-click left", "+mouse double-click right",
-                                            "+mouse right click", "-mouse right drag", "+mouse hover",
-                                            "-pinch gesture", "+swipe gesture", "-touch", "+none", "+abort"}));
+        EXPECT_EQ(driver.texts, (std::vector<std::string>{
+                                    "-You can press modifiers when selecting a menu entry.", "+mouse double-click left",
+                                    "+mouse double-click right", "+mouse right click", "-mouse right drag",
+                                    "+mouse hover", "-pinch gesture", "+swipe gesture", "-touch", "+none", "+abort"}));
         EXPECT_FALSE(capturing(edit));
         EXPECT_EQ(action(0).primary, binding(HI::Key, 0, Qt::Key_G));
         EXPECT_EQ(edit->text(), "key pressed G");
     }
-    {   // "none" clears the binding.
+    { // "none" clears the binding.
         doubleClick(edit);
         MenuDriver driver(MenuDriver::choose("none"));
         QTest::mousePress(edit, Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
@@ -282,14 +280,14 @@ TEST_F(EditorTest, CaptureMenuOffersTheInputsOfTheActionsKind)
         EXPECT_EQ(edit->text(), "");
         EXPECT_FALSE(capturing(edit));
     }
-    {   // "abort" keeps capturing, and the right press itself becomes the binding.
+    { // "abort" keeps capturing, and the right press itself becomes the binding.
         doubleClick(edit);
         MenuDriver driver(MenuDriver::choose("abort"));
         QTest::mousePress(edit, Qt::RightButton, Qt::ControlModifier, QPoint(3, 3));
         EXPECT_EQ(action(0).primary, binding(HI::MouseClick, Qt::RightButton, 0, Qt::ControlModifier));
         EXPECT_EQ(edit->text(), "CTRL + mouse click right button");
     }
-    {   // A continuous action offers drags, pinches and touches.
+    { // A continuous action offers drags, pinches and touches.
         QLineEdit* drag = line(page.get(), "rotate the camera around", 1);
         doubleClick(drag);
         MenuDriver driver(MenuDriver::choose("mouse right drag"));
@@ -356,7 +354,8 @@ TEST_F(EditorTest, PagesOfARemovedMapperAreDetached)
     HIManager registry(&events);
     ActionRecorder viewer("OSGViewerWindow");
     const ConfigFileLocation location(dir.str() + "/default", dir.str() + "/user", "binding.xml", "Scenescope");
-    InputMapper* removed = registry.createInputMapper(&viewer, {{0, "toggle wireframe", 0, &viewer}}, nullptr, location);
+    InputMapper* removed =
+        registry.createInputMapper(&viewer, {{0, "toggle wireframe", 0, &viewer}}, nullptr, location);
     std::unique_ptr<InputMappingConfiguration> kept(removed->createConfigurationWidget());
     kept->show();
     QLineEdit* edit = line(kept.get(), "toggle wireframe", 0);
@@ -384,8 +383,7 @@ class ViewFilter : public QObject
 public:
     explicit ViewFilter(EventSystem* events)
         : m_events(events)
-    {
-    }
+    {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         QtEventRecord record;

@@ -1,9 +1,9 @@
-#include "InputTestSupport.h"
+#include "HIManager.h"
 #include "EventHandler.h"
 #include "EventSystem.h"
 #include "HIInputMapper.h"
-#include "HIManager.h"
 #include "InputMappersChangedEvent.h"
+#include "InputTestSupport.h"
 #include "LogCapture.h"
 #include "TempDir.h"
 
@@ -29,8 +29,7 @@ public:
     ChangeListener(EventSystem* events, HIManager* registry)
         : EventHandler(events, "listener", EventType::InputMappersChanged)
         , m_registry(registry)
-    {
-    }
+    {}
     bool handleEvent(Event& event) override
     {
         values.push_back(static_cast<HI::InputMappersChangedEvent&>(event).value);
@@ -52,13 +51,9 @@ class HIManagerTest : public ::testing::Test
 protected:
     HIManagerTest()
         : location((dir.path() / "default").string(), (dir.path() / "user").string(), "binding.xml", "Scenescope")
-    {
-    }
+    {}
 
-    std::vector<ActionDescription> actions(ActionRecorder& handler)
-    {
-        return {{0, "toggle wireframe", 0, &handler}};
-    }
+    std::vector<ActionDescription> actions(ActionRecorder& handler) { return {{0, "toggle wireframe", 0, &handler}}; }
 
     HI::InputMapper* create(ActionRecorder& handler, const ConfigFileLocation& where)
     {

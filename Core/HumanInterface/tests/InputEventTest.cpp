@@ -67,24 +67,39 @@ TEST(InputEventFromQt, MouseClickDragAndHover)
         Expected expected;
     };
     const Case cases[] = {
-        {"press", mouse(QEvent::MouseButtonPress, {3, 4}, Qt::RightButton, Qt::RightButton | Qt::LeftButton,
-                        Qt::ControlModifier),
-         press, {true, HI::MouseDrag, true, false, ctrl, 0, Qt::RightButton}},
-        {"release at the press", mouse(QEvent::MouseButtonRelease, {10, 20}, Qt::LeftButton, Qt::NoButton), press,
+        {"press",
+         mouse(QEvent::MouseButtonPress, {3, 4}, Qt::RightButton, Qt::RightButton | Qt::LeftButton,
+               Qt::ControlModifier),
+         press,
+         {true, HI::MouseDrag, true, false, ctrl, 0, Qt::RightButton}},
+        {"release at the press",
+         mouse(QEvent::MouseButtonRelease, {10, 20}, Qt::LeftButton, Qt::NoButton),
+         press,
          {true, HI::MouseClick, false, true, 0, 0, Qt::LeftButton}},
-        {"release one pixel away", mouse(QEvent::MouseButtonRelease, {11, 20}, Qt::LeftButton, Qt::NoButton), press,
+        {"release one pixel away",
+         mouse(QEvent::MouseButtonRelease, {11, 20}, Qt::LeftButton, Qt::NoButton),
+         press,
          {true, HI::MouseDrag, false, true, 0, 0, Qt::LeftButton}},
-        {"release of another button", mouse(QEvent::MouseButtonRelease, {10, 20}, Qt::RightButton, Qt::NoButton),
-         press, {true, HI::MouseDrag, false, true, 0, 0, Qt::RightButton}},
-        {"release before any press", mouse(QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton),
-         noPress, {true, HI::MouseDrag, false, true, 0, 0, Qt::LeftButton}},
+        {"release of another button",
+         mouse(QEvent::MouseButtonRelease, {10, 20}, Qt::RightButton, Qt::NoButton),
+         press,
+         {true, HI::MouseDrag, false, true, 0, 0, Qt::RightButton}},
+        {"release before any press",
+         mouse(QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton),
+         noPress,
+         {true, HI::MouseDrag, false, true, 0, 0, Qt::LeftButton}},
         {"double-click records the buttons held",
-         mouse(QEvent::MouseButtonDblClick, {1, 1}, Qt::LeftButton, Qt::LeftButton | Qt::MiddleButton), press,
+         mouse(QEvent::MouseButtonDblClick, {1, 1}, Qt::LeftButton, Qt::LeftButton | Qt::MiddleButton),
+         press,
          {true, HI::MouseDoubleClick, false, false, 0, 0, Qt::LeftButton | Qt::MiddleButton}},
-        {"move with a button held", mouse(QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::LeftButton), press,
+        {"move with a button held",
+         mouse(QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::LeftButton),
+         press,
          {true, HI::MouseDrag, false, false, 0, 0, 0}},
-        {"move without buttons", mouse(QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton, Qt::ControlModifier),
-         press, {true, HI::MouseHover, false, false, ctrl, 0, 0}},
+        {"move without buttons",
+         mouse(QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton, Qt::ControlModifier),
+         press,
+         {true, HI::MouseHover, false, false, ctrl, 0, 0}},
     };
     for (const Case& c : cases)
         expectRecord(c.event.get(), c.lastPress, c.expected, c.what);
@@ -219,8 +234,8 @@ TEST(InputEvent, TypeNames)
 
 TEST(InputEvent, DisplayText)
 {
-    const std::uint32_t all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier
-                              | Qt::KeypadModifier;
+    const std::uint32_t all =
+        Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier | Qt::KeypadModifier;
     const struct
     {
         InputEvent event;

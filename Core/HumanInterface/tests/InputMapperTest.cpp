@@ -1,6 +1,6 @@
-#include "InputTestSupport.h"
 #include "EventSystem.h"
 #include "HIInputMapper.h"
+#include "InputTestSupport.h"
 #include "LogCapture.h"
 #include "QtEventClassifier.h"
 
@@ -215,9 +215,9 @@ TEST_F(InputMapperTest, EmptyInputLeavesTheStateAlone)
     // Neither a wheel without delta nor a tablet event is an input; the kept press and position stay.
     EXPECT_FALSE(send(QWheelEvent(QPointF(40, 40), QPointF(), QPoint(), QPoint(0, 0), Qt::NoButton, Qt::NoModifier,
                                   Qt::NoScrollPhase, false)));
-    EXPECT_FALSE(send(QTabletEvent(QEvent::TabletPress, QPointF(50, 50), QPointF(50, 50), QTabletEvent::Stylus,
-                                   QTabletEvent::Pen, 0.5, 0, 0, 0, 0, 0, Qt::NoModifier, 1, Qt::LeftButton,
-                                   Qt::LeftButton)));
+    EXPECT_FALSE(
+        send(QTabletEvent(QEvent::TabletPress, QPointF(50, 50), QPointF(50, 50), QTabletEvent::Stylus,
+                          QTabletEvent::Pen, 0.5, 0, 0, 0, 0, 0, Qt::NoModifier, 1, Qt::LeftButton, Qt::LeftButton)));
     mapper->triggerAction(1);
     EXPECT_EQ(recorder.calls, Strings{"action 1 3,3"});
     EXPECT_TRUE(release({3, 3}));

@@ -14,8 +14,7 @@ class ActionRecorder : public HI::ActionHandler
 public:
     explicit ActionRecorder(const std::string& name = "Recorder")
         : HI::ActionHandler(name)
-    {
-    }
+    {}
 
     bool handleAction(int id, int x, int y, QEvent* event) override
     {
@@ -43,7 +42,8 @@ public:
 private:
     bool record(const char* kind, int id, int x, int y)
     {
-        calls.push_back(std::string(kind) + " " + std::to_string(id) + " " + std::to_string(x) + "," + std::to_string(y));
+        calls.push_back(std::string(kind) + " " + std::to_string(id) + " " + std::to_string(x) + ","
+                        + std::to_string(y));
         const auto it = answers.find(kind);
         return it == answers.end() || it->second;
     }

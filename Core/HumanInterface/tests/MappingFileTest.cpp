@@ -1,5 +1,5 @@
-#include "InputTestSupport.h"
 #include "HIInputMapper.h"
+#include "InputTestSupport.h"
 #include "LogCapture.h"
 #include "TempDir.h"
 
@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <vector>
-#include <regex>
 
 namespace {
 
@@ -103,8 +103,7 @@ protected:
         : viewer("OSGViewerWindow")
         , mapper(nullptr, nullptr, &viewer,
                  {{0, "toggle wireframe", 0, &viewer}, {1, "toggle statistics", 0, &viewer}, {2, "rotate", 1, &viewer}})
-    {
-    }
+    {}
 
     std::vector<std::pair<InputEvent, InputEvent>> bindings()
     {
@@ -162,9 +161,9 @@ TEST_F(MappingFileTest, RoundTripThroughAFolderThatDoesNotExistYet)
     mapper.saveBindings(path);
 
     ActionRecorder sameName("OSGViewerWindow");
-    InputMapper reader(nullptr, nullptr, &sameName,
-                       {{0, "toggle wireframe", 0, &sameName}, {1, "toggle statistics", 0, &sameName},
-                        {2, "rotate", 1, &sameName}});
+    InputMapper reader(
+        nullptr, nullptr, &sameName,
+        {{0, "toggle wireframe", 0, &sameName}, {1, "toggle statistics", 0, &sameName}, {2, "rotate", 1, &sameName}});
     EXPECT_TRUE(reader.loadBindings(path));
     auto expected = bindings();
     std::size_t i = 0;
@@ -205,7 +204,7 @@ TEST_F(MappingFileTest, OnlyEntriesOfTheSameHandlerAndActionApply)
     const std::string file = bindingsFile(entries, 0, "10");
     mapper.loadBindings(dir.write("mixed.xml", file));
     const auto after = bindings();
-    EXPECT_EQ(after[0], before[0]); // other handler: unchanged
+    EXPECT_EQ(after[0], before[0]);                       // other handler: unchanged
     EXPECT_EQ(after[1].first.m_type, HI::MouseWheelDown); // the later entry wins
     EXPECT_EQ(after[2].first.m_type, HI::MouseClick);
     EXPECT_TRUE(log.lines().empty());

@@ -11,12 +11,12 @@ namespace Kit {
 // Everything one log statement produced. Owned by its LogMessage.
 struct LogData
 {
-    std::ostringstream stream;     // header, then the statement's text
+    std::ostringstream stream; // header, then the statement's text
     unsigned level = 0;
     unsigned line = 0;
-    const char* sourcePath = "";   // static text of the statement's source file
-    const char* fileName = "";     // points into sourcePath, behind its last separator
-    std::int64_t time = 0;         // seconds since the epoch at creation
+    const char* sourcePath = ""; // static text of the statement's source file
+    const char* fileName = "";   // points into sourcePath, behind its last separator
+    std::int64_t time = 0;       // seconds since the epoch at creation
 };
 
 class BaseLogger

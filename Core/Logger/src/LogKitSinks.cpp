@@ -15,13 +15,11 @@ bool StreamLogger::sendLogMessage(LogData& data)
 
 StdErrLogger::StdErrLogger()
     : StreamLogger(std::cerr)
-{
-}
+{}
 
 FileLogger::FileLogger(const std::string& path)
     : m_file(path, std::ios::out | std::ios::trunc)
-{
-}
+{}
 
 bool FileLogger::sendLogMessage(LogData& data)
 {

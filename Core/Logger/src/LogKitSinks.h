@@ -17,7 +17,9 @@ namespace Kit {
 class StreamLogger : public BaseLogger
 {
 public:
-    explicit StreamLogger(std::ostream& stream) : m_stream(stream) {}
+    explicit StreamLogger(std::ostream& stream)
+        : m_stream(stream)
+    {}
     bool sendLogMessage(LogData& data) override;
 
 private:

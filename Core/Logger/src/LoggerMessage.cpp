@@ -37,8 +37,7 @@ private:
 
 Message::Message(const char* sourcePath, unsigned line, unsigned level, Kit::MultiplexLogger* logger)
     : m_impl(new Impl(sourcePath, line, level, logger))
-{
-}
+{}
 
 Message::~Message()
 {

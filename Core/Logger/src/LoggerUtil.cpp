@@ -32,8 +32,7 @@ public:
 
 File::File(const std::string& path, Kit::MultiplexLogger* logger)
     : m_impl(new Impl(path, attachTarget(logger)))
-{
-}
+{}
 
 File::~File()
 {
@@ -73,8 +72,7 @@ public:
 
 IMessageHandler::IMessageHandler(Kit::MultiplexLogger* logger)
     : m_impl(new Impl(*this, attachTarget(logger)))
-{
-}
+{}
 
 IMessageHandler::~IMessageHandler()
 {

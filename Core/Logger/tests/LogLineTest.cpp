@@ -47,8 +47,7 @@ TEST(LogLine, FileNameBehindLastSeparator)
     for (const Case& c : cases) {
         capture.clear();
         {
-            Logger::PrivateUtil::Message message(c.path, 7, Logger::LevelWarn,
-                                                 Logger::PrivateUtil::getLogger(nullptr));
+            Logger::PrivateUtil::Message message(c.path, 7, Logger::LevelWarn, Logger::PrivateUtil::getLogger(nullptr));
             message.stream() << "text\n";
         }
         ASSERT_EQ(capture.lines().size(), 1u);

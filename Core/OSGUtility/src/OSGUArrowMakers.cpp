@@ -70,16 +70,15 @@ OSG::NodeTransitPtr makeArrow(OSG::Real32 length, OSG::Real32 headRadius, OSG::U
     return arrow;
 }
 
-OSG::NodeTransitPtr makeColoredArrow(OSG::Real32 length, OSG::Real32 headRadius, OSG::UInt16 resolution,
-                                     bool centred, const OSG::Color3f& color, bool xray)
+OSG::NodeTransitPtr makeColoredArrow(OSG::Real32 length, OSG::Real32 headRadius, OSG::UInt16 resolution, bool centred,
+                                     const OSG::Color3f& color, bool xray)
 {
     OSG::NodeTransitPtr node = coloredGroupNode(color, xray);
     node->addChild(makeArrow(length, headRadius, resolution, centred));
     return node;
 }
 
-OSG::NodeTransitPtr makeDoubleArrow(OSG::Real32 length, OSG::Real32 headRadius, OSG::UInt16 resolution,
-                                    bool centred)
+OSG::NodeTransitPtr makeDoubleArrow(OSG::Real32 length, OSG::Real32 headRadius, OSG::UInt16 resolution, bool centred)
 {
     const OSG::UInt16 res = clampResolution(resolution);
     const OSG::Real32 total = std::abs(length);
@@ -101,8 +100,7 @@ OSG::NodeTransitPtr makeDoubleArrow(OSG::Real32 length, OSG::Real32 headRadius, 
     return arrow;
 }
 
-OSG::NodeTransitPtr makeCircularArrows(OSG::Real32 radius, OSG::Real32 width, OSG::UInt16 resolution,
-                                       OSG::UInt32 count)
+OSG::NodeTransitPtr makeCircularArrows(OSG::Real32 radius, OSG::Real32 width, OSG::UInt16 resolution, OSG::UInt32 count)
 {
     const OSG::Real32 r = std::abs(radius);
     const OSG::Real32 w = r <= std::abs(width) ? r : std::abs(width);

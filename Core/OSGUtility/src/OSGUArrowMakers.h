@@ -14,13 +14,12 @@ namespace OSGU {
 OSG::NodeTransitPtr makeArrow(OSG::Real32 length, OSG::Real32 headRadius, OSG::UInt16 resolution, bool centred);
 
 // makeArrow under a material group with a simple material of the colour (see-through when `xray`).
-OSG::NodeTransitPtr makeColoredArrow(OSG::Real32 length, OSG::Real32 headRadius, OSG::UInt16 resolution,
-                                     bool centred, const OSG::Color3f& color, bool xray);
+OSG::NodeTransitPtr makeColoredArrow(OSG::Real32 length, OSG::Real32 headRadius, OSG::UInt16 resolution, bool centred,
+                                     const OSG::Color3f& color, bool xray);
 
 // An arrow along y with a head of 0.191 |length| at each end, spanning 0 to |length| (centred,
 // -|length| / 2 to |length| / 2); the sign of the length is not used.
-OSG::NodeTransitPtr makeDoubleArrow(OSG::Real32 length, OSG::Real32 headRadius, OSG::UInt16 resolution,
-                                    bool centred);
+OSG::NodeTransitPtr makeDoubleArrow(OSG::Real32 length, OSG::Real32 headRadius, OSG::UInt16 resolution, bool centred);
 
 // `count` (1..64) curved arrows around the z axis on the circle of |radius| in the xy plane,
 // running counter-clockwise seen from +z, each a torus arc of thickness `width` (at most the

@@ -15,8 +15,7 @@ bool calcPointerRay(OSG::Line& ray, OSG::Int32 x, OSG::Int32 y, OSG::Viewport* v
     return viewport->getCamera()->calcViewRay(ray, x, y, *viewport);
 }
 
-IConstrainedInteraction::IConstrainedInteraction(OSG::NodeRecPtr node, OSG::NodeRecPtr highlightNode,
-                                                 const char* name)
+IConstrainedInteraction::IConstrainedInteraction(OSG::NodeRecPtr node, OSG::NodeRecPtr highlightNode, const char* name)
     : m_switch(OSG::Switch::create())
     , m_switchNode(OSG::Node::create())
     , m_hasHighlight(highlightNode != nullptr)
@@ -81,8 +80,7 @@ bool IConstrainedInteraction::beginDrag(OSG::Int32 x, OSG::Int32 y, OSG::Viewpor
     OSG::Line ray;
     const bool haveRay = calcPointerRay(ray, x, y, viewport);
     OSG::Line centreRay;
-    if (viewport &&
-        calcPointerRay(centreRay, viewport->getPixelWidth() / 2, viewport->getPixelHeight() / 2, viewport))
+    if (viewport && calcPointerRay(centreRay, viewport->getPixelWidth() / 2, viewport->getPixelHeight() / 2, viewport))
         m_viewDirection = centreRay.getDirection();
     if (!haveRay)
         return false;
@@ -134,17 +132,13 @@ OSG::Quaternion IConstrainedInteraction::getRotation() const
     return OSG::Quaternion();
 }
 
-void IConstrainedInteraction::onBeginDrag(const OSG::Line&)
-{
-}
+void IConstrainedInteraction::onBeginDrag(const OSG::Line&) {}
 
 bool IConstrainedInteraction::computeDrag(OSG::Int32, OSG::Int32, const OSG::Line&, const OSG::Matrix&)
 {
     return false;
 }
 
-void IConstrainedInteraction::resetTransform()
-{
-}
+void IConstrainedInteraction::resetTransform() {}
 
 } // namespace OSGU

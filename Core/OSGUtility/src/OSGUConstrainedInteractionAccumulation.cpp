@@ -7,8 +7,7 @@ namespace OSGU {
 
 ConstrainedInteractionAccumulation::ConstrainedInteractionAccumulation(OSG::NodeRecPtr transformNode)
     : m_transformNode(transformNode)
-{
-}
+{}
 
 ConstrainedInteractionAccumulation::~ConstrainedInteractionAccumulation()
 {
@@ -44,8 +43,7 @@ std::pair<bool, bool> ConstrainedInteractionAccumulation::updateHighlight(OSG::I
     return result;
 }
 
-bool ConstrainedInteractionAccumulation::beginDrag(OSG::Int32 x, OSG::Int32 y, OSG::Viewport* viewport,
-                                                   OSG::Node* root)
+bool ConstrainedInteractionAccumulation::beginDrag(OSG::Int32 x, OSG::Int32 y, OSG::Viewport* viewport, OSG::Node* root)
 {
     bool started = false;
     for (const Entry& entry : m_entries)
@@ -54,8 +52,7 @@ bool ConstrainedInteractionAccumulation::beginDrag(OSG::Int32 x, OSG::Int32 y, O
     return started;
 }
 
-bool ConstrainedInteractionAccumulation::drag(OSG::Int32 x, OSG::Int32 y, OSG::Viewport* viewport,
-                                              OSG::Node* target)
+bool ConstrainedInteractionAccumulation::drag(OSG::Int32 x, OSG::Int32 y, OSG::Viewport* viewport, OSG::Node* target)
 {
     for (const Entry& entry : m_entries)
         if (entry.interaction && entry.interaction->drag(x, y, viewport, target))

@@ -45,8 +45,8 @@ void ConstrainedRotateInteraction::resetTransform()
     m_rotation.setIdentity();
 }
 
-bool ConstrainedRotateInteraction::planarAngle(const OSG::Line& axis, const OSG::Vec3f& unitAxis,
-                                               const OSG::Line& ray, float& angle)
+bool ConstrainedRotateInteraction::planarAngle(const OSG::Line& axis, const OSG::Vec3f& unitAxis, const OSG::Line& ray,
+                                               float& angle)
 {
     const OSG::Pnt3f centre = axis.getClosestPoint(m_grabPoint);
     const float threshold = std::max((m_grabPoint - centre).squareLength() * m_radiusFactor, Tiny);
@@ -90,8 +90,7 @@ float ConstrainedRotateInteraction::tangentialAngle(const OSG::Line& axis, const
     return std::atan2(unitAxis.dot(from.cross(to)), from.dot(to));
 }
 
-bool ConstrainedRotateInteraction::computeDrag(OSG::Int32, OSG::Int32, const OSG::Line& ray,
-                                               const OSG::Matrix& toWorld)
+bool ConstrainedRotateInteraction::computeDrag(OSG::Int32, OSG::Int32, const OSG::Line& ray, const OSG::Matrix& toWorld)
 {
     OSG::Pnt3f centre;
     toWorld.mult(OSG::Pnt3f(0.f, 0.f, 0.f), centre);

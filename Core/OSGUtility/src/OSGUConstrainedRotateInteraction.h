@@ -26,7 +26,12 @@ public:
     void setTangentialOnly(bool tangentialOnly) { m_tangentialOnly = tangentialOnly; }
 
 private:
-    enum Mode { Undecided = -1, Planar = 0, Tangential = 1 };
+    enum Mode
+    {
+        Undecided = -1,
+        Planar = 0,
+        Tangential = 1
+    };
 
     // The angle about the axis (unit, world) by which the pointer turned the grab radius.
     bool planarAngle(const OSG::Line& axis, const OSG::Vec3f& unitAxis, const OSG::Line& ray, float& angle);

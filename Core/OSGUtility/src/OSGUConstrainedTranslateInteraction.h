@@ -14,8 +14,8 @@ class ConstrainedTranslateInteraction : public IConstrainedInteraction
 public:
     enum Mode
     {
-        InPlane = 0,   // in the plane normal to the constraint line
-        AlongLine = 1  // along the constraint line
+        InPlane = 0,  // in the plane normal to the constraint line
+        AlongLine = 1 // along the constraint line
     };
 
     // The constraint line runs along the plane's normal through normal x distance (in the handle's

@@ -46,8 +46,8 @@ OSG::FrameBufferObjectTransitPtr assemble(OSG::UInt16 width, OSG::UInt16 height,
 namespace {
 
 // A texture buffer on a new image of the size and format (memory allocated, no data).
-OSG::TextureBufferTransitPtr makeImageBuffer(OSG::UInt32 width, OSG::UInt32 height, GLenum pixelFormat,
-                                             GLenum dataType, GLenum internalFormat, bool readBack)
+OSG::TextureBufferTransitPtr makeImageBuffer(OSG::UInt32 width, OSG::UInt32 height, GLenum pixelFormat, GLenum dataType,
+                                             GLenum internalFormat, bool readBack)
 {
     OSG::ImageRecPtr image = OSG::Image::create();
     image->set(pixelFormat, static_cast<OSG::Int32>(width), static_cast<OSG::Int32>(height), 1, 1, 1, 0.0, nullptr,
@@ -72,8 +72,7 @@ OSG::FrameBufferObjectTransitPtr makeFrameBufferObject(OSG::UInt32 width, OSG::U
     OSG::TextureBufferRecPtr depth =
         makeImageBuffer(width, height, GL_DEPTH_COMPONENT, GL_FLOAT, GL_DEPTH24_STENCIL8, readBackDepth);
 
-    return FrameBufferMaking::assemble(static_cast<OSG::UInt16>(width), static_cast<OSG::UInt16>(height), color,
-                                       depth);
+    return FrameBufferMaking::assemble(static_cast<OSG::UInt16>(width), static_cast<OSG::UInt16>(height), color, depth);
 }
 
 } // namespace OSGU

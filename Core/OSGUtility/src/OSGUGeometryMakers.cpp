@@ -104,8 +104,8 @@ OSG::GeometryTransitPtr makeIndexedConeGeo(OSG::Real32 height, OSG::Real32 radiu
 
     // A flat cone of no size has no slope: its side normal stays zero instead of NaN.
     const OSG::Real32 alpha = rad == 0 && height == 0 ? 0.0f : std::atan(rad / height);
-    const OSG::Vec3f side = normalized(
-        OSG::Vec3f(std::fabs(std::cos(alpha)) * rad, s * std::fabs(std::sin(alpha)) * rad, 0));
+    const OSG::Vec3f side =
+        normalized(OSG::Vec3f(std::fabs(std::cos(alpha)) * rad, s * std::fabs(std::sin(alpha)) * rad, 0));
     OSG::GeoVec3fPropertyRecPtr normals = OSG::GeoVec3fProperty::create();
     for (const OSG::Vec3f& normal : ringDirections(res, side))
         normals->push_back(normal);
@@ -127,8 +127,8 @@ OSG::GeometryTransitPtr makeIndexedConeGeo(OSG::Real32 height, OSG::Real32 radiu
     return assemble(positions, normals, indices, {{GL_TRIANGLES, static_cast<OSG::UInt32>(indices->size())}});
 }
 
-OSG::GeometryTransitPtr makeIndexedCylinderGeo(OSG::Real32 height, OSG::Real32 radius, OSG::UInt16 sides,
-                                               bool topCap, bool bottomCap, bool centred)
+OSG::GeometryTransitPtr makeIndexedCylinderGeo(OSG::Real32 height, OSG::Real32 radius, OSG::UInt16 sides, bool topCap,
+                                               bool bottomCap, bool centred)
 {
     const OSG::UInt16 res = clampResolution(sides);
     const OSG::Real32 rad = std::fabs(radius);
@@ -239,15 +239,15 @@ OSG::GeometryTransitPtr makeBorderedLatLongEllipsoidGeo(OSG::Int32 latres, OSG::
     constexpr OSG::Int32 maxResolution = 65534;
     if (rSemiMajorAxis <= 0 || rSemiMinorAxis <= 0 || latres < 4 || longres < 4 || latres > maxResolution
         || longres > maxResolution) {
-        VLOG_ERROR << "makeBorderedLatLongEllipsoidGeo: illegal parameters " << "latres=" << latres
-                   << ", longres=" << longres << ", rSemiMajorAxis=" << rSemiMajorAxis
+        VLOG_ERROR << "makeBorderedLatLongEllipsoidGeo: illegal parameters "
+                   << "latres=" << latres << ", longres=" << longres << ", rSemiMajorAxis=" << rSemiMajorAxis
                    << ", rSemiMinorAxis=" << rSemiMinorAxis;
         return OSG::GeometryTransitPtr();
     }
     const OSG::Real32 latDelta = pi / latres;
     const OSG::Real32 longDelta = twoPi / longres;
-    const OSG::Real32 e2 = (rSemiMajorAxis * rSemiMajorAxis - rSemiMinorAxis * rSemiMinorAxis)
-                           / (rSemiMajorAxis * rSemiMajorAxis);
+    const OSG::Real32 e2 =
+        (rSemiMajorAxis * rSemiMajorAxis - rSemiMinorAxis * rSemiMinorAxis) / (rSemiMajorAxis * rSemiMajorAxis);
 
     OSG::GeoPnt3fPropertyRecPtr positions = OSG::GeoPnt3fProperty::create();
     OSG::GeoVec3fPropertyRecPtr normals = OSG::GeoVec3fProperty::create();
@@ -262,7 +262,8 @@ OSG::GeometryTransitPtr makeBorderedLatLongEllipsoidGeo(OSG::Int32 latres, OSG::
             normals->push_back(OSG::Vec3f(sinLambda * cosTheta, sinTheta, cosLambda * cosTheta));
             positions->push_back(
                 OSG::Pnt3f(n * cosTheta * sinLambda, (1 - e2) * n * sinTheta, n * cosTheta * cosLambda));
-            texCoords->push_back(OSG::Vec2f(static_cast<OSG::Real32>(j) / longres, static_cast<OSG::Real32>(i) / latres));
+            texCoords->push_back(
+                OSG::Vec2f(static_cast<OSG::Real32>(j) / longres, static_cast<OSG::Real32>(i) / latres));
         }
     }
 

@@ -23,8 +23,12 @@ unsigned levelOf(const std::string& piece)
         unsigned level;
     };
     static const Rule rules[] = {
-        {"LOG", Logger::LevelInfo},   {"FATAL", Logger::LevelFatal}, {"WARNING", Logger::LevelWarn},
-        {"NOTICE", Logger::LevelInfo}, {"DEBUG_GV", dropped},        {"INFO", dropped},
+        {"LOG", Logger::LevelInfo},
+        {"FATAL", Logger::LevelFatal},
+        {"WARNING", Logger::LevelWarn},
+        {"NOTICE", Logger::LevelInfo},
+        {"DEBUG_GV", dropped},
+        {"INFO", dropped},
         {"DEBUG", dropped},
     };
     for (const Rule& rule : rules) {

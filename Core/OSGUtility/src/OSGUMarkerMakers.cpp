@@ -39,8 +39,7 @@ void setMatrix(OSG::Node* node, const OSG::Matrix& matrix)
 
 } // namespace
 
-OSG::NodeTransitPtr makeColoredSphereNode(OSG::UInt16 depth, OSG::Real32 radius, const OSG::Color3f& color,
-                                          bool xray)
+OSG::NodeTransitPtr makeColoredSphereNode(OSG::UInt16 depth, OSG::Real32 radius, const OSG::Color3f& color, bool xray)
 {
     OSG::NodeTransitPtr node = coloredGroupNode(color, xray);
     node->addChild(OSG::makeSphere(depth, radius));
@@ -58,8 +57,8 @@ OSG::NodeTransitPtr makeTransparentSphereNode(OSG::UInt16 depth, OSG::Real32 rad
     material->setTransparency(transparency);
     material->setDiffuse(color);
     geometry->setMaterial(material);
-    if (std::abs(offset[0]) > OffsetTolerance || std::abs(offset[1]) > OffsetTolerance ||
-        std::abs(offset[2]) > OffsetTolerance)
+    if (std::abs(offset[0]) > OffsetTolerance || std::abs(offset[1]) > OffsetTolerance
+        || std::abs(offset[2]) > OffsetTolerance)
         transformGeometryPositions(geometry, translation(offset[0], offset[1], offset[2]));
     return node;
 }

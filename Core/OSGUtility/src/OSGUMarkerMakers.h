@@ -13,8 +13,7 @@ namespace OSGU {
 
 // A subdivided icosahedron of the depth and radius under a material group with a simple material
 // of the colour (see-through when `xray`).
-OSG::NodeTransitPtr makeColoredSphereNode(OSG::UInt16 depth, OSG::Real32 radius, const OSG::Color3f& color,
-                                          bool xray);
+OSG::NodeTransitPtr makeColoredSphereNode(OSG::UInt16 depth, OSG::Real32 radius, const OSG::Color3f& color, bool xray);
 
 // The sphere's own node (no group above it) with a transparent simple material of the colour;
 // its positions are moved by `offset` when a component of it is further than 1e-6 from 0.

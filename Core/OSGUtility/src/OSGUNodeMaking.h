@@ -53,9 +53,18 @@ inline OSG::Matrix rotation(const OSG::Vec3f& axis, OSG::Real32 radians)
     return matrix;
 }
 
-inline OSG::Matrix rotationX(OSG::Real32 radians) { return rotation(OSG::Vec3f(1.f, 0.f, 0.f), radians); }
-inline OSG::Matrix rotationY(OSG::Real32 radians) { return rotation(OSG::Vec3f(0.f, 1.f, 0.f), radians); }
-inline OSG::Matrix rotationZ(OSG::Real32 radians) { return rotation(OSG::Vec3f(0.f, 0.f, 1.f), radians); }
+inline OSG::Matrix rotationX(OSG::Real32 radians)
+{
+    return rotation(OSG::Vec3f(1.f, 0.f, 0.f), radians);
+}
+inline OSG::Matrix rotationY(OSG::Real32 radians)
+{
+    return rotation(OSG::Vec3f(0.f, 1.f, 0.f), radians);
+}
+inline OSG::Matrix rotationZ(OSG::Real32 radians)
+{
+    return rotation(OSG::Vec3f(0.f, 0.f, 1.f), radians);
+}
 
 // A simple material of the diffuse colour, in its see-through form when `xray`.
 OSG::MaterialTransitPtr diffuseMaterial(const OSG::Color3f& color, bool xray);

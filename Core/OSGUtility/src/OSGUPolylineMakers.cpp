@@ -1,8 +1,8 @@
 #include "OSGUPolylineMakers.h"
 
 #include "Logger.h"
-#include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
+#include "OSGGeoProperties.h"
 #include "OSGSimpleMaterial.h"
 #include "OSGUMatrixHelpers.h"
 
@@ -121,8 +121,8 @@ OSG::NodeTransitPtr makeTube(const std::vector<OSG::Pnt3f>& points, const std::v
         const OSG::Vec3f& t = frame.tangents[i];
         const OSG::Real32 slope = d.dot(t);
         if (std::fabs(slope) < 1e-6f) {
-            VLOG_WARN << "OSGU::makeTube: The polyline turns back on itself or has a zero-length segment at point "
-                      << i << "; no tube made.";
+            VLOG_WARN << "OSGU::makeTube: The polyline turns back on itself or has a zero-length segment at point " << i
+                      << "; no tube made.";
             return OSG::NodeTransitPtr();
         }
         for (OSG::Pnt3f& v : ring)

@@ -6,10 +6,10 @@
 #include "OSGGL.h"
 #include "OSGSimpleStage.h"
 #include "OSGTextureBuffer.h"
-#include "OSGUFrameBufferObjectMaker.h"
 #include "OSGThread.h"
-#include "OSGTileCameraDecorator.h"
 #include "OSGTileableBackground.h"
+#include "OSGTileCameraDecorator.h"
+#include "OSGUFrameBufferObjectMaker.h"
 #include "OSGViewport.h"
 #include "OSGVisitSubTree.h"
 
@@ -164,9 +164,8 @@ bool limitResolution(OSG::UInt32& width, OSG::UInt32& height)
 
 } // namespace Screenshot
 
-bool takeScreenshot(OSG::WindowRecPtr window, OSG::RenderActionRefPtr action, OSG::UInt32 width,
-                    OSG::UInt32 height, OSG::ImageRecPtr& image, Screenshot::Progress* progress,
-                    OSG::NodeRecPtr root)
+bool takeScreenshot(OSG::WindowRecPtr window, OSG::RenderActionRefPtr action, OSG::UInt32 width, OSG::UInt32 height,
+                    OSG::ImageRecPtr& image, Screenshot::Progress* progress, OSG::NodeRecPtr root)
 {
     if (!window) {
         VLOG_ERROR << "Window is NULL, cannot take screen shot.\n";
@@ -198,8 +197,8 @@ bool takeScreenshot(OSG::WindowRecPtr window, OSG::RenderActionRefPtr action, OS
     Screenshot::limitResolution(width, height);
 
     image = OSG::Image::create();
-    image->set(OSG::Image::OSG_BGRA_PF, static_cast<OSG::Int32>(width), static_cast<OSG::Int32>(height), 1, 1, 1,
-               0.0, nullptr, OSG::Image::OSG_UINT8_IMAGEDATA, true, 1);
+    image->set(OSG::Image::OSG_BGRA_PF, static_cast<OSG::Int32>(width), static_cast<OSG::Int32>(height), 1, 1, 1, 0.0,
+               nullptr, OSG::Image::OSG_UINT8_IMAGEDATA, true, 1);
 
     if (!hasFBO) {
         VLOG_ERROR << "FBO support required for screen shot.\n";

@@ -39,9 +39,8 @@ bool limitResolution(OSG::UInt32& width, OSG::UInt32& height);
 // False, logged, without a window, action or camera, with other than one viewport, for a zero
 // size (no image is made) or without frame-buffer objects (the image is made but stays empty).
 // The viewport, its root and background, OpenGL light 0 and the action are left as they were.
-bool takeScreenshot(OSG::WindowRecPtr window, OSG::RenderActionRefPtr action, OSG::UInt32 width,
-                    OSG::UInt32 height, OSG::ImageRecPtr& image, Screenshot::Progress* progress,
-                    OSG::NodeRecPtr root);
+bool takeScreenshot(OSG::WindowRecPtr window, OSG::RenderActionRefPtr action, OSG::UInt32 width, OSG::UInt32 height,
+                    OSG::ImageRecPtr& image, Screenshot::Progress* progress, OSG::NodeRecPtr root);
 
 // The tiling behind takeScreenshot, for checked arguments and an image of the full size: tiles of
 // at most 1024 pixels a side, rendered through a stage into a frame-buffer object and copied into

@@ -9,8 +9,8 @@ namespace OSGU {
 
 struct TextLabelParams
 {
-    OSG::Real32 planeSize = 1.f;  // edge length of the square
-    std::string text;             // UTF-8
+    OSG::Real32 planeSize = 1.f;    // edge length of the square
+    std::string text;               // UTF-8
     OSG::Real32 transparency = 0.f; // 0 is opaque
 };
 

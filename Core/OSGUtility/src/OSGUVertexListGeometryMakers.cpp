@@ -1,7 +1,7 @@
 #include "OSGUVertexListGeometryMakers.h"
 
-#include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
+#include "OSGGeoProperties.h"
 #include "OSGLineChunk.h"
 #include "OSGName.h"
 #include "OSGPointChunk.h"
@@ -17,7 +17,12 @@ namespace OSGU {
 namespace {
 
 // Which kinds of primitive a polygon offset applies to.
-enum class OffsetOf { Fill, Line, Point };
+enum class OffsetOf
+{
+    Fill,
+    Line,
+    Point
+};
 
 // Adds a polygon chunk with the offset when the bias or the factor is not 0.
 void addPolygonOffset(OSG::ChunkMaterial* material, OSG::Real32 bias, OSG::Real32 factor, OffsetOf kind)
@@ -59,8 +64,8 @@ std::vector<OSG::UInt32> sequence(std::size_t count)
 
 // A node holding a new geometry of one primitive over the lists, with the material (its see-through
 // form when `xray`).
-OSG::NodeTransitPtr buildNode(const VertexLists& lists, OSG::UInt8 type, OSG::ChunkMaterial* material,
-                              const char* name, bool xray, bool displayListCache = true)
+OSG::NodeTransitPtr buildNode(const VertexLists& lists, OSG::UInt8 type, OSG::ChunkMaterial* material, const char* name,
+                              bool xray, bool displayListCache = true)
 {
     OSG::NodeTransitPtr node = OSG::Node::create();
     OSG::GeometryRecPtr geometry = OSG::Geometry::create();
@@ -140,11 +145,10 @@ OSG::NodeTransitPtr makeLineNode(const std::vector<OSG::Pnt3f>& positions, const
 
 } // namespace
 
-OSG::NodeTransitPtr makeGeometryNode(const std::vector<OSG::Pnt3f>& positions,
-                                     const std::vector<OSG::Color3f>& colors, const std::vector<OSG::UInt32>& indices,
-                                     OSG::UInt8 primitiveType, OSG::Real32 offsetBias, OSG::Real32 offsetFactor,
-                                     const char* name, bool xray, OSG::Real32 transparency,
-                                     const std::vector<OSG::Vec3f>& normals)
+OSG::NodeTransitPtr makeGeometryNode(const std::vector<OSG::Pnt3f>& positions, const std::vector<OSG::Color3f>& colors,
+                                     const std::vector<OSG::UInt32>& indices, OSG::UInt8 primitiveType,
+                                     OSG::Real32 offsetBias, OSG::Real32 offsetFactor, const char* name, bool xray,
+                                     OSG::Real32 transparency, const std::vector<OSG::Vec3f>& normals)
 {
     OSG::SimpleMaterialRecPtr material = unlitMaterial();
     if (transparency > 0.f)
@@ -153,9 +157,9 @@ OSG::NodeTransitPtr makeGeometryNode(const std::vector<OSG::Pnt3f>& positions,
     return buildNode({positions, &colors, &normals, nullptr, indices}, primitiveType, material, name, xray);
 }
 
-OSG::NodeTransitPtr makeTrianglesNode(const std::vector<OSG::Pnt3f>& positions,
-                                      const std::vector<OSG::Color3f>& colors, const std::vector<OSG::UInt32>& indices,
-                                      OSG::Real32 offsetBias, OSG::Real32 offsetFactor, const char* name, bool xray,
+OSG::NodeTransitPtr makeTrianglesNode(const std::vector<OSG::Pnt3f>& positions, const std::vector<OSG::Color3f>& colors,
+                                      const std::vector<OSG::UInt32>& indices, OSG::Real32 offsetBias,
+                                      OSG::Real32 offsetFactor, const char* name, bool xray,
                                       const std::vector<OSG::Vec3f>& normals)
 {
     return makeGeometryNode(positions, colors, indices, GL_TRIANGLES, offsetBias, offsetFactor, name, xray, 0.f,
@@ -169,10 +173,9 @@ OSG::NodeTransitPtr makeLinesNode(const std::vector<OSG::Pnt3f>& positions, cons
     return makeLineNode(positions, colors, lineWidth, offsetBias, offsetFactor, name, xray, GL_LINES);
 }
 
-OSG::NodeTransitPtr makeLineStripNode(const std::vector<OSG::Pnt3f>& positions,
-                                      const std::vector<OSG::Color3f>& colors, OSG::Real32 lineWidth,
-                                      OSG::Real32 offsetBias, OSG::Real32 offsetFactor, const char* name, bool xray,
-                                      bool closed)
+OSG::NodeTransitPtr makeLineStripNode(const std::vector<OSG::Pnt3f>& positions, const std::vector<OSG::Color3f>& colors,
+                                      OSG::Real32 lineWidth, OSG::Real32 offsetBias, OSG::Real32 offsetFactor,
+                                      const char* name, bool xray, bool closed)
 {
     return makeLineNode(positions, colors, lineWidth, offsetBias, offsetFactor, name, xray,
                         closed ? GL_LINE_LOOP : GL_LINE_STRIP);

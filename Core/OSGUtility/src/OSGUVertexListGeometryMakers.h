@@ -16,16 +16,16 @@ namespace OSGU {
 // One primitive of `primitiveType` (an OpenGL code) over the indices. Colours and normals are used
 // when there are at least as many as positions (the first ones then). An offset bias or factor
 // other than 0 offsets filled polygons; a transparency above 0 makes the material transparent.
-OSG::NodeTransitPtr makeGeometryNode(const std::vector<OSG::Pnt3f>& positions,
-                                     const std::vector<OSG::Color3f>& colors, const std::vector<OSG::UInt32>& indices,
-                                     OSG::UInt8 primitiveType, OSG::Real32 offsetBias, OSG::Real32 offsetFactor,
-                                     const char* name, bool xray, OSG::Real32 transparency,
+OSG::NodeTransitPtr makeGeometryNode(const std::vector<OSG::Pnt3f>& positions, const std::vector<OSG::Color3f>& colors,
+                                     const std::vector<OSG::UInt32>& indices, OSG::UInt8 primitiveType,
+                                     OSG::Real32 offsetBias, OSG::Real32 offsetFactor, const char* name, bool xray,
+                                     OSG::Real32 transparency,
                                      const std::vector<OSG::Vec3f>& normals = std::vector<OSG::Vec3f>());
 
 // makeGeometryNode with triangles and an opaque material.
-OSG::NodeTransitPtr makeTrianglesNode(const std::vector<OSG::Pnt3f>& positions,
-                                      const std::vector<OSG::Color3f>& colors, const std::vector<OSG::UInt32>& indices,
-                                      OSG::Real32 offsetBias, OSG::Real32 offsetFactor, const char* name, bool xray,
+OSG::NodeTransitPtr makeTrianglesNode(const std::vector<OSG::Pnt3f>& positions, const std::vector<OSG::Color3f>& colors,
+                                      const std::vector<OSG::UInt32>& indices, OSG::Real32 offsetBias,
+                                      OSG::Real32 offsetFactor, const char* name, bool xray,
                                       const std::vector<OSG::Vec3f>& normals = std::vector<OSG::Vec3f>());
 
 // Lines between positions 0 and 1, 2 and 3, ... of the width (smoothed); null for fewer than two
@@ -35,10 +35,9 @@ OSG::NodeTransitPtr makeLinesNode(const std::vector<OSG::Pnt3f>& positions, cons
                                   const char* name, bool xray);
 
 // A line strip through the positions, a loop when `closed`; null for fewer than two positions.
-OSG::NodeTransitPtr makeLineStripNode(const std::vector<OSG::Pnt3f>& positions,
-                                      const std::vector<OSG::Color3f>& colors, OSG::Real32 lineWidth,
-                                      OSG::Real32 offsetBias, OSG::Real32 offsetFactor, const char* name, bool xray,
-                                      bool closed);
+OSG::NodeTransitPtr makeLineStripNode(const std::vector<OSG::Pnt3f>& positions, const std::vector<OSG::Color3f>& colors,
+                                      OSG::Real32 lineWidth, OSG::Real32 offsetBias, OSG::Real32 offsetFactor,
+                                      const char* name, bool xray, bool closed);
 
 // Points of the size; null without positions. `displayListCache` false switches the geometry's
 // display-list cache off.

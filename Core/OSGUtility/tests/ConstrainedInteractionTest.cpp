@@ -6,8 +6,8 @@
 #include "OSGUConstrainedTranslateInteraction.h"
 #include "OSGUNodeHelpers.h"
 
-#include "GLTestScenes.h"
 #include "GeometryTestUtil.h"
+#include "GLTestScenes.h"
 #include "LogCapture.h"
 
 #include "OSGGroup.h"
@@ -98,8 +98,7 @@ public:
     explicit CountedInteraction(int* destroyed)
         : ConstrainedTranslateInteraction(OSG::NodeRecPtr(OSG::Node::create()), nullptr, nullptr, OSG::Plane(), 0)
         , m_destroyed(destroyed)
-    {
-    }
+    {}
     ~CountedInteraction() override { ++*m_destroyed; }
 
 private:
@@ -112,7 +111,7 @@ TEST_F(InteractionTest, TranslateAlongAnAxisFollowsThePointer)
 {
     OSGU::ConstrainedInteractionAccumulation accumulation(moved);
     auto* alongX = hang(new OSGU::ConstrainedTranslateInteraction(handleAt(0, 0, 0), nullptr, "x",
-                                                                   OSG::Plane(OSG::Vec3f(1, 0, 0), 0.f), 1));
+                                                                  OSG::Plane(OSG::Vec3f(1, 0, 0), 0.f), 1));
     accumulation.add(alongX, true);
 
     ASSERT_TRUE(accumulation.beginDrag(100, 100, viewport, scene));
@@ -331,9 +330,9 @@ TEST_F(InteractionTest, AccumulationGivesAStepToTheFirstInteractionThatTakesIt)
 {
     OSGU::ConstrainedInteractionAccumulation accumulation(moved);
     auto* first = hang(new OSGU::ConstrainedTranslateInteraction(handleAt(0, 0, 0), nullptr, nullptr,
-                                                                  OSG::Plane(OSG::Vec3f(1, 0, 0), 0.f), 1));
+                                                                 OSG::Plane(OSG::Vec3f(1, 0, 0), 0.f), 1));
     auto* second = hang(new OSGU::ConstrainedTranslateInteraction(handleAt(0, 0, 0), nullptr, nullptr,
-                                                                   OSG::Plane(OSG::Vec3f(1, 0, 0), 0.f), 1));
+                                                                  OSG::Plane(OSG::Vec3f(1, 0, 0), 0.f), 1));
     accumulation.add(first, true);
     accumulation.add(second, true);
     EXPECT_FALSE(accumulation.drag(100, 100, viewport, nullptr)); // no drag yet

@@ -116,9 +116,8 @@ TEST(GeometryData, MergeAppendsAndOffsetsIndices)
     EXPECT_EQ(merged->getNormals()->size(), 6u);
     EXPECT_EQ(merged->getColors(), nullptr);
 
-    OSG::GeometryRecPtr quadAndTriangle = OSGU::mergeGeometries(makeGeometry(square, {0, 1, 2, 0, 2, 3}),
-                                                                makeGeometry(triangle, {0, 1, 2}), OSG::Matrix(),
-                                                                OSG::Matrix());
+    OSG::GeometryRecPtr quadAndTriangle = OSGU::mergeGeometries(
+        makeGeometry(square, {0, 1, 2, 0, 2, 3}), makeGeometry(triangle, {0, 1, 2}), OSG::Matrix(), OSG::Matrix());
     EXPECT_EQ(quadAndTriangle->getPositions()->size(), 7u);
     EXPECT_EQ(integrals(quadAndTriangle->getIndices()), (std::vector<OSG::UInt32>{0, 1, 2, 0, 2, 3, 4, 5, 6}));
 }

@@ -122,7 +122,8 @@ TEST(GeometryMakers, EllipsoidRejectsIllegalParameters)
         const char* text;
     };
     const Case cases[] = {
-        {3, 8, 1, 1, "makeBorderedLatLongEllipsoidGeo: illegal parameters latres=3, longres=8, rSemiMajorAxis=1, rSemiMinorAxis=1"},
+        {3, 8, 1, 1,
+         "makeBorderedLatLongEllipsoidGeo: illegal parameters latres=3, longres=8, rSemiMajorAxis=1, rSemiMinorAxis=1"},
         {4, 4, 0, 1, "rSemiMajorAxis=0"},
         {4, 4, 1, -1, "rSemiMinorAxis=-1"},
         {70000, 4, 1, 1, "latres=70000"},

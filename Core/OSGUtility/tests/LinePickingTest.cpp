@@ -2,8 +2,8 @@
 
 #include "OSGULinePicking.h"
 
-#include "GLTestScenes.h"
 #include "GeometryTestUtil.h"
+#include "GLTestScenes.h"
 
 #include "OSGGroup.h"
 #include "OSGPassiveWindow.h"

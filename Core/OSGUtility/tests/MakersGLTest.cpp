@@ -111,7 +111,8 @@ TEST_F(MakersTest, FrameBufferObjectsReadBackWhatWasDrawn)
 TEST_F(MakersTest, AContextWithoutFrameBufferObjectsDrawsNothingIntoThem)
 {
     OSG::Window::ignoreExtensions("GL_ARB_framebuffer_object GL_EXT_framebuffer_object");
-    OSG::FrameBufferObjectRecPtr fbo = OSGU::makeFrameBufferObject(8, 8, true, true, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8);
+    OSG::FrameBufferObjectRecPtr fbo =
+        OSGU::makeFrameBufferObject(8, 8, true, true, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8);
     renderInto(fbo, OSG::NodeRecPtr(makeUnlitQuad(OSG::Color3f(1.f, 0.f, 0.f), -1.f, -1.f, 1.f, 1.f, 0.f)));
     OSG::Image* color = imageOf(fbo->getColorAttachments(0));
     const OSG::UInt8* data = color->getData();
@@ -141,7 +142,8 @@ TEST_F(MakersTest, SeeThroughObjectsShowBehindOthersOnEverySecondPixel)
                 const RGB pixel = bgraPixel(pixels.data(), Size, x, y);
                 red += near(pixel, {255, 0, 0});
                 green += near(pixel, {0, 255, 0});
-                neighboursDiffer += near(pixel, {255, 0, 0}) != near(bgraPixel(pixels.data(), Size, x + 1, y), {255, 0, 0});
+                neighboursDiffer +=
+                    near(pixel, {255, 0, 0}) != near(bgraPixel(pixels.data(), Size, x + 1, y), {255, 0, 0});
             }
         EXPECT_EQ(red + green, 64);
         EXPECT_EQ(red, xray ? 32 : 0);

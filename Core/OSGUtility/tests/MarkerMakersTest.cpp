@@ -67,8 +67,8 @@ TEST(Spheres, ColouredSphereUnderItsMaterial)
 
 TEST(Spheres, TransparentSphereMovesItsPositionsOnlyForARealOffset)
 {
-    const std::vector<OSG::Pnt3f> plain = points(
-        static_cast<OSG::Geometry*>(OSG::NodeRecPtr(OSG::makeSphere(1, 1))->getCore())->getPositions());
+    const std::vector<OSG::Pnt3f> plain =
+        points(static_cast<OSG::Geometry*>(OSG::NodeRecPtr(OSG::makeSphere(1, 1))->getCore())->getPositions());
     struct Case
     {
         OSG::Vec3f offset;

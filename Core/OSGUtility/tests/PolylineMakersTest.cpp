@@ -20,7 +20,8 @@ const OSG::Color3f red(1, 0, 0), green(0, 1, 0);
 
 TEST(Ribbon, FlatBandAlongTwoPoints)
 {
-    OSG::NodeRecPtr node = OSGU::makeRibbon({OSG::Pnt3f(0, 0, 0), OSG::Pnt3f(1, 0, 0)}, {red}, {OSG::Vec3f(0, 1, 0)}, 2);
+    OSG::NodeRecPtr node =
+        OSGU::makeRibbon({OSG::Pnt3f(0, 0, 0), OSG::Pnt3f(1, 0, 0)}, {red}, {OSG::Vec3f(0, 1, 0)}, 2);
     OSG::Geometry* ribbon = geometryOf(node);
     ASSERT_TRUE(ribbon);
     const std::vector<OSG::Pnt3f> positions = points(ribbon->getPositions());

@@ -72,8 +72,7 @@ struct TilingCase
 };
 
 class ScreenshotTiling : public ScreenshotTest, public ::testing::WithParamInterface<TilingCase>
-{
-};
+{};
 
 } // namespace
 
@@ -206,14 +205,9 @@ TEST(ScreenshotResolution, AnOverLargeSizeKeepsItsAspectRatio)
         bool changed;
     };
     const Case cases[] = {
-        {30000, 15000, 14832, 7416, true},
-        {15000, 30000, 7416, 14832, true},
-        {20000, 20000, 14832, 14832, true},
-        {15000, 100, 14832, 98, true},
-        {30000, 1, 14832, 1, true}, // a thin strip keeps at least one pixel
-        {1, 40000, 1, 14832, true},
-        {14832, 14832, 14832, 14832, false},
-        {1000, 1000, 1000, 1000, false},
+        {30000, 15000, 14832, 7416, true}, {15000, 30000, 7416, 14832, true},   {20000, 20000, 14832, 14832, true},
+        {15000, 100, 14832, 98, true},     {30000, 1, 14832, 1, true}, // a thin strip keeps at least one pixel
+        {1, 40000, 1, 14832, true},        {14832, 14832, 14832, 14832, false}, {1000, 1000, 1000, 1000, false},
     };
     for (const Case& c : cases) {
         VyrTest::LogCapture log;

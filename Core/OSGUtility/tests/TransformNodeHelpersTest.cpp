@@ -2,8 +2,8 @@
 
 #include "OSGUTransformNodeHelpers.h"
 
-#include "GeometryTestUtil.h"
 #include "EventSystem.h"
+#include "GeometryTestUtil.h"
 #include "OSGGroup.h"
 #include "OSGModel.h"
 #include "OSGName.h"

@@ -51,8 +51,8 @@ TEST(VertexListMakers, FullFormKeepsTheListsAndTheMaterialChoices)
 {
     const std::vector<OSG::Color3f> rgb = {OSG::Color3f(1, 0, 0), OSG::Color3f(0, 1, 0), OSG::Color3f(0, 0, 1)};
     const std::vector<OSG::Vec3f> up = {OSG::Vec3f(0, 0, 1), OSG::Vec3f(0, 0, 1), OSG::Vec3f(0, 0, 1)};
-    OSG::NodeRecPtr node = OSGU::makeGeometryNode(triangle, rgb, {0, 1, 2, 2, 1, 0}, GL_TRIANGLES, 1.f, 2.f, "tri",
-                                                  false, 0.5f, up);
+    OSG::NodeRecPtr node =
+        OSGU::makeGeometryNode(triangle, rgb, {0, 1, 2, 2, 1, 0}, GL_TRIANGLES, 1.f, 2.f, "tri", false, 0.5f, up);
     EXPECT_EQ(OSGU::getNodeName(node), "tri");
     OSG::Geometry* geometry = geometryOf(node);
     ASSERT_NE(geometry, nullptr);

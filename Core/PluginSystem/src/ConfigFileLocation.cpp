@@ -10,8 +10,7 @@ ConfigFileLocation::ConfigFileLocation(std::string defaultFolder, std::string us
     , fileName(std::move(fileName))
     , pluginName(std::move(pluginName))
     , suffix(std::move(suffix))
-{
-}
+{}
 
 std::string ConfigFileLocation::getDefaultPath(const std::string& file) const
 {

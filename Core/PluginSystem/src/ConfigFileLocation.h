@@ -8,8 +8,8 @@ class ConfigFileLocation
 {
 public:
     ConfigFileLocation() = default;
-    ConfigFileLocation(std::string defaultFolder, std::string userFolder, std::string fileName,
-                       std::string pluginName, std::string suffix = std::string());
+    ConfigFileLocation(std::string defaultFolder, std::string userFolder, std::string fileName, std::string pluginName,
+                       std::string suffix = std::string());
 
     // default folder + "/" + plug-in name + "/" + file (the record's file name when empty)
     std::string getDefaultPath(const std::string& fileName = std::string()) const;

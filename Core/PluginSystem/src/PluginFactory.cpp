@@ -75,9 +75,8 @@ IPlugin* PluginFactory::createInstance(const boost::uuids::uuid& classId, Plugin
     const PluginRegistry* registry = m_kernel ? m_kernel->getPluginRegistry() : nullptr;
     if (!registry)
         return nullptr;
-    auto found = std::find_if(registry->begin(), registry->end(), [&](const PluginRegistration* r) {
-        return r->classId && *r->classId == classId;
-    });
+    auto found = std::find_if(registry->begin(), registry->end(),
+                              [&](const PluginRegistration* r) { return r->classId && *r->classId == classId; });
     if (found == registry->end())
         return nullptr;
     const PluginRegistration& registration = **found;
@@ -119,8 +118,7 @@ void PluginFactory::createOneInstanceOfAll()
         }
         pending.emplace_back(registration, hint);
     }
-    std::stable_sort(pending.begin(), pending.end(),
-                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::stable_sort(pending.begin(), pending.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
 
     for (const auto& [registration, hint] : pending) {
         if (hint < 1) {
@@ -128,7 +126,8 @@ void PluginFactory::createOneInstanceOfAll()
             continue;
         }
         const InstantiationBand band = instantiationBand(hint);
-        VLOG_INFO << Util::format("Instantiate %s (%s %+d)\n", registration->name.c_str(), band.name, hint - band.limit);
+        VLOG_INFO << Util::format("Instantiate %s (%s %+d)\n", registration->name.c_str(), band.name,
+                                  hint - band.limit);
         if (!registration->classId)
             continue;
         PluginInstanceInfo info(registration->name + "_Default");
@@ -154,7 +153,8 @@ IPlugin* PluginFactory::findInstance(const boost::uuids::uuid& classId) const
 
 bool PluginFactory::destroyInstance(IPlugin* instance)
 {
-    auto it = std::find_if(m_instances.begin(), m_instances.end(), [instance](const Entry& e) { return e.instance == instance; });
+    auto it = std::find_if(m_instances.begin(), m_instances.end(),
+                           [instance](const Entry& e) { return e.instance == instance; });
     if (it == m_instances.end()) {
         VLOG_ERROR << "Plugin " << static_cast<const void*>(instance) << " not found.\n";
         return false;

@@ -7,7 +7,9 @@ class PluginInstanceInfo
 {
 public:
     PluginInstanceInfo() = default;
-    explicit PluginInstanceInfo(std::string name) : m_name(std::move(name)) {}
+    explicit PluginInstanceInfo(std::string name)
+        : m_name(std::move(name))
+    {}
     virtual ~PluginInstanceInfo() = default;
     PluginInstanceInfo(const PluginInstanceInfo&) = default;
     PluginInstanceInfo& operator=(const PluginInstanceInfo&) = default;

@@ -88,6 +88,7 @@ void PluginRegistry::merge(PluginRegistry& libraryRegistry, const std::string& f
 
 void PluginRegistry::add(PluginRegistration* registration)
 {
-    if (registration && std::find(m_registrations.begin(), m_registrations.end(), registration) == m_registrations.end())
+    if (registration
+        && std::find(m_registrations.begin(), m_registrations.end(), registration) == m_registrations.end())
         m_registrations.push_back(registration);
 }

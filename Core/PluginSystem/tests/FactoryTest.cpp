@@ -38,8 +38,8 @@ TEST_F(Factory, CreatesByHintThenRegistryOrder)
 {
     PluginFactory& factory = start();
     factory.createOneInstanceOfAll();
-    EXPECT_EQ(instanceNames(factory), (Names{"Beta_Default", "AlphaEarly_Default", "AlphaProbe_Default",
-                                             "AlphaEqual_Default"}));
+    EXPECT_EQ(instanceNames(factory),
+              (Names{"Beta_Default", "AlphaEarly_Default", "AlphaProbe_Default", "AlphaEqual_Default"}));
     EXPECT_TRUE(log.contains("[] Instantiate Beta (BASE -95)\n\n"));
     EXPECT_TRUE(log.contains("Instantiate AlphaEarly (SCENE -1)"));
     EXPECT_TRUE(log.contains("Instantiate AlphaProbe (SCENE +0)"));
@@ -51,20 +51,20 @@ TEST_F(Factory, CreatesByHintThenRegistryOrder)
 TEST_F(Factory, InstantiationFileOverridesHints)
 {
     writePio("# comment line\n"
-             "\n" +
-             testUuidText(0xa1) + " 0\n" +                      // disabled
-             testUuidText(0xa2) + "\t-5 extra words\n" +         // disabled
-             testUuidText(0xa3).erase(23, 1) + " 50\n" +          // short form: before Beta
-             testUuidText(0xa3) + " 7\n" +                       // later line for the same class: ignored
-             testUuidText(0xa4) + " 1\n" +                       // not auto-created: no effect
-             "  " + testUuidText(0xb1) + " 1\n" +                // leading blanks are fine
-             testUuidText(0xb1).substr(1) + " 1\n" +             // 35 characters but broken: parse error
-             testUuidText(0xb1) + "0 1\n" +                      // 37 characters: ignored silently
-             "5e570000-0000-4000-8000-0000000000zz 1\n" +        // not hexadecimal
-             testUuidText(0xa5) + " many\n" +                    // no number
-             testUuidText(0xa5) + "\n" +                         // no hint
-             testUuidText(0xa5) + " 2147483647\n" +              // cannot be set
-             testUuidText(0xa5) + " 99999999999\n");              // out of range
+             "\n"
+             + testUuidText(0xa1) + " 0\n" +              // disabled
+             testUuidText(0xa2) + "\t-5 extra words\n" +  // disabled
+             testUuidText(0xa3).erase(23, 1) + " 50\n" +  // short form: before Beta
+             testUuidText(0xa3) + " 7\n" +                // later line for the same class: ignored
+             testUuidText(0xa4) + " 1\n" +                // not auto-created: no effect
+             "  " + testUuidText(0xb1) + " 1\n" +         // leading blanks are fine
+             testUuidText(0xb1).substr(1) + " 1\n" +      // 35 characters but broken: parse error
+             testUuidText(0xb1) + "0 1\n" +               // 37 characters: ignored silently
+             "5e570000-0000-4000-8000-0000000000zz 1\n" + // not hexadecimal
+             testUuidText(0xa5) + " many\n" +             // no number
+             testUuidText(0xa5) + "\n" +                  // no hint
+             testUuidText(0xa5) + " 2147483647\n" +       // cannot be set
+             testUuidText(0xa5) + " 99999999999\n");      // out of range
     PluginFactory& factory = start();
     factory.createOneInstanceOfAll();
 

@@ -1,10 +1,10 @@
 #include "ITestProbe.h"
 #include "LogCapture.h"
 #include "Plugin.h"
+#include "PluginEntryPoints.h"
 #include "PluginFolder.h"
 #include "PluginInstanceInfo.h"
 #include "PluginRegistration.h"
-#include "PluginEntryPoints.h"
 #include "TestKernel.h"
 
 #include <dlfcn.h>

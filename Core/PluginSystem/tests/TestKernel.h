@@ -14,8 +14,7 @@ public:
     explicit TestKernel(std::string pluginDirectory, std::vector<std::string> alternatives = {})
         : m_pluginDirectory(std::move(pluginDirectory))
         , m_alternatives(std::move(alternatives))
-    {
-    }
+    {}
     ~TestKernel() override { m_factory.reset(); }
 
     // Loads the libraries (as the kernel does when it creates the factory).

@@ -41,8 +41,8 @@ OSGModel::OSGModel(PluginFactory* pluginFactory, EventSystem* eventSystem, const
                    const boost::uuids::uuid& id)
     : QObject(nullptr)
     , IOSGModel(eventSystem, name, id)
-    , m_names{"ROOT", "RENDER_ROOT", "APPEARANCE", "STAGES", "FILE_ROOT",
-              "TOOLS", "SCENE", "BEACONS", "CAMERAS", "PLUGIN_DATA"}
+    , m_names{"ROOT",  "RENDER_ROOT", "APPEARANCE", "STAGES",  "FILE_ROOT",
+              "TOOLS", "SCENE",       "BEACONS",    "CAMERAS", "PLUGIN_DATA"}
     , m_pluginFactory(pluginFactory)
     , m_eventSystem(eventSystem)
 {
@@ -89,15 +89,42 @@ bool OSGModel::sendModelEvent(ModelEvent& event)
     return m_eventSystem ? m_eventSystem->dispatch(event) : false;
 }
 
-OSG::NodeRecPtr OSGModel::getRootNode() { return node(Root); }
-OSG::NodeRecPtr OSGModel::getRenderRootNode() { return node(RenderRoot); }
-OSG::NodeRecPtr OSGModel::getSceneNode() { return node(Scene); }
-OSG::NodeRecPtr OSGModel::getToolsNode() { return node(Tools); }
-OSG::NodeRecPtr OSGModel::getAppearanceNode() { return node(Appearance); }
-OSG::NodeRecPtr OSGModel::getFileRootNode() { return node(FileRoot); }
-OSG::NodeRecPtr OSGModel::getPluginDataNode() { return node(PluginData); }
-OSG::NodeRecPtr OSGModel::getBeaconsNode() { return node(Beacons); }
-OSG::NodeRecPtr OSGModel::getStagesNode() { return node(Stages); }
+OSG::NodeRecPtr OSGModel::getRootNode()
+{
+    return node(Root);
+}
+OSG::NodeRecPtr OSGModel::getRenderRootNode()
+{
+    return node(RenderRoot);
+}
+OSG::NodeRecPtr OSGModel::getSceneNode()
+{
+    return node(Scene);
+}
+OSG::NodeRecPtr OSGModel::getToolsNode()
+{
+    return node(Tools);
+}
+OSG::NodeRecPtr OSGModel::getAppearanceNode()
+{
+    return node(Appearance);
+}
+OSG::NodeRecPtr OSGModel::getFileRootNode()
+{
+    return node(FileRoot);
+}
+OSG::NodeRecPtr OSGModel::getPluginDataNode()
+{
+    return node(PluginData);
+}
+OSG::NodeRecPtr OSGModel::getBeaconsNode()
+{
+    return node(Beacons);
+}
+OSG::NodeRecPtr OSGModel::getStagesNode()
+{
+    return node(Stages);
+}
 
 bool OSGModel::executeCommand(MODCMD::IModelCommand* command)
 {
@@ -179,30 +206,96 @@ QAction* OSGModel::createClearUndoAction()
     return m_clearUndoAction;
 }
 
-SetOfNodes OSGModel::getSelectedNodes() { return m_selectedNodes; }
-SetOfChunks OSGModel::getSelectedChunks() { return m_selectedChunks; }
+SetOfNodes OSGModel::getSelectedNodes()
+{
+    return m_selectedNodes;
+}
+SetOfChunks OSGModel::getSelectedChunks()
+{
+    return m_selectedChunks;
+}
 
-std::string OSGModel::getRootNodeName() { return m_names[Root]; }
-std::string OSGModel::getRenderRootNodeName() { return m_names[RenderRoot]; }
-std::string OSGModel::getAppearanceNodeName() { return m_names[Appearance]; }
-std::string OSGModel::getStagesNodeName() { return m_names[Stages]; }
-std::string OSGModel::getFileRootNodeName() { return m_names[FileRoot]; }
-std::string OSGModel::getToolsNodeName() { return m_names[Tools]; }
-std::string OSGModel::getSceneNodeName() { return m_names[Scene]; }
-std::string OSGModel::getBeaconsNodeName() { return m_names[Beacons]; }
-std::string OSGModel::getCamerasNodeName() { return m_names[Cameras]; }
-std::string OSGModel::getPluginDataNodeName() { return m_names[PluginData]; }
+std::string OSGModel::getRootNodeName()
+{
+    return m_names[Root];
+}
+std::string OSGModel::getRenderRootNodeName()
+{
+    return m_names[RenderRoot];
+}
+std::string OSGModel::getAppearanceNodeName()
+{
+    return m_names[Appearance];
+}
+std::string OSGModel::getStagesNodeName()
+{
+    return m_names[Stages];
+}
+std::string OSGModel::getFileRootNodeName()
+{
+    return m_names[FileRoot];
+}
+std::string OSGModel::getToolsNodeName()
+{
+    return m_names[Tools];
+}
+std::string OSGModel::getSceneNodeName()
+{
+    return m_names[Scene];
+}
+std::string OSGModel::getBeaconsNodeName()
+{
+    return m_names[Beacons];
+}
+std::string OSGModel::getCamerasNodeName()
+{
+    return m_names[Cameras];
+}
+std::string OSGModel::getPluginDataNodeName()
+{
+    return m_names[PluginData];
+}
 
-void OSGModel::setRootNodeName(std::string name) { m_names[Root] = std::move(name); }
-void OSGModel::setRenderRootNodeName(std::string name) { m_names[RenderRoot] = std::move(name); }
-void OSGModel::setAppearanceNodeName(std::string name) { m_names[Appearance] = std::move(name); }
-void OSGModel::setStagesNodeName(std::string name) { m_names[Stages] = std::move(name); }
-void OSGModel::setFileRootNodeName(std::string name) { m_names[FileRoot] = std::move(name); }
-void OSGModel::setToolsNodeName(std::string name) { m_names[Tools] = std::move(name); }
-void OSGModel::setSceneNodeName(std::string name) { m_names[Scene] = std::move(name); }
-void OSGModel::setBeaconsNodeName(std::string name) { m_names[Beacons] = std::move(name); }
-void OSGModel::setCamerasNodeName(std::string name) { m_names[Cameras] = std::move(name); }
-void OSGModel::setPluginDataNodeName(std::string name) { m_names[PluginData] = std::move(name); }
+void OSGModel::setRootNodeName(std::string name)
+{
+    m_names[Root] = std::move(name);
+}
+void OSGModel::setRenderRootNodeName(std::string name)
+{
+    m_names[RenderRoot] = std::move(name);
+}
+void OSGModel::setAppearanceNodeName(std::string name)
+{
+    m_names[Appearance] = std::move(name);
+}
+void OSGModel::setStagesNodeName(std::string name)
+{
+    m_names[Stages] = std::move(name);
+}
+void OSGModel::setFileRootNodeName(std::string name)
+{
+    m_names[FileRoot] = std::move(name);
+}
+void OSGModel::setToolsNodeName(std::string name)
+{
+    m_names[Tools] = std::move(name);
+}
+void OSGModel::setSceneNodeName(std::string name)
+{
+    m_names[Scene] = std::move(name);
+}
+void OSGModel::setBeaconsNodeName(std::string name)
+{
+    m_names[Beacons] = std::move(name);
+}
+void OSGModel::setCamerasNodeName(std::string name)
+{
+    m_names[Cameras] = std::move(name);
+}
+void OSGModel::setPluginDataNodeName(std::string name)
+{
+    m_names[PluginData] = std::move(name);
+}
 
 std::list<INodeReader*> OSGModel::getReaders()
 {
@@ -263,9 +356,9 @@ bool OSGModel::checkSceneGraph(OSG::NodeRecPtr root, bool adopt)
         return false;
     // Each node is looked up among its parent's direct children, parents first.
     static const std::pair<Layout, Layout> lookups[] = {
-        {Stages, Root},         {RenderRoot, Root},   {Appearance, RenderRoot}, {Tools, RenderRoot},
-        {FileRoot, Appearance}, {Scene, FileRoot},    {PluginData, FileRoot},   {Beacons, Scene},
-        {Cameras, Scene},
+        {Stages, Root},         {RenderRoot, Root},     {Appearance, RenderRoot},
+        {Tools, RenderRoot},    {FileRoot, Appearance}, {Scene, FileRoot},
+        {PluginData, FileRoot}, {Beacons, Scene},       {Cameras, Scene},
     };
     std::array<OSG::NodeRecPtr, LayoutCount> found;
     found[Root] = root;

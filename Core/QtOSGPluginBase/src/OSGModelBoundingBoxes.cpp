@@ -4,8 +4,8 @@
 
 #include "Logger.h"
 #include "OSGBoxVolume.h"
-#include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
+#include "OSGGeoProperties.h"
 #include "OSGGroup.h"
 #include "OSGName.h"
 #include "OSGThread.h"
@@ -27,8 +27,8 @@ OSG::GeometryTransitPtr makeBoxGeometry(const OSG::Pnt3f& min, const OSG::Pnt3f&
           OSG::Pnt3f(max[0], max[1], min[2]), OSG::Pnt3f(min[0], max[1], min[2])})
         positions->push_back(corner);
     OSG::GeoUInt32PropertyRecPtr indices = OSG::GeoUInt32Property::create();
-    for (OSG::UInt32 index : {0u, 1u, 1u, 2u, 2u, 3u, 3u, 0u, 4u, 5u, 5u, 6u, 6u, 7u, 7u, 4u,
-                              1u, 5u, 2u, 6u, 0u, 4u, 3u, 7u})
+    for (OSG::UInt32 index :
+         {0u, 1u, 1u, 2u, 2u, 3u, 3u, 0u, 4u, 5u, 5u, 6u, 6u, 7u, 7u, 4u, 1u, 5u, 2u, 6u, 0u, 4u, 3u, 7u})
         indices->push_back(index);
     OSG::GeoUInt8PropertyRecPtr types = OSG::GeoUInt8Property::create();
     OSG::GeoUInt32PropertyRecPtr lengths = OSG::GeoUInt32Property::create();

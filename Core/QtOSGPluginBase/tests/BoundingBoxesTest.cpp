@@ -4,8 +4,8 @@
 
 #include "LogCapture.h"
 #include "OSGChunkMaterial.h"
-#include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
+#include "OSGGeoProperties.h"
 #include "OSGMaterialChunk.h"
 #include "OSGUNodeHelpers.h"
 

@@ -29,7 +29,7 @@ TEST_F(FileFilter, MatchesPatternsOfEveryEntry)
     };
     const Case cases[] = {
         {"Scene (*.osb)", "osb", true},
-        {"Scene (*.OSB)", "osb", true}, // patterns compare lower-cased
+        {"Scene (*.OSB)", "osb", true},  // patterns compare lower-cased
         {"Scene (*.osb)", "OSB", false}, // the suffix is taken as given
         {"A (*.a);;B (*.b;*.bb)", "bb", true},
         {"B (*.b *.bb)", "bb", false}, // patterns separated by blanks match nothing

@@ -255,10 +255,12 @@ TEST_F(LoadSaveScene, FailedSavesAreErrors)
         const char* message;
     };
     const Case cases[] = {
-        {"scene.osb", true, false, "SaveScene::applyRedoChanges: No writer plug-in for the suffix \"osb\" of scene.osb"},
+        {"scene.osb", true, false,
+         "SaveScene::applyRedoChanges: No writer plug-in for the suffix \"osb\" of scene.osb"},
         {"scene", true, false, "No writer plug-in for the suffix \"\" of scene"},
         {"full.out", false, false, "SaveScene::applyRedoChanges: Saving full.out failed."},
-        {"broken.out", true, true, "SaveScene::applyRedoChanges: The writer failed on broken.out: test plug-in failure"},
+        {"broken.out", true, true,
+         "SaveScene::applyRedoChanges: The writer failed on broken.out: test plug-in failure"},
     };
     for (const Case& c : cases) {
         writer()->setWriteResult(c.written);

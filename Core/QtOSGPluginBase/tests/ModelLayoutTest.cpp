@@ -20,10 +20,7 @@ class ModelLayout : public ModelFixture
 {
 protected:
     OSGModel& osgModel() { return dynamic_cast<OSGModel&>(*model); }
-    OSG::NodeRecPtr child(OSG::Node* parent, const char* name)
-    {
-        return OSGU::findNodeByName(parent, name, false);
-    }
+    OSG::NodeRecPtr child(OSG::Node* parent, const char* name) { return OSGU::findNodeByName(parent, name, false); }
     std::vector<std::string> childNames(OSG::Node* parent)
     {
         std::vector<std::string> names;
@@ -40,8 +37,7 @@ public:
     PlainCommand(bool undoable, bool keepsHistory = false)
         : m_undoable(undoable)
         , m_keepsHistory(keepsHistory)
-    {
-    }
+    {}
     bool isUndoable() override { return m_undoable; }
     bool keepsUndoHistory() override { return m_keepsHistory; }
     void applyRedoChanges() override { ++redos; }
@@ -73,10 +69,10 @@ TEST_F(ModelLayout, DefaultTreeHasTheTenNodes)
     EXPECT_EQ(model->getBeaconsNode(), child(model->getSceneNode(), "BEACONS"));
 
     EXPECT_TRUE(dynamic_cast<OSG::Transform*>(model->getSceneNode()->getCore()));
-    for (OSG::Node* node : {model->getRootNode().get(), model->getRenderRootNode().get(),
-                            model->getAppearanceNode().get(), model->getStagesNode().get(),
-                            model->getFileRootNode().get(), model->getToolsNode().get(),
-                            model->getPluginDataNode().get(), model->getBeaconsNode().get()}) {
+    for (OSG::Node* node :
+         {model->getRootNode().get(), model->getRenderRootNode().get(), model->getAppearanceNode().get(),
+          model->getStagesNode().get(), model->getFileRootNode().get(), model->getToolsNode().get(),
+          model->getPluginDataNode().get(), model->getBeaconsNode().get()}) {
         ASSERT_TRUE(node->getCore());
         EXPECT_EQ(node->getCore()->getType().getName(), "Group") << OSGU::getNodeName(node);
         const bool layoutMask = node == model->getStagesNode() || node == model->getAppearanceNode();
@@ -193,8 +189,8 @@ TEST_F(ModelLayout, TraversalMasks)
     OSG::NodeRecPtr fileRoot = model->getFileRootNode();
     model->setTravMask(fileRoot, 0x4, true);
     model->setTravMask(fileRoot, 0xFFFFFFFF, true);
-    for (OSG::Node* node : {fileRoot.get(), model->getSceneNode().get(), model->getBeaconsNode().get(),
-                            model->getPluginDataNode().get()})
+    for (OSG::Node* node :
+         {fileRoot.get(), model->getSceneNode().get(), model->getBeaconsNode().get(), model->getPluginDataNode().get()})
         EXPECT_EQ(node->getTravMask(), 0xFFFFFFFFu);
     model->setTravMask(model->getSceneNode(), 0x2, false);
     EXPECT_EQ(model->getSceneNode()->getTravMask(), 0x2u);
@@ -286,8 +282,7 @@ TEST_F(ModelLayout, AModelWithoutSharedOwnerRunsNoCommand)
     {
         BareModel(EventSystem* events)
             : OSGModel(nullptr, events, "bare", boost::uuids::uuid{})
-        {
-        }
+        {}
     };
     BareModel bare(&events);
     PlainCommand command(true);

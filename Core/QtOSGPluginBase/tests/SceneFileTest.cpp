@@ -23,8 +23,7 @@ class SceneFiles : public ModelFixture
 protected:
     SceneFiles()
         : ModelFixture({"TestSceneFilePlugins"})
-    {
-    }
+    {}
 
     std::shared_ptr<IOSGModel> newModel()
     {

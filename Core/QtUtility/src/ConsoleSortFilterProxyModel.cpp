@@ -2,8 +2,7 @@
 
 ConsoleWidget::SortFilterProxyModel::SortFilterProxyModel(QObject* parent)
     : QSortFilterProxyModel(parent)
-{
-}
+{}
 
 void ConsoleWidget::SortFilterProxyModel::setFilterKeyColumns(const QList<int>& columns)
 {

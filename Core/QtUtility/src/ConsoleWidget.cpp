@@ -73,8 +73,7 @@ class ConsoleWidget::VyrLoggerMessageHandler : public Logger::Util::IMessageHand
 public:
     explicit VyrLoggerMessageHandler(ConsoleWidget* console)
         : m_console(console)
-    {
-    }
+    {}
 
     void handleMessage(const std::string& line, unsigned, const char*) override
     {
@@ -209,9 +208,9 @@ void ConsoleWidget::addLogText_internal(std::string line)
 void ConsoleWidget::filter()
 {
     QString levels;
-    const std::pair<QCheckBox*, const char*> names[] = {{m_errorBox, "ERROR|"}, {m_debugBox, "DEBUG|"},
+    const std::pair<QCheckBox*, const char*> names[] = {{m_errorBox, "ERROR|"},  {m_debugBox, "DEBUG|"},
                                                         {m_warningBox, "WARN|"}, {m_infoBox, "INFO|"},
-                                                        {m_fatalBox, "FATAL|"}, {m_traceBox, "TRACE|"}};
+                                                        {m_fatalBox, "FATAL|"},  {m_traceBox, "TRACE|"}};
     for (const auto& [box, name] : names)
         if (box->isChecked())
             levels += QLatin1String(name);

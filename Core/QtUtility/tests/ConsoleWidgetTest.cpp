@@ -148,9 +148,8 @@ TEST(ConsoleWidget, SplitsLinesIntoLevelTimeAndInformation)
                      "ERROR 10:11:13\n"
                      "solitary\n");
     const std::vector<Row> rows = rowsOf(sourceOf(file.console), "");
-    const std::vector<Row> expected = {{"WARN", "10:11:12", "File.cpp(3) [] the rest (unchanged)"},
-                                       {"ERROR", "10:11:13", ""},
-                                       {"solitary", "", ""}};
+    const std::vector<Row> expected = {
+        {"WARN", "10:11:12", "File.cpp(3) [] the rest (unchanged)"}, {"ERROR", "10:11:13", ""}, {"solitary", "", ""}};
     EXPECT_EQ(rows, expected);
 }
 

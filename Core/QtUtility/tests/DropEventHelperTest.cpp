@@ -18,8 +18,7 @@ class Counter : public EventHandler
 public:
     Counter(EventSystem* system, unsigned mask)
         : EventHandler(system, "Counter", mask)
-    {
-    }
+    {}
     bool handleEvent(Event&) override
     {
         ++calls;

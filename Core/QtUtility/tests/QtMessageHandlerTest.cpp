@@ -1,5 +1,5 @@
-#include "LogCapture.h"
 #include "QtMessageHandler.h"
+#include "LogCapture.h"
 
 #include <QtGlobal>
 
@@ -18,7 +18,7 @@ TEST(QtMessageHandler, LevelsPrefixesAndLineEnds)
     {
         QtMsgType type;
         const char* text;
-        const char* level;   // null: nothing is logged
+        const char* level; // null: nothing is logged
         const char* tail;
     };
     const Case cases[] = {

@@ -3,6 +3,4 @@
 
 #include "RenderManager.h"
 
-void RenderManager::registerBuiltInFactories()
-{
-}
+void RenderManager::registerBuiltInFactories() {}

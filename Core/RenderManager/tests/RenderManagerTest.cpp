@@ -1,5 +1,5 @@
-#include "LogCapture.h"
 #include "RenderManager.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 

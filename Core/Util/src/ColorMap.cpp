@@ -36,12 +36,30 @@ void fillHueCircle(std::array<ColorMapEntry, 256>& map)
         const float x = 1.0f - std::fabs(std::fmod(hue, 2.0f) - 1.0f);
         float r = 0, g = 0, b = 0;
         switch (std::min(int(hue), 5)) {
-        case 0: r = 1; g = x; break;
-        case 1: r = x; g = 1; break;
-        case 2: g = 1; b = x; break;
-        case 3: g = x; b = 1; break;
-        case 4: r = x; b = 1; break;
-        default: r = 1; b = x; break;
+        case 0:
+            r = 1;
+            g = x;
+            break;
+        case 1:
+            r = x;
+            g = 1;
+            break;
+        case 2:
+            g = 1;
+            b = x;
+            break;
+        case 3:
+            g = x;
+            b = 1;
+            break;
+        case 4:
+            r = x;
+            b = 1;
+            break;
+        default:
+            r = 1;
+            b = x;
+            break;
         }
         map[k] = {r, g, b, 1.0f};
     }
@@ -63,13 +81,25 @@ ColorMapTable buildColorMapTables()
     fillPiecewise(t[9], {{0, 0, 0, 1}, {85, 0, 1, 1}, {128, 0, 1, 0}, {170, 1, 1, 0}, {255, 1, 0, 0}});
     fillPiecewise(t[10], {{0, 0.149f, 0.475f, 1.0f}, {128, 0.953f, 0.933f, 0.929f}, {255, 0.918f, 0.235f, 0.212f}});
     fillHueCircle(t[11]);
-    fillPiecewise(t[12], {{0, 0.2f, 0.2f, 1}, {60, 0, 0.8f, 1}, {120, 0.1f, 0.9f, 0.2f}, {190, 1, 0.95f, 0}, {255, 0.9f, 0.1f, 0.1f}});
-    fillPiecewise(t[13], {{0, 0.267f, 0.005f, 0.329f}, {64, 0.231f, 0.322f, 0.546f}, {128, 0.128f, 0.567f, 0.551f},
-                          {192, 0.369f, 0.789f, 0.383f}, {255, 0.993f, 0.906f, 0.144f}});
-    fillPiecewise(t[14], {{0, 0, 0, 0.016f}, {64, 0.232f, 0.06f, 0.437f}, {128, 0.716f, 0.215f, 0.475f},
-                          {192, 0.987f, 0.536f, 0.382f}, {255, 0.987f, 0.991f, 0.75f}});
-    fillPiecewise(t[15], {{0, 0.2f, 0.2f, 0.6f}, {64, 0, 0.6f, 1}, {96, 0, 0.8f, 0.4f}, {160, 1, 1, 0.6f},
-                          {208, 0.5f, 0.36f, 0.33f}, {255, 1, 1, 1}});
+    fillPiecewise(
+        t[12],
+        {{0, 0.2f, 0.2f, 1}, {60, 0, 0.8f, 1}, {120, 0.1f, 0.9f, 0.2f}, {190, 1, 0.95f, 0}, {255, 0.9f, 0.1f, 0.1f}});
+    fillPiecewise(t[13], {{0, 0.267f, 0.005f, 0.329f},
+                          {64, 0.231f, 0.322f, 0.546f},
+                          {128, 0.128f, 0.567f, 0.551f},
+                          {192, 0.369f, 0.789f, 0.383f},
+                          {255, 0.993f, 0.906f, 0.144f}});
+    fillPiecewise(t[14], {{0, 0, 0, 0.016f},
+                          {64, 0.232f, 0.06f, 0.437f},
+                          {128, 0.716f, 0.215f, 0.475f},
+                          {192, 0.987f, 0.536f, 0.382f},
+                          {255, 0.987f, 0.991f, 0.75f}});
+    fillPiecewise(t[15], {{0, 0.2f, 0.2f, 0.6f},
+                          {64, 0, 0.6f, 1},
+                          {96, 0, 0.8f, 0.4f},
+                          {160, 1, 1, 0.6f},
+                          {208, 0.5f, 0.36f, 0.33f},
+                          {255, 1, 1, 1}});
     for (int k = 0; k < 256; ++k) {
         const float v = 1.0f - float(k) / 255.0f;
         t[16][k] = {v, v, v, 1.0f};
@@ -93,8 +123,7 @@ ColorMap::ColorMap(unsigned colorMapIndex, int attributeKind)
     : m_attributeFlag(attributeFlagFor(attributeKind))
     , m_attributeKind(attributeKind)
     , m_colorMapIndex(colorMapIndex)
-{
-}
+{}
 
 void ColorMap::setAttributeKind(int kind)
 {

@@ -31,8 +31,8 @@ public:
     int getAttributeKind() const { return m_attributeKind; }
     bool isAttributeFlagSet() const { return m_attributeFlag; }
 
-    void setParameterA(float value) { m_parameterA = value; }   // 0.5 at construction
-    void setParameterB(float value) { m_parameterB = value; }   // 11.0 at construction
+    void setParameterA(float value) { m_parameterA = value; } // 0.5 at construction
+    void setParameterB(float value) { m_parameterB = value; } // 11.0 at construction
     void setSecondRangeUpper(float value) { m_secondRange[1] = value; }
     unsigned getColorMapIndex() const { return m_colorMapIndex; }
 

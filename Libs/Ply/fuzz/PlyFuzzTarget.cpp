@@ -19,7 +19,8 @@ void require(bool condition)
         std::abort();
 }
 
-struct Trace {
+struct Trace
+{
     std::uint64_t hash = 14695981039346656037ull;
 
     void mix(std::uint64_t value)
@@ -33,10 +34,10 @@ struct Trace {
 
 int checkAndRecord(p_ply_argument argument)
 {
-    void *pdata = nullptr;
+    void* pdata = nullptr;
     long idata = 0;
     require(ply_get_argument_user_data(argument, &pdata, &idata) == 1 && pdata);
-    Trace &trace = *static_cast<Trace *>(pdata);
+    Trace& trace = *static_cast<Trace*>(pdata);
 
     p_ply_element element = nullptr;
     long instance = -2;
@@ -50,7 +51,7 @@ int checkAndRecord(p_ply_argument argument)
     long index = -2;
     require(ply_get_argument_property(argument, &property, &length, &index) == 1);
     e_ply_type type = PLY_LIST;
-    const char *name = nullptr;
+    const char* name = nullptr;
     require(ply_get_property_info(property, &name, &type, nullptr, nullptr) == 1 && name);
     double value = ply_get_argument_value(argument);
     if (type == PLY_LIST) {
@@ -70,32 +71,32 @@ int checkAndRecord(p_ply_argument argument)
     return 1;
 }
 
-void ignoreError(p_ply, const char *message)
+void ignoreError(p_ply, const char* message)
 {
     require(message && *message);
 }
 
 // Parses the whole input, registering a callback on every property; false when the parser failed.
-bool parse(const std::uint8_t *data, std::size_t size, std::size_t block, Trace &trace)
+bool parse(const std::uint8_t* data, std::size_t size, std::size_t block, Trace& trace)
 {
     p_ply ply = ply_open_memory(data, size, ignoreError, 0, nullptr, block);
     require(ply != nullptr);
     bool ok = ply_read_header(ply) == 1;
     if (ok) {
-        for (const char *text = ply_get_next_comment(ply, nullptr); text; text = ply_get_next_comment(ply, text))
+        for (const char* text = ply_get_next_comment(ply, nullptr); text; text = ply_get_next_comment(ply, text))
             trace.mix(std::strlen(text));
-        for (const char *text = ply_get_next_obj_info(ply, nullptr); text; text = ply_get_next_obj_info(ply, text))
+        for (const char* text = ply_get_next_obj_info(ply, nullptr); text; text = ply_get_next_obj_info(ply, text))
             trace.mix(std::strlen(text));
         long elementIndex = 0;
         for (p_ply_element element = ply_get_next_element(ply, nullptr); element;
              element = ply_get_next_element(ply, element), ++elementIndex) {
-            const char *elementName = nullptr;
+            const char* elementName = nullptr;
             long ninstances = -1;
             require(ply_get_element_info(element, &elementName, &ninstances) == 1 && ninstances >= 0);
             long propertyIndex = 0;
             for (p_ply_property property = ply_get_next_property(element, nullptr); property;
                  property = ply_get_next_property(element, property), ++propertyIndex) {
-                const char *propertyName = nullptr;
+                const char* propertyName = nullptr;
                 require(ply_get_property_info(property, &propertyName, nullptr, nullptr, nullptr) == 1);
                 long count = ply_set_read_cb(ply, elementName, propertyName, checkAndRecord, &trace,
                                              elementIndex * 100000 + propertyIndex);
@@ -112,7 +113,7 @@ bool parse(const std::uint8_t *data, std::size_t size, std::size_t block, Trace 
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Trace inPlace;
     Trace buffered;

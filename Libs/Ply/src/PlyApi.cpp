@@ -23,7 +23,7 @@ std::string quoted(std::string_view text)
 
 namespace {
 
-p_ply createHandle(const char *name, p_ply_error_cb errorCb, long idata, void *pdata)
+p_ply createHandle(const char* name, p_ply_error_cb errorCb, long idata, void* pdata)
 {
     p_ply ply = new (std::nothrow) t_ply_;
     if (!ply)
@@ -36,11 +36,12 @@ p_ply createHandle(const char *name, p_ply_error_cb errorCb, long idata, void *p
 }
 
 // The entry after last in a list handed out by address (the first for null, null after the end).
-template <typename T> T *nextEntry(std::vector<T> &list, const T *last)
+template <typename T>
+T* nextEntry(std::vector<T>& list, const T* last)
 {
     if (!last)
         return list.empty() ? nullptr : list.data();
-    std::less<const T *> before;
+    std::less<const T*> before;
     if (list.empty() || before(last, list.data()) || !before(last, list.data() + list.size()))
         return nullptr;
     std::size_t next = static_cast<std::size_t>(last - list.data()) + 1;
@@ -48,7 +49,7 @@ template <typename T> T *nextEntry(std::vector<T> &list, const T *last)
 }
 
 // Texts are handed out by their characters; the cursor keeps the usual first-to-last walk linear.
-const char *nextText(const std::vector<std::string> &texts, const char *last, std::size_t &cursor)
+const char* nextText(const std::vector<std::string>& texts, const char* last, std::size_t& cursor)
 {
     std::size_t next = 0;
     if (last) {
@@ -72,7 +73,7 @@ const char *nextText(const std::vector<std::string> &texts, const char *last, st
 
 } // namespace Ply
 
-void t_ply_::error(const std::string &message)
+void t_ply_::error(const std::string& message)
 {
     std::string text = "PLY file '" + name + "': " + message;
     if (errorCb)
@@ -81,7 +82,7 @@ void t_ply_::error(const std::string &message)
         std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-p_ply ply_open(const char *name, p_ply_error_cb error_cb, long idata, void *pdata)
+p_ply ply_open(const char* name, p_ply_error_cb error_cb, long idata, void* pdata)
 {
     if (!name)
         return nullptr;
@@ -97,7 +98,7 @@ p_ply ply_open(const char *name, p_ply_error_cb error_cb, long idata, void *pdat
     return ply;
 }
 
-p_ply ply_open_memory(const void *data, std::size_t size, p_ply_error_cb error_cb, long idata, void *pdata,
+p_ply ply_open_memory(const void* data, std::size_t size, p_ply_error_cb error_cb, long idata, void* pdata,
                       std::size_t block_size)
 {
     p_ply ply = Ply::createHandle("<memory>", error_cb, idata, pdata);
@@ -125,12 +126,12 @@ int ply_read_header(p_ply ply)
     return 1;
 }
 
-const char *ply_get_next_comment(p_ply ply, const char *last)
+const char* ply_get_next_comment(p_ply ply, const char* last)
 {
     return ply ? Ply::nextText(ply->comments, last, ply->commentCursor) : nullptr;
 }
 
-const char *ply_get_next_obj_info(p_ply ply, const char *last)
+const char* ply_get_next_obj_info(p_ply ply, const char* last)
 {
     return ply ? Ply::nextText(ply->objInfos, last, ply->objInfoCursor) : nullptr;
 }
@@ -140,7 +141,7 @@ p_ply_element ply_get_next_element(p_ply ply, p_ply_element last)
     return ply ? Ply::nextEntry(ply->elements, last) : nullptr;
 }
 
-int ply_get_element_info(p_ply_element element, const char **name, long *ninstances)
+int ply_get_element_info(p_ply_element element, const char** name, long* ninstances)
 {
     if (!element)
         return 0;
@@ -156,8 +157,8 @@ p_ply_property ply_get_next_property(p_ply_element element, p_ply_property last)
     return element ? Ply::nextEntry(element->properties, last) : nullptr;
 }
 
-int ply_get_property_info(p_ply_property property, const char **name, e_ply_type *type,
-                          e_ply_type *length_type, e_ply_type *value_type)
+int ply_get_property_info(p_ply_property property, const char** name, e_ply_type* type, e_ply_type* length_type,
+                          e_ply_type* value_type)
 {
     if (!property)
         return 0;
@@ -172,15 +173,15 @@ int ply_get_property_info(p_ply_property property, const char **name, e_ply_type
     return 1;
 }
 
-long ply_set_read_cb(p_ply ply, const char *element_name, const char *property_name,
-                     p_ply_read_cb read_cb, void *pdata, long idata)
+long ply_set_read_cb(p_ply ply, const char* element_name, const char* property_name, p_ply_read_cb read_cb, void* pdata,
+                     long idata)
 {
     if (!ply || !element_name || !property_name || ply->stage != t_ply_::Stage::HeaderRead)
         return 0;
-    for (t_ply_element_ &element : ply->elements) {
+    for (t_ply_element_& element : ply->elements) {
         if (element.name != element_name)
             continue;
-        for (t_ply_property_ &property : element.properties) {
+        for (t_ply_property_& property : element.properties) {
             if (property.name == property_name) {
                 property.readCb = read_cb;
                 property.pdata = pdata;
@@ -212,7 +213,7 @@ int ply_close(p_ply ply)
     return 1;
 }
 
-int ply_get_ply_user_data(p_ply ply, void **pdata, long *idata)
+int ply_get_ply_user_data(p_ply ply, void** pdata, long* idata)
 {
     if (!ply)
         return 0;

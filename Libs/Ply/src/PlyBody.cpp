@@ -15,32 +15,37 @@ constexpr bool hostIsBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
 // An ASCII number longer than this is not a number.
 constexpr std::size_t maxTokenLength = 4096;
 
-template <typename T> T load(const char *p)
+template <typename T>
+T load(const char* p)
 {
     T value;
     std::memcpy(&value, p, sizeof value);
     return value;
 }
 
-template <bool Swap> inline std::uint16_t load16(const char *p)
+template <bool Swap>
+inline std::uint16_t load16(const char* p)
 {
     std::uint16_t u = load<std::uint16_t>(p);
     return Swap ? __builtin_bswap16(u) : u;
 }
 
-template <bool Swap> inline std::uint32_t load32(const char *p)
+template <bool Swap>
+inline std::uint32_t load32(const char* p)
 {
     std::uint32_t u = load<std::uint32_t>(p);
     return Swap ? __builtin_bswap32(u) : u;
 }
 
-template <bool Swap> inline std::uint64_t load64(const char *p)
+template <bool Swap>
+inline std::uint64_t load64(const char* p)
 {
     std::uint64_t u = load<std::uint64_t>(p);
     return Swap ? __builtin_bswap64(u) : u;
 }
 
-template <Kind K, bool Swap> inline double decodeAs(const char *p)
+template <Kind K, bool Swap>
+inline double decodeAs(const char* p)
 {
     if constexpr (K == Kind::Int8) {
         return static_cast<std::int8_t>(*p);
@@ -67,17 +72,26 @@ template <Kind K, bool Swap> inline double decodeAs(const char *p)
     }
 }
 
-template <bool Swap> inline double decode(Kind kind, const char *p)
+template <bool Swap>
+inline double decode(Kind kind, const char* p)
 {
     switch (kind) {
-    case Kind::Int8: return decodeAs<Kind::Int8, Swap>(p);
-    case Kind::UInt8: return decodeAs<Kind::UInt8, Swap>(p);
-    case Kind::Int16: return decodeAs<Kind::Int16, Swap>(p);
-    case Kind::UInt16: return decodeAs<Kind::UInt16, Swap>(p);
-    case Kind::Int32: return decodeAs<Kind::Int32, Swap>(p);
-    case Kind::UInt32: return decodeAs<Kind::UInt32, Swap>(p);
-    case Kind::Float32: return decodeAs<Kind::Float32, Swap>(p);
-    case Kind::Float64: return decodeAs<Kind::Float64, Swap>(p);
+    case Kind::Int8:
+        return decodeAs<Kind::Int8, Swap>(p);
+    case Kind::UInt8:
+        return decodeAs<Kind::UInt8, Swap>(p);
+    case Kind::Int16:
+        return decodeAs<Kind::Int16, Swap>(p);
+    case Kind::UInt16:
+        return decodeAs<Kind::UInt16, Swap>(p);
+    case Kind::Int32:
+        return decodeAs<Kind::Int32, Swap>(p);
+    case Kind::UInt32:
+        return decodeAs<Kind::UInt32, Swap>(p);
+    case Kind::Float32:
+        return decodeAs<Kind::Float32, Swap>(p);
+    case Kind::Float64:
+        return decodeAs<Kind::Float64, Swap>(p);
     }
     return 0.0;
 }
@@ -90,19 +104,25 @@ bool isSpace(char c)
 bool inRange(Kind kind, long long value)
 {
     switch (kind) {
-    case Kind::Int8: return value >= -128 && value <= 127;
-    case Kind::UInt8: return value >= 0 && value <= 255;
-    case Kind::Int16: return value >= -32768 && value <= 32767;
-    case Kind::UInt16: return value >= 0 && value <= 65535;
-    case Kind::Int32: return value >= std::numeric_limits<std::int32_t>::min() &&
-                             value <= std::numeric_limits<std::int32_t>::max();
-    case Kind::UInt32: return value >= 0 && value <= std::numeric_limits<std::uint32_t>::max();
-    default: return true;
+    case Kind::Int8:
+        return value >= -128 && value <= 127;
+    case Kind::UInt8:
+        return value >= 0 && value <= 255;
+    case Kind::Int16:
+        return value >= -32768 && value <= 32767;
+    case Kind::UInt16:
+        return value >= 0 && value <= 65535;
+    case Kind::Int32:
+        return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
+    case Kind::UInt32:
+        return value >= 0 && value <= std::numeric_limits<std::uint32_t>::max();
+    default:
+        return true;
     }
 }
 
 // Parses one ASCII token as a value of the given kind; false when it is not such a number.
-bool parseNumber(Kind kind, const char *begin, const char *end, double &value)
+bool parseNumber(Kind kind, const char* begin, const char* end, double& value)
 {
     if (end - begin > 1 && *begin == '+' && begin[1] != '-' && begin[1] != '+')
         ++begin;
@@ -137,8 +157,9 @@ bool parseNumber(Kind kind, const char *begin, const char *end, double &value)
 }
 
 // One property of an element as the body loops see it.
-struct Step {
-    t_ply_property_ *property;
+struct Step
+{
+    t_ply_property_* property;
     bool list;
     Kind kind;        // the scalar's kind, or the kind of a list's values
     Kind lengthKind;  // the kind of a list's length
@@ -148,26 +169,34 @@ struct Step {
 
 // Consecutive scalar properties of one kind in an instance of fixed size: their values are
 // decoded in one loop, without a switch per value.
-struct Run {
+struct Run
+{
     Kind kind;
     std::size_t first;
     std::size_t count;
 };
 
-class BodyReader {
+class BodyReader
+{
 public:
-    explicit BodyReader(t_ply_ &ply) : ply(ply), source(ply.source), argument(ply.argument) {}
+    explicit BodyReader(t_ply_& ply)
+        : ply(ply)
+        , source(ply.source)
+        , argument(ply.argument)
+    {}
 
     bool read()
     {
-        for (t_ply_element_ &element : ply.elements) {
+        for (t_ply_element_& element : ply.elements) {
             // An element without properties has nothing to read, however many instances it has.
             if (element.properties.empty())
                 continue;
             prepare(element);
             bool ok = false;
             switch (ply.format) {
-            case t_ply_::Format::Ascii: ok = readAscii(element); break;
+            case t_ply_::Format::Ascii:
+                ok = readAscii(element);
+                break;
             case t_ply_::Format::BinaryLittleEndian:
                 ok = hostIsBigEndian ? readBinary<true>(element) : readBinary<false>(element);
                 break;
@@ -182,13 +211,13 @@ public:
     }
 
 private:
-    void prepare(t_ply_element_ &element)
+    void prepare(t_ply_element_& element)
     {
         steps.clear();
         fixedSize = 0;
         anyCallback = false;
         bool fixed = true;
-        for (t_ply_property_ &property : element.properties) {
+        for (t_ply_property_& property : element.properties) {
             Step step;
             step.property = &property;
             step.list = property.type == PLY_LIST;
@@ -214,7 +243,7 @@ private:
         argument.element = &element;
     }
 
-    bool call(t_ply_property_ &property, long length, long index, double value)
+    bool call(t_ply_property_& property, long length, long index, double value)
     {
         argument.property = &property;
         argument.length = length;
@@ -227,15 +256,14 @@ private:
         return fail(property, "reading stopped by the read callback");
     }
 
-    bool fail(const t_ply_property_ &property, const std::string &message)
+    bool fail(const t_ply_property_& property, const std::string& message)
     {
-        ply.error("element " + quoted(argument.element->name) + ", instance " +
-                  std::to_string(argument.instance_index) + ", property " + quoted(property.name) +
-                  ": " + message);
+        ply.error("element " + quoted(argument.element->name) + ", instance " + std::to_string(argument.instance_index)
+                  + ", property " + quoted(property.name) + ": " + message);
         return false;
     }
 
-    bool truncated(const t_ply_property_ &property)
+    bool truncated(const t_ply_property_& property)
     {
         if (!source.readError().empty())
             return fail(property, "cannot read the file: " + source.readError());
@@ -255,17 +283,18 @@ private:
     }
 
     // A list length from the file, refused when negative or longer than the rest of the file.
-    bool checkLength(const t_ply_property_ &property, double length, std::size_t valueSize)
+    bool checkLength(const t_ply_property_& property, double length, std::size_t valueSize)
     {
         if (length < 0)
             return fail(property, "negative list length " + std::to_string(static_cast<long long>(length)));
         if (length > static_cast<double>(source.remaining() / valueSize))
-            return fail(property, "list length " + std::to_string(static_cast<long long>(length)) +
-                                      " exceeds the rest of the file");
+            return fail(property, "list length " + std::to_string(static_cast<long long>(length))
+                                      + " exceeds the rest of the file");
         return true;
     }
 
-    template <bool Swap> bool readBinary(t_ply_element_ &element)
+    template <bool Swap>
+    bool readBinary(t_ply_element_& element)
     {
         const long count = element.ninstances;
         if (fixedSize && !anyCallback) {
@@ -279,16 +308,16 @@ private:
             if (fixedSize) {
                 if (!source.fill(fixedSize))
                     return truncated(*steps.front().property);
-                const char *p = source.cur;
+                const char* p = source.cur;
                 argument.length = 1;
                 argument.value_index = 0;
-                for (const Run &run : runs)
+                for (const Run& run : runs)
                     if (!callRun<Swap>(run, p))
                         return false;
                 source.cur = p;
                 continue;
             }
-            for (const Step &step : steps)
+            for (const Step& step : steps)
                 if (!readBinaryProperty<Swap>(step))
                     return false;
         }
@@ -296,15 +325,16 @@ private:
     }
 
     // The scalar values of one run, p moving past them; length and value index are set by the caller.
-    template <Kind K, bool Swap> bool callRunOf(const Run &run, const char *&p)
+    template <Kind K, bool Swap>
+    bool callRunOf(const Run& run, const char*& p)
     {
         constexpr std::size_t size = K == Kind::Int8 || K == Kind::UInt8     ? 1
                                      : K == Kind::Int16 || K == Kind::UInt16 ? 2
                                      : K == Kind::Float64                    ? 8
                                                                              : 4;
-        const Step *step = &steps[run.first];
+        const Step* step = &steps[run.first];
         for (std::size_t i = 0; i < run.count; ++i, ++step, p += size) {
-            t_ply_property_ &property = *step->property;
+            t_ply_property_& property = *step->property;
             if (!property.readCb)
                 continue;
             argument.property = &property;
@@ -317,24 +347,34 @@ private:
         return true;
     }
 
-    template <bool Swap> bool callRun(const Run &run, const char *&p)
+    template <bool Swap>
+    bool callRun(const Run& run, const char*& p)
     {
         switch (run.kind) {
-        case Kind::Int8: return callRunOf<Kind::Int8, Swap>(run, p);
-        case Kind::UInt8: return callRunOf<Kind::UInt8, Swap>(run, p);
-        case Kind::Int16: return callRunOf<Kind::Int16, Swap>(run, p);
-        case Kind::UInt16: return callRunOf<Kind::UInt16, Swap>(run, p);
-        case Kind::Int32: return callRunOf<Kind::Int32, Swap>(run, p);
-        case Kind::UInt32: return callRunOf<Kind::UInt32, Swap>(run, p);
-        case Kind::Float32: return callRunOf<Kind::Float32, Swap>(run, p);
-        case Kind::Float64: return callRunOf<Kind::Float64, Swap>(run, p);
+        case Kind::Int8:
+            return callRunOf<Kind::Int8, Swap>(run, p);
+        case Kind::UInt8:
+            return callRunOf<Kind::UInt8, Swap>(run, p);
+        case Kind::Int16:
+            return callRunOf<Kind::Int16, Swap>(run, p);
+        case Kind::UInt16:
+            return callRunOf<Kind::UInt16, Swap>(run, p);
+        case Kind::Int32:
+            return callRunOf<Kind::Int32, Swap>(run, p);
+        case Kind::UInt32:
+            return callRunOf<Kind::UInt32, Swap>(run, p);
+        case Kind::Float32:
+            return callRunOf<Kind::Float32, Swap>(run, p);
+        case Kind::Float64:
+            return callRunOf<Kind::Float64, Swap>(run, p);
         }
         return false;
     }
 
-    template <bool Swap> bool readBinaryProperty(const Step &step)
+    template <bool Swap>
+    bool readBinaryProperty(const Step& step)
     {
-        t_ply_property_ &property = *step.property;
+        t_ply_property_& property = *step.property;
         if (!step.list) {
             if (!source.fill(step.size))
                 return truncated(property);
@@ -365,7 +405,7 @@ private:
     }
 
     // The next blank-separated token; false at the end of the file.
-    bool nextToken(const char *&begin, const char *&end)
+    bool nextToken(const char*& begin, const char*& end)
     {
         for (;;) {
             while (source.cur < source.end && isSpace(*source.cur))
@@ -375,7 +415,7 @@ private:
             if (!source.fill(1))
                 return false;
         }
-        const char *p = source.cur;
+        const char* p = source.cur;
         for (;;) {
             while (p < source.end && !isSpace(*p))
                 ++p;
@@ -395,29 +435,29 @@ private:
         return true;
     }
 
-    bool readAsciiValue(const t_ply_property_ &property, Kind kind, double &value)
+    bool readAsciiValue(const t_ply_property_& property, Kind kind, double& value)
     {
-        const char *begin = nullptr;
-        const char *end = nullptr;
+        const char* begin = nullptr;
+        const char* end = nullptr;
         if (!nextToken(begin, end))
             return truncated(property);
-        if (static_cast<std::size_t>(end - begin) > std::min(maxTokenLength, source.capacity() - 1) ||
-            !parseNumber(kind, begin, end, value))
+        if (static_cast<std::size_t>(end - begin) > std::min(maxTokenLength, source.capacity() - 1)
+            || !parseNumber(kind, begin, end, value))
             return fail(property, "malformed value " + quoted(std::string_view(begin, end - begin)));
         return true;
     }
 
-    bool readAscii(t_ply_element_ &element)
+    bool readAscii(t_ply_element_& element)
     {
         const long count = element.ninstances;
         for (long i = 0; i < count; ++i) {
             argument.instance_index = i;
-            for (const Step &step : steps) {
-                t_ply_property_ &property = *step.property;
+            for (const Step& step : steps) {
+                t_ply_property_& property = *step.property;
                 double value = 0.0;
                 if (!step.list) {
-                    if (!readAsciiValue(property, step.kind, value) ||
-                        (property.readCb && !call(property, 1, 0, value)))
+                    if (!readAsciiValue(property, step.kind, value)
+                        || (property.readCb && !call(property, 1, 0, value)))
                         return false;
                     continue;
                 }
@@ -429,8 +469,8 @@ private:
                 if (property.readCb && !call(property, n, -1, length))
                     return false;
                 for (long k = 0; k < n; ++k) {
-                    if (!readAsciiValue(property, step.kind, value) ||
-                        (property.readCb && !call(property, n, k, value)))
+                    if (!readAsciiValue(property, step.kind, value)
+                        || (property.readCb && !call(property, n, k, value)))
                         return false;
                 }
             }
@@ -438,9 +478,9 @@ private:
         return true;
     }
 
-    t_ply_ &ply;
-    Source &source;
-    t_ply_argument_ &argument;
+    t_ply_& ply;
+    Source& source;
+    t_ply_argument_& argument;
     std::vector<Step> steps;
     std::vector<Run> runs;
     std::size_t fixedSize = 0;
@@ -449,7 +489,7 @@ private:
 
 } // namespace
 
-bool readBody(t_ply_ &ply)
+bool readBody(t_ply_& ply)
 {
     return BodyReader(ply).read();
 }

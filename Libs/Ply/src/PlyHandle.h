@@ -10,30 +10,44 @@
 #include <string_view>
 #include <vector>
 
-struct t_ply_property_ {
+struct t_ply_property_
+{
     std::string name;
     e_ply_type type = PLY_FLOAT;
     e_ply_type lengthType = PLY_FLOAT;
     e_ply_type valueType = PLY_FLOAT;
     p_ply_read_cb readCb = nullptr;
-    void *pdata = nullptr;
+    void* pdata = nullptr;
     long idata = 0;
 };
 
-struct t_ply_element_ {
+struct t_ply_element_
+{
     std::string name;
     long ninstances = 0;
     std::vector<t_ply_property_> properties;
 };
 
-struct t_ply_ {
-    enum class Format { Ascii, BinaryLittleEndian, BinaryBigEndian };
-    enum class Stage { Opened, HeaderRead, BodyRead, Failed };
+struct t_ply_
+{
+    enum class Format
+    {
+        Ascii,
+        BinaryLittleEndian,
+        BinaryBigEndian
+    };
+    enum class Stage
+    {
+        Opened,
+        HeaderRead,
+        BodyRead,
+        Failed
+    };
 
     std::string name;
     p_ply_error_cb errorCb = nullptr;
     long idata = 0;
-    void *pdata = nullptr;
+    void* pdata = nullptr;
 
     Ply::Source source;
     Format format = Format::Ascii;
@@ -47,7 +61,7 @@ struct t_ply_ {
     t_ply_argument_ argument;
 
     // Hands the message, prefixed with the file name, to the error callback (or standard error).
-    void error(const std::string &message);
+    void error(const std::string& message);
 };
 
 namespace Ply {
@@ -56,7 +70,7 @@ namespace Ply {
 std::string quoted(std::string_view text);
 
 // Header and body readers; each reports its own errors and returns false on failure.
-bool readHeader(t_ply_ &ply);
-bool readBody(t_ply_ &ply);
+bool readHeader(t_ply_& ply);
+bool readBody(t_ply_& ply);
 
 } // namespace Ply

@@ -19,7 +19,7 @@ bool isBlank(char c)
 }
 
 // Splits off the next blank-separated word of a line.
-std::string_view nextWord(std::string_view &rest)
+std::string_view nextWord(std::string_view& rest)
 {
     std::size_t begin = 0;
     while (begin < rest.size() && isBlank(rest[begin]))
@@ -41,9 +41,13 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-class HeaderReader {
+class HeaderReader
+{
 public:
-    explicit HeaderReader(t_ply_ &ply) : ply(ply), source(ply.source) {}
+    explicit HeaderReader(t_ply_& ply)
+        : ply(ply)
+        , source(ply.source)
+    {}
 
     bool read()
     {
@@ -87,7 +91,7 @@ public:
     }
 
 private:
-    bool fail(const std::string &message)
+    bool fail(const std::string& message)
     {
         ply.error("header line " + std::to_string(lineNumber) + ": " + message);
         return false;
@@ -105,14 +109,14 @@ private:
     }
 
     // The next line without its line end; the source moves past it.
-    bool nextLine(std::string_view &line)
+    bool nextLine(std::string_view& line)
     {
         ++lineNumber;
         const std::size_t limit = std::min(maxLineLength, source.capacity());
         for (;;) {
-            const void *newline = std::memchr(source.cur, '\n', std::min(source.available(), limit));
+            const void* newline = std::memchr(source.cur, '\n', std::min(source.available(), limit));
             if (newline) {
-                const char *lineEnd = static_cast<const char *>(newline);
+                const char* lineEnd = static_cast<const char*>(newline);
                 line = std::string_view(source.cur, static_cast<std::size_t>(lineEnd - source.cur));
                 source.cur = lineEnd + 1;
                 if (!line.empty() && line.back() == '\r')
@@ -163,7 +167,7 @@ private:
         return true;
     }
 
-    bool readType(std::string_view name, e_ply_type &type)
+    bool readType(std::string_view name, e_ply_type& type)
     {
         if (scalarTypeFromName(name, type))
             return true;
@@ -199,12 +203,12 @@ private:
 
     // The fewest bytes one instance takes in the body: every scalar and every list length in
     // binary, one character per value in ASCII.
-    std::uint64_t minimumInstanceSize(const t_ply_element_ &element) const
+    std::uint64_t minimumInstanceSize(const t_ply_element_& element) const
     {
         if (ply.format == t_ply_::Format::Ascii)
             return element.properties.size();
         std::uint64_t size = 0;
-        for (const t_ply_property_ &property : element.properties)
+        for (const t_ply_property_& property : element.properties)
             size += sizeOf(kindOf(property.type == PLY_LIST ? property.lengthType : property.type));
         return size;
     }
@@ -213,15 +217,14 @@ private:
     bool checkCounts()
     {
         std::uint64_t left = source.remaining();
-        for (const t_ply_element_ &element : ply.elements) {
+        for (const t_ply_element_& element : ply.elements) {
             std::uint64_t each = minimumInstanceSize(element);
             if (each == 0)
                 continue;
             std::uint64_t count = static_cast<std::uint64_t>(element.ninstances);
             if (count > left / each) {
-                ply.error("element " + quoted(element.name) + " declares " + std::to_string(count) +
-                          " instances, more than the " + std::to_string(left) +
-                          " bytes after the header can hold");
+                ply.error("element " + quoted(element.name) + " declares " + std::to_string(count)
+                          + " instances, more than the " + std::to_string(left) + " bytes after the header can hold");
                 return false;
             }
             left -= count * each;
@@ -229,14 +232,14 @@ private:
         return true;
     }
 
-    t_ply_ &ply;
-    Source &source;
+    t_ply_& ply;
+    Source& source;
     long lineNumber = 0;
 };
 
 } // namespace
 
-bool readHeader(t_ply_ &ply)
+bool readHeader(t_ply_& ply)
 {
     return HeaderReader(ply).read();
 }

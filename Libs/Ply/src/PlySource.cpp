@@ -14,7 +14,7 @@ Source::~Source()
         ::close(fd);
 }
 
-bool Source::openFile(const char *path, std::string &error)
+bool Source::openFile(const char* path, std::string& error)
 {
     int file = ::open(path, O_RDONLY | O_CLOEXEC);
     if (file < 0) {
@@ -37,17 +37,17 @@ bool Source::openFile(const char *path, std::string &error)
     return true;
 }
 
-void Source::openMemory(const void *data, std::size_t size, std::size_t blockSize)
+void Source::openMemory(const void* data, std::size_t size, std::size_t blockSize)
 {
     totalSize = size;
     if (blockSize == 0) {
-        bufferStart = cur = static_cast<const char *>(data);
+        bufferStart = cur = static_cast<const char*>(data);
         end = cur + size;
         bufferCapacity = defaultCapacity; // the limits of a file apply
         atEof = true;
         return;
     }
-    memoryLeft = static_cast<const char *>(data);
+    memoryLeft = static_cast<const char*>(data);
     memorySize = size;
     atEof = false;
     bufferCapacity = blockSize;
@@ -55,7 +55,7 @@ void Source::openMemory(const void *data, std::size_t size, std::size_t blockSiz
     bufferStart = cur = end = buffer.get();
 }
 
-long Source::readMore(char *into, std::size_t room)
+long Source::readMore(char* into, std::size_t room)
 {
     if (fd < 0) {
         std::size_t count = room < memorySize ? room : memorySize;
@@ -86,8 +86,8 @@ bool Source::fill(std::size_t need)
     std::size_t kept = available();
     bufferOffset += static_cast<std::uint64_t>(cur - bufferStart);
     std::memmove(buffer.get(), cur, kept);
-    char *write = buffer.get() + kept;
-    char *limit = buffer.get() + bufferCapacity;
+    char* write = buffer.get() + kept;
+    char* limit = buffer.get() + bufferCapacity;
     bufferStart = cur = buffer.get();
     while (write < limit && static_cast<std::size_t>(write - cur) < need) {
         long got = readMore(write, static_cast<std::size_t>(limit - write));

@@ -8,21 +8,22 @@
 
 namespace Ply {
 
-class Source {
+class Source
+{
 public:
     // Size of the block buffer; a header line or an ASCII token must fit inside it.
     static constexpr std::size_t defaultCapacity = 1 << 20;
 
     Source() = default;
     ~Source();
-    Source(const Source &) = delete;
-    Source &operator=(const Source &) = delete;
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
 
     // Opens a regular file; on failure error holds the reason.
-    bool openFile(const char *path, std::string &error);
+    bool openFile(const char* path, std::string& error);
     // Reads from memory that outlives this source: in place, or (blockSize > 0) copied block by
     // block into a buffer of that size as a file would be, which lets tests cross block borders.
-    void openMemory(const void *data, std::size_t size, std::size_t blockSize = 0);
+    void openMemory(const void* data, std::size_t size, std::size_t blockSize = 0);
 
     // Makes at least need bytes (need <= capacity()) available from cur on. False when the data ends
     // (or cannot be read) first; cur and end stay valid and may have moved.
@@ -36,22 +37,22 @@ public:
     std::uint64_t remaining() const { return totalSize > offset() ? totalSize - offset() : 0; }
 
     // A failed read of the file (not its end).
-    const std::string &readError() const { return readErrorText; }
+    const std::string& readError() const { return readErrorText; }
 
-    const char *cur = nullptr;
-    const char *end = nullptr;
+    const char* cur = nullptr;
+    const char* end = nullptr;
 
 private:
     // Reads into the buffer: the count, 0 at the end, -1 on a read error.
-    long readMore(char *into, std::size_t room);
+    long readMore(char* into, std::size_t room);
 
     int fd = -1;
-    const char *memoryLeft = nullptr;
+    const char* memoryLeft = nullptr;
     std::size_t memorySize = 0;
     std::size_t bufferCapacity = 0;
     bool atEof = true;
     std::unique_ptr<char[]> buffer;
-    const char *bufferStart = nullptr;
+    const char* bufferStart = nullptr;
     std::uint64_t bufferOffset = 0;
     std::uint64_t totalSize = 0;
     std::string readErrorText;

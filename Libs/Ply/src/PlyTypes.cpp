@@ -4,24 +4,24 @@ namespace Ply {
 
 namespace {
 
-struct TypeName {
-    const char *name;
+struct TypeName
+{
+    const char* name;
     e_ply_type type;
 };
 
 constexpr TypeName typeNames[] = {
-    {"int8", PLY_INT8},     {"uint8", PLY_UINT8},     {"int16", PLY_INT16}, {"uint16", PLY_UINT16},
-    {"int32", PLY_INT32},   {"uint32", PLY_UINT32},   {"float32", PLY_FLOAT32},
-    {"float64", PLY_FLOAT64}, {"char", PLY_CHAR},     {"uchar", PLY_UCHAR}, {"short", PLY_SHORT},
-    {"ushort", PLY_USHORT}, {"int", PLY_INT},         {"uint", PLY_UINT},   {"float", PLY_FLOAT},
-    {"double", PLY_DOUBLE},
+    {"int8", PLY_INT8},   {"uint8", PLY_UINT8},   {"int16", PLY_INT16},     {"uint16", PLY_UINT16},
+    {"int32", PLY_INT32}, {"uint32", PLY_UINT32}, {"float32", PLY_FLOAT32}, {"float64", PLY_FLOAT64},
+    {"char", PLY_CHAR},   {"uchar", PLY_UCHAR},   {"short", PLY_SHORT},     {"ushort", PLY_USHORT},
+    {"int", PLY_INT},     {"uint", PLY_UINT},     {"float", PLY_FLOAT},     {"double", PLY_DOUBLE},
 };
 
 } // namespace
 
-bool scalarTypeFromName(std::string_view name, e_ply_type &type)
+bool scalarTypeFromName(std::string_view name, e_ply_type& type)
 {
-    for (const TypeName &entry : typeNames) {
+    for (const TypeName& entry : typeNames) {
         if (name == entry.name) {
             type = entry.type;
             return true;
@@ -33,24 +33,47 @@ bool scalarTypeFromName(std::string_view name, e_ply_type &type)
 Kind kindOf(e_ply_type type)
 {
     switch (type) {
-    case PLY_INT8: case PLY_CHAR: return Kind::Int8;
-    case PLY_UINT8: case PLY_UCHAR: return Kind::UInt8;
-    case PLY_INT16: case PLY_SHORT: return Kind::Int16;
-    case PLY_UINT16: case PLY_USHORT: return Kind::UInt16;
-    case PLY_INT32: case PLY_INT: return Kind::Int32;
-    case PLY_UINT32: case PLY_UINT: return Kind::UInt32;
-    case PLY_FLOAT32: case PLY_FLOAT: return Kind::Float32;
-    default: return Kind::Float64;
+    case PLY_INT8:
+    case PLY_CHAR:
+        return Kind::Int8;
+    case PLY_UINT8:
+    case PLY_UCHAR:
+        return Kind::UInt8;
+    case PLY_INT16:
+    case PLY_SHORT:
+        return Kind::Int16;
+    case PLY_UINT16:
+    case PLY_USHORT:
+        return Kind::UInt16;
+    case PLY_INT32:
+    case PLY_INT:
+        return Kind::Int32;
+    case PLY_UINT32:
+    case PLY_UINT:
+        return Kind::UInt32;
+    case PLY_FLOAT32:
+    case PLY_FLOAT:
+        return Kind::Float32;
+    default:
+        return Kind::Float64;
     }
 }
 
 std::size_t sizeOf(Kind kind)
 {
     switch (kind) {
-    case Kind::Int8: case Kind::UInt8: return 1;
-    case Kind::Int16: case Kind::UInt16: return 2;
-    case Kind::Int32: case Kind::UInt32: case Kind::Float32: return 4;
-    default: return 8;
+    case Kind::Int8:
+    case Kind::UInt8:
+        return 1;
+    case Kind::Int16:
+    case Kind::UInt16:
+        return 2;
+    case Kind::Int32:
+    case Kind::UInt32:
+    case Kind::Float32:
+        return 4;
+    default:
+        return 8;
     }
 }
 

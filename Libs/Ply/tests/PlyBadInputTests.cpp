@@ -10,25 +10,30 @@ using namespace PlyTest;
 
 namespace {
 
-enum class FailsAt { Header, Body };
-
-struct BadCase {
-    const char *what;
-    std::string bytes;
-    FailsAt failsAt;
-    const char *message; // a part of the error text
+enum class FailsAt
+{
+    Header,
+    Body
 };
 
-std::string asciiVertices(long count, const std::string &body, const char *type = "float")
+struct BadCase
 {
-    return "ply\nformat ascii 1.0\nelement vertex " + std::to_string(count) + "\nproperty " + type +
-           " x\nend_header\n" + body;
+    const char* what;
+    std::string bytes;
+    FailsAt failsAt;
+    const char* message; // a part of the error text
+};
+
+std::string asciiVertices(long count, const std::string& body, const char* type = "float")
+{
+    return "ply\nformat ascii 1.0\nelement vertex " + std::to_string(count) + "\nproperty " + type + " x\nend_header\n"
+           + body;
 }
 
-std::string binaryList(const char *lengthType, const std::string &body, int count = 1)
+std::string binaryList(const char* lengthType, const std::string& body, int count = 1)
 {
-    return "ply\nformat binary_little_endian 1.0\nelement face " + std::to_string(count) + "\nproperty list " +
-           lengthType + " int vertex_indices\nend_header\n" + body;
+    return "ply\nformat binary_little_endian 1.0\nelement face " + std::to_string(count) + "\nproperty list "
+           + lengthType + " int vertex_indices\nend_header\n" + body;
 }
 
 std::string le32(std::uint32_t v)
@@ -36,7 +41,7 @@ std::string le32(std::uint32_t v)
     return std::string{char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char(v >> 24)};
 }
 
-const std::vector<BadCase> &badCases()
+const std::vector<BadCase>& badCases()
 {
     static const std::vector<BadCase> cases = {
         {"empty file", "", FailsAt::Header, "not a PLY file"},
@@ -45,10 +50,8 @@ const std::vector<BadCase> &badCases()
         {"header cut short", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\n", FailsAt::Header,
          "ends inside the header"},
         {"no format line", "ply\nelement vertex 0\nend_header\n", FailsAt::Header, "no format line"},
-        {"two format lines", "ply\nformat ascii 1.0\nformat ascii 1.0\nend_header\n", FailsAt::Header,
-         "second format"},
-        {"unknown format", "ply\nformat binary_middle_endian 1.0\nend_header\n", FailsAt::Header,
-         "unknown format"},
+        {"two format lines", "ply\nformat ascii 1.0\nformat ascii 1.0\nend_header\n", FailsAt::Header, "second format"},
+        {"unknown format", "ply\nformat binary_middle_endian 1.0\nend_header\n", FailsAt::Header, "unknown format"},
         {"format without version", "ply\nformat ascii\nend_header\n", FailsAt::Header, "format line"},
         {"unknown type", asciiVertices(1, "1\n", "float3"), FailsAt::Header, "unknown property type 'float3'"},
         {"list of lists", "ply\nformat ascii 1.0\nelement f 0\nproperty list uchar list x\nend_header\n",
@@ -57,21 +60,20 @@ const std::vector<BadCase> &badCases()
          FailsAt::Header, "must be an integer type"},
         {"property without element", "ply\nformat ascii 1.0\nproperty float x\nend_header\n", FailsAt::Header,
          "before the first element"},
-        {"property without name", "ply\nformat ascii 1.0\nelement v 0\nproperty float\nend_header\n",
-         FailsAt::Header, "needs a type and a name"},
+        {"property without name", "ply\nformat ascii 1.0\nelement v 0\nproperty float\nend_header\n", FailsAt::Header,
+         "needs a type and a name"},
         {"unknown keyword", "ply\nformat ascii 1.0\nelemnt v 0\nend_header\n", FailsAt::Header,
          "unknown header keyword"},
         {"text after end_header", "ply\nformat ascii 1.0\nend_header now\n", FailsAt::Header, "after end_header"},
         {"negative count", asciiVertices(-1, ""), FailsAt::Header, "bad instance count '-1'"},
         {"count with letters", "ply\nformat ascii 1.0\nelement v 12abc\nend_header\n", FailsAt::Header,
          "bad instance count"},
-        {"count beyond long", "ply\nformat ascii 1.0\nelement v 99999999999999999999999\nend_header\n",
-         FailsAt::Header, "bad instance count"},
-        {"count beyond the file, ascii", asciiVertices(5, "1 2\n"), FailsAt::Header,
-         "declares 5 instances"},
+        {"count beyond long", "ply\nformat ascii 1.0\nelement v 99999999999999999999999\nend_header\n", FailsAt::Header,
+         "bad instance count"},
+        {"count beyond the file, ascii", asciiVertices(5, "1 2\n"), FailsAt::Header, "declares 5 instances"},
         {"count beyond the file, binary",
-         "ply\nformat binary_big_endian 1.0\nelement v 1000000000000\nproperty double x\nend_header\n" +
-             std::string(64, '\0'),
+         "ply\nformat binary_big_endian 1.0\nelement v 1000000000000\nproperty double x\nend_header\n"
+             + std::string(64, '\0'),
          FailsAt::Header, "declares 1000000000000 instances"},
         {"header line too long", "ply\nformat ascii 1.0\ncomment " + std::string(70000, 'a') + "\nend_header\n",
          FailsAt::Header, "line too long"},
@@ -83,8 +85,8 @@ const std::vector<BadCase> &badCases()
         {"huge list length", binaryList("uint", le32(0xffffffffu) + le32(1)), FailsAt::Body,
          "list length 4294967295 exceeds"},
         {"huge ascii list length",
-         "ply\nformat ascii 1.0\nelement f 1\nproperty list uint int l\nend_header\n4000000000 1 2 3\n",
-         FailsAt::Body, "exceeds"},
+         "ply\nformat ascii 1.0\nelement f 1\nproperty list uint int l\nend_header\n4000000000 1 2 3\n", FailsAt::Body,
+         "exceeds"},
         {"letters for a number", asciiVertices(1, "abc\n"), FailsAt::Body, "malformed value 'abc'"},
         {"number with a tail", asciiVertices(1, "1.5e3x\n"), FailsAt::Body, "malformed value '1.5e3x'"},
         {"two signs", asciiVertices(1, "+-1\n"), FailsAt::Body, "malformed value"},
@@ -93,15 +95,14 @@ const std::vector<BadCase> &badCases()
         {"char below -128", asciiVertices(1, "-129\n", "char"), FailsAt::Body, "malformed value"},
         {"uint below zero", asciiVertices(1, "-1\n", "uint"), FailsAt::Body, "malformed value"},
         {"double beyond its range", asciiVertices(1, "1e400\n", "double"), FailsAt::Body, "malformed value"},
-        {"NUL inside a number", asciiVertices(1, std::string("1\0002\n", 4)), FailsAt::Body,
-         "malformed value '1?2'"},
+        {"NUL inside a number", asciiVertices(1, std::string("1\0002\n", 4)), FailsAt::Body, "malformed value '1?2'"},
         {"number longer than any", asciiVertices(1, std::string(5000, '1') + "\n", "double"), FailsAt::Body,
          "malformed value"},
     };
     return cases;
 }
 
-void expectFailure(const BadCase &c, const Outcome &outcome)
+void expectFailure(const BadCase& c, const Outcome& outcome)
 {
     ASSERT_TRUE(outcome.opened);
     EXPECT_EQ(outcome.header, c.failsAt == FailsAt::Body);
@@ -113,7 +114,7 @@ void expectFailure(const BadCase &c, const Outcome &outcome)
 TEST(PlyBadInput, EachCaseFailsWithItsError)
 {
     TempDir dir;
-    for (const BadCase &c : badCases()) {
+    for (const BadCase& c : badCases()) {
         SCOPED_TRACE(c.what);
         expectFailure(c, parseFile(dir.write("bad.ply", c.bytes)));
         // Through small blocks only the line and token limits differ; these cases stay below them.
@@ -135,7 +136,7 @@ TEST(PlyBadInput, FloatsBeyondFloatRangeBecomeInfinityOrZero)
 TEST(PlyBadInput, MissingFileAndFolderFailToOpen)
 {
     TempDir dir;
-    for (const std::filesystem::path &path : {dir.path() / "missing.ply", dir.path()}) {
+    for (const std::filesystem::path& path : {dir.path() / "missing.ply", dir.path()}) {
         SCOPED_TRACE(path.string());
         Outcome outcome = parseFile(path);
         EXPECT_FALSE(outcome.opened);
@@ -189,7 +190,8 @@ TEST(PlyBadInput, CallsOutOfOrderAndNullHandlesFail)
 TEST(PlyBadInput, FailedHeaderLeavesNothingToWalk)
 {
     Outcome errors;
-    std::string bytes = "ply\nformat ascii 1.0\ncomment c\nelement v 1\nproperty float x\nproperty bad y\nend_header\n1\n";
+    std::string bytes =
+        "ply\nformat ascii 1.0\ncomment c\nelement v 1\nproperty float x\nproperty bad y\nend_header\n1\n";
     TempDir dir;
     p_ply ply = ply_open(dir.write("half.ply", bytes).c_str(), collectError, 0, &errors);
     ASSERT_NE(ply, nullptr);

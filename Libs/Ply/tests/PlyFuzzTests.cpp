@@ -9,14 +9,14 @@
 #include <fstream>
 #include <iterator>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
 std::vector<std::string> seeds()
 {
     std::vector<std::string> files;
-    for (const auto &entry : std::filesystem::directory_iterator(PLY_FUZZ_CORPUS_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(PLY_FUZZ_CORPUS_DIR)) {
         std::ifstream in(entry.path(), std::ios::binary);
         files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
@@ -24,13 +24,14 @@ std::vector<std::string> seeds()
     return files;
 }
 
-void runOne(const std::string &input)
+void runOne(const std::string& input)
 {
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(input.data()), input.size());
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
 }
 
 // A small deterministic generator, so every run mutates alike.
-class Random {
+class Random
+{
 public:
     std::uint64_t next()
     {
@@ -46,11 +47,11 @@ private:
 };
 
 // Numbers that sit on the limits the parser checks.
-const char *const edgeNumbers[] = {"-1", "0", "255", "256", "-129", "4294967295", "4294967296",
-                                   "2147483648", "99999999999999999999", "1e400", "nan", "-inf", "1e-50",
-                                   "65536", "18446744073709551615"};
+const char* const edgeNumbers[] = {
+    "-1",    "0",   "255",  "256",   "-129",  "4294967295",          "4294967296", "2147483648", "99999999999999999999",
+    "1e400", "nan", "-inf", "1e-50", "65536", "18446744073709551615"};
 
-void mutate(std::string &data, Random &random, const std::vector<std::string> &all)
+void mutate(std::string& data, Random& random, const std::vector<std::string>& all)
 {
     switch (random.below(7)) {
     case 0: // flip a bit
@@ -86,7 +87,7 @@ void mutate(std::string &data, Random &random, const std::vector<std::string> &a
         break;
     }
     default: { // splice in a piece of another seed
-        const std::string &other = all[random.below(all.size())];
+        const std::string& other = all[random.below(all.size())];
         std::size_t from = random.below(other.size() + 1);
         data.insert(random.below(data.size() + 1), other.substr(from, random.below(128)));
         break;
@@ -98,7 +99,7 @@ TEST(PlyFuzz, SeedsAreValidFiles)
 {
     std::vector<std::string> corpus = seeds();
     ASSERT_GE(corpus.size(), 4u);
-    for (const std::string &seed : corpus) {
+    for (const std::string& seed : corpus) {
         PlyTest::Outcome outcome = PlyTest::parseMemory(seed);
         EXPECT_TRUE(outcome.ok()) << (outcome.errors.empty() ? "" : outcome.errors.front());
         EXPECT_FALSE(outcome.calls.empty());

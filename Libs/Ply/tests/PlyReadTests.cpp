@@ -8,18 +8,19 @@
 
 using namespace PlyTest;
 
-extern "C" int plySumFromC(const char *path, const char *element, const char *property, double *sum);
+extern "C" int plySumFromC(const char* path, const char* element, const char* property, double* sum);
 
 namespace {
 
 const Format allFormats[] = {Format::Ascii, Format::BinaryLittleEndian, Format::BinaryBigEndian};
 
-struct TypeCase {
+struct TypeCase
+{
     e_ply_type type;
     std::vector<double> values; // extremes and ordinary values, all exact in the type
 };
 
-const std::vector<TypeCase> &typeCases()
+const std::vector<TypeCase>& typeCases()
 {
     static const std::vector<TypeCase> cases = [] {
         const std::vector<double> int8 = {-128, 127, 0, -5};
@@ -31,9 +32,9 @@ const std::vector<TypeCase> &typeCases()
         const std::vector<double> float32 = {0.0, double(0.1f), double(-FLT_MAX), double(1e-40f), 1.5, -0.0};
         const std::vector<double> float64 = {0.1, -DBL_MAX, 4.9e-324, 1e-300, -2.75};
         return std::vector<TypeCase>{
-            {PLY_INT8, int8},     {PLY_CHAR, int8},     {PLY_UINT8, uint8},     {PLY_UCHAR, uint8},
-            {PLY_INT16, int16},   {PLY_SHORT, int16},   {PLY_UINT16, uint16},   {PLY_USHORT, uint16},
-            {PLY_INT32, int32},   {PLY_INT, int32},     {PLY_UINT32, uint32},   {PLY_UINT, uint32},
+            {PLY_INT8, int8},       {PLY_CHAR, int8},     {PLY_UINT8, uint8},     {PLY_UCHAR, uint8},
+            {PLY_INT16, int16},     {PLY_SHORT, int16},   {PLY_UINT16, uint16},   {PLY_USHORT, uint16},
+            {PLY_INT32, int32},     {PLY_INT, int32},     {PLY_UINT32, uint32},   {PLY_UINT, uint32},
             {PLY_FLOAT32, float32}, {PLY_FLOAT, float32}, {PLY_FLOAT64, float64}, {PLY_DOUBLE, float64},
         };
     }();
@@ -54,10 +55,10 @@ TEST(PlyRead, EveryScalarTypeInEveryFormat)
         SCOPED_TRACE(formatName(format));
         Builder file(format);
         file.element("sample", instances);
-        for (const TypeCase &c : typeCases())
+        for (const TypeCase& c : typeCases())
             file.property(c.type, std::string("p_") + typeName(c.type));
         for (long i = 0; i < instances; ++i) {
-            for (const TypeCase &c : typeCases())
+            for (const TypeCase& c : typeCases())
                 file.value(c.type, c.values[i % c.values.size()]);
             file.endInstance();
         }
@@ -66,8 +67,8 @@ TEST(PlyRead, EveryScalarTypeInEveryFormat)
         ASSERT_EQ(outcome.calls.size(), instances * typeCases().size());
         std::size_t n = 0;
         for (long i = 0; i < instances; ++i) {
-            for (const TypeCase &c : typeCases()) {
-                const Call &call = outcome.calls[n++];
+            for (const TypeCase& c : typeCases()) {
+                const Call& call = outcome.calls[n++];
                 SCOPED_TRACE(call.property);
                 EXPECT_EQ(call.property, std::string("p_") + typeName(c.type));
                 EXPECT_EQ(call.instance, i);
@@ -83,15 +84,15 @@ TEST(PlyRead, EveryScalarTypeInEveryFormat)
 TEST(PlyRead, ListsWithEveryIntegerLengthType)
 {
     const e_ply_type lengthTypes[] = {PLY_INT8, PLY_UINT8, PLY_INT16, PLY_UINT16, PLY_INT32, PLY_UINT32,
-                                      PLY_CHAR, PLY_UCHAR, PLY_SHORT, PLY_USHORT, PLY_INT, PLY_UINT};
+                                      PLY_CHAR, PLY_UCHAR, PLY_SHORT, PLY_USHORT, PLY_INT,   PLY_UINT};
     const std::vector<std::vector<double>> lists = {{}, {7}, {1, 2, 3}, {4, 5}};
     TempDir dir;
     for (Format format : allFormats) {
         std::size_t valueCase = 0;
         for (e_ply_type lengthType : lengthTypes) {
-            const TypeCase &values = typeCases()[valueCase++ % typeCases().size()];
-            SCOPED_TRACE(std::string(formatName(format)) + " list " + typeName(lengthType) + " " +
-                         typeName(values.type));
+            const TypeCase& values = typeCases()[valueCase++ % typeCases().size()];
+            SCOPED_TRACE(std::string(formatName(format)) + " list " + typeName(lengthType) + " "
+                         + typeName(values.type));
             Builder file(format);
             file.element("face", static_cast<long>(lists.size()))
                 .listProperty(lengthType, values.type, "indices")
@@ -121,23 +122,24 @@ TEST(PlyRead, ListsWithEveryIntegerLengthType)
     }
 }
 
-struct Registration {
+struct Registration
+{
     std::vector<std::string> seen;
 };
 
 int recordRegistration(p_ply_argument argument)
 {
-    void *pdata = nullptr;
+    void* pdata = nullptr;
     long idata = 0;
     ply_get_argument_user_data(argument, &pdata, &idata);
     p_ply_element element = nullptr;
     long instance = 0;
     ply_get_argument_element(argument, &element, &instance);
-    const char *name = nullptr;
+    const char* name = nullptr;
     ply_get_element_info(element, &name, nullptr);
-    static_cast<Registration *>(pdata)->seen.push_back(std::string(name) + "#" + std::to_string(instance) + ":" +
-                                                       std::to_string(idata) + "=" +
-                                                       std::to_string(ply_get_argument_value(argument)));
+    static_cast<Registration*>(pdata)->seen.push_back(std::string(name) + "#" + std::to_string(instance) + ":"
+                                                      + std::to_string(idata) + "="
+                                                      + std::to_string(ply_get_argument_value(argument)));
     return 1;
 }
 
@@ -178,17 +180,17 @@ TEST(PlyRead, CallbacksSeeOnlyTheirPropertyWithTheirUserData)
 
 int stopAtThird(p_ply_argument argument)
 {
-    void *pdata = nullptr;
+    void* pdata = nullptr;
     ply_get_argument_user_data(argument, &pdata, nullptr);
-    int &calls = *static_cast<int *>(pdata);
+    int& calls = *static_cast<int*>(pdata);
     return ++calls < 3 ? 1 : 0;
 }
 
-void countError(p_ply ply, const char *message)
+void countError(p_ply ply, const char* message)
 {
-    void *pdata = nullptr;
+    void* pdata = nullptr;
     ply_get_ply_user_data(ply, &pdata, nullptr);
-    static_cast<std::vector<std::string> *>(pdata)->emplace_back(message);
+    static_cast<std::vector<std::string>*>(pdata)->emplace_back(message);
 }
 
 TEST(PlyRead, CallbackReturningZeroStopsTheRead)
@@ -228,31 +230,31 @@ TEST(PlyRead, HeaderWalkKeepsOrderNamesAndDeclaredTypes)
     ASSERT_EQ(ply_read_header(ply), 1);
 
     std::vector<std::string> comments;
-    for (const char *c = ply_get_next_comment(ply, nullptr); c; c = ply_get_next_comment(ply, c))
+    for (const char* c = ply_get_next_comment(ply, nullptr); c; c = ply_get_next_comment(ply, c))
         comments.emplace_back(c);
     EXPECT_EQ(comments, (std::vector<std::string>{"TextureFile  tex.png extra", ""}));
     std::vector<std::string> infos;
-    for (const char *c = ply_get_next_obj_info(ply, nullptr); c; c = ply_get_next_obj_info(ply, c))
+    for (const char* c = ply_get_next_obj_info(ply, nullptr); c; c = ply_get_next_obj_info(ply, c))
         infos.emplace_back(c);
     EXPECT_EQ(infos, (std::vector<std::string>{"scanner 7", "second info"}));
 
     std::vector<std::string> walk;
     for (p_ply_element e = ply_get_next_element(ply, nullptr); e; e = ply_get_next_element(ply, e)) {
-        const char *name = nullptr;
+        const char* name = nullptr;
         long count = -1;
         ASSERT_EQ(ply_get_element_info(e, &name, &count), 1);
         walk.push_back(std::string(name) + "/" + std::to_string(count));
         for (p_ply_property p = ply_get_next_property(e, nullptr); p; p = ply_get_next_property(e, p)) {
             e_ply_type type, lengthType, valueType;
             ASSERT_EQ(ply_get_property_info(p, &name, &type, &lengthType, &valueType), 1);
-            walk.push_back(std::string(name) + ":" + typeName(type) + "," + typeName(lengthType) + "," +
-                           typeName(valueType));
+            walk.push_back(std::string(name) + ":" + typeName(type) + "," + typeName(lengthType) + ","
+                           + typeName(valueType));
         }
     }
-    EXPECT_EQ(walk, (std::vector<std::string>{"vertex/0", "red:uchar,uchar,uchar", "green:uint8,uint8,uint8",
-                                              "face/0", "vertex_indices:list,uchar,int32"}));
+    EXPECT_EQ(walk, (std::vector<std::string>{"vertex/0", "red:uchar,uchar,uchar", "green:uint8,uint8,uint8", "face/0",
+                                              "vertex_indices:list,uchar,int32"}));
 
-    void *pdata = nullptr;
+    void* pdata = nullptr;
     long idata = 0;
     EXPECT_EQ(ply_get_ply_user_data(ply, &pdata, &idata), 1);
     EXPECT_EQ(pdata, &dir);
@@ -270,7 +272,7 @@ TEST(PlyRead, WindowsLineEndsAndLooseAsciiLayout)
     Outcome outcome = parseMemory(bytes);
     ASSERT_TRUE(outcome.ok()) << (outcome.errors.empty() ? "" : outcome.errors.front());
     std::vector<double> values;
-    for (const Call &call : outcome.calls)
+    for (const Call& call : outcome.calls)
         values.push_back(call.value);
     EXPECT_EQ(values, (std::vector<double>{1.5, 2, 7, 8, -25, 0, 3, 2, 2, 3}));
 }
@@ -301,7 +303,7 @@ TEST(PlyRead, BlockBordersDoNotChangeTheValues)
         Outcome fromFile = parseFile(dir.write("big.ply", bytes));
         ASSERT_TRUE(fromFile.ok()) << (fromFile.errors.empty() ? "" : fromFile.errors.front());
         EXPECT_EQ(fromFile.calls.size(), static_cast<std::size_t>(instances * 3 + instances / 4 * 10));
-        const Call &last = fromFile.calls.back();
+        const Call& last = fromFile.calls.back();
         EXPECT_EQ(last.instance, instances - 1);
         EXPECT_EQ(last.value, (instances - 1) % 30000 - 15000);
         for (std::size_t block : {40u, 100u, 4099u}) {
@@ -332,8 +334,8 @@ TEST(PlyRead, EmptyAndPropertylessElements)
 
 TEST(PlyRead, UsableFromC)
 {
-    std::string bytes = Builder(Format::Ascii).element("face", 2).listProperty(PLY_UCHAR, PLY_INT, "l").bytes() +
-                        "2 10 20\n1 5\n";
+    std::string bytes =
+        Builder(Format::Ascii).element("face", 2).listProperty(PLY_UCHAR, PLY_INT, "l").bytes() + "2 10 20\n1 5\n";
     TempDir dir;
     double sum = 0.0;
     EXPECT_EQ(plySumFromC(dir.write("c.ply", bytes).c_str(), "face", "l", &sum), 1);

@@ -11,49 +11,52 @@
 
 namespace PlyTest {
 
-const char *formatName(Format format)
+const char* formatName(Format format)
 {
     switch (format) {
-    case Format::Ascii: return "ascii";
-    case Format::BinaryLittleEndian: return "binary_little_endian";
-    default: return "binary_big_endian";
+    case Format::Ascii:
+        return "ascii";
+    case Format::BinaryLittleEndian:
+        return "binary_little_endian";
+    default:
+        return "binary_big_endian";
     }
 }
 
-const char *typeName(e_ply_type type)
+const char* typeName(e_ply_type type)
 {
-    static const char *const names[] = {"int8", "uint8", "int16", "uint16", "int32", "uint32",
-                                        "float32", "float64", "char", "uchar", "short", "ushort",
-                                        "int", "uint", "float", "double", "list"};
+    static const char* const names[] = {"int8",    "uint8",   "int16", "uint16", "int32", "uint32",
+                                        "float32", "float64", "char",  "uchar",  "short", "ushort",
+                                        "int",     "uint",    "float", "double", "list"};
     return names[type];
 }
 
-Builder &Builder::comment(const std::string &text)
+Builder& Builder::comment(const std::string& text)
 {
     return headerLine("comment " + text);
 }
 
-Builder &Builder::objInfo(const std::string &text)
+Builder& Builder::objInfo(const std::string& text)
 {
     return headerLine("obj_info " + text);
 }
 
-Builder &Builder::element(const std::string &name, long count)
+Builder& Builder::element(const std::string& name, long count)
 {
     return headerLine("element " + name + " " + std::to_string(count));
 }
 
-Builder &Builder::property(e_ply_type type, const std::string &name)
+Builder& Builder::property(e_ply_type type, const std::string& name)
 {
     return headerLine(std::string("property ") + typeName(type) + " " + name);
 }
 
-Builder &Builder::listProperty(e_ply_type lengthType, e_ply_type valueType, const std::string &name)
+Builder& Builder::listProperty(e_ply_type lengthType, e_ply_type valueType, const std::string& name)
 {
     return headerLine(std::string("property list ") + typeName(lengthType) + " " + typeName(valueType) + " " + name);
 }
 
-Builder &Builder::headerLine(const std::string &line)
+Builder& Builder::headerLine(const std::string& line)
 {
     if (header.empty())
         header = std::string("ply\nformat ") + formatName(format) + " 1.0\n";
@@ -63,7 +66,8 @@ Builder &Builder::headerLine(const std::string &line)
 
 namespace {
 
-template <typename T> std::string packed(T value, bool bigEndian)
+template <typename T>
+std::string packed(T value, bool bigEndian)
 {
     std::string bytes(sizeof(T), '\0');
     std::memcpy(&bytes[0], &value, sizeof(T));
@@ -80,20 +84,35 @@ bool isFloat(e_ply_type type)
 std::string binaryValue(e_ply_type type, double value, bool bigEndian)
 {
     switch (type) {
-    case PLY_INT8: case PLY_CHAR: return packed(static_cast<std::int8_t>(value), bigEndian);
-    case PLY_UINT8: case PLY_UCHAR: return packed(static_cast<std::uint8_t>(value), bigEndian);
-    case PLY_INT16: case PLY_SHORT: return packed(static_cast<std::int16_t>(value), bigEndian);
-    case PLY_UINT16: case PLY_USHORT: return packed(static_cast<std::uint16_t>(value), bigEndian);
-    case PLY_INT32: case PLY_INT: return packed(static_cast<std::int32_t>(value), bigEndian);
-    case PLY_UINT32: case PLY_UINT: return packed(static_cast<std::uint32_t>(value), bigEndian);
-    case PLY_FLOAT32: case PLY_FLOAT: return packed(static_cast<float>(value), bigEndian);
-    default: return packed(value, bigEndian);
+    case PLY_INT8:
+    case PLY_CHAR:
+        return packed(static_cast<std::int8_t>(value), bigEndian);
+    case PLY_UINT8:
+    case PLY_UCHAR:
+        return packed(static_cast<std::uint8_t>(value), bigEndian);
+    case PLY_INT16:
+    case PLY_SHORT:
+        return packed(static_cast<std::int16_t>(value), bigEndian);
+    case PLY_UINT16:
+    case PLY_USHORT:
+        return packed(static_cast<std::uint16_t>(value), bigEndian);
+    case PLY_INT32:
+    case PLY_INT:
+        return packed(static_cast<std::int32_t>(value), bigEndian);
+    case PLY_UINT32:
+    case PLY_UINT:
+        return packed(static_cast<std::uint32_t>(value), bigEndian);
+    case PLY_FLOAT32:
+    case PLY_FLOAT:
+        return packed(static_cast<float>(value), bigEndian);
+    default:
+        return packed(value, bigEndian);
     }
 }
 
 } // namespace
 
-Builder &Builder::value(e_ply_type type, double value)
+Builder& Builder::value(e_ply_type type, double value)
 {
     if (format != Format::Ascii)
         return raw(binaryValue(type, value, format == Format::BinaryBigEndian));
@@ -105,7 +124,7 @@ Builder &Builder::value(e_ply_type type, double value)
     return raw((lineStart ? "" : " ") + std::string(text));
 }
 
-Builder &Builder::endInstance()
+Builder& Builder::endInstance()
 {
     if (format == Format::Ascii)
         body += "\n";
@@ -113,50 +132,50 @@ Builder &Builder::endInstance()
     return *this;
 }
 
-Builder &Builder::raw(const std::string &bytes)
+Builder& Builder::raw(const std::string& bytes)
 {
     body += bytes;
     lineStart = false;
     return *this;
 }
 
-bool Call::operator==(const Call &other) const
+bool Call::operator==(const Call& other) const
 {
     // Compare the value's bits so that NaN equals itself.
-    return element == other.element && property == other.property && instance == other.instance &&
-           length == other.length && index == other.index && idata == other.idata &&
-           std::memcmp(&value, &other.value, sizeof value) == 0;
+    return element == other.element && property == other.property && instance == other.instance
+           && length == other.length && index == other.index && idata == other.idata
+           && std::memcmp(&value, &other.value, sizeof value) == 0;
 }
 
-void collectError(p_ply ply, const char *message)
+void collectError(p_ply ply, const char* message)
 {
-    void *pdata = nullptr;
+    void* pdata = nullptr;
     ply_get_ply_user_data(ply, &pdata, nullptr);
-    static_cast<Outcome *>(pdata)->errors.emplace_back(message);
+    static_cast<Outcome*>(pdata)->errors.emplace_back(message);
 }
 
 int recordCall(p_ply_argument argument)
 {
-    void *pdata = nullptr;
+    void* pdata = nullptr;
     Call call;
     ply_get_argument_user_data(argument, &pdata, &call.idata);
     p_ply_element element = nullptr;
     p_ply_property property = nullptr;
     ply_get_argument_element(argument, &element, &call.instance);
     ply_get_argument_property(argument, &property, &call.length, &call.index);
-    const char *name = nullptr;
+    const char* name = nullptr;
     ply_get_element_info(element, &name, nullptr);
     call.element = name;
     ply_get_property_info(property, &name, nullptr, nullptr, nullptr);
     call.property = name;
     call.value = ply_get_argument_value(argument);
-    static_cast<Outcome *>(pdata)->calls.push_back(call);
+    static_cast<Outcome*>(pdata)->calls.push_back(call);
     return 1;
 }
 
 namespace {
 
-void readAll(p_ply ply, Outcome &outcome)
+void readAll(p_ply ply, Outcome& outcome)
 {
     outcome.opened = ply != nullptr;
     if (!ply)
@@ -166,11 +185,11 @@ void readAll(p_ply ply, Outcome &outcome)
         long idata = 0;
         for (p_ply_element element = ply_get_next_element(ply, nullptr); element;
              element = ply_get_next_element(ply, element)) {
-            const char *elementName = nullptr;
+            const char* elementName = nullptr;
             ply_get_element_info(element, &elementName, nullptr);
             for (p_ply_property property = ply_get_next_property(element, nullptr); property;
                  property = ply_get_next_property(element, property)) {
-                const char *propertyName = nullptr;
+                const char* propertyName = nullptr;
                 ply_get_property_info(property, &propertyName, nullptr, nullptr, nullptr);
                 ply_set_read_cb(ply, elementName, propertyName, recordCall, &outcome, idata++);
             }
@@ -182,14 +201,14 @@ void readAll(p_ply ply, Outcome &outcome)
 
 } // namespace
 
-Outcome parseFile(const std::filesystem::path &path)
+Outcome parseFile(const std::filesystem::path& path)
 {
     Outcome outcome;
     readAll(ply_open(path.c_str(), collectError, 0, &outcome), outcome);
     return outcome;
 }
 
-Outcome parseMemory(const std::string &bytes, std::size_t blockSize)
+Outcome parseMemory(const std::string& bytes, std::size_t blockSize)
 {
     Outcome outcome;
     readAll(ply_open_memory(bytes.data(), bytes.size(), collectError, 0, &outcome, blockSize), outcome);
@@ -210,7 +229,7 @@ TempDir::~TempDir()
     std::filesystem::remove_all(dir, ignored);
 }
 
-std::filesystem::path TempDir::write(const std::string &name, const std::string &bytes) const
+std::filesystem::path TempDir::write(const std::string& name, const std::string& bytes) const
 {
     std::filesystem::path path = dir / name;
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -11,25 +11,33 @@
 
 namespace PlyTest {
 
-enum class Format { Ascii, BinaryLittleEndian, BinaryBigEndian };
-const char *formatName(Format format);
-const char *typeName(e_ply_type type);
+enum class Format
+{
+    Ascii,
+    BinaryLittleEndian,
+    BinaryBigEndian
+};
+const char* formatName(Format format);
+const char* typeName(e_ply_type type);
 
 // Writes a header and a body value by value; ASCII values are separated by blanks, instances by line ends.
-class Builder {
+class Builder
+{
 public:
-    explicit Builder(Format format) : format(format) {}
+    explicit Builder(Format format)
+        : format(format)
+    {}
 
-    Builder &comment(const std::string &text);
-    Builder &objInfo(const std::string &text);
-    Builder &element(const std::string &name, long count);
-    Builder &property(e_ply_type type, const std::string &name);
-    Builder &listProperty(e_ply_type lengthType, e_ply_type valueType, const std::string &name);
-    Builder &headerLine(const std::string &line);
+    Builder& comment(const std::string& text);
+    Builder& objInfo(const std::string& text);
+    Builder& element(const std::string& name, long count);
+    Builder& property(e_ply_type type, const std::string& name);
+    Builder& listProperty(e_ply_type lengthType, e_ply_type valueType, const std::string& name);
+    Builder& headerLine(const std::string& line);
 
-    Builder &value(e_ply_type type, double value);
-    Builder &endInstance();
-    Builder &raw(const std::string &bytes);
+    Builder& value(e_ply_type type, double value);
+    Builder& endInstance();
+    Builder& raw(const std::string& bytes);
 
     std::string bytes() const { return header + "end_header\n" + body; }
 
@@ -41,7 +49,8 @@ private:
 };
 
 // One read callback as the parser reported it.
-struct Call {
+struct Call
+{
     std::string element;
     std::string property;
     long instance;
@@ -49,11 +58,12 @@ struct Call {
     long index;
     double value;
     long idata;
-    bool operator==(const Call &other) const;
+    bool operator==(const Call& other) const;
 };
 
 // The outcome of opening, reading the header and reading the body.
-struct Outcome {
+struct Outcome
+{
     bool opened = false;
     bool header = false;
     bool body = false;
@@ -63,24 +73,25 @@ struct Outcome {
 };
 
 // Parses with a recording callback on every property (idata counts the registrations from 0).
-Outcome parseFile(const std::filesystem::path &path);
+Outcome parseFile(const std::filesystem::path& path);
 // The same over memory; a block size copies it through a buffer of that size.
-Outcome parseMemory(const std::string &bytes, std::size_t blockSize = 0);
+Outcome parseMemory(const std::string& bytes, std::size_t blockSize = 0);
 
 // Error callback that collects the messages into the Outcome given to ply_open as pdata.
-void collectError(p_ply ply, const char *message);
+void collectError(p_ply ply, const char* message);
 // Records a call into the Outcome passed as pdata.
 int recordCall(p_ply_argument argument);
 
 // A temporary folder removed with the object.
-class TempDir {
+class TempDir
+{
 public:
     TempDir();
     ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::filesystem::path &path() const { return dir; }
-    std::filesystem::path write(const std::string &name, const std::string &bytes) const;
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return dir; }
+    std::filesystem::path write(const std::string& name, const std::string& bytes) const;
 
 private:
     std::filesystem::path dir;

@@ -21,19 +21,16 @@ void useScene(OSG::Node* root)
         return;
     OSG::commitChanges();
     root->updateVolume();
-    OSG::traverse(root,
-                  [](OSG::Node* node)
-                  {
-                      if(auto* geo = dynamic_cast<OSG::Geometry*>(node->getCore()))
-                      {
-                          // Bounded: a forged length may promise billions of triangles.
-                          OSG::UInt32 walked = 0;
-                          for(OSG::TriangleIterator it = geo->beginTriangles(); !it.isAtEnd() && walked < 4096;
-                              ++it, ++walked)
-                              (void)it.getPosition(0);
-                      }
-                      return OSG::ActionBase::Continue;
-                  });
+    OSG::traverse(root, [](OSG::Node* node) {
+        if(auto* geo = dynamic_cast<OSG::Geometry*>(node->getCore()))
+        {
+            // Bounded: a forged length may promise billions of triangles.
+            OSG::UInt32 walked = 0;
+            for(OSG::TriangleIterator it = geo->beginTriangles(); !it.isAtEnd() && walked < 4096; ++it, ++walked)
+                (void)it.getPosition(0);
+        }
+        return OSG::ActionBase::Continue;
+    });
 }
 
 } // namespace

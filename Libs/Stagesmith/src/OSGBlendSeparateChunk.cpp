@@ -26,14 +26,13 @@ UInt32 BlendSeparateChunk::_funcBlendEquationSeparateExt = Window::invalidFuncti
 
 namespace
 {
-const GLEntryPoint BlendColorEntry = {&BlendSeparateChunk::_funcBlendColor, "glBlendColorEXT", "glBlendColor",
-                                      0x0104};
-const GLEntryPoint BlendEquationEntry = {&BlendSeparateChunk::_funcBlendEquation, "glBlendEquation",
-                                         "glBlendEquation", 0x0104};
-const GLEntryPoint BlendEquationExtEntry = {&BlendSeparateChunk::_funcBlendEquationExt, "glBlendEquationEXT",
-                                            "glBlendEquation", 0x0104};
-const GLEntryPoint BlendFuncSeparateEntry = {&BlendSeparateChunk::_funcBlendFuncSeparateExt,
-                                             "glBlendFuncSeparateEXT", "glBlendFuncSeparate", 0x0104};
+const GLEntryPoint BlendColorEntry = {&BlendSeparateChunk::_funcBlendColor, "glBlendColorEXT", "glBlendColor", 0x0104};
+const GLEntryPoint BlendEquationEntry = {&BlendSeparateChunk::_funcBlendEquation, "glBlendEquation", "glBlendEquation",
+                                         0x0104};
+const GLEntryPoint BlendEquationExtEntry  = {&BlendSeparateChunk::_funcBlendEquationExt, "glBlendEquationEXT",
+                                             "glBlendEquation", 0x0104};
+const GLEntryPoint BlendFuncSeparateEntry = {&BlendSeparateChunk::_funcBlendFuncSeparateExt, "glBlendFuncSeparateEXT",
+                                             "glBlendFuncSeparate", 0x0104};
 const GLEntryPoint BlendEquationSeparateEntry = {&BlendSeparateChunk::_funcBlendEquationSeparateExt,
                                                  "glBlendEquationSeparateEXT", "glBlendEquationSeparate", 0x0200};
 
@@ -147,8 +146,8 @@ void BlendSeparateChunk::applyEquation(Window* win) const
     }
     if(!hasSubtract(win) || !has(win, _extBlendEquationSeparate, 0x0200))
         return;
-    if(auto func = reinterpret_cast<PFNGLBLENDEQUATIONSEPARATEPROC>(
-           resolveGLEntryPoint(win, BlendEquationSeparateEntry)))
+    if(auto func =
+           reinterpret_cast<PFNGLBLENDEQUATIONSEPARATEPROC>(resolveGLEntryPoint(win, BlendEquationSeparateEntry)))
         func(getEquation(), getAlphaEquation());
 }
 
@@ -272,14 +271,14 @@ void BlendSeparateChunk::initMethod(InitPhase ePhase)
     _extBlendLogicOp          = Window::registerExtension("GL_EXT_blend_logic_op");
     _extBlendFuncSeparate     = Window::registerExtension("GL_EXT_blend_func_separate");
     _extBlendEquationSeparate = Window::registerExtension("GL_EXT_blend_equation_separate");
-    _funcBlendColor = Window::registerFunction("glBlendColorEXT", static_cast<Int32>(_extBlend), 0xFFFF);
-    _funcBlendEquation = Window::registerFunction("glBlendEquation", static_cast<Int32>(_extImaging), 0xFFFF);
+    _funcBlendColor           = Window::registerFunction("glBlendColorEXT", static_cast<Int32>(_extBlend), 0xFFFF);
+    _funcBlendEquation        = Window::registerFunction("glBlendEquation", static_cast<Int32>(_extImaging), 0xFFFF);
     _funcBlendEquationExt =
         Window::registerFunction("glBlendEquationEXT", static_cast<Int32>(_extBlendLogicOp), 0xFFFF);
     _funcBlendFuncSeparateExt =
         Window::registerFunction("glBlendFuncSeparateEXT", static_cast<Int32>(_extBlendFuncSeparate), 0xFFFF);
-    _funcBlendEquationSeparateExt = Window::registerFunction(
-        "glBlendEquationSeparateEXT", static_cast<Int32>(_extBlendEquationSeparate), 0xFFFF);
+    _funcBlendEquationSeparateExt =
+        Window::registerFunction("glBlendEquationSeparateEXT", static_cast<Int32>(_extBlendEquationSeparate), 0xFFFF);
 }
 
 } // namespace OSG

@@ -4,8 +4,8 @@
 // apart from the blend chunk's; all its OpenGL calls are its own.
 #pragma once
 
-#include "OSGStagesmithDef.h"
 #include "OSGBlendSeparateChunkBase.h"
+#include "OSGStagesmithDef.h"
 
 namespace OSG
 {

@@ -2,8 +2,8 @@
 // field container is accepted.
 #pragma once
 
-#include "OSGStagesmithDef.h"
 #include "OSGCamerasAttachmentBase.h"
+#include "OSGStagesmithDef.h"
 
 namespace OSG
 {

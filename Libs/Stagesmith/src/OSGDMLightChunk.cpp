@@ -44,7 +44,7 @@ class LightMatrixScope
             glMatrixMode(static_cast<GLenum>(_mode));
     }
 
-    LightMatrixScope(const LightMatrixScope&) = delete;
+    LightMatrixScope(const LightMatrixScope&)            = delete;
     LightMatrixScope& operator=(const LightMatrixScope&) = delete;
 
   private:
@@ -126,8 +126,7 @@ bool DMLightChunk::operator==(const StateChunk& other) const
     if(tother == this)
         return true;
     if(!nearlyEqual(getAmbient(), tother->getAmbient(), 4) || !nearlyEqual(getDiffuse(), tother->getDiffuse(), 4) ||
-       !nearlyEqual(getSpecular(), tother->getSpecular(), 4) ||
-       !nearlyEqual(getPosition(), tother->getPosition(), 4) ||
+       !nearlyEqual(getSpecular(), tother->getSpecular(), 4) || !nearlyEqual(getPosition(), tother->getPosition(), 4) ||
        !nearlyEqual(getDirection(), tother->getDirection(), 3))
         return false;
     // Two lights at different beacons stand in different places.

@@ -5,8 +5,8 @@
 // from the scene's light chunks.
 #pragma once
 
-#include "OSGStagesmithDef.h"
 #include "OSGDMLightChunkBase.h"
+#include "OSGStagesmithDef.h"
 
 namespace OSG
 {
@@ -27,8 +27,8 @@ class OSG_STAGESMITH_DLLMAPPING DMLightChunk : public DMLightChunkBase
     bool   operator<(const StateChunk& other) const override;
     // Same light: colours, position and direction within 1e-6, attenuations, cut-off
     // and exponent exactly, and the same beacon. effectiveRange is not compared.
-    bool   operator==(const StateChunk& other) const override;
-    bool   operator!=(const StateChunk& other) const override;
+    bool operator==(const StateChunk& other) const override;
+    bool operator!=(const StateChunk& other) const override;
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
     void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;

@@ -2,8 +2,8 @@
 // from; the scene tree shows it.
 #pragma once
 
-#include "OSGStagesmithDef.h"
 #include "OSGFilenameAttachmentBase.h"
+#include "OSGStagesmithDef.h"
 
 namespace OSG
 {

@@ -3,9 +3,9 @@
 // target (or the window), and switches off the render action's default partition.
 #pragma once
 
-#include "OSGStagesmithDef.h"
-#include "OSGForwardStageBase.h"
 #include "OSGAction.h"
+#include "OSGForwardStageBase.h"
+#include "OSGStagesmithDef.h"
 
 namespace OSG
 {

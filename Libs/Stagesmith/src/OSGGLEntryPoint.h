@@ -14,10 +14,10 @@ namespace OSG
 
 struct GLEntryPoint
 {
-    const UInt32* functionId;   // the registered function (holds its id after init)
-    const Char8*  name;         // its name as registered, e.g. "glBlendEquationEXT"
-    const Char8*  coreName;     // its name in core OpenGL, e.g. "glBlendEquation"
-    UInt32        coreVersion;  // the core version that includes it (0xMMmm)
+    const UInt32* functionId;  // the registered function (holds its id after init)
+    const Char8*  name;        // its name as registered, e.g. "glBlendEquationEXT"
+    const Char8*  coreName;    // its name in core OpenGL, e.g. "glBlendEquation"
+    UInt32        coreVersion; // the core version that includes it (0xMMmm)
 };
 
 // The entry point in `win`'s context, or null; a null result is logged once per entry

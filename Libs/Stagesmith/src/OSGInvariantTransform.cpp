@@ -20,8 +20,8 @@ namespace OSG
 
 namespace
 {
-const Real32 MaxFov = 1.5707964f;     // 90 degrees
-const Real32 MinFov = 0.0017453294f;  // 0.1 degrees
+const Real32 MaxFov = 1.5707964f;    // 90 degrees
+const Real32 MinFov = 0.0017453294f; // 0.1 degrees
 
 Matrix scaleMatrix(Real32 s)
 {
@@ -33,7 +33,7 @@ Matrix scaleMatrix(Real32 s)
 // The pixel size of the viewport being rendered (0 x 0 without one).
 void viewportPixelSize(RenderActionBase* action, Int32& width, Int32& height)
 {
-    width = height = 0;
+    width = height     = 0;
     Viewarea* viewarea = action->getViewarea();
     Window*   window   = action->getWindow();
     if(viewarea == nullptr || window == nullptr)
@@ -49,8 +49,7 @@ InvariantTransform::InvariantTransform() : Inherited(), _scale(1.f), _lastReport
 
 InvariantTransform::InvariantTransform(const InvariantTransform& source)
     : Inherited(source), _scale(source._scale), _lastReport(NothingReported)
-{
-}
+{}
 
 InvariantTransform::~InvariantTransform() = default;
 

@@ -5,9 +5,9 @@
 // volumes use the scale of the last render of each node carrying the core.
 #pragma once
 
-#include "OSGStagesmithDef.h"
-#include "OSGInvariantTransformBase.h"
 #include "OSGAction.h"
+#include "OSGInvariantTransformBase.h"
+#include "OSGStagesmithDef.h"
 
 #include <utility>
 #include <vector>
@@ -66,14 +66,14 @@ class OSG_STAGESMITH_DLLMAPPING InvariantTransform : public InvariantTransformBa
     // The scale for the node being traversed: computed, stored for it and returned.
     Real32 calcScale(RenderActionBase* action);
     // The raw scale; false when a size it divides by is 0 (the last scale stays).
-    bool   computeScale(RenderActionBase* action, Node* node, Real32& scale);
-    void   storeScale(Node* node, Real32 scale);
-    void   report(Report what, const Char8* text, bool notice);
+    bool computeScale(RenderActionBase* action, Node* node, Real32& scale);
+    void storeScale(Node* node, Real32 scale);
+    void report(Report what, const Char8* text, bool notice);
 
     Real32 _scale;
     // Per node carrying the core (by container id): the scale of its last render.
     std::vector<std::pair<UInt32, Real32>> _nodeScales;
-    Report _lastReport;
+    Report                                 _lastReport;
 };
 
 } // namespace OSG

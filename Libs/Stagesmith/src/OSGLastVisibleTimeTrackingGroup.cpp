@@ -32,8 +32,7 @@ LastVisibleTimeTrackingGroup::LastVisibleTimeTrackingGroup() : Inherited()
 
 LastVisibleTimeTrackingGroup::LastVisibleTimeTrackingGroup(const LastVisibleTimeTrackingGroup& source)
     : Inherited(source)
-{
-}
+{}
 
 LastVisibleTimeTrackingGroup::~LastVisibleTimeTrackingGroup() = default;
 

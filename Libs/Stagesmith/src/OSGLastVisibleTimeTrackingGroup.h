@@ -2,9 +2,9 @@
 // 1970-01-01 UTC) of the last render traversal that entered it; otherwise a plain group.
 #pragma once
 
-#include "OSGStagesmithDef.h"
-#include "OSGLastVisibleTimeTrackingGroupBase.h"
 #include "OSGAction.h"
+#include "OSGLastVisibleTimeTrackingGroupBase.h"
+#include "OSGStagesmithDef.h"
 
 namespace OSG
 {
@@ -20,7 +20,7 @@ class OSG_STAGESMITH_DLLMAPPING LastVisibleTimeTrackingGroup : public LastVisibl
     // The wall clock (system time, not monotonic).
     static UInt64 systemClock();
     // Test hook: the clock read from now on; null brings back the system clock.
-    static void   setClock(Clock clock);
+    static void setClock(Clock clock);
 
     // Stamps the core with the current time; the children are traversed as usual.
     Action::ResultE renderEnter(Action* action);

@@ -3,9 +3,9 @@
 // and the foreground list.
 #pragma once
 
-#include "OSGStagesmithDef.h"
-#include "OSGStage.h"
 #include "OSGForegroundFields.h"
+#include "OSGStage.h"
+#include "OSGStagesmithDef.h"
 
 namespace OSG
 {
@@ -22,8 +22,8 @@ OSG_STAGESMITH_DLLMAPPING FrameBufferObject* stageRenderTarget(const Stage* stag
 // Which part of the camera set-up setupPartitionCamera also copies into the partition.
 enum PartitionCameraTile
 {
-    KeepTile,  // the partition's draw env keeps its tile full size and region
-    CopyTile   // they are taken from the camera (tiled screenshots through a tile decorator)
+    KeepTile, // the partition's draw env keeps its tile full size and region
+    CopyTile  // they are taken from the camera (tiled screenshots through a tile decorator)
 };
 
 // Projection, projection translation and viewing of `camera` for the partition's pixel
@@ -32,7 +32,7 @@ OSG_STAGESMITH_DLLMAPPING void setupPartitionCamera(RenderPartition* partition, 
                                                     PartitionCameraTile tile);
 
 // The partition's foregrounds become `foregrounds`, in order.
-OSG_STAGESMITH_DLLMAPPING void setPartitionForegrounds(RenderPartition* partition,
+OSG_STAGESMITH_DLLMAPPING void setPartitionForegrounds(RenderPartition*            partition,
                                                        const MFUnrecForegroundPtr& foregrounds);
 
 } // namespace OSG

@@ -4,9 +4,9 @@
 // traversal leaves the node. The default partition is left alone.
 #pragma once
 
+#include "OSGAction.h"
 #include "OSGStagesmithDef.h"
 #include "OSGTestingStageBase.h"
-#include "OSGAction.h"
 
 namespace OSG
 {

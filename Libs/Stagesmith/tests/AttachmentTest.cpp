@@ -59,7 +59,7 @@ TEST_F(AttachmentTest, SettingAFileNameRecordsTheChangeEvenWhenEmpty)
     EXPECT_EQ(filename->getChangedMask(), FilenameAttachment::FilenameFieldMask);
     EXPECT_EQ(filename->getFilename(), "");
 
-    filename->editFilename() = "C.osb";
+    filename->editFilename()      = "C.osb";
     FilenameAttachmentRecPtr copy = dynamic_pointer_cast<FilenameAttachment>(filename->shallowCopy());
     EXPECT_EQ(copy->getFilename(), "C.osb");
 }
@@ -136,7 +136,7 @@ TEST_F(AttachmentTest, ACopySharesTheCamerasUntilItsLinksAreResolved)
 TEST_F(AttachmentTest, TheEditHandleWorksThroughTheAccessors)
 {
     EditFieldHandlePtr handle = cameras->editHandleCameras();
-    auto* list = dynamic_cast<EditFCPtrMFieldHandle*>(handle.get());
+    auto*              list   = dynamic_cast<EditFCPtrMFieldHandle*>(handle.get());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(cameras->getChangedMask(), CamerasAttachment::CamerasFieldMask);
 
@@ -159,8 +159,7 @@ TEST_F(AttachmentTest, BinarySizeCountsTheFieldsOfTheMask)
     FilenameAttachmentRecPtr filename = FilenameAttachment::create();
     filename->setFilename("0123456789");
     const SizeT parent = filename->getBinSize(Attachment::InternalFieldMask);
-    EXPECT_EQ(filename->getBinSize(Attachment::InternalFieldMask | FilenameAttachment::FilenameFieldMask),
-              parent + 15);
+    EXPECT_EQ(filename->getBinSize(Attachment::InternalFieldMask | FilenameAttachment::FilenameFieldMask), parent + 15);
     EXPECT_EQ(filename->getBinSize(0), 0u);
 
     // The binary form goes back into another attachment.

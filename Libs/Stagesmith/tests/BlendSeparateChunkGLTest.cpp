@@ -30,9 +30,8 @@ struct BlendState
 
 BlendState readBlendState()
 {
-    return BlendState{glInt(GL_BLEND_SRC_RGB),        glInt(GL_BLEND_DST_RGB),
-                      glInt(GL_BLEND_SRC_ALPHA),      glInt(GL_BLEND_DST_ALPHA),
-                      glInt(GL_BLEND_EQUATION_RGB),   glInt(GL_BLEND_EQUATION_ALPHA),
+    return BlendState{glInt(GL_BLEND_SRC_RGB),         glInt(GL_BLEND_DST_RGB),      glInt(GL_BLEND_SRC_ALPHA),
+                      glInt(GL_BLEND_DST_ALPHA),       glInt(GL_BLEND_EQUATION_RGB), glInt(GL_BLEND_EQUATION_ALPHA),
                       glIsEnabled(GL_BLEND) == GL_TRUE};
 }
 
@@ -40,12 +39,10 @@ BlendState readBlendState()
 ::testing::AssertionResult addsColourAndTakesMaximumAlpha()
 {
     const BlendState s = readBlendState();
-    if(s.blend && s.srcRGB == GL_ONE && s.dstRGB == GL_ONE && s.equationRGB == GL_FUNC_ADD &&
-       s.equationAlpha == GL_MAX)
+    if(s.blend && s.srcRGB == GL_ONE && s.dstRGB == GL_ONE && s.equationRGB == GL_FUNC_ADD && s.equationAlpha == GL_MAX)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "blend " << s.blend << std::hex << ", factors 0x" << s.srcRGB << " 0x"
-                                         << s.dstRGB << ", equations 0x" << s.equationRGB << " 0x"
-                                         << s.equationAlpha;
+                                         << s.dstRGB << ", equations 0x" << s.equationRGB << " 0x" << s.equationAlpha;
 }
 
 BlendSeparateChunkTransitPtr chunk(GLenum src, GLenum dst, GLenum equation = GL_NONE,
@@ -104,8 +101,8 @@ TEST_F(BlendSeparateChunkGLTest, TheEquationReachesAContextThatHasItThroughItsCo
     EXPECT_EQ(glInt(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
 
     // A picture: red at half alpha added onto blue with the maximum equation keeps both.
-    BlendSeparateChunkRecPtr add   = chunk(GL_ONE, GL_ONE, GL_FUNC_ADD, GL_MAX);
-    MaterialChunkRecPtr      red   = MaterialChunk::create();
+    BlendSeparateChunkRecPtr add = chunk(GL_ONE, GL_ONE, GL_FUNC_ADD, GL_MAX);
+    MaterialChunkRecPtr      red = MaterialChunk::create();
     red->setLit(false);
     red->setDiffuse(Color4f(1.f, 0.f, 0.f, 0.5f));
     StateRecPtr state = State::create();
@@ -194,8 +191,10 @@ TEST_F(BlendSeparateChunkGLTest, TheBlendColourIsSentOnlyForConstantFactors)
         GLenum src, dst;
         bool   sent;
     };
-    const Case cases[] = {{GL_ONE, GL_ONE_MINUS_CONSTANT_ALPHA, true}, {GL_CONSTANT_COLOR, GL_ZERO, true},
-                          {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false}, {GL_ONE, GL_SRC_ALPHA_SATURATE, false}};
+    const Case cases[] = {{GL_ONE, GL_ONE_MINUS_CONSTANT_ALPHA, true},
+                          {GL_CONSTANT_COLOR, GL_ZERO, true},
+                          {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false},
+                          {GL_ONE, GL_SRC_ALPHA_SATURATE, false}};
     for(const Case& c : cases)
     {
         glBlendColor(0.f, 0.f, 0.f, 0.f);

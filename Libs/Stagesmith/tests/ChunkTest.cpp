@@ -23,7 +23,7 @@ TEST(DMLightChunk, EqualityComparesTheLightAndItsBeaconButNotItsRange)
         std::function<void(DMLightChunk*)> edit;
         bool                               equal;
     };
-    NodeRecPtr beacon = Node::create();
+    NodeRecPtr beacon  = Node::create();
     const Case cases[] = {
         {"nothing", [](DMLightChunk*) {}, true},
         {"effective range", [](DMLightChunk* c) { c->setEffectiveRange(7.f); }, true},
@@ -38,8 +38,7 @@ TEST(DMLightChunk, EqualityComparesTheLightAndItsBeaconButNotItsRange)
         {"quadratic attenuation", [](DMLightChunk* c) { c->setQuadraticAttenuation(0.5f); }, false},
         {"cut-off", [](DMLightChunk* c) { c->setCutoff(45.f); }, false},
         {"exponent", [](DMLightChunk* c) { c->setExponent(2.f); }, false},
-        {"NaN exponent",
-         [](DMLightChunk* c) { c->setExponent(std::numeric_limits<Real32>::quiet_NaN()); }, false},
+        {"NaN exponent", [](DMLightChunk* c) { c->setExponent(std::numeric_limits<Real32>::quiet_NaN()); }, false},
         // Lights at different places must not be merged by a state comparison.
         {"beacon", [&beacon](DMLightChunk* c) { c->setBeacon(beacon); }, false},
     };
@@ -87,8 +86,8 @@ TEST(BlendSeparateChunk, EqualityNeedsTheSameTypeAndAlphaEquation)
     a->setSrcFactor(GL_SRC_ALPHA);
     EXPECT_FALSE(*a == *b);
 
-    BlendChunkRecPtr plain = BlendChunk::create();
-    BlendSeparateChunkRecPtr same = BlendSeparateChunk::create();
+    BlendChunkRecPtr         plain = BlendChunk::create();
+    BlendSeparateChunkRecPtr same  = BlendSeparateChunk::create();
     EXPECT_FALSE(*same == *plain);
     EXPECT_EQ(same->switchCost(plain), 0.f);
 }

@@ -270,7 +270,7 @@ TEST_F(InvariantTransformGLTest, ACoreSharedByTwoNodesKeepsAScaleForEach)
 TEST_F(InvariantTransformGLTest, PickingUsesTheScaleOfTheLastRender)
 {
     // Before any render the scale is 1: the 20-unit marker reaches x = 9.
-    const Line offCentre(Pnt3f(9.f, 0.f, 5.f), Vec3f(0.f, 0.f, -1.f));
+    const Line            offCentre(Pnt3f(9.f, 0.f, 5.f), Vec3f(0.f, 0.f, -1.f));
     IntersectActionRefPtr pick = IntersectAction::create(offCentre);
     pick->apply(root);
     EXPECT_TRUE(pick->didHit());

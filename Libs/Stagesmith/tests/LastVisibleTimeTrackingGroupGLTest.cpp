@@ -86,7 +86,7 @@ TEST_F(LastVisibleTimeTrackingGroupGLTest, ANewCoreCarriesItsCreationTimeAndACop
     EXPECT_EQ(made->getTimeStamp(), 4242u);
     EXPECT_EQ(made->getChangedMask(), LastVisibleTimeTrackingGroup::TimeStampFieldMask);
 
-    fakeNow = 5000;
+    fakeNow                                 = 5000;
     LastVisibleTimeTrackingGroupRecPtr copy = dynamic_pointer_cast<LastVisibleTimeTrackingGroup>(made->shallowCopy());
     EXPECT_EQ(copy->getTimeStamp(), 4242u);
 

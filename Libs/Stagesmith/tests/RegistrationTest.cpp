@@ -23,8 +23,8 @@
 #include <algorithm>
 
 using namespace OSG;
-using StagesmithTest::TypeRow;
 using StagesmithTest::stagesmithTypes;
+using StagesmithTest::TypeRow;
 
 namespace
 {
@@ -65,14 +65,14 @@ TEST(Registration, PointerTypesAndPointerFieldTypesExistWhereTheDescriptionAsksF
     {
         SCOPED_TRACE(row.name);
         const std::string name(row.name);
-        auto* ptr = dynamic_cast<PointerType*>(TypeFactory::the()->findType((name + "Ptr").c_str()));
+        auto*             ptr = dynamic_cast<PointerType*>(TypeFactory::the()->findType((name + "Ptr").c_str()));
         ASSERT_NE(ptr, nullptr);
         EXPECT_EQ(ptr->getParentName(), std::string(row.parent) + "Ptr");
         EXPECT_EQ(&ptr->getContentType(), FieldContainerFactory::the()->findType(row.name));
         for(const char* prefix : PointerFieldPrefixes)
         {
             const std::string fieldTypeName = prefix + name + "Ptr";
-            auto* fieldType = dynamic_cast<FieldType*>(TypeFactory::the()->findType(fieldTypeName.c_str()));
+            auto*             fieldType = dynamic_cast<FieldType*>(TypeFactory::the()->findType(fieldTypeName.c_str()));
             if(!row.pointerFields)
             {
                 EXPECT_EQ(fieldType, nullptr) << fieldTypeName;
@@ -80,7 +80,8 @@ TEST(Registration, PointerTypesAndPointerFieldTypesExistWhereTheDescriptionAsksF
             }
             ASSERT_NE(fieldType, nullptr) << fieldTypeName;
             const bool single = prefix[0] == 'S';
-            EXPECT_EQ(fieldType->getParentName(), single ? "FieldContainerPtrSFieldBase" : "FieldContainerPtrMFieldBase");
+            EXPECT_EQ(fieldType->getParentName(),
+                      single ? "FieldContainerPtrSFieldBase" : "FieldContainerPtrMFieldBase");
             EXPECT_EQ(fieldType->getCardinality(), single ? FieldType::SingleField : FieldType::MultiField);
             EXPECT_EQ(&fieldType->getContentType(), ptr);
         }
@@ -170,8 +171,8 @@ TEST(Registration, ContainersAreCreatedByTypeNameAndThroughTheExportedCreateFunc
     FilenameAttachmentRecPtr           filename = FilenameAttachmentBase::create();
     CamerasAttachmentRecPtr            cameras  = CamerasAttachmentBase::create();
     LastVisibleTimeTrackingGroupRecPtr tracking = LastVisibleTimeTrackingGroupBase::create();
-    for(FieldContainer* fc : std::vector<FieldContainer*>{forward, testing, invar, blend, light, filename, cameras,
-                                                          tracking})
+    for(FieldContainer* fc :
+        std::vector<FieldContainer*>{forward, testing, invar, blend, light, filename, cameras, tracking})
         EXPECT_NE(fc, nullptr);
     EXPECT_EQ(&forward->getType(), &ForwardStage::getClassType());
     EXPECT_EQ(ForwardStageBase::getClassTypeId(), ForwardStage::getClassType().getId());
@@ -216,9 +217,8 @@ TEST(Registration, ChunkClassesAndExtensionsAreRegistered)
 TEST(Registration, DumpWritesOneLineNamingTheType)
 {
     FieldContainerRecPtr containers[] = {
-        CamerasAttachment::create(),  FilenameAttachment::create(), ForwardStage::create(),
-        TestingStage::create(),       DMLightChunk::create(),       InvariantTransform::create(),
-        BlendSeparateChunk::create()};
+        CamerasAttachment::create(), FilenameAttachment::create(), ForwardStage::create(),      TestingStage::create(),
+        DMLightChunk::create(),      InvariantTransform::create(), BlendSeparateChunk::create()};
     for(FieldContainer* fc : containers)
     {
         OSGTest::SceneGraphLogCapture log(LOG_LOG);
@@ -229,7 +229,7 @@ TEST(Registration, DumpWritesOneLineNamingTheType)
     }
     // The tracking group dumps the group first.
     LastVisibleTimeTrackingGroupRecPtr tracking = LastVisibleTimeTrackingGroup::create();
-    OSGTest::SceneGraphLogCapture log(LOG_LOG);
+    OSGTest::SceneGraphLogCapture      log(LOG_LOG);
     tracking->dump();
     osgLog().flushMessage();
     ASSERT_FALSE(log.pieces().empty());

@@ -52,7 +52,7 @@ NodeTransitPtr makeScene()
     filename->setFilename("/data/scenes/a scene \"quoted\".osb");
     root->addAttachment(filename);
 
-    ForwardStageRecPtr forward = ForwardStage::create();
+    ForwardStageRecPtr    forward    = ForwardStage::create();
     SolidBackgroundRecPtr background = SolidBackground::create();
     background->setColor(Color3f(0.f, 1.f, 0.f));
     forward->setBackground(background);
@@ -62,8 +62,8 @@ NodeTransitPtr makeScene()
     NodeRecPtr forwardNode = makeNodeWith(forward.get());
     root->addChild(forwardNode);
 
-    TestingStageRecPtr testing = TestingStage::create();
-    SimpleStatisticsForegroundRecPtr shared = SimpleStatisticsForeground::create();
+    TestingStageRecPtr               testing = TestingStage::create();
+    SimpleStatisticsForegroundRecPtr shared  = SimpleStatisticsForeground::create();
     testing->pushToForegrounds(shared);
     SimpleStatisticsForegroundRecPtr another = SimpleStatisticsForeground::create();
     testing->pushToForegrounds(another);
@@ -106,7 +106,7 @@ TEST(SceneFileRoundTrip, EveryTypeComesBackFromBothNativeFormats)
     for(const char* suffix : {".osb", ".osg"})
     {
         SCOPED_TRACE(suffix);
-        const std::string   path = folder.file(std::string("stages") + suffix);
+        const std::string             path = folder.file(std::string("stages") + suffix);
         OSGTest::SceneGraphLogCapture log(LOG_WARNING);
         ASSERT_TRUE(SceneFileHandler::the()->write(scene, path.c_str()));
         NodeRecPtr copy = SceneFileHandler::the()->read(path.c_str());
@@ -115,8 +115,7 @@ TEST(SceneFileRoundTrip, EveryTypeComesBackFromBothNativeFormats)
         EXPECT_TRUE(log.pieces().empty()) << log.pieces().front();
 
         // Spot checks on the types that other code reads directly.
-        auto* filename =
-            dynamic_cast<FilenameAttachment*>(copy->findAttachment(FilenameAttachmentBase::_type, 0));
+        auto* filename = dynamic_cast<FilenameAttachment*>(copy->findAttachment(FilenameAttachmentBase::_type, 0));
         ASSERT_NE(filename, nullptr);
         EXPECT_EQ(filename->getFilename(), "/data/scenes/a scene \"quoted\".osb");
         auto* material = dynamic_cast<MaterialGroup*>(copy->getChild(4)->getCore());

@@ -58,10 +58,10 @@ inline const OSG::UInt8* imagePixel(const OSG::Image* image, OSG::Int32 x, OSG::
 // What a probe saw of the active partition when the traversal entered it.
 struct PartitionSeen
 {
-    OSG::RenderPartition*         partition      = nullptr;
-    OSG::FrameBufferObject*       target         = nullptr;
-    OSG::Window*                  window         = nullptr;
-    OSG::Background*              background     = nullptr;
+    OSG::RenderPartition*         partition  = nullptr;
+    OSG::FrameBufferObject*       target     = nullptr;
+    OSG::Window*                  window     = nullptr;
+    OSG::Background*              background = nullptr;
     std::vector<OSG::Foreground*> foregrounds;
     OSG::Int32                    left = 0, bottom = 0, width = 0, height = 0;
     bool                          defaultDisabled = false;
@@ -98,12 +98,12 @@ class StageFixture : public OSGTest::RenderFixture
 
     void record(const std::string& label, OSG::RenderAction* action)
     {
-        PartitionSeen          s;
-        OSG::RenderPartition*  p = action->getActivePartition();
-        s.partition              = p;
-        s.target                 = p->getRenderTarget();
-        s.window                 = p->getWindow();
-        s.background             = p->getBackground();
+        PartitionSeen         s;
+        OSG::RenderPartition* p = action->getActivePartition();
+        s.partition             = p;
+        s.target                = p->getRenderTarget();
+        s.window                = p->getWindow();
+        s.background            = p->getBackground();
         for(OSG::UInt32 i = 0; i < p->getNForegrounds(); ++i)
             s.foregrounds.push_back(p->getForeground(i));
         s.left            = p->getDrawEnv().getPixelLeft();

@@ -64,8 +64,8 @@ TEST_F(TestingStageGLTest, AfterTheStageTheEnclosingPartitionIsActiveAgain)
 
 TEST_F(TestingStageGLTest, TheViewportAreaAppliesInsideAFrameBufferObject)
 {
-    FrameBufferObjectRecPtr fbo = renderIntoTargetFromHalfViewport(stage);
-    const PartitionSeen& inside = seen["inside"];
+    FrameBufferObjectRecPtr fbo    = renderIntoTargetFromHalfViewport(stage);
+    const PartitionSeen&    inside = seen["inside"];
     EXPECT_EQ(inside.target, fbo.get());
     EXPECT_EQ(inside.width, 16);
     EXPECT_EQ(inside.height, 32);

@@ -47,8 +47,7 @@ Cloudsip::Cloudsip(const PluginRegistration* registration, IKernel* kernel, cons
     : Plugin(registration, kernel, info)
     , m_standardPropertyNames(plyStandardPropertyNames())
     , m_dialogRunner([](LoadPLYDialog& dialog) { return dialog.exec(); })
-{
-}
+{}
 
 Cloudsip::~Cloudsip() = default;
 
@@ -71,7 +70,11 @@ OSG::NodeRecPtr Cloudsip::read(const std::string& path)
     struct Reading
     {
         bool& flag;
-        explicit Reading(bool& f) : flag(f) { flag = true; }
+        explicit Reading(bool& f)
+            : flag(f)
+        {
+            flag = true;
+        }
         ~Reading() { flag = false; }
     } reading(m_reading);
     try {
@@ -112,7 +115,8 @@ OSG::NodeRecPtr Cloudsip::readFile(const std::string& path)
 
     PlyParseRecords records;
     PlyBodyReader body(ply.get(), header, m_propertyMapping, records);
-    VLOG_INFO << "Found Elements:" << "[Vertices: " << records.vertexCount << " | Faces: " << records.faceCount << "]";
+    VLOG_INFO << "Found Elements:"
+              << "[Vertices: " << records.vertexCount << " | Faces: " << records.faceCount << "]";
     if (!body.read()) {
         if (records.outOfMemory)
             VLOG_ERROR << "Not enough memory to read '" << path << "'.";
@@ -131,8 +135,8 @@ OSG::NodeRecPtr Cloudsip::readFile(const std::string& path)
         m_flags.hasNormals = true;
     }
 
-    OSG::GeometryRecPtr geometry = buildPlyGeometry(
-        {records.vertices, records.faces, m_flags, header.hasRgb, m_textureFileName, folder});
+    OSG::GeometryRecPtr geometry =
+        buildPlyGeometry({records.vertices, records.faces, m_flags, header.hasRgb, m_textureFileName, folder});
     if (!m_propertyMapping.empty())
         applyPlyPropertyMapping(geometry, m_propertyMapping, records.customValues, records.vertices.size());
 
@@ -140,8 +144,8 @@ OSG::NodeRecPtr Cloudsip::readFile(const std::string& path)
     if (!node || !geometry)
         return cannotLoad(path);
     OSG::setName(node, "Geometry created by PLY reader");
-    OSG::setName(geometry, "Geometry consists of " + std::to_string(records.vertexCount) + " points and " +
-                               std::to_string(records.faceCount) + " faces");
+    OSG::setName(geometry, "Geometry consists of " + std::to_string(records.vertexCount) + " points and "
+                               + std::to_string(records.faceCount) + " faces");
     node->setCore(geometry);
     return node;
 }

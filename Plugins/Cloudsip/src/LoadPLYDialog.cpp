@@ -64,9 +64,9 @@ void LoadPLYDialog::addCustomProperty(const std::string& name)
         slot->addItem("NormalsIndex");
     if (!hasStandard("red"))
         slot->addItem("ColorsIndex");
-    for (const char* always : {"SecondaryColorsIndex", "TexCoordsIndex", "TexCoords1Index", "TexCoords2Index",
-                               "TexCoords3Index", "TexCoords4Index", "TexCoords5Index", "TexCoords6Index",
-                               "TexCoords7Index"})
+    for (const char* always :
+         {"SecondaryColorsIndex", "TexCoordsIndex", "TexCoords1Index", "TexCoords2Index", "TexCoords3Index",
+          "TexCoords4Index", "TexCoords5Index", "TexCoords6Index", "TexCoords7Index"})
         slot->addItem(always);
     auto* component = new QComboBox(propertyArea);
     component->addItems({"X", "Y", "Z"});

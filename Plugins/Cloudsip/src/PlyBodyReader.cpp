@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -156,12 +156,10 @@ struct StandardField
 };
 
 const StandardField standardFields[] = {
-    {"x", &PlyVertex::x, nullptr},           {"y", &PlyVertex::y, nullptr},
-    {"z", &PlyVertex::z, nullptr},           {"nx", &PlyVertex::nx, nullptr},
-    {"normalx", &PlyVertex::nx, nullptr},    {"ny", &PlyVertex::ny, nullptr},
-    {"normaly", &PlyVertex::ny, nullptr},    {"nz", &PlyVertex::nz, nullptr},
-    {"normalz", &PlyVertex::nz, nullptr},    {"red", nullptr, &PlyVertex::red},
-    {"green", nullptr, &PlyVertex::green},   {"blue", nullptr, &PlyVertex::blue},
+    {"x", &PlyVertex::x, nullptr},         {"y", &PlyVertex::y, nullptr},         {"z", &PlyVertex::z, nullptr},
+    {"nx", &PlyVertex::nx, nullptr},       {"normalx", &PlyVertex::nx, nullptr},  {"ny", &PlyVertex::ny, nullptr},
+    {"normaly", &PlyVertex::ny, nullptr},  {"nz", &PlyVertex::nz, nullptr},       {"normalz", &PlyVertex::nz, nullptr},
+    {"red", nullptr, &PlyVertex::red},     {"green", nullptr, &PlyVertex::green}, {"blue", nullptr, &PlyVertex::blue},
     {"alpha", nullptr, &PlyVertex::alpha},
 };
 

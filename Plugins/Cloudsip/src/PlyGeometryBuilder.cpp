@@ -1,8 +1,8 @@
 #include "PlyGeometryBuilder.h"
 
 #include "Logger.h"
-#include "OSGGL.h"
 #include "OSGGeoProperties.h"
+#include "OSGGL.h"
 #include "OSGImage.h"
 #include "OSGSimpleMaterial.h"
 #include "OSGSimpleTexturedMaterial.h"

@@ -24,8 +24,7 @@ void scanComment(const char* comment, PlyHeader& header)
     header.flags.hasTextureFile = true;
 }
 
-void classifyVertexProperty(const std::string& name, const std::vector<std::string>& standardNames,
-                            PlyHeader& header)
+void classifyVertexProperty(const std::string& name, const std::vector<std::string>& standardNames, PlyHeader& header)
 {
     const bool standard = std::find(standardNames.begin(), standardNames.end(), name) != standardNames.end();
     header.vertexProperties.push_back({name, standard});
@@ -54,7 +53,7 @@ const char* mark(bool set)
 
 const std::vector<std::string>& plyStandardPropertyNames()
 {
-    static const std::vector<std::string> names = {"x",  "y",       "z",  "nx",      "normalx", "ny",   "normaly",
+    static const std::vector<std::string> names = {"x",  "y",       "z",   "nx",    "normalx", "ny",   "normaly",
                                                    "nz", "normalz", "red", "green", "blue",    "alpha"};
     return names;
 }

@@ -13,7 +13,8 @@ void printProgress(std::ostream& out, const std::string& text, long current, lon
     }
     if (current == total || current % (total / 100 + 1) == 0) {
         const int percent = static_cast<int>(100.0f * static_cast<float>(current) / static_cast<float>(total));
-        out << std::setw(3) << "[" << text << ": " << percent << "% " << "]" << '\r' << std::flush;
+        out << std::setw(3) << "[" << text << ": " << percent << "% "
+            << "]" << '\r' << std::flush;
     }
 }
 

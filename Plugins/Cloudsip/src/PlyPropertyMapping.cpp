@@ -15,18 +15,12 @@ struct SlotName
 };
 
 const SlotName slotNames[] = {
-    {"PositionsIndex", OSG::Geometry::PositionsIndex},
-    {"NormalsIndex", OSG::Geometry::NormalsIndex},
-    {"ColorsIndex", OSG::Geometry::ColorsIndex},
-    {"SecondaryColorsIndex", OSG::Geometry::SecondaryColorsIndex},
-    {"TexCoordsIndex", OSG::Geometry::TexCoordsIndex},
-    {"TexCoords1Index", OSG::Geometry::TexCoords1Index},
-    {"TexCoords2Index", OSG::Geometry::TexCoords2Index},
-    {"TexCoords3Index", OSG::Geometry::TexCoords3Index},
-    {"TexCoords4Index", OSG::Geometry::TexCoords4Index},
-    {"TexCoords5Index", OSG::Geometry::TexCoords5Index},
-    {"TexCoords6Index", OSG::Geometry::TexCoords6Index},
-    {"TexCoords7Index", OSG::Geometry::TexCoords7Index},
+    {"PositionsIndex", OSG::Geometry::PositionsIndex},   {"NormalsIndex", OSG::Geometry::NormalsIndex},
+    {"ColorsIndex", OSG::Geometry::ColorsIndex},         {"SecondaryColorsIndex", OSG::Geometry::SecondaryColorsIndex},
+    {"TexCoordsIndex", OSG::Geometry::TexCoordsIndex},   {"TexCoords1Index", OSG::Geometry::TexCoords1Index},
+    {"TexCoords2Index", OSG::Geometry::TexCoords2Index}, {"TexCoords3Index", OSG::Geometry::TexCoords3Index},
+    {"TexCoords4Index", OSG::Geometry::TexCoords4Index}, {"TexCoords5Index", OSG::Geometry::TexCoords5Index},
+    {"TexCoords6Index", OSG::Geometry::TexCoords6Index}, {"TexCoords7Index", OSG::Geometry::TexCoords7Index},
 };
 
 int slotOf(const std::string& name)

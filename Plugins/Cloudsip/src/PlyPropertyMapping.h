@@ -30,10 +30,9 @@ using PlyPropertyMapping = std::vector<PlyMappingEntry>;
 // Builds one three-component property per slot named by the mapping, from the custom values of
 // every vertex (value k of a vertex belongs to mapping entry k), and attaches it to the geometry
 // in place of what the slot held.
-void applyPlyPropertyMapping(OSG::Geometry* geometry, const PlyPropertyMapping& mapping,
-                             const PlyCustomValues& values, std::size_t vertexCount);
+void applyPlyPropertyMapping(OSG::Geometry* geometry, const PlyPropertyMapping& mapping, const PlyCustomValues& values,
+                             std::size_t vertexCount);
 
 // Writes the values mapped to "PositionsIndex" into the vertex records' positions, so that normals
 // computed from the records see them (a file whose positions are custom properties).
-void copyPlyMappedPositions(PlyVertexStore& vertices, const PlyPropertyMapping& mapping,
-                            const PlyCustomValues& values);
+void copyPlyMappedPositions(PlyVertexStore& vertices, const PlyPropertyMapping& mapping, const PlyCustomValues& values);

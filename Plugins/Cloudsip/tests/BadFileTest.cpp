@@ -21,8 +21,8 @@ class PlyBadFile : public ReaderTest
 protected:
     bool failedWith(const std::string& path, const std::string& reason) const
     {
-        return log.contains("Cannot load file '" + path + "'") && log.find("Cannot load file").rfind("ERROR", 0) == 0 &&
-               log.contains(reason);
+        return log.contains("Cannot load file '" + path + "'") && log.find("Cannot load file").rfind("ERROR", 0) == 0
+               && log.contains(reason);
     }
 };
 
@@ -45,15 +45,16 @@ TEST_F(PlyBadFile, FilesThatCannotBeReadGiveNull)
          ply("binary_little_endian", "element vertex 100000000\n" + xyz, f32(1) + f32(2) + f32(3)),
          "declares 100000000 instances"},
         {"ascii body cut short", ascii(vertices, "1 2 3\n4 5\n"), "ends early"},
-        {"binary body shorter than its count",
-         ply("binary_little_endian", vertices, f32(1) + f32(2) + f32(3) + f32(4)), "declares 2 instances"},
+        {"binary body shorter than its count", ply("binary_little_endian", vertices, f32(1) + f32(2) + f32(3) + f32(4)),
+         "declares 2 instances"},
         {"binary face list cut short",
          ply("binary_little_endian", "element vertex 1\n" + xyz + "element face 1\n" + indexList,
              f32(0) + f32(0) + f32(0) + u8(3) + i32(0)),
          "exceeds"},
         {"letters for a number", ascii(vertices, "1 2 3\n4 five 6\n"), "malformed value"},
         {"negative list length",
-         ply("binary_little_endian", "element vertex 1\n" + xyz + "element face 1\nproperty list char int vertex_indices\n",
+         ply("binary_little_endian",
+             "element vertex 1\n" + xyz + "element face 1\nproperty list char int vertex_indices\n",
              f32(0) + f32(0) + f32(0) + "\xff" + i32(0)),
          "negative list length"},
         {"huge list length",
@@ -66,7 +67,8 @@ TEST_F(PlyBadFile, FilesThatCannotBeReadGiveNull)
                "0 0 0\n4000000000 0 0 0\n"),
          "exceeds"},
         // Without positions there is nothing to place: not half a geometry.
-        {"no position", ascii("element vertex 2\nproperty float nx\nproperty uchar red\n", "0 1\n0 2\n"), "no position"},
+        {"no position", ascii("element vertex 2\nproperty float nx\nproperty uchar red\n", "0 1\n0 2\n"),
+         "no position"},
         {"no vertex element", ascii("element face 1\n" + indexList, "3 0 1 2\n"), "no position"},
     };
     for (const Case& c : cases) {
@@ -116,10 +118,9 @@ TEST_F(PlyBadFile, PropertiesBeforeXOrWithoutXFillTheirOwnVertices)
 
 TEST_F(PlyBadFile, TextureCoordinatesBeforeTheIndexListBelongToTheirFace)
 {
-    OSG::NodeRecPtr node =
-        read(ascii("comment TextureFile t.png\nelement vertex 3\n" + xyz +
-                       "element face 2\nproperty list uchar float texcoord\n" + indexList,
-                   "0 0 0\n1 0 0\n1 1 0\n6 0 0 1 0 1 1 3 0 1 2\n6 1 1 1 0 0 0 3 2 1 0\n"));
+    OSG::NodeRecPtr node = read(ascii("comment TextureFile t.png\nelement vertex 3\n" + xyz
+                                          + "element face 2\nproperty list uchar float texcoord\n" + indexList,
+                                      "0 0 0\n1 0 0\n1 1 0\n6 0 0 1 0 1 1 3 0 1 2\n6 1 1 1 0 0 0 3 2 1 0\n"));
     ASSERT_NE(node, nullptr);
     const GeometryValues v = valuesOf(node);
     EXPECT_EQ(v.indices, (std::vector<unsigned>{0, 1, 2, 2, 1, 0}));
@@ -180,8 +181,9 @@ TEST_F(PlyBadFile, OddPropertyShapesAndValuesAreHarmless)
     EXPECT_EQ(v.colours[1], OSG::Vec3f(9 / 255.0f, 0, 0));
 
     // Face lists of a scalar type and a second vertex element.
-    node = read(ascii("element vertex 2\n" + xyz + "element face 1\nproperty int vertex_indices\n"
-                      "element vertex 3\nproperty float x\n",
+    node = read(ascii("element vertex 2\n" + xyz
+                          + "element face 1\nproperty int vertex_indices\n"
+                            "element vertex 3\nproperty float x\n",
                       "0 0 0\n1 1 1\n1\n5\n6\n7\n"));
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(valuesOf(node).positions.size(), 2u);
@@ -231,10 +233,10 @@ std::vector<std::string> seeds()
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(PLY_FUZZ_CORPUS_DIR))
         files.push_back(VyrTest::readFile(entry.path().string()));
-    const std::string header = "comment TextureFile t.png\nelement vertex 4\n" + xyz +
-                               "property uchar red\nproperty uchar green\nproperty uchar blue\nproperty uchar alpha\n"
-                               "property float intensity\nelement face 3\n" + indexList +
-                               "property list uchar float texcoord\n";
+    const std::string header = "comment TextureFile t.png\nelement vertex 4\n" + xyz
+                               + "property uchar red\nproperty uchar green\nproperty uchar blue\nproperty uchar alpha\n"
+                                 "property float intensity\nelement face 3\n"
+                               + indexList + "property list uchar float texcoord\n";
     files.push_back(ascii(header, "0 0 0 1 2 3 4 0.5\n1 0 0 5 6 7 8 0.5\n1 1 0 9 9 9 9 0.5\n0 1 0 0 0 0 0 0.5\n"
                                   "3 0 1 2 6 0 0 1 0 1 1\n4 0 1 2 3 0\n2 3 0 2 0.5 0.5\n"));
     std::string body;

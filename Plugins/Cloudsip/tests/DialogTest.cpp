@@ -116,8 +116,7 @@ const std::string scanFile =
           "0 0 0 255 0 0 0.5 7\n1 0 0 0 255 0 0.25 8\n");
 
 class PlyDialogRead : public ReaderTest
-{
-};
+{};
 
 TEST_F(PlyDialogRead, AcceptedMappingBecomesGeometryProperties)
 {
@@ -131,8 +130,8 @@ TEST_F(PlyDialogRead, AcceptedMappingBecomesGeometryProperties)
     OSG::NodeRecPtr node = read(scanFile);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(offered, QStringList{"NormalsIndex"} + alwaysOffered);
-    EXPECT_EQ(reader.getPropertyMapping(), (PlyPropertyMapping{{"intensity", "SecondaryColorsIndex", "X"},
-                                                               {"confidence", "TexCoords2Index", "Y"}}));
+    EXPECT_EQ(reader.getPropertyMapping(),
+              (PlyPropertyMapping{{"intensity", "SecondaryColorsIndex", "X"}, {"confidence", "TexCoords2Index", "Y"}}));
     OSG::Geometry* geometry = geometryOf(node);
     EXPECT_EQ(vec3Values(geometry->getSecondaryColors()), (std::vector<OSG::Vec3f>{{0.5f, 0, 0}, {0.25f, 0, 0}}));
     EXPECT_EQ(vec3Values(geometry->getTexCoords2()), (std::vector<OSG::Vec3f>{{0, 7, 0}, {0, 8, 0}}));

@@ -31,7 +31,8 @@ void expectNear(const OSG::Vec3f& actual, const OSG::Vec3f& expected)
 // A file without a face element is a point cloud; so is one whose face element holds no face.
 TEST_F(PlyGeometry, PointCloudsAreOnePointRunOverAllVertices)
 {
-    const std::string vertices = "element vertex 3\n" + xyz + "property float nx\nproperty float ny\nproperty float nz\n";
+    const std::string vertices =
+        "element vertex 3\n" + xyz + "property float nx\nproperty float ny\nproperty float nz\n";
     const std::string body = "0 0 0 0 0 2\n1 0 0 3 4 0\n0 1 0 0 0 0\n";
     for (const std::string& faces : {std::string(), "element face 0\n" + indexList}) {
         SCOPED_TRACE(faces.empty() ? "no face element" : "empty face element");
@@ -101,10 +102,10 @@ TEST_F(PlyGeometry, FacesBecomeRunsOfPointsLinesTrianglesAndQuadsInThatOrder)
 
 TEST_F(PlyGeometry, TexturedTrianglesAreMultiIndexed)
 {
-    OSG::NodeRecPtr node =
-        read(ascii("comment TextureFile missing.png\nelement vertex 4\n" + xyz + "element face 2\n" + indexList + texList,
-                   "0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
-                   "3 0 1 2 6 0 0 1 0 1 1\n3 0 2 3 6 0.5 0.5 1 1 0 1\n"));
+    OSG::NodeRecPtr node = read(
+        ascii("comment TextureFile missing.png\nelement vertex 4\n" + xyz + "element face 2\n" + indexList + texList,
+              "0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
+              "3 0 1 2 6 0 0 1 0 1 1\n3 0 2 3 6 0.5 0.5 1 1 0 1\n"));
     ASSERT_NE(node, nullptr);
     const GeometryValues v = valuesOf(node);
     OSG::Geometry* geometry = geometryOf(node);
@@ -113,8 +114,9 @@ TEST_F(PlyGeometry, TexturedTrianglesAreMultiIndexed)
     EXPECT_EQ(geometry->getIndex(OSG::Geometry::ColorsIndex), geometry->getIndices());
     EXPECT_EQ(geometry->getIndex(OSG::Geometry::NormalsIndex), geometry->getIndices());
     EXPECT_EQ(v.texIndices, (std::vector<unsigned>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(v.texCoords, (std::vector<OSG::Vec4f>{{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0},
-                                                    {0.5f, 0.5f, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}}));
+    EXPECT_EQ(v.texCoords,
+              (std::vector<OSG::Vec4f>{
+                  {0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0.5f, 0.5f, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}}));
     auto* material = dynamic_cast<OSG::SimpleTexturedMaterial*>(materialOf(node));
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(material->getColorMaterial(), GLenum(GL_NONE));
@@ -137,10 +139,10 @@ TEST_F(PlyGeometry, TheTextureIsReadFromTheFilesFolder)
     std::filesystem::create_directories(files.path() / "tex");
     ASSERT_TRUE(image->write((files.path() / "tex" / "wood.png").c_str()));
 
-    OSG::NodeRecPtr node = read(ascii("comment TextureFile tex/wood.png\nelement vertex 3\n" + xyz + "element face 1\n" +
-                                          indexList + texList,
-                                      "0 0 0\n1 0 0\n1 1 0\n3 0 1 2 6 0 0 1 0 1 1\n"),
-                                "meshes/../textured.ply");
+    OSG::NodeRecPtr node = read(
+        ascii("comment TextureFile tex/wood.png\nelement vertex 3\n" + xyz + "element face 1\n" + indexList + texList,
+              "0 0 0\n1 0 0\n1 1 0\n3 0 1 2 6 0 0 1 0 1 1\n"),
+        "meshes/../textured.ply");
     ASSERT_NE(node, nullptr);
     auto* material = dynamic_cast<OSG::SimpleTexturedMaterial*>(materialOf(node));
     ASSERT_NE(material, nullptr);
@@ -151,10 +153,10 @@ TEST_F(PlyGeometry, TheTextureIsReadFromTheFilesFolder)
 
 TEST_F(PlyGeometry, TexturedFilesWithOtherRunsIndexEveryCorner)
 {
-    OSG::NodeRecPtr node = read(ascii("comment TextureFile t.png\nelement vertex 4\n" + xyz + "element face 3\n" +
-                                          indexList + texList,
-                                      "0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
-                                      "4 0 1 2 3 0\n3 0 1 2 6 0.1 0.2 0.3 0.4 0.5 0.6\n1 3 0\n"));
+    OSG::NodeRecPtr node =
+        read(ascii("comment TextureFile t.png\nelement vertex 4\n" + xyz + "element face 3\n" + indexList + texList,
+                   "0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
+                   "4 0 1 2 3 0\n3 0 1 2 6 0.1 0.2 0.3 0.4 0.5 0.6\n1 3 0\n"));
     ASSERT_NE(node, nullptr);
     const GeometryValues v = valuesOf(node);
     EXPECT_EQ(v.types, (std::vector<unsigned>{GL_POINTS, GL_TRIANGLES, GL_QUADS}));
@@ -168,13 +170,14 @@ TEST_F(PlyGeometry, TexturedFilesWithOtherRunsIndexEveryCorner)
 
 TEST_F(PlyGeometry, ShortTextureCoordinateListsArePaddedWithZeros)
 {
-    OSG::NodeRecPtr node = read(ascii("comment TextureFile t.png\nelement vertex 3\n" + xyz + "element face 2\n" +
-                                          indexList + texList,
-                                      "0 0 0\n1 0 0\n1 1 0\n3 0 1 2 3 0.5 0.25 0.75\n3 2 1 0 0\n"));
+    OSG::NodeRecPtr node =
+        read(ascii("comment TextureFile t.png\nelement vertex 3\n" + xyz + "element face 2\n" + indexList + texList,
+                   "0 0 0\n1 0 0\n1 1 0\n3 0 1 2 3 0.5 0.25 0.75\n3 2 1 0 0\n"));
     ASSERT_NE(node, nullptr);
     const GeometryValues v = valuesOf(node);
-    EXPECT_EQ(v.texCoords, (std::vector<OSG::Vec4f>{{0.5f, 0.25f, 0, 0}, {0.75f, 0, 0, 0}, {0, 0, 0, 0},
-                                                    {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}));
+    EXPECT_EQ(v.texCoords,
+              (std::vector<OSG::Vec4f>{
+                  {0.5f, 0.25f, 0, 0}, {0.75f, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}));
     EXPECT_EQ(v.texIndices, (std::vector<unsigned>{0, 1, 2, 3, 4, 5}));
 }
 
@@ -211,8 +214,8 @@ TEST_F(PlyGeometry, TextureNamesLeadingOutOfTheFilesFolderAreNotRead)
     for (const char* outside : {"../wood.png", "tex/../../wood.png", "/etc/passwd", ""})
         EXPECT_TRUE(plyTexturePath("/data/scans", outside).empty()) << outside;
 
-    OSG::NodeRecPtr node = read(ascii("comment TextureFile ../../secret.png\nelement vertex 3\n" + xyz +
-                                          "element face 1\n" + indexList + texList,
+    OSG::NodeRecPtr node = read(ascii("comment TextureFile ../../secret.png\nelement vertex 3\n" + xyz
+                                          + "element face 1\n" + indexList + texList,
                                       "0 0 0\n1 0 0\n1 1 0\n3 0 1 2 6 0 0 1 0 1 1\n"));
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(log.contains("lies outside the folder"));
@@ -222,8 +225,8 @@ TEST_F(PlyGeometry, TextureNamesLeadingOutOfTheFilesFolderAreNotRead)
 TEST_F(PlyGeometry, AlphaIsKeptInFourComponentColours)
 {
     OSG::NodeRecPtr node =
-        read(ascii("element vertex 2\n" + xyz +
-                       "property uchar red\nproperty uchar green\nproperty uchar blue\nproperty uchar alpha\n",
+        read(ascii("element vertex 2\n" + xyz
+                       + "property uchar red\nproperty uchar green\nproperty uchar blue\nproperty uchar alpha\n",
                    "0 0 0 255 0 0 128\n1 0 0 0 255 0 255\n"));
     ASSERT_NE(node, nullptr);
     const GeometryValues v = valuesOf(node);
@@ -248,8 +251,8 @@ TEST_F(PlyGeometry, CloudsLargerThanOneRecordBlockKeepEveryValue)
     body.reserve(count * 13);
     for (std::size_t i = 0; i < count; ++i)
         body += f32(static_cast<float>(i)) + f32(-static_cast<float>(i)) + f32(0.5f) + u8(static_cast<std::uint8_t>(i));
-    OSG::NodeRecPtr node = read(ply("binary_little_endian",
-                    "element vertex " + std::to_string(count) + "\n" + xyz + "property uchar red\n", body));
+    OSG::NodeRecPtr node = read(ply(
+        "binary_little_endian", "element vertex " + std::to_string(count) + "\n" + xyz + "property uchar red\n", body));
     ASSERT_NE(node, nullptr);
     const GeometryValues v = valuesOf(node);
     ASSERT_EQ(v.positions.size(), count);

@@ -28,9 +28,9 @@ TEST(CloudsipHost, RegistersAsThePlyLoader)
 {
     VyrTest::LogCapture log;
     PluginHost host{CLOUDSIP_LIBRARY};
-    const PluginRegistration* r = expectOnlyRegistration(*host.kernel->getPluginRegistry(), "PLYLoader",
-                                                         Util::uuidFromString(cloudsipId, false), "PLY Loader Plugin",
-                                                         9999);
+    const PluginRegistration* r =
+        expectOnlyRegistration(*host.kernel->getPluginRegistry(), "PLYLoader", Util::uuidFromString(cloudsipId, false),
+                               "PLY Loader Plugin", 9999);
     ASSERT_NE(r, nullptr);
     ASSERT_NE(host.reader(), nullptr);
     EXPECT_EQ(instanceName(host.reader()), "PLYLoader_Default");

@@ -83,8 +83,8 @@ TEST_F(PlyMapping, EachSlotGetsTheComponentsItsEntriesName)
         apply(c.mapping);
         EXPECT_EQ(slot(c.slot), c.values);
         EXPECT_TRUE(log.contains("Parsing Custom Elements: [Item] -> [Index::Slot]: "));
-        EXPECT_TRUE(log.contains("[" + c.mapping.front().property + "] -> [" + c.mapping.front().slot + "::" +
-                                 c.mapping.front().component + "]"));
+        EXPECT_TRUE(log.contains("[" + c.mapping.front().property + "] -> [" + c.mapping.front().slot
+                                 + "::" + c.mapping.front().component + "]"));
         EXPECT_EQ(log.count("----------- PLY - Loader -----------"), 2u);
     }
 }

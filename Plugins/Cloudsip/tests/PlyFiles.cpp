@@ -20,11 +20,26 @@ std::string littleEndian(T value)
 
 } // namespace
 
-std::string f32(float value) { return littleEndian(value); }
-std::string f64(double value) { return littleEndian(value); }
-std::string i32(std::int32_t value) { return littleEndian(value); }
-std::string u32(std::uint32_t value) { return littleEndian(value); }
-std::string u8(std::uint8_t value) { return littleEndian(value); }
+std::string f32(float value)
+{
+    return littleEndian(value);
+}
+std::string f64(double value)
+{
+    return littleEndian(value);
+}
+std::string i32(std::int32_t value)
+{
+    return littleEndian(value);
+}
+std::string u32(std::uint32_t value)
+{
+    return littleEndian(value);
+}
+std::string u8(std::uint8_t value)
+{
+    return littleEndian(value);
+}
 std::string f32be(float value)
 {
     std::string bytes = littleEndian(value);

@@ -15,8 +15,7 @@ using namespace PlyFiles;
 const std::string xyz = "property float x\nproperty float y\nproperty float z\n";
 
 class PlyRead : public ReaderTest
-{
-};
+{};
 
 TEST_F(PlyRead, StandardPropertiesOnlyShowNoDialogAndNameTheResult)
 {
@@ -47,20 +46,23 @@ TEST_F(PlyRead, HeaderSummaryMarksWhatTheHeaderDeclares)
         {"colours", "element vertex 0\n" + xyz + "property uchar red\nproperty uchar green\nproperty uchar blue\n",
          "X-X----"},
         {"alpha after the colours",
-         "element vertex 0\n" + xyz + "property uchar red\nproperty uchar green\nproperty uchar blue\nproperty uchar alpha\n",
+         "element vertex 0\n" + xyz
+             + "property uchar red\nproperty uchar green\nproperty uchar blue\nproperty uchar alpha\n",
          "X--X---"},
         {"alpha before the colours",
-         "element vertex 0\n" + xyz + "property uchar alpha\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n",
+         "element vertex 0\n" + xyz
+             + "property uchar alpha\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n",
          "X-XX---"},
         {"faces with texture coordinates",
-         "element vertex 0\n" + xyz + "element face 0\nproperty list uchar int vertex_indices\nproperty list uchar float texcoord\n",
+         "element vertex 0\n" + xyz
+             + "element face 0\nproperty list uchar int vertex_indices\nproperty list uchar float texcoord\n",
          "X---XX-"},
         {"face element without properties", "element vertex 0\n" + xyz + "element face 0\n", "X------"},
         {"custom property", "element vertex 0\n" + xyz + "property float intensity\n", "X-----X"},
         {"names compared with their case", "element vertex 0\n" + xyz + "property uchar Red\n", "X-----X"},
     };
-    const char* labels[] = {"Positions:\t\t", "Normals:\t\t", "Colors:\t\t", "Colors w. Alpha:\t",
-                            "Faces:\t\t", "TexCoords:\t\t", "Custom Elements:   "};
+    const char* labels[] = {"Positions:\t\t", "Normals:\t\t",   "Colors:\t\t",        "Colors w. Alpha:\t",
+                            "Faces:\t\t",     "TexCoords:\t\t", "Custom Elements:   "};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NE(read(ascii(c.header, "")), nullptr);
@@ -149,8 +151,8 @@ TEST_F(PlyRead, ColoursAreBytesOrFractionsByTheirType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         const std::string t = c.type;
-        OSG::NodeRecPtr node = read(ascii("element vertex 2\nproperty float x\nproperty " + t + " red\nproperty " + t +
-                                              " green\nproperty " + t + " blue\n",
+        OSG::NodeRecPtr node = read(ascii("element vertex 2\nproperty float x\nproperty " + t + " red\nproperty " + t
+                                              + " green\nproperty " + t + " blue\n",
                                           c.values));
         ASSERT_NE(node, nullptr);
         const std::vector<OSG::Vec3f> colours = valuesOf(node).colours;
@@ -163,10 +165,11 @@ TEST_F(PlyRead, ColoursAreBytesOrFractionsByTheirType)
 
 TEST_F(PlyRead, ASecondReadStartsFromNothing)
 {
-    const std::string first = ascii("comment TextureFile t.png\nelement vertex 3\n" + xyz +
-                                        "property float nx\nproperty float ny\nproperty float nz\nproperty uchar alpha\n"
-                                        "element face 1\nproperty list uchar int vertex_indices\nproperty list uchar float texcoord\n",
-                                    "0 0 0 0 0 1 9\n1 0 0 0 0 1 9\n0 1 0 0 0 1 9\n3 0 1 2 6 0 0 1 0 0 1\n");
+    const std::string first =
+        ascii("comment TextureFile t.png\nelement vertex 3\n" + xyz
+                  + "property float nx\nproperty float ny\nproperty float nz\nproperty uchar alpha\n"
+                    "element face 1\nproperty list uchar int vertex_indices\nproperty list uchar float texcoord\n",
+              "0 0 0 0 0 1 9\n1 0 0 0 0 1 9\n0 1 0 0 0 1 9\n3 0 1 2 6 0 0 1 0 0 1\n");
     ASSERT_NE(read(first, "first.ply"), nullptr);
     EXPECT_TRUE(reader.getFlags().hasTextureFile);
 
@@ -174,8 +177,8 @@ TEST_F(PlyRead, ASecondReadStartsFromNothing)
     ASSERT_NE(second, nullptr);
     const PlyHeaderFlags& flags = reader.getFlags();
     EXPECT_TRUE(flags.hasPositions);
-    EXPECT_FALSE(flags.hasNormals || flags.hasColors || flags.hasAlpha || flags.hasTextureFile ||
-                 flags.hasCustomProperties || flags.hasFaces || flags.hasFaceTexCoords);
+    EXPECT_FALSE(flags.hasNormals || flags.hasColors || flags.hasAlpha || flags.hasTextureFile
+                 || flags.hasCustomProperties || flags.hasFaces || flags.hasFaceTexCoords);
     EXPECT_TRUE(reader.getTextureFileName().empty());
     const GeometryValues v = valuesOf(second);
     EXPECT_EQ(v.positions, (std::vector<OSG::Vec3f>{{7, 8, 9}}));
@@ -225,7 +228,7 @@ TEST(PlyProgress, RedrawsAboutAHundredTimesAndEndsWithTheFullLine)
     EXPECT_TRUE(piece.empty());
     ASSERT_EQ(pieces.size(), 92u); // 0, 11, ..., 990 and the last vertex
     EXPECT_EQ(pieces[0], "  [Processing Vertices: 0% ]\r");
-    EXPECT_EQ(pieces[1], "  [Processing Vertices: 1% ]\r"); // vertex 11
+    EXPECT_EQ(pieces[1], "  [Processing Vertices: 1% ]\r");   // vertex 11
     EXPECT_EQ(pieces[90], "  [Processing Vertices: 99% ]\r"); // vertex 990
     EXPECT_EQ(pieces[91], "  [Processing Vertices: 100%]\n");
 

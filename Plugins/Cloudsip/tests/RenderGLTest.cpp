@@ -26,11 +26,11 @@ protected:
             for (int j = 0; j < side; ++j)
                 body << -1 + 2.0 * i / (side - 1) << ' ' << -1 + 2.0 * j / (side - 1) << " 0 0 0 1 255 0 0\n";
         const std::string path = files.write(
-            "cloud.ply", PlyFiles::ascii("element vertex " + std::to_string(side * side) +
-                                             "\nproperty float x\nproperty float y\nproperty float z\n"
-                                             "property float nx\nproperty float ny\nproperty float nz\n"
-                                             "property uchar red\nproperty uchar green\nproperty uchar blue\n" +
-                                             faces,
+            "cloud.ply", PlyFiles::ascii("element vertex " + std::to_string(side * side)
+                                             + "\nproperty float x\nproperty float y\nproperty float z\n"
+                                               "property float nx\nproperty float ny\nproperty float nz\n"
+                                               "property uchar red\nproperty uchar green\nproperty uchar blue\n"
+                                             + faces,
                                          body.str()));
         Cloudsip reader(nullptr, nullptr, nullptr);
         OSG::NodeRecPtr cloud = reader.read(path);

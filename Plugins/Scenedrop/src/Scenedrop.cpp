@@ -43,8 +43,7 @@ bool writeScene(OSG::Node* node, const std::string& path)
 
 Scenedrop::Scenedrop(const PluginRegistration* registration, IKernel* kernel, const PluginInstanceInfo* info)
     : Plugin(registration, kernel, info)
-{
-}
+{}
 
 Scenedrop::~Scenedrop() = default;
 

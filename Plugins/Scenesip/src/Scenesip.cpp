@@ -32,8 +32,7 @@ IPlugin* createScenesip(IKernel* kernel, PluginInstanceInfo* info)
 
 Scenesip::Scenesip(const PluginRegistration* registration, IKernel* kernel, const PluginInstanceInfo* info)
     : Plugin(registration, kernel, info)
-{
-}
+{}
 
 Scenesip::~Scenesip() = default;
 

@@ -79,8 +79,8 @@ TEST_F(ScenesipTest, FilterHasOneEntryPerReadableSuffixInTheHandlersOrder)
     EXPECT_EQ(host.reader()->getFilter(), expected);
     EXPECT_NE(expected.find("osb (*.osb)"), std::string::npos);
     EXPECT_NE(expected.find("osg (*.osg)"), std::string::npos);
-    for (const char* mesh : {"obj (*.obj)", "stl (*.stl)", "off (*.off)", "3ds (*.3ds)", "dae (*.dae)",
-                             "gltf (*.gltf)", "glb (*.glb)"})
+    for (const char* mesh :
+         {"obj (*.obj)", "stl (*.stl)", "off (*.off)", "3ds (*.3ds)", "dae (*.dae)", "gltf (*.gltf)", "glb (*.glb)"})
         EXPECT_NE(expected.find(mesh), std::string::npos) << mesh;
     for (const std::string& s : suffixes(OSG::SceneFileType::OSG_READ_SUPPORTED))
         EXPECT_TRUE(IFileIO::matchesFilter(host.reader(), s)) << s;

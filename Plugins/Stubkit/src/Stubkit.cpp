@@ -12,8 +12,8 @@ const boost::uuids::uuid stubkitId = {
     {0x21, 0xaf, 0x40, 0x33, 0x3c, 0x42, 0x42, 0x24, 0x8a, 0x53, 0xa9, 0xf5, 0xdf, 0x2c, 0xee, 0x79}};
 
 // Created after every other plug-in (band "UNDEF").
-PluginRegistration registration("Stubkit", &stubkitId, &createStubkit, "TemplateDescription", "TemplateAuthor", 1,
-                                true, 2147483647, nullptr);
+PluginRegistration registration("Stubkit", &stubkitId, &createStubkit, "TemplateDescription", "TemplateAuthor", 1, true,
+                                2147483647, nullptr);
 
 IPlugin* createStubkit(IKernel* kernel, PluginInstanceInfo* info)
 {
@@ -25,7 +25,6 @@ IPlugin* createStubkit(IKernel* kernel, PluginInstanceInfo* info)
 Stubkit::Stubkit(const PluginRegistration* registration, IKernel* kernel, const PluginInstanceInfo* info)
     : QtInteraction()
     , Plugin(registration, kernel, info)
-{
-}
+{}
 
 Stubkit::~Stubkit() = default;

@@ -19,10 +19,7 @@ const boost::uuids::uuid stubkitId = Util::uuidFromString("21af4033-3c42-4224-8a
 class StubkitHost : public ::testing::Test
 {
 protected:
-    StubkitHost()
-    {
-        std::filesystem::create_symlink(STUBKIT_LIBRARY, folder.path() / "Stubkit.so");
-    }
+    StubkitHost() { std::filesystem::create_symlink(STUBKIT_LIBRARY, folder.path() / "Stubkit.so"); }
     std::unique_ptr<KernelAPI> start()
     {
         return std::make_unique<KernelAPI>("/app", "/data", folder.str(), false, std::vector<std::string>{},

@@ -20,7 +20,9 @@ public:
 class TestCallRecorder : public ITestCallRecorder
 {
 public:
-    explicit TestCallRecorder(std::string owner) : m_owner(std::move(owner)) {}
+    explicit TestCallRecorder(std::string owner)
+        : m_owner(std::move(owner))
+    {}
     std::vector<std::string> calls() const override { return m_calls; }
     void clearCalls() override { m_calls.clear(); }
 

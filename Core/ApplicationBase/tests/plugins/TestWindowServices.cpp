@@ -31,8 +31,7 @@ public:
     TestPickmark(const PluginRegistration* registration, IKernel* kernel, const PluginInstanceInfo* info)
         : Plugin(registration, kernel, info)
         , TestCallRecorder("TestPickmark")
-    {
-    }
+    {}
 
     HI::InputMapper* createInputMapper(QWidget* renderView, IOSGViewer*, std::shared_ptr<IOSGModel> model,
                                        ConfigFileLocation) override
@@ -57,8 +56,7 @@ public:
     TestNavigation(const PluginRegistration* registration, IKernel* kernel, const PluginInstanceInfo* info)
         : Plugin(registration, kernel, info)
         , TestCallRecorder("TestNavigation")
-    {
-    }
+    {}
 
     void attachNavigator(const std::string& viewerName, QWidget* renderView, IOSGViewer* viewer) override
     {
@@ -73,8 +71,7 @@ public:
     TestSceneReader(const PluginRegistration* registration, IKernel* kernel, const PluginInstanceInfo* info)
         : Plugin(registration, kernel, info)
         , TestCallRecorder("TestSceneReader")
-    {
-    }
+    {}
 
     std::string getFilter() override { return "Test scene (*.tscn)"; }
     OSG::NodeRecPtr read(const std::string& path) override

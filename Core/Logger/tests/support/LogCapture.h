@@ -16,8 +16,7 @@ class LogCapture : public Logger::Util::IMessageHandler
 public:
     explicit LogCapture(Logger::Kit::MultiplexLogger* logger = nullptr)
         : Logger::Util::IMessageHandler(logger)
-    {
-    }
+    {}
 
     void handleMessage(const std::string& line, unsigned level, const char*) override
     {

@@ -27,7 +27,12 @@ public:
 };
 
 // Test plug-in class identifiers (last byte tells them apart).
-#define VYR_TEST_UUID(last) {{0x5e, 0x57, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x80, 0x00, 0, 0, 0, 0, 0, last}}
+#define VYR_TEST_UUID(last)                                                                                            \
+    {                                                                                                                  \
+        {                                                                                                              \
+            0x5e, 0x57, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x80, 0x00, 0, 0, 0, 0, 0, last                            \
+        }                                                                                                              \
+    }
 // Text form of VYR_TEST_UUID(last) for "pio.cfg" lines.
 inline std::string testUuidText(int last)
 {

@@ -18,8 +18,7 @@ class AlphaProbe : public Plugin, public ITestProbe
 public:
     AlphaProbe(const PluginRegistration* registration, IKernel* kernel, const PluginInstanceInfo* info)
         : Plugin(registration, kernel, info)
-    {
-    }
+    {}
 
     void logFromPlugin(const std::string& text) override { VLOG_INFO << text; }
     std::string libraryModuleTag() const override { return Logger::PrivateUtil::getModuleName(nullptr); }

@@ -3,7 +3,6 @@
 ICommand::ICommand()
     : QUndoCommand(nullptr)
     , QObject(nullptr)
-{
-}
+{}
 
 ICommand::~ICommand() = default;

@@ -67,8 +67,8 @@ OSG::NodeRecPtr LoadScene::readFile(IOSGModel& model)
     const std::string suffix = IFileIO::fileSuffix(m_path);
     INodeReader* reader = IFileIO::findForSuffix(model.getReaders(), suffix);
     if (!reader) {
-        VLOG_ERROR << "LoadScene::applyRedoChanges: No reader plug-in for the suffix \"" << suffix << "\" of "
-                   << m_path << "; nothing loaded.";
+        VLOG_ERROR << "LoadScene::applyRedoChanges: No reader plug-in for the suffix \"" << suffix << "\" of " << m_path
+                   << "; nothing loaded.";
         return nullptr;
     }
     VLOG_INFO << "Found loader plugIn for extension(s) " << reader->getFilter();

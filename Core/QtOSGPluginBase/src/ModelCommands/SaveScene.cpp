@@ -27,8 +27,8 @@ void SaveScene::applyRedoChanges()
     const std::string suffix = IFileIO::fileSuffix(m_path);
     INodeWriter* writer = IFileIO::findForSuffix(model->getWriters(), suffix);
     if (!writer) {
-        VLOG_ERROR << "SaveScene::applyRedoChanges: No writer plug-in for the suffix \"" << suffix << "\" of "
-                   << m_path << "; nothing saved.";
+        VLOG_ERROR << "SaveScene::applyRedoChanges: No writer plug-in for the suffix \"" << suffix << "\" of " << m_path
+                   << "; nothing saved.";
         return;
     }
     VLOG_INFO << "Found writer plugIn for extension(s) " << writer->getFilter();
@@ -44,8 +44,6 @@ void SaveScene::applyRedoChanges()
         VLOG_ERROR << "SaveScene::applyRedoChanges: Saving " << m_path << " failed.";
 }
 
-void SaveScene::applyUndoChanges()
-{
-}
+void SaveScene::applyUndoChanges() {}
 
 } // namespace MODCMD

@@ -26,4 +26,9 @@ public:
 };
 
 // Test plug-in class identifiers (last byte tells them apart).
-#define VYR_FILEIO_TEST_UUID(last) {{0x5e, 0x57, 0xf1, 0x10, 0x00, 0x00, 0x40, 0x00, 0x80, 0x00, 0, 0, 0, 0, 0, last}}
+#define VYR_FILEIO_TEST_UUID(last)                                                                                     \
+    {                                                                                                                  \
+        {                                                                                                              \
+            0x5e, 0x57, 0xf1, 0x10, 0x00, 0x00, 0x40, 0x00, 0x80, 0x00, 0, 0, 0, 0, 0, last                            \
+        }                                                                                                              \
+    }

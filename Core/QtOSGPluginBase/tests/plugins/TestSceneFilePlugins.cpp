@@ -27,10 +27,7 @@ class SceneFileReader : public Plugin, public IReader<OSG::NodeRecPtr>
 public:
     using Plugin::Plugin;
     std::string getFilter() override { return filterOf(OSG::SceneFileType::OSG_READ_SUPPORTED); }
-    OSG::NodeRecPtr read(const std::string& path) override
-    {
-        return OSG::SceneFileHandler::the()->read(path.c_str());
-    }
+    OSG::NodeRecPtr read(const std::string& path) override { return OSG::SceneFileHandler::the()->read(path.c_str()); }
 };
 
 class SceneFileWriter : public Plugin, public IWriter<OSG::NodeRecPtr>

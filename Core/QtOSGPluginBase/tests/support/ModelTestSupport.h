@@ -8,8 +8,8 @@
 #include "IOSGModel.h"
 #include "ITestFileIO.h"
 #include "ModelEvent.h"
-#include "OSGModel.h"
 #include "OSGGroup.h"
+#include "OSGModel.h"
 #include "OSGName.h"
 #include "PluginFactory.h"
 #include "PluginFolder.h"
@@ -31,8 +31,7 @@ class ModelEventLog : public EventHandler
 public:
     explicit ModelEventLog(EventSystem* events)
         : EventHandler(events, "ModelEventLog", EventType::Model)
-    {
-    }
+    {}
     bool handleEvent(Event& event) override
     {
         m_events.push_back(static_cast<ModelEvent&>(event));

@@ -33,7 +33,7 @@ typedef UInt32 GLenum;
 typedef UInt64          FieldMask;
 typedef const FieldMask ConstFieldMaskArg;
 
-const Real32 Pi  = 3.14159265358979323846f;
+const Real32 Pi = 3.14159265358979323846f;
 // Tolerance of the math classes' comparisons and degenerate-case tests.
 const Real32 Eps = 1e-6f;
 

@@ -26,7 +26,7 @@ void BinaryDataHandler::get(void* dst, SizeTArg size)
 // Explicit little-endian byte order, so the data is the same on every machine.
 template <class T> void BinaryDataHandler::putLE(T value)
 {
-    UInt8 bytes[sizeof(T)];
+    UInt8                                                           bytes[sizeof(T)];
     typename std::conditional<sizeof(T) == 8, UInt64, UInt32>::type raw = 0;
     static_assert(sizeof(T) == 4 || sizeof(T) == 8, "putLE handles 4 and 8 byte values");
     std::memcpy(&raw, &value, sizeof(T));
@@ -50,20 +50,47 @@ void BinaryDataHandler::putValue(bool value)
     UInt8 b = value ? 1 : 0;
     put(&b, 1);
 }
-void BinaryDataHandler::putValue(UInt8 value) { put(&value, 1); }
-void BinaryDataHandler::putValue(Int8 value) { put(&value, 1); }
+void BinaryDataHandler::putValue(UInt8 value)
+{
+    put(&value, 1);
+}
+void BinaryDataHandler::putValue(Int8 value)
+{
+    put(&value, 1);
+}
 void BinaryDataHandler::putValue(UInt16 value)
 {
     UInt8 bytes[2] = {static_cast<UInt8>(value), static_cast<UInt8>(value >> 8)};
     put(bytes, 2);
 }
-void BinaryDataHandler::putValue(Int16 value) { putValue(static_cast<UInt16>(value)); }
-void BinaryDataHandler::putValue(UInt32 value) { putLE(value); }
-void BinaryDataHandler::putValue(Int32 value) { putLE(value); }
-void BinaryDataHandler::putValue(UInt64 value) { putLE(value); }
-void BinaryDataHandler::putValue(Int64 value) { putLE(value); }
-void BinaryDataHandler::putValue(Real32 value) { putLE(value); }
-void BinaryDataHandler::putValue(Real64 value) { putLE(value); }
+void BinaryDataHandler::putValue(Int16 value)
+{
+    putValue(static_cast<UInt16>(value));
+}
+void BinaryDataHandler::putValue(UInt32 value)
+{
+    putLE(value);
+}
+void BinaryDataHandler::putValue(Int32 value)
+{
+    putLE(value);
+}
+void BinaryDataHandler::putValue(UInt64 value)
+{
+    putLE(value);
+}
+void BinaryDataHandler::putValue(Int64 value)
+{
+    putLE(value);
+}
+void BinaryDataHandler::putValue(Real32 value)
+{
+    putLE(value);
+}
+void BinaryDataHandler::putValue(Real64 value)
+{
+    putLE(value);
+}
 
 void BinaryDataHandler::putValue(const std::string& value)
 {
@@ -82,8 +109,14 @@ void BinaryDataHandler::getValue(bool& value)
     get(&b, 1);
     value = (b != 0);
 }
-void BinaryDataHandler::getValue(UInt8& value) { get(&value, 1); }
-void BinaryDataHandler::getValue(Int8& value) { get(&value, 1); }
+void BinaryDataHandler::getValue(UInt8& value)
+{
+    get(&value, 1);
+}
+void BinaryDataHandler::getValue(Int8& value)
+{
+    get(&value, 1);
+}
 void BinaryDataHandler::getValue(UInt16& value)
 {
     UInt8 bytes[2];
@@ -96,12 +129,30 @@ void BinaryDataHandler::getValue(Int16& value)
     getValue(v);
     value = static_cast<Int16>(v);
 }
-void BinaryDataHandler::getValue(UInt32& value) { getLE(value); }
-void BinaryDataHandler::getValue(Int32& value) { getLE(value); }
-void BinaryDataHandler::getValue(UInt64& value) { getLE(value); }
-void BinaryDataHandler::getValue(Int64& value) { getLE(value); }
-void BinaryDataHandler::getValue(Real32& value) { getLE(value); }
-void BinaryDataHandler::getValue(Real64& value) { getLE(value); }
+void BinaryDataHandler::getValue(UInt32& value)
+{
+    getLE(value);
+}
+void BinaryDataHandler::getValue(Int32& value)
+{
+    getLE(value);
+}
+void BinaryDataHandler::getValue(UInt64& value)
+{
+    getLE(value);
+}
+void BinaryDataHandler::getValue(Int64& value)
+{
+    getLE(value);
+}
+void BinaryDataHandler::getValue(Real32& value)
+{
+    getLE(value);
+}
+void BinaryDataHandler::getValue(Real64& value)
+{
+    getLE(value);
+}
 
 void BinaryDataHandler::getValue(std::string& value)
 {
@@ -132,17 +183,13 @@ ExceptionBinaryDataHandler::~ExceptionBinaryDataHandler() = default;
 void ExceptionBinaryDataHandler::underrun(SizeTArg wanted, SizeTArg got)
 {
     std::ostringstream what;
-    what << "BinaryDataHandler: read past the end of the data (" << wanted << " bytes wanted, "
-         << got << " left)";
+    what << "BinaryDataHandler: read past the end of the data (" << wanted << " bytes wanted, " << got << " left)";
     throw ReadError(what.str());
 }
 
 MemoryBinaryDataHandler::MemoryBinaryDataHandler() : _readPos(0) {}
 
-MemoryBinaryDataHandler::MemoryBinaryDataHandler(std::vector<UInt8> data)
-    : _data(std::move(data)), _readPos(0)
-{
-}
+MemoryBinaryDataHandler::MemoryBinaryDataHandler(std::vector<UInt8> data) : _data(std::move(data)), _readPos(0) {}
 
 MemoryBinaryDataHandler::~MemoryBinaryDataHandler() = default;
 

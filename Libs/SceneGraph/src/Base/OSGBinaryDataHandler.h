@@ -56,10 +56,10 @@ class OSG_BASE_DLLMAPPING BinaryDataHandler
   protected:
     BinaryDataHandler() = default;
 
-    virtual void   writeBytes(const void* src, SizeTArg size) = 0;
+    virtual void writeBytes(const void* src, SizeTArg size) = 0;
     // Returns the number of bytes read (less than size only at the end of the data).
-    virtual SizeT  readBytes(void* dst, SizeTArg size) = 0;
-    virtual void   underrun(SizeTArg wanted, SizeTArg got) = 0;
+    virtual SizeT readBytes(void* dst, SizeTArg size)     = 0;
+    virtual void  underrun(SizeTArg wanted, SizeTArg got) = 0;
 
   private:
     template <class T> void putLE(T value);

@@ -11,7 +11,7 @@ namespace OSG
 class OSG_BASE_DLLMAPPING BoxVolume : public Volume
 {
   public:
-    BoxVolume();  // empty
+    BoxVolume(); // empty
     BoxVolume(const Pnt3f& min, const Pnt3f& max);
     BoxVolume(Real32 xmin, Real32 ymin, Real32 zmin, Real32 xmax, Real32 ymax, Real32 zmax);
 

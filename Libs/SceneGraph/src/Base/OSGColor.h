@@ -8,8 +8,7 @@ namespace OSG
 
 // The arithmetic both colour classes share: sums, differences, scaling and
 // component-wise modulation.
-template <class DerivedT, class ValueTypeT, UInt32 SizeI>
-class ColorBase : public VecStorage<ValueTypeT, SizeI>
+template <class DerivedT, class ValueTypeT, UInt32 SizeI> class ColorBase : public VecStorage<ValueTypeT, SizeI>
 {
     typedef VecStorage<ValueTypeT, SizeI> Inherited;
 
@@ -19,8 +18,7 @@ class ColorBase : public VecStorage<ValueTypeT, SizeI>
     // Inherited constructors taking the base type are not used for conversions.
     template <class OtherT, UInt32 OtherI>
     explicit ColorBase(const VecStorage<OtherT, OtherI>& other) : Inherited(other)
-    {
-    }
+    {}
 
     ValueTypeT&       red() { return (*this)[0]; }
     const ValueTypeT& red() const { return (*this)[0]; }
@@ -29,9 +27,18 @@ class ColorBase : public VecStorage<ValueTypeT, SizeI>
     ValueTypeT&       blue() { return (*this)[2]; }
     const ValueTypeT& blue() const { return (*this)[2]; }
 
-    DerivedT operator+(const DerivedT& o) const { return combine(o, [](ValueTypeT a, ValueTypeT b) { return a + b; }); }
-    DerivedT operator-(const DerivedT& o) const { return combine(o, [](ValueTypeT a, ValueTypeT b) { return a - b; }); }
-    DerivedT operator*(const DerivedT& o) const { return combine(o, [](ValueTypeT a, ValueTypeT b) { return a * b; }); }
+    DerivedT operator+(const DerivedT& o) const
+    {
+        return combine(o, [](ValueTypeT a, ValueTypeT b) { return a + b; });
+    }
+    DerivedT operator-(const DerivedT& o) const
+    {
+        return combine(o, [](ValueTypeT a, ValueTypeT b) { return a - b; });
+    }
+    DerivedT operator*(const DerivedT& o) const
+    {
+        return combine(o, [](ValueTypeT a, ValueTypeT b) { return a * b; });
+    }
     DerivedT operator*(ValueTypeT s) const
     {
         DerivedT r(static_cast<const DerivedT&>(*this));
@@ -40,8 +47,7 @@ class ColorBase : public VecStorage<ValueTypeT, SizeI>
     }
 
   private:
-    template <class OpT>
-    DerivedT combine(const DerivedT& o, OpT op) const
+    template <class OpT> DerivedT combine(const DerivedT& o, OpT op) const
     {
         DerivedT r;
         for(UInt32 i = 0; i < SizeI; ++i)
@@ -50,8 +56,7 @@ class ColorBase : public VecStorage<ValueTypeT, SizeI>
     }
 };
 
-template <class ValueTypeT>
-class Color3 : public ColorBase<Color3<ValueTypeT>, ValueTypeT, 3>
+template <class ValueTypeT> class Color3 : public ColorBase<Color3<ValueTypeT>, ValueTypeT, 3>
 {
     typedef ColorBase<Color3<ValueTypeT>, ValueTypeT, 3> Inherited;
 
@@ -61,10 +66,8 @@ class Color3 : public ColorBase<Color3<ValueTypeT>, ValueTypeT, 3>
     using Inherited::Inherited;
     Color3() = default;
     // Inherited constructors taking the base type are not used for conversions.
-    template <class OtherT, UInt32 OtherI>
-    explicit Color3(const VecStorage<OtherT, OtherI>& other) : Inherited(other)
-    {
-    }
+    template <class OtherT, UInt32 OtherI> explicit Color3(const VecStorage<OtherT, OtherI>& other) : Inherited(other)
+    {}
 
     void setValuesRGB(ValueType r, ValueType g, ValueType b) { this->setValues(r, g, b); }
     void getValuesRGB(ValueType& r, ValueType& g, ValueType& b) const
@@ -75,8 +78,7 @@ class Color3 : public ColorBase<Color3<ValueTypeT>, ValueTypeT, 3>
     }
 };
 
-template <class ValueTypeT>
-class Color4 : public ColorBase<Color4<ValueTypeT>, ValueTypeT, 4>
+template <class ValueTypeT> class Color4 : public ColorBase<Color4<ValueTypeT>, ValueTypeT, 4>
 {
     typedef ColorBase<Color4<ValueTypeT>, ValueTypeT, 4> Inherited;
 
@@ -86,10 +88,8 @@ class Color4 : public ColorBase<Color4<ValueTypeT>, ValueTypeT, 4>
     using Inherited::Inherited;
     Color4() = default;
     // Inherited constructors taking the base type are not used for conversions.
-    template <class OtherT, UInt32 OtherI>
-    explicit Color4(const VecStorage<OtherT, OtherI>& other) : Inherited(other)
-    {
-    }
+    template <class OtherT, UInt32 OtherI> explicit Color4(const VecStorage<OtherT, OtherI>& other) : Inherited(other)
+    {}
 
     ValueType&       alpha() { return (*this)[3]; }
     const ValueType& alpha() const { return (*this)[3]; }

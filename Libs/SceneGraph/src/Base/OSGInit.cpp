@@ -66,7 +66,7 @@ bool osgExit()
         return false;
     GlobalSystemState = Shutdown;
 
-    bool ok = true;
+    bool                    ok        = true;
     std::vector<ExitFuncF>& functions = preFactoryExitFunctions();
     for(auto it = functions.rbegin(); it != functions.rend(); ++it)
     {

@@ -51,8 +51,8 @@ bool Line::getClosestPoints(const Line& other, Real32& t1, Real32& t2) const
     const Vec3f  w0 = _pos - other._pos;
     const Real64 d  = _dir.dot(w0);
     const Real64 e  = other._dir.dot(w0);
-    t1 = Real32((b * e - d * other._dir.squareLength()) / denom);
-    t2 = Real32((e * _dir.squareLength() - b * d) / denom);
+    t1              = Real32((b * e - d * other._dir.squareLength()) / denom);
+    t2              = Real32((e * _dir.squareLength() - b * d) / denom);
     return true;
 }
 
@@ -76,13 +76,13 @@ void Line::transform(const Matrix& matrix)
 bool Line::intersect(const Pnt3f& v0, const Pnt3f& v1, const Pnt3f& v2, Real32& t, Vec3f* normal) const
 {
     // Moeller-Trumbore, with the tolerance scaled to the triangle's size.
-    const Vec3f e1 = v1 - v0;
-    const Vec3f e2 = v2 - v0;
-    const Vec3f p  = _dir.cross(e2);
-    const Real32 det = e1.dot(p);
+    const Vec3f  e1    = v1 - v0;
+    const Vec3f  e2    = v2 - v0;
+    const Vec3f  p     = _dir.cross(e2);
+    const Real32 det   = e1.dot(p);
     const Real32 scale = e1.length() * e2.length();
     if(scale == 0.f || osgAbs(det) < 1e-7f * scale)
-        return false;  // degenerate triangle, or the line runs within its plane
+        return false; // degenerate triangle, or the line runs within its plane
 
     const Real32 inv = 1.f / det;
     const Vec3f  s   = _pos - v0;

@@ -13,9 +13,9 @@ class BoxVolume;
 class OSG_BASE_DLLMAPPING Line
 {
   public:
-    Line();  // position and direction zero: a degenerate line that intersects nothing
+    Line(); // position and direction zero: a degenerate line that intersects nothing
     Line(const Pnt3f& pos, const Vec3f& dir);
-    Line(const Pnt3f& p0, const Pnt3f& p1);  // through p0 towards p1
+    Line(const Pnt3f& p0, const Pnt3f& p1); // through p0 towards p1
 
     // The direction is normalised.
     void setValue(const Pnt3f& pos, const Vec3f& dir);

@@ -35,7 +35,7 @@ struct ThreadMessage
 {
     MessageBuf   buf;
     std::ostream stream{&buf};
-    std::ostream discard{nullptr};  // bad from the start: filtered messages cost nothing
+    std::ostream discard{nullptr}; // bad from the start: filtered messages cost nothing
 };
 
 ThreadMessage& threadMessage()
@@ -64,9 +64,7 @@ const Char8* Log::getLevelName(LogLevel level)
     return names[level];
 }
 
-Log::Log(LogType type, LogLevel level) : _type(type), _level(level)
-{
-}
+Log::Log(LogType type, LogLevel level) : _type(type), _level(level) {}
 
 Log::~Log()
 {
@@ -151,7 +149,7 @@ void Log::emit(LogLevel level, const std::string& text)
     const std::string piece = std::string(getLevelName(level)) + ": " + text;
 
     std::lock_guard<std::recursive_mutex> guard(_lock);
-    const LogType type = _type;
+    const LogType                         type = _type;
     if(type == LOG_NONE)
         return;
 
@@ -164,24 +162,24 @@ void Log::emit(LogLevel level, const std::string& text)
 
     switch(type)
     {
-        case LOG_STDOUT:
-            std::cout << piece << std::flush;
+    case LOG_STDOUT:
+        std::cout << piece << std::flush;
+        break;
+    case LOG_FILE:
+        if(_file.is_open())
+        {
+            _file << piece << std::flush;
             break;
-        case LOG_FILE:
-            if(_file.is_open())
-            {
-                _file << piece << std::flush;
-                break;
-            }
-            std::cerr << piece << std::flush;
-            break;
-        case LOG_BUFFER:
-            _logBuf.write(piece.data(), static_cast<Int32>(piece.size()));
-            break;
-        case LOG_STDERR:
-        default:
-            std::cerr << piece << std::flush;
-            break;
+        }
+        std::cerr << piece << std::flush;
+        break;
+    case LOG_BUFFER:
+        _logBuf.write(piece.data(), static_cast<Int32>(piece.size()));
+        break;
+    case LOG_STDERR:
+    default:
+        std::cerr << piece << std::flush;
+        break;
     }
 }
 
@@ -214,7 +212,7 @@ std::ostream& endLog(std::ostream& os)
 void warnOncePer(const void* who, const std::string& what)
 {
     static std::unordered_map<const void*, std::string> reported;
-    std::string& last = reported[who];
+    std::string&                                        last = reported[who];
     if(last == what)
         return;
     last = what;

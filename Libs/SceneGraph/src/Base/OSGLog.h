@@ -31,7 +31,7 @@ enum LogType
 // Lower is more severe; a message is written when its level <= the log's level.
 enum LogLevel
 {
-    LOG_LOG      = 0,  // plain output, always written
+    LOG_LOG      = 0, // plain output, always written
     LOG_FATAL    = 1,
     LOG_WARNING  = 2,
     LOG_NOTICE   = 3,
@@ -49,7 +49,7 @@ class OSG_BASE_DLLMAPPING Log
 
     explicit Log(LogType type = LOG_STDERR, LogLevel level = LOG_NOTICE);
     ~Log();
-    Log(const Log&) = delete;
+    Log(const Log&)            = delete;
     Log& operator=(const Log&) = delete;
 
     // `force` is kept for callers of the classic interface; nothing overrides these
@@ -101,8 +101,8 @@ OSG_BASE_DLLMAPPING Log& osgLog();
 
 // The message stream of the global log; `logHeader` and the position are accepted for
 // the classic interface, the piece always starts with the level name.
-OSG_BASE_DLLMAPPING std::ostream& osgStartLog(bool logHeader, LogLevel level, const Char8* module,
-                                              const Char8* file, UInt32 line);
+OSG_BASE_DLLMAPPING std::ostream& osgStartLog(bool logHeader, LogLevel level, const Char8* module, const Char8* file,
+                                              UInt32 line);
 
 // Ends a stream message: a line break, then the piece is written.
 OSG_BASE_DLLMAPPING std::ostream& endLog(std::ostream& os);
@@ -113,18 +113,17 @@ OSG_BASE_DLLMAPPING std::ostream& endLog(std::ostream& os);
 OSG_BASE_DLLMAPPING void warnOncePer(const void* who, const std::string& what);
 
 // printf-style formatting for the F* macros.
-OSG_BASE_DLLMAPPING std::string osgFormatLog(const Char8* format, ...)
-    __attribute__((format(printf, 1, 2)));
+OSG_BASE_DLLMAPPING std::string osgFormatLog(const Char8* format, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace OSG
 
 #define OSG_STREAM_LOG(level) OSG::osgStartLog(true, level, OSG_LOG_MODULE, __FILE__, __LINE__)
 
-#define OSG_PRINTF_LOG(level, par)                                                                      \
-    do                                                                                                 \
-    {                                                                                                  \
-        if(OSG::osgLog().checkLevel(level))                                                            \
-            OSG::osgLog().write(level, OSG::osgFormatLog par, OSG_LOG_MODULE);                          \
+#define OSG_PRINTF_LOG(level, par)                                                                                     \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if(OSG::osgLog().checkLevel(level))                                                                            \
+            OSG::osgLog().write(level, OSG::osgFormatLog par, OSG_LOG_MODULE);                                         \
     } while(false)
 
 #define SLOG OSG_STREAM_LOG(OSG::LOG_LOG)

@@ -17,8 +17,8 @@ class OSG_BASE_DLLMAPPING LogBuf
     // data: the piece (not NUL-terminated), size: its length, clientData: as given to setCallback.
     typedef void (*Callback)(const Char8* data, Int32 size, void* clientData);
 
-    LogBuf() = default;
-    LogBuf(const LogBuf&) = delete;
+    LogBuf()                         = default;
+    LogBuf(const LogBuf&)            = delete;
     LogBuf& operator=(const LogBuf&) = delete;
 
     // With flushData the pieces held so far go to the new callback first; without it
@@ -36,9 +36,9 @@ class OSG_BASE_DLLMAPPING LogBuf
   private:
     // Recursive: a callback may write to the log again.
     mutable std::recursive_mutex _mutex;
-    Callback                 _callback   = nullptr;
-    void*                    _clientData = nullptr;
-    std::vector<std::string> _held;
+    Callback                     _callback   = nullptr;
+    void*                        _clientData = nullptr;
+    std::vector<std::string>     _held;
 };
 
 } // namespace OSG

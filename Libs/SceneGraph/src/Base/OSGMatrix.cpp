@@ -22,10 +22,8 @@ Matrix::Matrix()
     setIdentity();
 }
 
-Matrix::Matrix(Real32 m00, Real32 m01, Real32 m02, Real32 m03,
-               Real32 m10, Real32 m11, Real32 m12, Real32 m13,
-               Real32 m20, Real32 m21, Real32 m22, Real32 m23,
-               Real32 m30, Real32 m31, Real32 m32, Real32 m33)
+Matrix::Matrix(Real32 m00, Real32 m01, Real32 m02, Real32 m03, Real32 m10, Real32 m11, Real32 m12, Real32 m13,
+               Real32 m20, Real32 m21, Real32 m22, Real32 m23, Real32 m30, Real32 m31, Real32 m32, Real32 m33)
 {
     setValue(m00, m01, m02, m03, m10, m11, m12, m13, m20, m21, m22, m23, m30, m31, m32, m33);
 }
@@ -42,10 +40,8 @@ void Matrix::setIdentity()
             _matrix[c][r] = (c == r) ? 1.f : 0.f;
 }
 
-void Matrix::setValue(Real32 m00, Real32 m01, Real32 m02, Real32 m03,
-                      Real32 m10, Real32 m11, Real32 m12, Real32 m13,
-                      Real32 m20, Real32 m21, Real32 m22, Real32 m23,
-                      Real32 m30, Real32 m31, Real32 m32, Real32 m33)
+void Matrix::setValue(Real32 m00, Real32 m01, Real32 m02, Real32 m03, Real32 m10, Real32 m11, Real32 m12, Real32 m13,
+                      Real32 m20, Real32 m21, Real32 m22, Real32 m23, Real32 m30, Real32 m31, Real32 m32, Real32 m33)
 {
     _matrix[0].setValues(m00, m10, m20, m30);
     _matrix[1].setValues(m01, m11, m21, m31);
@@ -256,7 +252,7 @@ namespace
 // Element (row r, column c) in double, for determinant and inverse.
 struct Matrix4d
 {
-    Real64 a[4][4];  // a[row][column]
+    Real64 a[4][4]; // a[row][column]
 
     explicit Matrix4d(const Matrix& m)
     {
@@ -280,8 +276,7 @@ struct Matrix4d
             }
             ++sr;
         }
-        return s[0][0] * (s[1][1] * s[2][2] - s[1][2] * s[2][1]) -
-               s[0][1] * (s[1][0] * s[2][2] - s[1][2] * s[2][0]) +
+        return s[0][0] * (s[1][1] * s[2][2] - s[1][2] * s[2][1]) - s[0][1] * (s[1][0] * s[2][2] - s[1][2] * s[2][0]) +
                s[0][2] * (s[1][0] * s[2][1] - s[1][1] * s[2][0]);
     }
 
@@ -334,9 +329,9 @@ bool Matrix::inverse(Matrix& result) const
 
 bool Matrix::invert()
 {
-    Matrix result;
+    Matrix     result;
     const bool ok = inverse(result);
-    *this = result;
+    *this         = result;
     return ok;
 }
 

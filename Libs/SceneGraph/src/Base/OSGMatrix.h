@@ -20,21 +20,17 @@ class OSG_BASE_DLLMAPPING Matrix
 
     static const Matrix& identity();
 
-    Matrix();  // identity
+    Matrix(); // identity
     // Values row by row, as the matrix is written on paper.
-    Matrix(Real32 m00, Real32 m01, Real32 m02, Real32 m03,
-           Real32 m10, Real32 m11, Real32 m12, Real32 m13,
-           Real32 m20, Real32 m21, Real32 m22, Real32 m23,
-           Real32 m30, Real32 m31, Real32 m32, Real32 m33);
+    Matrix(Real32 m00, Real32 m01, Real32 m02, Real32 m03, Real32 m10, Real32 m11, Real32 m12, Real32 m13, Real32 m20,
+           Real32 m21, Real32 m22, Real32 m23, Real32 m30, Real32 m31, Real32 m32, Real32 m33);
     // Four columns.
     Matrix(const Vec4f& c0, const Vec4f& c1, const Vec4f& c2, const Vec4f& c3);
 
     void setIdentity();
     void setValue(const Matrix& other) { *this = other; }
-    void setValue(Real32 m00, Real32 m01, Real32 m02, Real32 m03,
-                  Real32 m10, Real32 m11, Real32 m12, Real32 m13,
-                  Real32 m20, Real32 m21, Real32 m22, Real32 m23,
-                  Real32 m30, Real32 m31, Real32 m32, Real32 m33);
+    void setValue(Real32 m00, Real32 m01, Real32 m02, Real32 m03, Real32 m10, Real32 m11, Real32 m12, Real32 m13,
+                  Real32 m20, Real32 m21, Real32 m22, Real32 m23, Real32 m30, Real32 m31, Real32 m32, Real32 m33);
     void setValue(const Vec4f& c0, const Vec4f& c1, const Vec4f& c2, const Vec4f& c3);
     // 16 values in storage order (column after column), as glGetFloatv returns them.
     void setValue(const Real32* columnMajor);
@@ -61,8 +57,7 @@ class OSG_BASE_DLLMAPPING Matrix
     void setTransform(const Vec3f& t, const Quaternion& r);
     void setTransform(const Vec3f& t, const Quaternion& r, const Vec3f& s);
     void setTransform(const Vec3f& t, const Quaternion& r, const Vec3f& s, const Quaternion& so);
-    void setTransform(const Vec3f& t, const Quaternion& r, const Vec3f& s, const Quaternion& so,
-                      const Vec3f& center);
+    void setTransform(const Vec3f& t, const Quaternion& r, const Vec3f& s, const Quaternion& so, const Vec3f& center);
 
     // Splits an affine matrix into the parts setTransform takes, so that setTransform
     // of the results rebuilds it. A mirroring matrix gives negative scale factors; a
@@ -72,7 +67,7 @@ class OSG_BASE_DLLMAPPING Matrix
     void getTransform(Vec3f& t, Quaternion& r, Vec3f& s, Quaternion& so, const Vec3f& center) const;
 
     // this = this * other: `other` acts first on points.
-    void   mult(const Matrix& other);
+    void mult(const Matrix& other);
     // this = other * this.
     void   multLeft(const Matrix& other);
     Matrix operator*(const Matrix& other) const;

@@ -14,7 +14,7 @@ namespace
 
 struct Mat3
 {
-    Real64 a[3][3];  // a[row][column]
+    Real64 a[3][3]; // a[row][column]
 
     static Mat3 identity()
     {
@@ -45,8 +45,7 @@ struct Mat3
 
     Real64 det() const
     {
-        return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-               a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+        return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
                a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
     }
 
@@ -74,7 +73,7 @@ void symmetricEigen(Mat3 s, Mat3& v, Real64 e[3])
     v = Mat3::identity();
     for(int sweep = 0; sweep < 50; ++sweep)
     {
-        const Real64 off = s.a[0][1] * s.a[0][1] + s.a[0][2] * s.a[0][2] + s.a[1][2] * s.a[1][2];
+        const Real64 off  = s.a[0][1] * s.a[0][1] + s.a[0][2] * s.a[0][2] + s.a[1][2] * s.a[1][2];
         const Real64 diag = s.a[0][0] * s.a[0][0] + s.a[1][1] * s.a[1][1] + s.a[2][2] * s.a[2][2];
         if(off <= 1e-30 * diag || off == 0.0)
             break;
@@ -85,11 +84,11 @@ void symmetricEigen(Mat3 s, Mat3& v, Real64 e[3])
                 if(s.a[p][q] == 0.0)
                     continue;
                 const Real64 theta = (s.a[q][q] - s.a[p][p]) / (2.0 * s.a[p][q]);
-                const Real64 t = (theta >= 0.0 ? 1.0 : -1.0) / (std::abs(theta) + std::sqrt(theta * theta + 1.0));
-                const Real64 c  = 1.0 / std::sqrt(t * t + 1.0);
-                const Real64 sn = t * c;
+                const Real64 t     = (theta >= 0.0 ? 1.0 : -1.0) / (std::abs(theta) + std::sqrt(theta * theta + 1.0));
+                const Real64 c     = 1.0 / std::sqrt(t * t + 1.0);
+                const Real64 sn    = t * c;
 
-                Mat3 j = Mat3::identity();
+                Mat3 j    = Mat3::identity();
                 j.a[p][p] = c;
                 j.a[q][q] = c;
                 j.a[p][q] = sn;
@@ -109,7 +108,7 @@ void chooseClosestToIdentity(Mat3& u, Real64 scale[3])
 {
     static const int perms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
 
-    Mat3   best = u;
+    Mat3   best         = u;
     Real64 bestScale[3] = {scale[0], scale[1], scale[2]};
     Real64 bestTrace    = -4.0;
 
@@ -138,10 +137,10 @@ void chooseClosestToIdentity(Mat3& u, Real64 scale[3])
 Vec3d anyPerpendicular(const Vec3d& v)
 {
     // Cross with the axis v is least aligned with.
-    Vec3d axis(0.0, 0.0, 0.0);
+    Vec3d        axis(0.0, 0.0, 0.0);
     const Real64 ax = std::abs(v[0]), ay = std::abs(v[1]), az = std::abs(v[2]);
     axis[(ax <= ay && ax <= az) ? 0 : (ay <= az ? 1 : 2)] = 1.0;
-    Vec3d p = v.cross(axis);
+    Vec3d p                                               = v.cross(axis);
     p.normalize();
     return p;
 }
@@ -172,14 +171,14 @@ Mat3 rotatedBasis(const Mat3& a, const Mat3& u, const Real64 sigma[3])
 
     if(count == 1)
     {
-        const int k = known[0] ? 0 : (known[1] ? 1 : 2);
+        const int k    = known[0] ? 0 : (known[1] ? 1 : 2);
         w[(k + 1) % 3] = anyPerpendicular(w[k]);
         w[(k + 2) % 3] = w[k].cross(w[(k + 1) % 3]);
     }
     else if(count == 2)
     {
         const int m = !known[0] ? 0 : (!known[1] ? 1 : 2);
-        w[m] = w[(m + 1) % 3].cross(w[(m + 2) % 3]);
+        w[m]        = w[(m + 1) % 3].cross(w[(m + 2) % 3]);
     }
 
     // Re-orthonormalise, keeping the handedness found (a mirroring matrix gives det -1).

@@ -14,29 +14,25 @@ bool fail(Matrix& result)
 
 } // namespace
 
-bool MatrixOrthogonal(Matrix& result, Real32 left, Real32 right, Real32 bottom, Real32 top, Real32 rNear,
-                      Real32 rFar)
+bool MatrixOrthogonal(Matrix& result, Real32 left, Real32 right, Real32 bottom, Real32 top, Real32 rNear, Real32 rFar)
 {
     if(left == right || bottom == top || rNear == rFar)
         return fail(result);
 
-    result.setValue(2.f / (right - left), 0.f, 0.f, -(right + left) / (right - left),
-                    0.f, 2.f / (top - bottom), 0.f, -(top + bottom) / (top - bottom),
-                    0.f, 0.f, -2.f / (rFar - rNear), -(rFar + rNear) / (rFar - rNear),
+    result.setValue(2.f / (right - left), 0.f, 0.f, -(right + left) / (right - left), 0.f, 2.f / (top - bottom), 0.f,
+                    -(top + bottom) / (top - bottom), 0.f, 0.f, -2.f / (rFar - rNear), -(rFar + rNear) / (rFar - rNear),
                     0.f, 0.f, 0.f, 1.f);
     return true;
 }
 
-bool MatrixFrustum(Matrix& result, Real32 left, Real32 right, Real32 bottom, Real32 top, Real32 rNear,
-                   Real32 rFar)
+bool MatrixFrustum(Matrix& result, Real32 left, Real32 right, Real32 bottom, Real32 top, Real32 rNear, Real32 rFar)
 {
     if(left == right || bottom == top || rNear <= 0.f || rNear == rFar)
         return fail(result);
 
-    result.setValue(2.f * rNear / (right - left), 0.f, (right + left) / (right - left), 0.f,
-                    0.f, 2.f * rNear / (top - bottom), (top + bottom) / (top - bottom), 0.f,
-                    0.f, 0.f, -(rFar + rNear) / (rFar - rNear), -2.f * rFar * rNear / (rFar - rNear),
-                    0.f, 0.f, -1.f, 0.f);
+    result.setValue(2.f * rNear / (right - left), 0.f, (right + left) / (right - left), 0.f, 0.f,
+                    2.f * rNear / (top - bottom), (top + bottom) / (top - bottom), 0.f, 0.f, 0.f,
+                    -(rFar + rNear) / (rFar - rNear), -2.f * rFar * rNear / (rFar - rNear), 0.f, 0.f, -1.f, 0.f);
     return true;
 }
 

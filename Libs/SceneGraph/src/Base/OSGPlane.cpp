@@ -6,9 +6,7 @@
 namespace OSG
 {
 
-Plane::Plane() : _normal(0.f, 0.f, 1.f), _distance(0.f)
-{
-}
+Plane::Plane() : _normal(0.f, 0.f, 1.f), _distance(0.f) {}
 
 Plane::Plane(const Vec3f& normal, Real32 distance)
 {
@@ -90,7 +88,7 @@ void Plane::transform(const Matrix& matrix)
     // Map a point of the plane and the normal (by the inverse transpose, so that
     // non-uniform scale keeps it perpendicular).
     const Pnt3f point = matrix.multFull(Pnt3f(_normal * _distance));
-    Matrix normalMatrix(matrix);
+    Matrix      normalMatrix(matrix);
     normalMatrix.invert();
     normalMatrix.transpose();
     set(normalMatrix.mult(_normal), point);

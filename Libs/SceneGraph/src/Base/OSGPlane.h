@@ -12,7 +12,7 @@ class Matrix;
 class OSG_BASE_DLLMAPPING Plane
 {
   public:
-    Plane();  // the plane z = 0
+    Plane(); // the plane z = 0
     // The normal is normalised; `distance` is the signed distance from the origin along it.
     Plane(const Vec3f& normal, Real32 distance);
     Plane(const Vec3f& normal, const Pnt3f& point);

@@ -13,13 +13,9 @@ const Quaternion& Quaternion::identity()
     return q;
 }
 
-Quaternion::Quaternion() : _quat{0.f, 0.f, 0.f, 1.f}
-{
-}
+Quaternion::Quaternion() : _quat{0.f, 0.f, 0.f, 1.f} {}
 
-Quaternion::Quaternion(Real32 x, Real32 y, Real32 z, Real32 w) : _quat{x, y, z, w}
-{
-}
+Quaternion::Quaternion(Real32 x, Real32 y, Real32 z, Real32 w) : _quat{x, y, z, w} {}
 
 Quaternion::Quaternion(const Vec3f& axis, Real32 radians)
 {
@@ -85,34 +81,34 @@ void Quaternion::setValue(const Matrix& m)
     if(trace > 0.0)
     {
         const Real64 s = std::sqrt(trace + 1.0) * 2.0;
-        q[3] = 0.25 * s;
-        q[0] = (m21 - m12) / s;
-        q[1] = (m02 - m20) / s;
-        q[2] = (m10 - m01) / s;
+        q[3]           = 0.25 * s;
+        q[0]           = (m21 - m12) / s;
+        q[1]           = (m02 - m20) / s;
+        q[2]           = (m10 - m01) / s;
     }
     else if(m00 >= m11 && m00 >= m22)
     {
         const Real64 s = std::sqrt(std::max(1.0 + m00 - m11 - m22, 0.0)) * 2.0;
-        q[3] = s > 0.0 ? (m21 - m12) / s : 1.0;
-        q[0] = 0.25 * s;
-        q[1] = s > 0.0 ? (m01 + m10) / s : 0.0;
-        q[2] = s > 0.0 ? (m02 + m20) / s : 0.0;
+        q[3]           = s > 0.0 ? (m21 - m12) / s : 1.0;
+        q[0]           = 0.25 * s;
+        q[1]           = s > 0.0 ? (m01 + m10) / s : 0.0;
+        q[2]           = s > 0.0 ? (m02 + m20) / s : 0.0;
     }
     else if(m11 >= m22)
     {
         const Real64 s = std::sqrt(std::max(1.0 + m11 - m00 - m22, 0.0)) * 2.0;
-        q[3] = s > 0.0 ? (m02 - m20) / s : 1.0;
-        q[0] = s > 0.0 ? (m01 + m10) / s : 0.0;
-        q[1] = 0.25 * s;
-        q[2] = s > 0.0 ? (m12 + m21) / s : 0.0;
+        q[3]           = s > 0.0 ? (m02 - m20) / s : 1.0;
+        q[0]           = s > 0.0 ? (m01 + m10) / s : 0.0;
+        q[1]           = 0.25 * s;
+        q[2]           = s > 0.0 ? (m12 + m21) / s : 0.0;
     }
     else
     {
         const Real64 s = std::sqrt(std::max(1.0 + m22 - m00 - m11, 0.0)) * 2.0;
-        q[3] = s > 0.0 ? (m10 - m01) / s : 1.0;
-        q[0] = s > 0.0 ? (m02 + m20) / s : 0.0;
-        q[1] = s > 0.0 ? (m12 + m21) / s : 0.0;
-        q[2] = 0.25 * s;
+        q[3]           = s > 0.0 ? (m10 - m01) / s : 1.0;
+        q[0]           = s > 0.0 ? (m02 + m20) / s : 0.0;
+        q[1]           = s > 0.0 ? (m12 + m21) / s : 0.0;
+        q[2]           = 0.25 * s;
     }
 
     const Real64 len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
@@ -121,8 +117,7 @@ void Quaternion::setValue(const Matrix& m)
         setIdentity();
         return;
     }
-    setValueAsQuat(Real32(q[0] / len), Real32(q[1] / len), Real32(q[2] / len),
-                   Real32(osgClamp(-1.0, q[3] / len, 1.0)));
+    setValueAsQuat(Real32(q[0] / len), Real32(q[1] / len), Real32(q[2] / len), Real32(osgClamp(-1.0, q[3] / len, 1.0)));
 }
 
 void Quaternion::setValue(const Vec3f& from, const Vec3f& to)
@@ -130,8 +125,8 @@ void Quaternion::setValue(const Vec3f& from, const Vec3f& to)
     Vec3f a(from), b(to);
     a.normalize();
     b.normalize();
-    const Real32 c = a.dot(b);
-    Vec3f axis = a.cross(b);
+    const Real32 c    = a.dot(b);
+    Vec3f        axis = a.cross(b);
 
     if(axis.length() < Eps)
     {
@@ -224,10 +219,8 @@ Quaternion Quaternion::operator*(const Quaternion& o) const
 {
     const Real32 x1 = _quat[0], y1 = _quat[1], z1 = _quat[2], w1 = _quat[3];
     const Real32 x2 = o._quat[0], y2 = o._quat[1], z2 = o._quat[2], w2 = o._quat[3];
-    return Quaternion(w1 * x2 + x1 * w2 + y1 * z2 - z1 * y2,
-                      w1 * y2 - x1 * z2 + y1 * w2 + z1 * x2,
-                      w1 * z2 + x1 * y2 - y1 * x2 + z1 * w2,
-                      w1 * w2 - x1 * x2 - y1 * y2 - z1 * z2);
+    return Quaternion(w1 * x2 + x1 * w2 + y1 * z2 - z1 * y2, w1 * y2 - x1 * z2 + y1 * w2 + z1 * x2,
+                      w1 * z2 + x1 * y2 - y1 * x2 + z1 * w2, w1 * w2 - x1 * x2 - y1 * y2 - z1 * z2);
 }
 
 void Quaternion::mult(const Quaternion& other)
@@ -245,7 +238,7 @@ void Quaternion::multVec(const Vec3f& src, Vec3f& dst) const
     // v' = v + 2w (u x v) + 2 u x (u x v), u the vector part.
     const Vec3f u(_quat[0], _quat[1], _quat[2]);
     const Vec3f t = u.cross(src) * 2.f;
-    dst = src + t * _quat[3] + u.cross(t);
+    dst           = src + t * _quat[3] + u.cross(t);
 }
 
 Vec3f Quaternion::multVec(const Vec3f& src) const
@@ -270,8 +263,8 @@ Quaternion Quaternion::slerp(const Quaternion& from, const Quaternion& to, Real3
     {
         const Real64 omega = std::acos(cosom);
         const Real64 sinom = std::sin(omega);
-        s0 = std::sin((1.0 - t) * omega) / sinom;
-        s1 = std::sin(t * omega) / sinom;
+        s0                 = std::sin((1.0 - t) * omega) / sinom;
+        s1                 = std::sin(t * omega) / sinom;
     }
     s1 *= sign;
     Quaternion q(Real32(s0 * from._quat[0] + s1 * to._quat[0]), Real32(s0 * from._quat[1] + s1 * to._quat[1]),

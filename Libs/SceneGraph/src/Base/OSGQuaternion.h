@@ -18,8 +18,8 @@ class OSG_BASE_DLLMAPPING Quaternion
 
     static const Quaternion& identity();
 
-    Quaternion();                                        // no rotation
-    Quaternion(Real32 x, Real32 y, Real32 z, Real32 w);  // raw components
+    Quaternion();                                       // no rotation
+    Quaternion(Real32 x, Real32 y, Real32 z, Real32 w); // raw components
     Quaternion(const Vec3f& axis, Real32 radians);
     explicit Quaternion(const Matrix& rotation);
     // The shortest rotation that turns direction `from` into direction `to`.
@@ -60,7 +60,7 @@ class OSG_BASE_DLLMAPPING Quaternion
     // this = this * other: the rotation of `other` is applied first, as with matrices.
     void mult(const Quaternion& other);
     // this = other * this.
-    void multLeft(const Quaternion& other);
+    void       multLeft(const Quaternion& other);
     Quaternion operator*(const Quaternion& other) const;
 
     void  multVec(const Vec3f& src, Vec3f& dst) const;

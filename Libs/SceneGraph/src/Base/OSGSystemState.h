@@ -9,10 +9,10 @@ namespace OSG
 
 enum SystemState
 {
-    Startup      = 0x01,  // before init has finished
+    Startup      = 0x01, // before init has finished
     Running      = 0x02,
-    Shutdown     = 0x03,  // exit has begun
-    PostShutdown = 0x04   // exit has finished
+    Shutdown     = 0x03, // exit has begun
+    PostShutdown = 0x04  // exit has finished
 };
 
 extern OSG_BASE_DLLMAPPING SystemState GlobalSystemState;

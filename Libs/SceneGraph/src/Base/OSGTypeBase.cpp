@@ -6,11 +6,8 @@ namespace OSG
 {
 
 TypeBase::TypeBase(const Char8* szName, const Char8* szParentName, UInt32 uiNameSpace)
-    : _szName(szName != nullptr ? szName : ""),
-      _szParentName(szParentName != nullptr ? szParentName : ""),
-      _uiNameSpace(uiNameSpace),
-      _uiTypeId(0),
-      _pParentType(nullptr)
+    : _szName(szName != nullptr ? szName : ""), _szParentName(szParentName != nullptr ? szParentName : ""),
+      _uiNameSpace(uiNameSpace), _uiTypeId(0), _pParentType(nullptr)
 {
     _uiTypeId = TypeFactory::the()->registerType(this);
 }

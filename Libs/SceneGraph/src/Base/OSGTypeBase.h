@@ -28,7 +28,7 @@ class OSG_BASE_DLLMAPPING TypeBase
     TypeBase(const Char8* szName, const Char8* szParentName, UInt32 uiNameSpace = 0);
     virtual ~TypeBase();
 
-    TypeBase(const TypeBase&) = delete;
+    TypeBase(const TypeBase&)            = delete;
     TypeBase& operator=(const TypeBase&) = delete;
 
     UInt32             getId() const { return _uiTypeId; }

@@ -30,17 +30,17 @@ class OSG_BASE_DLLMAPPING TypeFactory
     // Registered types, including gaps left by unloaded libraries (null entries are
     // skipped by the iteration helpers below).
     UInt32    getNumTypes() const;
-    TypeBase* getTypeByIndex(UInt32 index) const;  // index into the live types, by id
+    TypeBase* getTypeByIndex(UInt32 index) const; // index into the live types, by id
 
     typedef std::map<std::string, TypeBase*> TypeNameMap;
-    TypeNameMap::const_iterator beginTypes() const { return _byName.begin(); }
-    TypeNameMap::const_iterator endTypes() const { return _byName.end(); }
+    TypeNameMap::const_iterator              beginTypes() const { return _byName.begin(); }
+    TypeNameMap::const_iterator              endTypes() const { return _byName.end(); }
 
   private:
     TypeFactory();
 
     TypeNameMap            _byName;
-    std::vector<TypeBase*> _byId;  // slot 0 unused
+    std::vector<TypeBase*> _byId; // slot 0 unused
 };
 
 } // namespace OSG

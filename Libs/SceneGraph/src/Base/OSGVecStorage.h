@@ -10,16 +10,14 @@
 namespace OSG
 {
 
-template <class ValueTypeT, UInt32 SizeI>
-class VecStorage
+template <class ValueTypeT, UInt32 SizeI> class VecStorage
 {
     static_assert(SizeI >= 2, "a vector has at least two components");
 
   public:
     typedef ValueTypeT ValueType;
     // Lengths and angles of Real64 vectors stay in Real64, all others use Real32.
-    typedef typename std::conditional<std::is_same<ValueTypeT, Real64>::value, Real64, Real32>::type
-        RealReturnType;
+    typedef typename std::conditional<std::is_same<ValueTypeT, Real64>::value, Real64, Real32>::type RealReturnType;
 
     static constexpr UInt32 _uiSize = SizeI;
 
@@ -28,19 +26,16 @@ class VecStorage
     // One value per component, e.g. Vec3f(1, 2, 3).
     template <class... Args, class = typename std::enable_if<sizeof...(Args) == SizeI>::type>
     VecStorage(Args... args) : _values{static_cast<ValueType>(args)...}
-    {
-    }
+    {}
 
     // From any other vector, point or colour: shared components copied, the rest 0.
-    template <class OtherT, UInt32 OtherI>
-    explicit VecStorage(const VecStorage<OtherT, OtherI>& other) : _values{}
+    template <class OtherT, UInt32 OtherI> explicit VecStorage(const VecStorage<OtherT, OtherI>& other) : _values{}
     {
         for(UInt32 i = 0; i < SizeI && i < OtherI; ++i)
             _values[i] = static_cast<ValueType>(other[i]);
     }
 
-    template <class... Args>
-    typename std::enable_if<sizeof...(Args) == SizeI>::type setValues(Args... args)
+    template <class... Args> typename std::enable_if<sizeof...(Args) == SizeI>::type setValues(Args... args)
     {
         *this = VecStorage(args...);
     }
@@ -70,7 +65,7 @@ class VecStorage
         static_assert(SizeI >= 3, "no z component");
         return _values[2];
     }
-    ValueType&       w()
+    ValueType& w()
     {
         static_assert(SizeI >= 4, "no w component");
         return _values[3];
@@ -85,8 +80,7 @@ class VecStorage
     {
         for(UInt32 i = 0; i < SizeI; ++i)
         {
-            ValueType d = _values[i] < other._values[i] ? other._values[i] - _values[i]
-                                                         : _values[i] - other._values[i];
+            ValueType d = _values[i] < other._values[i] ? other._values[i] - _values[i] : _values[i] - other._values[i];
             if(d > tolerance)
                 return false;
         }

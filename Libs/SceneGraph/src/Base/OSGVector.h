@@ -9,23 +9,20 @@ namespace OSG
 
 template <class ValueTypeT, UInt32 SizeI> class Point;
 
-template <class ValueTypeT, UInt32 SizeI>
-class Vector : public VecStorage<ValueTypeT, SizeI>
+template <class ValueTypeT, UInt32 SizeI> class Vector : public VecStorage<ValueTypeT, SizeI>
 {
     typedef VecStorage<ValueTypeT, SizeI> Inherited;
 
   public:
-    typedef ValueTypeT                           ValueType;
-    typedef typename Inherited::RealReturnType   RealReturnType;
-    typedef Point<ValueTypeT, SizeI>             PntType;
+    typedef ValueTypeT                         ValueType;
+    typedef typename Inherited::RealReturnType RealReturnType;
+    typedef Point<ValueTypeT, SizeI>           PntType;
 
     using Inherited::Inherited;
     Vector() = default;
     // Inherited constructors taking the base type are not used for conversions.
-    template <class OtherT, UInt32 OtherI>
-    explicit Vector(const VecStorage<OtherT, OtherI>& other) : Inherited(other)
-    {
-    }
+    template <class OtherT, UInt32 OtherI> explicit Vector(const VecStorage<OtherT, OtherI>& other) : Inherited(other)
+    {}
 
     RealReturnType squareLength() const { return static_cast<RealReturnType>(dot(*this)); }
     RealReturnType length() const { return osgSqrt(squareLength()); }
@@ -104,8 +101,7 @@ class Vector : public VecStorage<ValueTypeT, SizeI>
     Vector operator/(ValueType s) const { return Vector(*this) /= s; }
 };
 
-template <class ValueTypeT, UInt32 SizeI>
-class Point : public VecStorage<ValueTypeT, SizeI>
+template <class ValueTypeT, UInt32 SizeI> class Point : public VecStorage<ValueTypeT, SizeI>
 {
     typedef VecStorage<ValueTypeT, SizeI> Inherited;
 
@@ -117,10 +113,7 @@ class Point : public VecStorage<ValueTypeT, SizeI>
     using Inherited::Inherited;
     Point() = default;
     // Inherited constructors taking the base type are not used for conversions.
-    template <class OtherT, UInt32 OtherI>
-    explicit Point(const VecStorage<OtherT, OtherI>& other) : Inherited(other)
-    {
-    }
+    template <class OtherT, UInt32 OtherI> explicit Point(const VecStorage<OtherT, OtherI>& other) : Inherited(other) {}
 
     // The vector from the origin to this point.
     VecType subZero() const { return VecType(*this); }

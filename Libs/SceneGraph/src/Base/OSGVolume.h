@@ -23,23 +23,23 @@ class OSG_BASE_DLLMAPPING Volume
     void setValid(bool valid = true) { _valid = valid; }
 
     // Of an empty volume: the origin, never NaN.
-    virtual void   getCenter(Pnt3f& center) const = 0;
-    virtual Real32 getScalarVolume() const = 0;
+    virtual void   getCenter(Pnt3f& center) const          = 0;
+    virtual Real32 getScalarVolume() const                 = 0;
     virtual void   getBounds(Pnt3f& min, Pnt3f& max) const = 0;
 
     virtual void extendBy(const Pnt3f& point) = 0;
     // Grows this volume to enclose the bounds of `volume`; an empty one adds nothing.
     void extendBy(const Volume& volume);
 
-    virtual bool intersect(const Pnt3f& point) const = 0;
-    virtual bool intersect(const Line& line) const = 0;
+    virtual bool intersect(const Pnt3f& point) const                            = 0;
+    virtual bool intersect(const Line& line) const                              = 0;
     virtual bool intersect(const Line& line, Real32& enter, Real32& exit) const = 0;
 
     virtual void transform(const Matrix& matrix) = 0;
 
   protected:
-    Volume() = default;
-    Volume(const Volume&) = default;
+    Volume()                         = default;
+    Volume(const Volume&)            = default;
     Volume& operator=(const Volume&) = default;
 
     void setEmptyFlag(bool empty) { _empty = empty; }

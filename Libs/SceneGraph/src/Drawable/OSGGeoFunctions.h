@@ -46,8 +46,8 @@ OSG_SYSTEM_DLLMAPPING void calcVertexTexCoordsProp2D(Geometry* geo, UInt32 texCo
 // joins the strips into one through degenerate triangles; `colorCode` colours each new
 // primitive differently. Returns the number of primitives.
 OSG_SYSTEM_DLLMAPPING Int32 createOptimizedPrimitives(Geometry* geo, UInt32 iteration = 1, bool createStrips = true,
-                                                     bool createFans = true, UInt32 minFanEdgeCount = 16,
-                                                     bool colorCode = false, bool stitchStrips = false);
+                                                      bool createFans = true, UInt32 minFanEdgeCount = 16,
+                                                      bool colorCode = false, bool stitchStrips = false);
 
 // Splits every concave polygon into triangles (convex polygons stay).
 OSG_SYSTEM_DLLMAPPING void createConvexPrimitives(Geometry* geo);

@@ -27,15 +27,12 @@ class OSG_SYSTEM_DLLMAPPING GeoIntegralProperty : public GeoIntegralPropertyBase
     {
         setGenericValue(static_cast<MaxTypeT>(value), index);
     }
-    template <class ExternalT> void addValue(const ExternalT& value)
-    {
-        pushGenericValue(static_cast<MaxTypeT>(value));
-    }
+    template <class ExternalT> void addValue(const ExternalT& value) { pushGenericValue(static_cast<MaxTypeT>(value)); }
     template <class ExternalT> void push_back(const ExternalT& value) { addValue(value); }
 
-    virtual MaxTypeT getGenericValue(SizeT index) const = 0;
+    virtual MaxTypeT getGenericValue(SizeT index) const           = 0;
     virtual void     setGenericValue(MaxTypeT value, SizeT index) = 0;
-    virtual void     pushGenericValue(MaxTypeT value) = 0;
+    virtual void     pushGenericValue(MaxTypeT value)             = 0;
 
     // A copy holding the same values (no geometry uses it yet).
     GeoIntegralPropertyTransitPtr clone() const { return dynamic_pointer_cast<GeoIntegralProperty>(shallowCopy()); }

@@ -27,8 +27,7 @@ class StreamPositions
   public:
     StreamPositions(const Geometry* geo, UInt32 n)
         : _positions(geo->getPositions()), _index(GeoStream::slotIndices(geo, Geometry::PositionsIndex, n))
-    {
-    }
+    {}
     UInt32 index(UInt32 vertex) const { return _index[vertex]; }
     Pnt3f  operator()(UInt32 vertex) const { return _positions->getValue<Pnt3f>(_index[vertex]); }
 
@@ -57,7 +56,8 @@ Vec3f polygonNormal(const StreamPositions& pos, const std::vector<UInt32>& verti
 // by their angles there, so splitting a face into more triangles changes nothing.
 Real32 cornerAngle(const TriangleIterator& it, Int32 k)
 {
-    return (it.getPosition((k + 1) % 3) - it.getPosition(k)).enclosedAngle(it.getPosition((k + 2) % 3) - it.getPosition(k));
+    return (it.getPosition((k + 1) % 3) - it.getPosition(k))
+        .enclosedAngle(it.getPosition((k + 2) % 3) - it.getPosition(k));
 }
 
 // A triangle of the stream: its corners, its unit normal and its angles.
@@ -216,65 +216,61 @@ void calcFaceNormals(Geometry* geo)
 
     for(const GeoStream::Run& run : runs)
     {
-        const UInt32 b = run.begin;
-        auto face = [&](std::vector<UInt32> vertices) { return polygonNormal(pos, vertices); };
+        const UInt32 b    = run.begin;
+        auto         face = [&](std::vector<UInt32> vertices) { return polygonNormal(pos, vertices); };
         switch(run.type)
         {
-            case GL_TRIANGLES:
-            case GL_QUADS:
-            {
-                const UInt32 size = run.type == GL_TRIANGLES ? 3 : 4;
-                for(UInt32 f = 0; f + size <= run.length; f += size)
-                {
-                    std::vector<UInt32> vertices;
-                    for(UInt32 k = 0; k < size; ++k)
-                        vertices.push_back(b + f + k);
-                    const Vec3f normal = face(vertices);
-                    for(UInt32 v : vertices)
-                        normals[v] = normal;
-                }
-                break;
-            }
-            case GL_POLYGON:
+        case GL_TRIANGLES:
+        case GL_QUADS: {
+            const UInt32 size = run.type == GL_TRIANGLES ? 3 : 4;
+            for(UInt32 f = 0; f + size <= run.length; f += size)
             {
                 std::vector<UInt32> vertices;
-                for(UInt32 k = 0; k < run.length; ++k)
-                    vertices.push_back(b + k);
+                for(UInt32 k = 0; k < size; ++k)
+                    vertices.push_back(b + f + k);
                 const Vec3f normal = face(vertices);
                 for(UInt32 v : vertices)
                     normals[v] = normal;
-                break;
             }
-            case GL_TRIANGLE_STRIP:
-            case GL_TRIANGLE_FAN:
+            break;
+        }
+        case GL_POLYGON: {
+            std::vector<UInt32> vertices;
+            for(UInt32 k = 0; k < run.length; ++k)
+                vertices.push_back(b + k);
+            const Vec3f normal = face(vertices);
+            for(UInt32 v : vertices)
+                normals[v] = normal;
+            break;
+        }
+        case GL_TRIANGLE_STRIP:
+        case GL_TRIANGLE_FAN: {
+            // Vertex t + 2 completes triangle t; the first two take triangle 0's.
+            const UInt32 count = TriangleIterator::countTriangles(run.type, run.length);
+            for(UInt32 t = 0; t < count; ++t)
             {
-                // Vertex t + 2 completes triangle t; the first two take triangle 0's.
-                const UInt32 count = TriangleIterator::countTriangles(run.type, run.length);
-                for(UInt32 t = 0; t < count; ++t)
-                {
-                    UInt32 c[3];
-                    TriangleIterator::getCorners(run.type, t, c);
-                    const Vec3f normal = face({b + c[0], b + c[1], b + c[2]});
-                    normals[b + t + 2] = normal;
-                    if(t == 0)
-                        normals[b] = normals[b + 1] = normal;
-                }
-                break;
+                UInt32 c[3];
+                TriangleIterator::getCorners(run.type, t, c);
+                const Vec3f normal = face({b + c[0], b + c[1], b + c[2]});
+                normals[b + t + 2] = normal;
+                if(t == 0)
+                    normals[b] = normals[b + 1] = normal;
             }
-            case GL_QUAD_STRIP:
+            break;
+        }
+        case GL_QUAD_STRIP: {
+            // Quad q is completed by vertices 2q + 2 and 2q + 3.
+            for(UInt32 q = 0; 2 * q + 3 < run.length; ++q)
             {
-                // Quad q is completed by vertices 2q + 2 and 2q + 3.
-                for(UInt32 q = 0; 2 * q + 3 < run.length; ++q)
-                {
-                    const Vec3f normal = face({b + 2 * q, b + 2 * q + 1, b + 2 * q + 3, b + 2 * q + 2});
-                    normals[b + 2 * q + 2] = normals[b + 2 * q + 3] = normal;
-                    if(q == 0)
-                        normals[b] = normals[b + 1] = normal;
-                }
-                break;
+                const Vec3f normal     = face({b + 2 * q, b + 2 * q + 1, b + 2 * q + 3, b + 2 * q + 2});
+                normals[b + 2 * q + 2] = normals[b + 2 * q + 3] = normal;
+                if(q == 0)
+                    normals[b] = normals[b + 1] = normal;
             }
-            default:
-                break; // points and lines keep the default
+            break;
+        }
+        default:
+            break; // points and lines keep the default
         }
     }
     GeoStream::storeAttribute<GeoVec3fProperty>(geo, Geometry::NormalsIndex, normals);

@@ -48,12 +48,18 @@ Color3f distinctColor(UInt32 i)
     const Real32 v = 0.95f, p = 0.25f, q = v - (v - p) * f, t = p + (v - p) * f;
     switch(Int32(hue) % 6)
     {
-        case 0: return Color3f(v, t, p);
-        case 1: return Color3f(q, v, p);
-        case 2: return Color3f(p, v, t);
-        case 3: return Color3f(p, q, v);
-        case 4: return Color3f(t, p, v);
-        default: return Color3f(v, p, q);
+    case 0:
+        return Color3f(v, t, p);
+    case 1:
+        return Color3f(q, v, p);
+    case 2:
+        return Color3f(p, v, t);
+    case 3:
+        return Color3f(p, q, v);
+    case 4:
+        return Color3f(t, p, v);
+    default:
+        return Color3f(v, p, q);
     }
 }
 } // namespace
@@ -69,7 +75,7 @@ Int32 createOptimizedPrimitives(Geometry* geo, UInt32 iteration, bool createStri
     const std::vector<GeoStream::Run> runs = GeoStream::collectRuns(geo);
 
     // Triangles over vertex ids: stream vertices reading the same data are one vertex.
-    const GeoStream::VertexIds         ids = GeoStream::identifyByIndices(geo, n);
+    const GeoStream::VertexIds          ids = GeoStream::identifyByIndices(geo, n);
     std::vector<StripBuilder::Triangle> tris;
     for(TriangleIterator it = geo->beginTriangles(); it != geo->endTriangles(); ++it)
     {
@@ -127,9 +133,9 @@ void createConvexPrimitives(Geometry* geo)
 {
     if(!GeoStream::usable(geo, "createConvexPrimitives"))
         return;
-    const std::vector<GeoStream::Run> runs = GeoStream::collectRuns(geo);
-    const UInt32                      n    = GeoStream::streamLength(runs);
-    const std::vector<UInt32>         posIndex = GeoStream::slotIndices(geo, Geometry::PositionsIndex, n);
+    const std::vector<GeoStream::Run> runs      = GeoStream::collectRuns(geo);
+    const UInt32                      n         = GeoStream::streamLength(runs);
+    const std::vector<UInt32>         posIndex  = GeoStream::slotIndices(geo, Geometry::PositionsIndex, n);
     const GeoVectorProperty*          positions = geo->getPositions();
 
     PrimitiveList result;

@@ -35,8 +35,8 @@ void GeoProperty::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector
 
 void GeoProperty::dump(UInt32 uiIndent, const BitVector) const
 {
-    SLOG << std::string(uiIndent, ' ') << getType().getName() << " " << size() << " values of "
-         << getDimension() << " components" << std::endl;
+    SLOG << std::string(uiIndent, ' ') << getType().getName() << " " << size() << " values of " << getDimension()
+         << " components" << std::endl;
 }
 
 void GeoProperty::initMethod(InitPhase ePhase)

@@ -13,15 +13,15 @@ class OSG_SYSTEM_DLLMAPPING GeoProperty : public GeoPropertyBase
     typedef GeoPropertyBase Inherited;
 
     // The layout of the values, as OpenGL takes them.
-    virtual UInt32 getFormat() const = 0;     // type of one component (GL_FLOAT, GL_UNSIGNED_INT, ...)
-    virtual UInt32 getFormatSize() const = 0; // bytes of one component
-    virtual UInt32 getDimension() const = 0;  // components per value
-    virtual UInt32 getStride() const = 0;     // bytes from one value to the next
-    virtual const UInt8* getData() const = 0; // the first value; null when empty
+    virtual UInt32       getFormat() const     = 0; // type of one component (GL_FLOAT, GL_UNSIGNED_INT, ...)
+    virtual UInt32       getFormatSize() const = 0; // bytes of one component
+    virtual UInt32       getDimension() const  = 0; // components per value
+    virtual UInt32       getStride() const     = 0; // bytes from one value to the next
+    virtual const UInt8* getData() const       = 0; // the first value; null when empty
 
-    virtual SizeT size() const = 0;
-    virtual void  clear() = 0;
-    virtual void  resize(SizeT newSize) = 0;
+    virtual SizeT size() const           = 0;
+    virtual void  clear()                = 0;
+    virtual void  resize(SizeT newSize)  = 0;
     virtual void  reserve(SizeT newSize) = 0;
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;

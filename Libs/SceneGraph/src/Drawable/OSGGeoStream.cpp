@@ -135,8 +135,8 @@ void storeSingleIndexed(Geometry* geo, UInt32 n, const VertexIds& ids)
 {
     // Slots sharing a property and an index keep sharing the new property.
     typedef std::pair<const GeoVectorProperty*, const GeoIntegralProperty*> Source;
-    std::map<Source, GeoVectorPropertyRecPtr>                             made;
-    std::vector<std::pair<UInt16, GeoVectorPropertyRecPtr>>               slots;
+    std::map<Source, GeoVectorPropertyRecPtr>                               made;
+    std::vector<std::pair<UInt16, GeoVectorPropertyRecPtr>>                 slots;
 
     for(UInt16 slot : usedSlots(geo))
     {

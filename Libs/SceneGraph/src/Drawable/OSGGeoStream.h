@@ -4,8 +4,8 @@
 // vertices, and storing a per-vertex attribute into a slot.
 #pragma once
 
-#include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
+#include "OSGGeoProperties.h"
 
 #include <cstring>
 #include <string>
@@ -112,8 +112,8 @@ void storeAttribute(Geometry* geo, UInt16 slot, const std::vector<typename Prope
     ids.reserve(n);
     for(const ValueT& v : values)
     {
-        auto inserted = known.emplace(std::string(reinterpret_cast<const char*>(&v), sizeof(ValueT)),
-                                      UInt32(stored.size()));
+        auto inserted =
+            known.emplace(std::string(reinterpret_cast<const char*>(&v), sizeof(ValueT)), UInt32(stored.size()));
         if(inserted.second)
             stored.push_back(v);
         ids.push_back(inserted.first->second);

@@ -70,10 +70,10 @@ void calcVertexTangentsProp(Geometry* geo, UInt32 srcTexProp, UInt32 srcNormalPr
         Vec2f uv[3];
         for(Int32 k = 0; k < 3; ++k)
             uv[k] = texCoords->getValue<Vec2f>(texIndex[UInt32(it.getIndex(k))]);
-        const Vec3f  e1 = it.getPosition(1) - it.getPosition(0);
-        const Vec3f  e2 = it.getPosition(2) - it.getPosition(0);
-        const Vec2f  d1 = uv[1] - uv[0];
-        const Vec2f  d2 = uv[2] - uv[0];
+        const Vec3f  e1  = it.getPosition(1) - it.getPosition(0);
+        const Vec3f  e2  = it.getPosition(2) - it.getPosition(0);
+        const Vec2f  d1  = uv[1] - uv[0];
+        const Vec2f  d2  = uv[2] - uv[0];
         const Real32 det = d1[0] * d2[1] - d2[0] * d1[1];
         if(osgAbs(det) < Eps * Eps)
             continue; // texture coordinates without area give no direction

@@ -13,9 +13,18 @@ namespace OSG
 
 // The fourth component a value gets when it is widened from fewer components:
 // 1 for points (homogeneous w) and RGBA colours (opaque), 0 for vectors.
-template <class ValueT, UInt32 SizeI> Real32 geoWidenedW(const Point<ValueT, SizeI>*) { return 1.f; }
-template <class ValueT> Real32 geoWidenedW(const Color4<ValueT>*) { return 1.f; }
-inline Real32 geoWidenedW(const void*) { return 0.f; }
+template <class ValueT, UInt32 SizeI> Real32 geoWidenedW(const Point<ValueT, SizeI>*)
+{
+    return 1.f;
+}
+template <class ValueT> Real32 geoWidenedW(const Color4<ValueT>*)
+{
+    return 1.f;
+}
+inline Real32 geoWidenedW(const void*)
+{
+    return 0.f;
+}
 
 class OSG_SYSTEM_DLLMAPPING GeoVectorProperty : public GeoVectorPropertyBase
 {
@@ -53,7 +62,7 @@ class OSG_SYSTEM_DLLMAPPING GeoVectorProperty : public GeoVectorPropertyBase
     virtual void getGenericValue(MaxTypeT& value, SizeT index) const = 0;
     // `value` holds `dimension` meaningful components.
     virtual void setGenericValue(const MaxTypeT& value, UInt32 dimension, SizeT index) = 0;
-    virtual void pushGenericValue(const MaxTypeT& value, UInt32 dimension) = 0;
+    virtual void pushGenericValue(const MaxTypeT& value, UInt32 dimension)             = 0;
 
     // A copy holding the same values (no geometry uses it yet).
     GeoVectorPropertyTransitPtr clone() const { return dynamic_pointer_cast<GeoVectorProperty>(shallowCopy()); }

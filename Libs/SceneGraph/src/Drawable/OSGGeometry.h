@@ -10,9 +10,9 @@
 
 #include "OSGGeometryBase.h"
 
-#include "OSGGL.h"
 #include "OSGGeoIntegralProperty.h"
 #include "OSGGeoVectorProperty.h"
+#include "OSGGL.h"
 #include "OSGPrimitiveIterator.h"
 #include "OSGTriangleIterator.h"
 

@@ -1,18 +1,18 @@
 #include "OSGGeometryGL.h"
 
-#include "OSGDrawEnv.h"
 #include "OSGDrawable.h"
-#include "OSGGL.h"
+#include "OSGDrawEnv.h"
 #include "OSGGeometry.h"
+#include "OSGGL.h"
 #include "OSGLog.h"
 #include "OSGRenderActionBase.h"
 #include "OSGStatCollector.h"
 #include "OSGWindow.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
-#include <array>
 #include <vector>
 
 namespace OSG
@@ -30,10 +30,10 @@ namespace
 // Where one slot's values lie in the vertex buffer.
 struct AttribLayout
 {
-    UInt16 slot;
-    UInt32 offset;
-    GLenum type;
-    GLint  dim;
+    UInt16  slot;
+    UInt32  offset;
+    GLenum  type;
+    GLint   dim;
     GLsizei stride;
 };
 
@@ -47,13 +47,13 @@ struct PrimitiveRun
 // What a geometry looks like to OpenGL, rebuilt when the geometry changes.
 struct GeometryGLData
 {
-    const Geometry*           geo      = nullptr;
-    bool                      dirty    = true;
-    UInt32                    glObject = 0; // two ids: vertex buffer, index buffer
-    bool                      indexed  = false;
-    GLenum                    indexType = GL_UNSIGNED_INT;
-    UInt32                    indexSize = 4;
-    bool                      deindex   = false;
+    const Geometry*           geo         = nullptr;
+    bool                      dirty       = true;
+    UInt32                    glObject    = 0; // two ids: vertex buffer, index buffer
+    bool                      indexed     = false;
+    GLenum                    indexType   = GL_UNSIGNED_INT;
+    UInt32                    indexSize   = 4;
+    bool                      deindex     = false;
     UInt32                    vertexCount = 0; // values per slot in the buffer
     UInt32                    vertexBytes = 0;
     std::vector<AttribLayout> attribs;
@@ -88,7 +88,7 @@ class GeometryGLTable
 
   private:
     typedef std::array<std::unique_ptr<GeometryGLData>, PageSize> Page;
-    std::vector<std::unique_ptr<Page>> _pages;
+    std::vector<std::unique_ptr<Page>>                            _pages;
 };
 
 GeometryGLTable& glDataTable()
@@ -102,17 +102,32 @@ void countPrimitive(GeometryGLData& data, GLenum type, UInt32 n)
     data.nVertices += n;
     switch(type)
     {
-        case GL_POINTS: data.nPoints += n; break;
-        case GL_LINES: data.nLines += n / 2; break;
-        case GL_LINE_STRIP: data.nLines += n > 1 ? n - 1 : 0; break;
-        case GL_LINE_LOOP: data.nLines += n > 1 ? n : 0; break;
-        case GL_TRIANGLES: data.nTriangles += n / 3; break;
-        case GL_QUADS: data.nTriangles += (n / 4) * 2; break;
-        case GL_TRIANGLE_STRIP:
-        case GL_TRIANGLE_FAN:
-        case GL_POLYGON:
-        case GL_QUAD_STRIP: data.nTriangles += n > 2 ? n - 2 : 0; break;
-        default: break;
+    case GL_POINTS:
+        data.nPoints += n;
+        break;
+    case GL_LINES:
+        data.nLines += n / 2;
+        break;
+    case GL_LINE_STRIP:
+        data.nLines += n > 1 ? n - 1 : 0;
+        break;
+    case GL_LINE_LOOP:
+        data.nLines += n > 1 ? n : 0;
+        break;
+    case GL_TRIANGLES:
+        data.nTriangles += n / 3;
+        break;
+    case GL_QUADS:
+        data.nTriangles += (n / 4) * 2;
+        break;
+    case GL_TRIANGLE_STRIP:
+    case GL_TRIANGLE_FAN:
+    case GL_POLYGON:
+    case GL_QUAD_STRIP:
+        data.nTriangles += n > 2 ? n - 2 : 0;
+        break;
+    default:
+        break;
     }
 }
 
@@ -121,9 +136,13 @@ GLenum indexTypeOf(const GeoIntegralProperty* index, UInt32& size)
     size = index->getFormatSize();
     switch(index->getFormat())
     {
-        case GL_UNSIGNED_BYTE: return GL_UNSIGNED_BYTE;
-        case GL_UNSIGNED_SHORT: return GL_UNSIGNED_SHORT;
-        default: size = 4; return GL_UNSIGNED_INT;
+    case GL_UNSIGNED_BYTE:
+        return GL_UNSIGNED_BYTE;
+    case GL_UNSIGNED_SHORT:
+        return GL_UNSIGNED_SHORT;
+    default:
+        size = 4;
+        return GL_UNSIGNED_INT;
     }
 }
 
@@ -146,15 +165,15 @@ void rebuild(const Geometry* geo, GeometryGLData& data)
     {
         if(it.getLength() == 0)
             continue;
-        data.runs.push_back(PrimitiveRun{static_cast<GLenum>(it.getType()), static_cast<UInt32>(it.getIndex(0u)),
-                                         it.getLength()});
+        data.runs.push_back(
+            PrimitiveRun{static_cast<GLenum>(it.getType()), static_cast<UInt32>(it.getIndex(0u)), it.getLength()});
         countPrimitive(data, it.getType(), it.getLength());
         streamLength = std::max(streamLength, static_cast<UInt32>(it.getIndex(0u)) + it.getLength());
     }
     if(data.runs.empty())
         return;
 
-    data.deindex = !geo->isSingleIndex();
+    data.deindex                     = !geo->isSingleIndex();
     const GeoIntegralProperty* index = geo->getIndices();
     // Values OpenGL reads from each array: an index beyond a property's end, or a
     // property shorter than the stream, would make it read past the buffer; de-indexing
@@ -275,11 +294,9 @@ GeometryGLData& glDataOf(Geometry* geo)
         entry.reset(new GeometryGLData);
         entry->geo          = geo;
         GeometryGLData* raw = entry.get();
-        entry->glObject     = Window::registerGLObject(
-            [raw](DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode, UInt64) {
-                return handleGL(raw, env, osgId, mode);
-            },
-            &destroyGL, 2);
+        entry->glObject     = Window::registerGLObject([raw](DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode,
+                                                         UInt64) { return handleGL(raw, env, osgId, mode); },
+                                                   &destroyGL, 2);
     }
     return *entry;
 }
@@ -289,36 +306,36 @@ void enableArray(const AttribLayout& layout)
     const GLvoid* ptr = reinterpret_cast<const GLvoid*>(static_cast<uintptr_t>(layout.offset));
     switch(layout.slot)
     {
-        case Geometry::PositionsIndex:
-            glEnableClientState(GL_VERTEX_ARRAY);
-            glVertexPointer(layout.dim, layout.type, layout.stride, ptr);
-            break;
-        case Geometry::NormalsIndex:
-            glEnableClientState(GL_NORMAL_ARRAY);
-            glNormalPointer(layout.type, layout.stride, ptr);
-            break;
-        case Geometry::ColorsIndex:
-            glEnableClientState(GL_COLOR_ARRAY);
-            glColorPointer(layout.dim, layout.type, layout.stride, ptr);
-            break;
-        case Geometry::SecondaryColorsIndex:
-            glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
-            glSecondaryColorPointer(3, layout.type, layout.stride, ptr);
-            break;
-        default:
-            if(layout.slot >= Geometry::TexCoordsIndex)
-            {
-                glClientActiveTexture(GL_TEXTURE0 + (layout.slot - Geometry::TexCoordsIndex));
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                glTexCoordPointer(layout.dim, layout.type, layout.stride, ptr);
-                glClientActiveTexture(GL_TEXTURE0);
-            }
-            else
-            {
-                glEnableVertexAttribArray(layout.slot);
-                glVertexAttribPointer(layout.slot, layout.dim, layout.type, GL_FALSE, layout.stride, ptr);
-            }
-            break;
+    case Geometry::PositionsIndex:
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(layout.dim, layout.type, layout.stride, ptr);
+        break;
+    case Geometry::NormalsIndex:
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(layout.type, layout.stride, ptr);
+        break;
+    case Geometry::ColorsIndex:
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(layout.dim, layout.type, layout.stride, ptr);
+        break;
+    case Geometry::SecondaryColorsIndex:
+        glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
+        glSecondaryColorPointer(3, layout.type, layout.stride, ptr);
+        break;
+    default:
+        if(layout.slot >= Geometry::TexCoordsIndex)
+        {
+            glClientActiveTexture(GL_TEXTURE0 + (layout.slot - Geometry::TexCoordsIndex));
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(layout.dim, layout.type, layout.stride, ptr);
+            glClientActiveTexture(GL_TEXTURE0);
+        }
+        else
+        {
+            glEnableVertexAttribArray(layout.slot);
+            glVertexAttribPointer(layout.slot, layout.dim, layout.type, GL_FALSE, layout.stride, ptr);
+        }
+        break;
     }
 }
 
@@ -326,20 +343,28 @@ void disableArray(const AttribLayout& layout)
 {
     switch(layout.slot)
     {
-        case Geometry::PositionsIndex: glDisableClientState(GL_VERTEX_ARRAY); break;
-        case Geometry::NormalsIndex: glDisableClientState(GL_NORMAL_ARRAY); break;
-        case Geometry::ColorsIndex: glDisableClientState(GL_COLOR_ARRAY); break;
-        case Geometry::SecondaryColorsIndex: glDisableClientState(GL_SECONDARY_COLOR_ARRAY); break;
-        default:
-            if(layout.slot >= Geometry::TexCoordsIndex)
-            {
-                glClientActiveTexture(GL_TEXTURE0 + (layout.slot - Geometry::TexCoordsIndex));
-                glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-                glClientActiveTexture(GL_TEXTURE0);
-            }
-            else
-                glDisableVertexAttribArray(layout.slot);
-            break;
+    case Geometry::PositionsIndex:
+        glDisableClientState(GL_VERTEX_ARRAY);
+        break;
+    case Geometry::NormalsIndex:
+        glDisableClientState(GL_NORMAL_ARRAY);
+        break;
+    case Geometry::ColorsIndex:
+        glDisableClientState(GL_COLOR_ARRAY);
+        break;
+    case Geometry::SecondaryColorsIndex:
+        glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
+        break;
+    default:
+        if(layout.slot >= Geometry::TexCoordsIndex)
+        {
+            glClientActiveTexture(GL_TEXTURE0 + (layout.slot - Geometry::TexCoordsIndex));
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            glClientActiveTexture(GL_TEXTURE0);
+        }
+        else
+            glDisableVertexAttribArray(layout.slot);
+        break;
     }
 }
 

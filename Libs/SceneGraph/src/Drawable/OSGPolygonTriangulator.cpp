@@ -9,9 +9,9 @@ namespace OSG
 PolygonTriangulator::PolygonTriangulator(const std::vector<Pnt3f>& corners) : _u(), _v(), _sign(1.), _tolerance(0.)
 {
     // Newell's normal picks the plane to project onto.
-    Real64       normal[3] = {0., 0., 0.};
-    const SizeT  count     = corners.size();
-    Real64       extent    = 0.;
+    Real64      normal[3] = {0., 0., 0.};
+    const SizeT count     = corners.size();
+    Real64      extent    = 0.;
     for(SizeT i = 0; i < count; ++i)
     {
         const Pnt3f& a = corners[i];
@@ -68,7 +68,7 @@ std::vector<UInt32> PolygonTriangulator::triangulate() const
     std::vector<UInt32> triangles;
     while(left.size() > 3)
     {
-        const SizeT count = left.size();
+        const SizeT count   = left.size();
         bool        clipped = false;
         for(SizeT i = 0; i < count && !clipped; ++i)
         {
@@ -78,7 +78,7 @@ std::vector<UInt32> PolygonTriangulator::triangulate() const
             bool empty = true;
             for(UInt32 p : left)
             {
-                const bool corner = p == a || p == b || p == c;
+                const bool corner    = p == a || p == b || p == c;
                 const bool samePlace = (_u[p] == _u[a] && _v[p] == _v[a]) || (_u[p] == _u[b] && _v[p] == _v[b]) ||
                                        (_u[p] == _u[c] && _v[p] == _v[c]);
                 if(!corner && !samePlace && inside(p, a, b, c))

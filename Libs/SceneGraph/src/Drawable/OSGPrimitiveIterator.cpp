@@ -26,8 +26,7 @@ Int32 getGeoPropertyIndex(const Geometry* geo, UInt16 slot, UInt32 streamIndex)
 PrimitiveIterator::PrimitiveIterator()
     : _geo(nullptr), _types(nullptr), _lengths(nullptr), _primCount(0), _available(0), _primIndex(0), _offset(0),
       _type(0), _length(0)
-{
-}
+{}
 
 PrimitiveIterator::PrimitiveIterator(const Geometry* geo) : PrimitiveIterator()
 {
@@ -39,11 +38,11 @@ PrimitiveIterator::PrimitiveIterator(const Geometry* geo) : PrimitiveIterator()
     _lengths = geo->getLengths();
 
     const GeoIntegralProperty* posIndex = geo->getIndices();
-    _available = UInt32(posIndex != nullptr ? posIndex->size() : geo->getPositions()->size());
+    _available                          = UInt32(posIndex != nullptr ? posIndex->size() : geo->getPositions()->size());
 
     // Without lengths, the first type covers all the data.
-    _primCount = UInt32(_lengths != nullptr ? std::min(_types->size(), _lengths->size())
-                                            : std::min<SizeT>(_types->size(), 1));
+    _primCount =
+        UInt32(_lengths != nullptr ? std::min(_types->size(), _lengths->size()) : std::min<SizeT>(_types->size(), 1));
     load();
 }
 

@@ -10,8 +10,8 @@ namespace
 {
 // One face of a box or a plane: a grid of `resU` x `resV` cells spanning `sizeU` along
 // `u` and `sizeV` along `v` around `centre`, facing u x v; rows of triangle strips.
-void addGrid(SimpleGeoBuilder& builder, const Pnt3f& centre, const Vec3f& u, const Vec3f& v, Real32 sizeU,
-             Real32 sizeV, UInt32 resU, UInt32 resV)
+void addGrid(SimpleGeoBuilder& builder, const Pnt3f& centre, const Vec3f& u, const Vec3f& v, Real32 sizeU, Real32 sizeV,
+             UInt32 resU, UInt32 resV)
 {
     Vec3f normal = u.cross(v);
     normal.normalize();
@@ -20,7 +20,7 @@ void addGrid(SimpleGeoBuilder& builder, const Pnt3f& centre, const Vec3f& u, con
     for(UInt32 y = 0; y <= resV; ++y)
         for(UInt32 x = 0; x <= resU; ++x)
         {
-            const Pnt3f p = centre + u * (Real32(x) * stepU - sizeU / 2) + v * (Real32(y) * stepV - sizeV / 2);
+            const Pnt3f  p = centre + u * (Real32(x) * stepU - sizeU / 2) + v * (Real32(y) * stepV - sizeV / 2);
             const UInt32 i = builder.vertex(p, normal, Vec2f(Real32(x) / Real32(resU), Real32(y) / Real32(resV)));
             if(x == 0 && y == 0)
                 first = i;

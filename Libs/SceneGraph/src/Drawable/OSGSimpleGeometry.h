@@ -19,16 +19,16 @@ OSG_SYSTEM_DLLMAPPING NodeTransitPtr     makePlane(Real32 xsize, Real32 ysize, U
 
 // A box centred at the origin; each face a grid of cells (`hor` along x, `vert` along y,
 // `depth` along z), its own vertices with the face's normal.
-OSG_SYSTEM_DLLMAPPING GeometryTransitPtr makeBoxGeo(Real32 xsize, Real32 ysize, Real32 zsize, UInt16 hor,
-                                                    UInt16 vert, UInt16 depth);
-OSG_SYSTEM_DLLMAPPING NodeTransitPtr makeBox(Real32 xsize, Real32 ysize, Real32 zsize, UInt16 hor, UInt16 vert,
-                                             UInt16 depth);
+OSG_SYSTEM_DLLMAPPING GeometryTransitPtr makeBoxGeo(Real32 xsize, Real32 ysize, Real32 zsize, UInt16 hor, UInt16 vert,
+                                                    UInt16 depth);
+OSG_SYSTEM_DLLMAPPING NodeTransitPtr     makeBox(Real32 xsize, Real32 ysize, Real32 zsize, UInt16 hor, UInt16 vert,
+                                                 UInt16 depth);
 
 // A cone along y centred at the origin, apex at +height/2, base circle at -height/2.
 OSG_SYSTEM_DLLMAPPING GeometryTransitPtr makeConeGeo(Real32 height, Real32 botradius, UInt16 sides, bool doSide,
                                                      bool doBottom);
-OSG_SYSTEM_DLLMAPPING NodeTransitPtr makeCone(Real32 height, Real32 botradius, UInt16 sides, bool doSide,
-                                              bool doBottom);
+OSG_SYSTEM_DLLMAPPING NodeTransitPtr     makeCone(Real32 height, Real32 botradius, UInt16 sides, bool doSide,
+                                                  bool doBottom);
 
 // A cylinder along y centred at the origin.
 OSG_SYSTEM_DLLMAPPING GeometryTransitPtr makeCylinderGeo(Real32 height, Real32 radius, UInt16 sides, bool doSide,
@@ -40,7 +40,7 @@ OSG_SYSTEM_DLLMAPPING NodeTransitPtr makeCylinder(Real32 height, Real32 radius, 
 // it) along a circle of radius `outerRadius` (with `rings` steps).
 OSG_SYSTEM_DLLMAPPING GeometryTransitPtr makeTorusGeo(Real32 innerRadius, Real32 outerRadius, UInt16 sides,
                                                       UInt16 rings);
-OSG_SYSTEM_DLLMAPPING NodeTransitPtr makeTorus(Real32 innerRadius, Real32 outerRadius, UInt16 sides, UInt16 rings);
+OSG_SYSTEM_DLLMAPPING NodeTransitPtr     makeTorus(Real32 innerRadius, Real32 outerRadius, UInt16 sides, UInt16 rings);
 
 // A sphere around the origin: an icosahedron whose triangles are split in four `depth`
 // times (10 * 4^depth + 2 vertices); depth 0 is the icosahedron.

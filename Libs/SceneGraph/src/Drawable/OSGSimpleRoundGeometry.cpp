@@ -104,8 +104,7 @@ GeometryTransitPtr makeCylinderGeo(Real32 height, Real32 radius, UInt16 sides, b
 GeometryTransitPtr makeTorusGeo(Real32 innerRadius, Real32 outerRadius, UInt16 sides, UInt16 rings)
 {
     const Real64 vertices = (Real64(sides) + 1) * (Real64(rings) + 1);
-    if(!SimpleGeoBuilder::accept("makeTorus", sides >= 3 && rings >= 3 && innerRadius > 0 && outerRadius > 0,
-                                 vertices))
+    if(!SimpleGeoBuilder::accept("makeTorus", sides >= 3 && rings >= 3 && innerRadius > 0 && outerRadius > 0, vertices))
         return GeometryTransitPtr();
 
     SimpleGeoBuilder builder((UInt64(vertices)));
@@ -147,7 +146,8 @@ GeometryTransitPtr makeLatLongSphereGeo(UInt16 latres, UInt16 longres, Real32 ra
         {
             const Real32 lambda = 2.f * Pi * Real32(j % longres) / Real32(longres);
             const Vec3f  n      = radial(lambda) * std::cos(theta) + Vec3f(0, std::sin(theta), 0);
-            builder.vertex(Pnt3f(0, 0, 0) + n * radius, n, Vec2f(Real32(j) / Real32(longres), Real32(i) / Real32(latres)));
+            builder.vertex(Pnt3f(0, 0, 0) + n * radius, n,
+                           Vec2f(Real32(j) / Real32(longres), Real32(i) / Real32(latres)));
         }
     }
     for(UInt32 i = 0; i < latres; ++i)
@@ -202,7 +202,7 @@ GeometryTransitPtr makeSphereGeo(UInt16 depth, Real32 radius)
     for(UInt16 level = 0; level < depth; ++level)
     {
         std::map<std::pair<UInt32, UInt32>, UInt32> middles;
-        auto middle = [&](UInt32 a, UInt32 b) {
+        auto                                        middle = [&](UInt32 a, UInt32 b) {
             const auto key   = std::make_pair(std::min(a, b), std::max(a, b));
             auto       found = middles.find(key);
             if(found != middles.end())

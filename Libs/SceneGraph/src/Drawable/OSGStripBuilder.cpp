@@ -126,8 +126,8 @@ std::vector<UInt32> StripBuilder::growStrip(UInt32 start, UInt32 rotation, UInt3
     return strip;
 }
 
-UInt32 StripBuilder::stripPass(const std::vector<UInt32>& order, UInt32 mark,
-                               std::vector<std::vector<UInt32>>& strips, std::vector<UInt32>& single)
+UInt32 StripBuilder::stripPass(const std::vector<UInt32>& order, UInt32 mark, std::vector<std::vector<UInt32>>& strips,
+                               std::vector<UInt32>& single)
 {
     UInt32              cost = 0;
     std::vector<UInt32> taken;
@@ -179,7 +179,7 @@ StripBuilder::Result StripBuilder::build(bool makeStrips, bool makeFans, UInt32 
 
     // First pass: triangles with the fewest free neighbours first (they are the hardest
     // to reach later); further passes: shuffled orders.
-    std::vector<UInt32> order = free;
+    std::vector<UInt32> order          = free;
     auto                freeNeighbours = [&](UInt32 t) {
         UInt32 count = 0;
         for(UInt32 k = 0; k < 3; ++k)

@@ -20,8 +20,8 @@ class StripBuilder
 
     struct Result
     {
-        std::vector<std::vector<UInt32>> fans;   // GL_TRIANGLE_FAN vertex lists
-        std::vector<std::vector<UInt32>> strips; // GL_TRIANGLE_STRIP vertex lists
+        std::vector<std::vector<UInt32>> fans;      // GL_TRIANGLE_FAN vertex lists
+        std::vector<std::vector<UInt32>> strips;    // GL_TRIANGLE_STRIP vertex lists
         std::vector<UInt32>              triangles; // GL_TRIANGLES vertex list
     };
 
@@ -48,7 +48,7 @@ class StripBuilder
     std::vector<Triangle> _tris;
     std::vector<UInt32>   _offset; // triangles around each vertex (compressed rows)
     std::vector<UInt32>   _around;
-    std::vector<UInt32>   _owner;  // 0 = free, else the mark of whoever took the triangle
+    std::vector<UInt32>   _owner; // 0 = free, else the mark of whoever took the triangle
 };
 
 } // namespace OSG

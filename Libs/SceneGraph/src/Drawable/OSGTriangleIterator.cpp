@@ -9,18 +9,18 @@ UInt32 TriangleIterator::countTriangles(UInt32 type, UInt32 length)
 {
     switch(type)
     {
-        case GL_TRIANGLES:
-            return length / 3;
-        case GL_TRIANGLE_STRIP:
-        case GL_TRIANGLE_FAN:
-        case GL_POLYGON:
-            return length >= 3 ? length - 2 : 0;
-        case GL_QUADS:
-            return (length / 4) * 2;
-        case GL_QUAD_STRIP:
-            return length >= 4 ? ((length - 2) / 2) * 2 : 0;
-        default:
-            return 0; // points, lines and unknown types
+    case GL_TRIANGLES:
+        return length / 3;
+    case GL_TRIANGLE_STRIP:
+    case GL_TRIANGLE_FAN:
+    case GL_POLYGON:
+        return length >= 3 ? length - 2 : 0;
+    case GL_QUADS:
+        return (length / 4) * 2;
+    case GL_QUAD_STRIP:
+        return length >= 4 ? ((length - 2) / 2) * 2 : 0;
+    default:
+        return 0; // points, lines and unknown types
     }
 }
 
@@ -28,45 +28,42 @@ void TriangleIterator::getCorners(UInt32 type, UInt32 t, UInt32 c[3])
 {
     switch(type)
     {
-        case GL_TRIANGLES:
-            c[0] = 3 * t, c[1] = 3 * t + 1, c[2] = 3 * t + 2;
-            break;
-        case GL_TRIANGLE_STRIP:
-            // Every second triangle is turned back to keep the strip's winding.
-            if(t % 2 == 0)
-                c[0] = t, c[1] = t + 1, c[2] = t + 2;
-            else
-                c[0] = t + 1, c[1] = t, c[2] = t + 2;
-            break;
-        case GL_QUADS:
-        {
-            UInt32 q = 4 * (t / 2);
-            if(t % 2 == 0)
-                c[0] = q, c[1] = q + 1, c[2] = q + 2;
-            else
-                c[0] = q, c[1] = q + 2, c[2] = q + 3;
-            break;
-        }
-        case GL_QUAD_STRIP:
-        {
-            // Quad k is the polygon 2k, 2k+1, 2k+3, 2k+2.
-            UInt32 q = 2 * (t / 2);
-            if(t % 2 == 0)
-                c[0] = q, c[1] = q + 1, c[2] = q + 3;
-            else
-                c[0] = q, c[1] = q + 3, c[2] = q + 2;
-            break;
-        }
-        default: // GL_TRIANGLE_FAN, GL_POLYGON
-            c[0] = 0, c[1] = t + 1, c[2] = t + 2;
-            break;
+    case GL_TRIANGLES:
+        c[0] = 3 * t, c[1] = 3 * t + 1, c[2] = 3 * t + 2;
+        break;
+    case GL_TRIANGLE_STRIP:
+        // Every second triangle is turned back to keep the strip's winding.
+        if(t % 2 == 0)
+            c[0] = t, c[1] = t + 1, c[2] = t + 2;
+        else
+            c[0] = t + 1, c[1] = t, c[2] = t + 2;
+        break;
+    case GL_QUADS: {
+        UInt32 q = 4 * (t / 2);
+        if(t % 2 == 0)
+            c[0] = q, c[1] = q + 1, c[2] = q + 2;
+        else
+            c[0] = q, c[1] = q + 2, c[2] = q + 3;
+        break;
+    }
+    case GL_QUAD_STRIP: {
+        // Quad k is the polygon 2k, 2k+1, 2k+3, 2k+2.
+        UInt32 q = 2 * (t / 2);
+        if(t % 2 == 0)
+            c[0] = q, c[1] = q + 1, c[2] = q + 3;
+        else
+            c[0] = q, c[1] = q + 3, c[2] = q + 2;
+        break;
+    }
+    default: // GL_TRIANGLE_FAN, GL_POLYGON
+        c[0] = 0, c[1] = t + 1, c[2] = t + 2;
+        break;
     }
 }
 
 TriangleIterator::TriangleIterator()
     : _prim(), _triInPrim(0), _triCount(0), _triIndex(0), _corner{0, 0, 0}, _posIndex{-1, -1, -1}
-{
-}
+{}
 
 TriangleIterator::TriangleIterator(const Geometry* geo) : TriangleIterator()
 {

@@ -30,16 +30,16 @@ class OSG_SYSTEM_DLLMAPPING TriangleIterator
 
     // Corner `which` (0..2): its stream index (position in the index lists), its index
     // into a slot's property (-1 for an empty slot or missing data), its values.
-    Int32 getIndex(Int32 which) const { return _prim.getIndex(_corner[which]); }
-    Int32 getPropertyIndex(UInt16 slot, Int32 which) const { return _prim.getPropertyIndex(slot, _corner[which]); }
-    Int32 getPositionIndex(Int32 which) const { return _posIndex[which]; }
-    Pnt3f getPosition(Int32 which) const { return _pos[which]; }
-    Int32 getNormalIndex(Int32 which) const;
-    Vec3f getNormal(Int32 which) const;
-    Int32 getColorIndex(Int32 which) const;
+    Int32   getIndex(Int32 which) const { return _prim.getIndex(_corner[which]); }
+    Int32   getPropertyIndex(UInt16 slot, Int32 which) const { return _prim.getPropertyIndex(slot, _corner[which]); }
+    Int32   getPositionIndex(Int32 which) const { return _posIndex[which]; }
+    Pnt3f   getPosition(Int32 which) const { return _pos[which]; }
+    Int32   getNormalIndex(Int32 which) const;
+    Vec3f   getNormal(Int32 which) const;
+    Int32   getColorIndex(Int32 which) const;
     Color3f getColor(Int32 which) const;
-    Int32 getTexCoordsIndex(Int32 which) const;
-    Vec2f getTexCoords(Int32 which) const;
+    Int32   getTexCoordsIndex(Int32 which) const;
+    Vec2f   getTexCoords(Int32 which) const;
 
     // The number of triangles a primitive of `type` with `length` vertices holds, and
     // the vertices (within the primitive) of its triangle `triangle`, counter-clockwise

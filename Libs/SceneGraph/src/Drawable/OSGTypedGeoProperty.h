@@ -3,9 +3,9 @@
 // MField, so the values lie contiguously) and adds typed access.
 #pragma once
 
-#include "OSGGL.h"
 #include "OSGGeoIntegralProperty.h"
 #include "OSGGeoVectorProperty.h"
+#include "OSGGL.h"
 
 #include <type_traits>
 
@@ -14,10 +14,22 @@ namespace OSG
 
 // The OpenGL type of one component.
 template <class ComponentT> struct GeoComponentFormat;
-template <> struct GeoComponentFormat<Real32> { static constexpr UInt32 value = GL_FLOAT; };
-template <> struct GeoComponentFormat<UInt8> { static constexpr UInt32 value = GL_UNSIGNED_BYTE; };
-template <> struct GeoComponentFormat<UInt16> { static constexpr UInt32 value = GL_UNSIGNED_SHORT; };
-template <> struct GeoComponentFormat<UInt32> { static constexpr UInt32 value = GL_UNSIGNED_INT; };
+template <> struct GeoComponentFormat<Real32>
+{
+    static constexpr UInt32 value = GL_FLOAT;
+};
+template <> struct GeoComponentFormat<UInt8>
+{
+    static constexpr UInt32 value = GL_UNSIGNED_BYTE;
+};
+template <> struct GeoComponentFormat<UInt16>
+{
+    static constexpr UInt32 value = GL_UNSIGNED_SHORT;
+};
+template <> struct GeoComponentFormat<UInt32>
+{
+    static constexpr UInt32 value = GL_UNSIGNED_INT;
+};
 
 // Value access shared by the vector and integral mix-ins. BaseT is the generated base
 // of the concrete type (GeoPnt3fPropertyBase, ...), ValueTraitsT says how one value
@@ -25,10 +37,10 @@ template <> struct GeoComponentFormat<UInt32> { static constexpr UInt32 value = 
 template <class BaseT, class ValueTraitsT> class TypedGeoProperty : public BaseT
 {
   public:
-    typedef BaseT                                      Inherited;
-    typedef typename BaseT::MFValuesType               StoredFieldType;
-    typedef typename StoredFieldType::StoredType       StoredType;
-    typedef typename ValueTraitsT::ComponentType       ComponentType;
+    typedef BaseT                                Inherited;
+    typedef typename BaseT::MFValuesType         StoredFieldType;
+    typedef typename StoredFieldType::StoredType StoredType;
+    typedef typename ValueTraitsT::ComponentType ComponentType;
 
     // The reflective getField(id | name) and editField(id | name) stay visible.
     using Inherited::editField;
@@ -61,18 +73,15 @@ template <class BaseT, class ValueTraitsT> class TypedGeoProperty : public BaseT
     void addValue(const StoredType& value) { push_back(value); }
 
     // ---- GeoProperty
-    UInt32 getFormat() const override { return GeoComponentFormat<ComponentType>::value; }
-    UInt32 getFormatSize() const override { return sizeof(ComponentType); }
-    UInt32 getDimension() const override { return ValueTraitsT::Dimension; }
-    UInt32 getStride() const override { return sizeof(StoredType); }
+    UInt32       getFormat() const override { return GeoComponentFormat<ComponentType>::value; }
+    UInt32       getFormatSize() const override { return sizeof(ComponentType); }
+    UInt32       getDimension() const override { return ValueTraitsT::Dimension; }
+    UInt32       getStride() const override { return sizeof(StoredType); }
     const UInt8* getData() const override
     {
         return this->_mfValues.empty() ? nullptr : reinterpret_cast<const UInt8*>(&this->_mfValues[0]);
     }
-    UInt8* editData()
-    {
-        return this->_mfValues.empty() ? nullptr : reinterpret_cast<UInt8*>(&editField()[0]);
-    }
+    UInt8* editData() { return this->_mfValues.empty() ? nullptr : reinterpret_cast<UInt8*>(&editField()[0]); }
 
     SizeT size() const override { return this->_mfValues.size(); }
     void  clear() override { editField().clear(); }
@@ -89,12 +98,12 @@ template <class BaseT, class ValueTraitsT> class TypedGeoProperty : public BaseT
 template <class StoredT> struct GeoVectorValueTraits
 {
     typedef typename StoredT::ValueType ComponentType;
-    static constexpr UInt32                 Dimension = StoredT::_uiSize;
+    static constexpr UInt32             Dimension = StoredT::_uiSize;
 };
 
 template <class StoredT> struct GeoIntegralValueTraits
 {
-    typedef StoredT     ComponentType;
+    typedef StoredT         ComponentType;
     static constexpr UInt32 Dimension = 1;
 };
 
@@ -105,8 +114,8 @@ class TypedGeoVectorProperty
 {
   public:
     typedef TypedGeoProperty<BaseT, GeoVectorValueTraits<typename BaseT::MFValuesType::StoredType>> Inherited;
-    typedef typename Inherited::StoredType StoredType;
-    typedef GeoVectorProperty::MaxTypeT    MaxTypeT;
+    typedef typename Inherited::StoredType                                                          StoredType;
+    typedef GeoVectorProperty::MaxTypeT                                                             MaxTypeT;
 
     void getGenericValue(MaxTypeT& value, SizeT index) const override
     {
@@ -132,7 +141,8 @@ class TypedGeoVectorProperty
     {
         StoredType result(value);
         if(StoredType::_uiSize == 4 && dimension < 4)
-            result[3] = static_cast<typename StoredType::ValueType>(geoWidenedW(static_cast<const StoredType*>(nullptr)));
+            result[3] =
+                static_cast<typename StoredType::ValueType>(geoWidenedW(static_cast<const StoredType*>(nullptr)));
         return result;
     }
 };
@@ -144,8 +154,8 @@ class TypedGeoIntegralProperty
 {
   public:
     typedef TypedGeoProperty<BaseT, GeoIntegralValueTraits<typename BaseT::MFValuesType::StoredType>> Inherited;
-    typedef typename Inherited::StoredType StoredType;
-    typedef GeoIntegralProperty::MaxTypeT  MaxTypeT;
+    typedef typename Inherited::StoredType                                                            StoredType;
+    typedef GeoIntegralProperty::MaxTypeT                                                             MaxTypeT;
 
     MaxTypeT getGenericValue(SizeT index) const override
     {
@@ -165,19 +175,19 @@ class TypedGeoIntegralProperty
 };
 
 // The hand-written class of a concrete property type: the mix-in over its generated base.
-#define OSG_TYPED_GEO_PROPERTY_CLASS(ClassName, MixIn)                                                   \
-    class OSG_SYSTEM_DLLMAPPING ClassName : public MixIn<ClassName##Base>                                \
-    {                                                                                                  \
-      public:                                                                                          \
-        typedef MixIn<ClassName##Base> Inherited;                                                      \
-                                                                                                       \
-      protected:                                                                                       \
-        friend class FieldContainer;                                                                   \
-        friend class ClassName##Base;                                                                  \
-                                                                                                       \
-        ClassName() = default;                                                                         \
-        ClassName(const ClassName& source) : Inherited(source) {}                                      \
-        ~ClassName() override = default;                                                               \
+#define OSG_TYPED_GEO_PROPERTY_CLASS(ClassName, MixIn)                                                                 \
+    class OSG_SYSTEM_DLLMAPPING ClassName : public MixIn<ClassName##Base>                                              \
+    {                                                                                                                  \
+      public:                                                                                                          \
+        typedef MixIn<ClassName##Base> Inherited;                                                                      \
+                                                                                                                       \
+      protected:                                                                                                       \
+        friend class FieldContainer;                                                                                   \
+        friend class ClassName##Base;                                                                                  \
+                                                                                                                       \
+        ClassName() = default;                                                                                         \
+        ClassName(const ClassName& source) : Inherited(source) {}                                                      \
+        ~ClassName() override = default;                                                                               \
     }
 
 } // namespace OSG

@@ -27,8 +27,7 @@ const FieldType& SFAttachmentPtrMap::getClassType()
 
 SFAttachmentPtrMap::SFAttachmentPtrMap(FieldContainer* pEnclosing, UInt16 uiFieldId)
     : _pEnclosingObj(pEnclosing), _uiFieldId(uiFieldId)
-{
-}
+{}
 
 SFAttachmentPtrMap::~SFAttachmentPtrMap()
 {

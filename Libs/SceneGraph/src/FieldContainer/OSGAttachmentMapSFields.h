@@ -44,7 +44,7 @@ class OSG_SYSTEM_DLLMAPPING SFAttachmentPtrMap
     SFAttachmentPtrMap(FieldContainer* pEnclosing, UInt16 uiFieldId);
     ~SFAttachmentPtrMap();
 
-    SFAttachmentPtrMap(const SFAttachmentPtrMap&) = delete;
+    SFAttachmentPtrMap(const SFAttachmentPtrMap&)            = delete;
     SFAttachmentPtrMap& operator=(const SFAttachmentPtrMap&) = delete;
 
     const AttachmentMap& getValue() const { return _fieldValue; }
@@ -52,7 +52,7 @@ class OSG_SYSTEM_DLLMAPPING SFAttachmentPtrMap
 
     // Adds under the attachment's group and `binding`, replacing (and releasing) what
     // was there.
-    void        add(Attachment* pAttachment, UInt16 binding);
+    void add(Attachment* pAttachment, UInt16 binding);
     // Removes the entry of `key` when it holds `pAttachment` (any attachment when null).
     bool        remove(UInt32 key, Attachment* pAttachment = nullptr);
     void        clear();

@@ -18,22 +18,31 @@ namespace OSG
 // distinct from "SFUInt32" though both hold a UInt32.
 const Int32 GLenumNamespace = 1;
 
-#define OSG_FIELD_TRAITS_NAMES(TYPENAME, FIELDNAME)                                                    \
-    static OSG_SYSTEM_DLLMAPPING DataType& getType();                                                  \
-    static const Char8*                    getTypeName() { return TYPENAME; }                          \
-    static const Char8*                    getSName() { return "SF" FIELDNAME; }                       \
-    static const Char8*                    getMName() { return "MF" FIELDNAME; }
+#define OSG_FIELD_TRAITS_NAMES(TYPENAME, FIELDNAME)                                                                    \
+    static OSG_SYSTEM_DLLMAPPING DataType& getType();                                                                  \
+    static const Char8*                    getTypeName()                                                               \
+    {                                                                                                                  \
+        return TYPENAME;                                                                                               \
+    }                                                                                                                  \
+    static const Char8* getSName()                                                                                     \
+    {                                                                                                                  \
+        return "SF" FIELDNAME;                                                                                         \
+    }                                                                                                                  \
+    static const Char8* getMName()                                                                                     \
+    {                                                                                                                  \
+        return "MF" FIELDNAME;                                                                                         \
+    }
 
-#define OSG_POD_FIELD_TRAITS(T, NS, TYPENAME, FIELDNAME)                                               \
-    template <> struct FieldTraits<T, NS> : public FieldTraitsPODTemplateBase<T>                      \
-    {                                                                                                  \
-        OSG_FIELD_TRAITS_NAMES(TYPENAME, FIELDNAME)                                                    \
+#define OSG_POD_FIELD_TRAITS(T, NS, TYPENAME, FIELDNAME)                                                               \
+    template <> struct FieldTraits<T, NS> : public FieldTraitsPODTemplateBase<T>                                       \
+    {                                                                                                                  \
+        OSG_FIELD_TRAITS_NAMES(TYPENAME, FIELDNAME)                                                                    \
     };
 
-#define OSG_VEC_FIELD_TRAITS(T, TYPENAME)                                                              \
-    template <> struct FieldTraits<T, 0> : public FieldTraitsVecTemplateBase<T>                       \
-    {                                                                                                  \
-        OSG_FIELD_TRAITS_NAMES(TYPENAME, TYPENAME)                                                     \
+#define OSG_VEC_FIELD_TRAITS(T, TYPENAME)                                                                              \
+    template <> struct FieldTraits<T, 0> : public FieldTraitsVecTemplateBase<T>                                        \
+    {                                                                                                                  \
+        OSG_FIELD_TRAITS_NAMES(TYPENAME, TYPENAME)                                                                     \
     };
 
 OSG_POD_FIELD_TRAITS(Int8, 0, "Int8", "Int8")

@@ -25,7 +25,7 @@ class OSG_SYSTEM_DLLMAPPING ChangeList
     ChangeList();
     ~ChangeList();
 
-    ChangeList(const ChangeList&) = delete;
+    ChangeList(const ChangeList&)            = delete;
     ChangeList& operator=(const ChangeList&) = delete;
 
     // Stored for the aspect machinery (one aspect here).

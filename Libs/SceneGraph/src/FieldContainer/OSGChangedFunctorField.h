@@ -10,8 +10,7 @@
 namespace OSG
 {
 
-typedef std::function<void(FieldContainer* pContainer, ConstFieldMaskArg whichField, UInt32 origin)>
-    ChangedFunctor;
+typedef std::function<void(FieldContainer* pContainer, ConstFieldMaskArg whichField, UInt32 origin)> ChangedFunctor;
 
 struct ChangedFunctorCallback
 {

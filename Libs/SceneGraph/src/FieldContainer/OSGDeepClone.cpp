@@ -19,8 +19,7 @@ class DeepCloner
   public:
     DeepCloner(DeepClonePredicate share, DeepClonePredicate ignore)
         : _share(std::move(share)), _ignore(std::move(ignore))
-    {
-    }
+    {}
 
     FieldContainer* clone(const FieldContainer* src)
     {

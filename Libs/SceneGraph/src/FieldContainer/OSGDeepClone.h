@@ -13,14 +13,15 @@
 namespace OSG
 {
 
-OSG_SYSTEM_DLLMAPPING FieldContainerTransitPtr deepClone(
-    const FieldContainer* src, const std::vector<const FieldContainerType*>& shareTypes = {},
-    const std::vector<const FieldContainerType*>& ignoreTypes = {},
-    const std::vector<UInt16>& shareGroupIds = {}, const std::vector<UInt16>& ignoreGroupIds = {});
+OSG_SYSTEM_DLLMAPPING FieldContainerTransitPtr deepClone(const FieldContainer*                         src,
+                                                         const std::vector<const FieldContainerType*>& shareTypes  = {},
+                                                         const std::vector<const FieldContainerType*>& ignoreTypes = {},
+                                                         const std::vector<UInt16>& shareGroupIds                  = {},
+                                                         const std::vector<UInt16>& ignoreGroupIds = {});
 
 // The same with predicates: `share` keeps a container by pointer, `ignore` leaves it out.
 typedef std::function<bool(const FieldContainer*)> DeepClonePredicate;
-OSG_SYSTEM_DLLMAPPING FieldContainerTransitPtr deepClone(const FieldContainer* src, const DeepClonePredicate& share,
-                                                         const DeepClonePredicate& ignore);
+OSG_SYSTEM_DLLMAPPING FieldContainerTransitPtr     deepClone(const FieldContainer* src, const DeepClonePredicate& share,
+                                                             const DeepClonePredicate& ignore);
 
 } // namespace OSG

@@ -20,10 +20,8 @@ FieldContainerFactory* FieldContainerFactory::the()
 }
 
 FieldContainerFactory::FieldContainerFactory()
-    : _vGroupNames(1), _vContainers(1, nullptr), _uiNumLiveContainers(0), _pMapper(nullptr),
-      _bInitializing(false)
-{
-}
+    : _vGroupNames(1), _vContainers(1, nullptr), _uiNumLiveContainers(0), _pMapper(nullptr), _bInitializing(false)
+{}
 
 FieldContainerType* FieldContainerFactory::findType(const Char8* szName) const
 {
@@ -72,8 +70,8 @@ FieldContainerTransitPtr FieldContainerFactory::createContainer(const Char8* szN
     const FieldContainerType* type = findType(szName);
     if(type == nullptr)
     {
-        SWARNING << "FieldContainerFactory::createContainer: unknown type \"" << (szName ? szName : "")
-                 << "\"." << std::endl;
+        SWARNING << "FieldContainerFactory::createContainer: unknown type \"" << (szName ? szName : "") << "\"."
+                 << std::endl;
         return FieldContainerTransitPtr();
     }
     return type->createContainer();

@@ -69,8 +69,8 @@ class OSG_SYSTEM_DLLMAPPING FieldContainerFactory
     TypeMap                          _mTypes;
     std::vector<FieldContainerType*> _vPending;
     std::map<std::string, UInt16>    _mGroups;
-    std::vector<std::string>         _vGroupNames;  // index = id
-    std::vector<FieldContainer*>     _vContainers;  // index = id
+    std::vector<std::string>         _vGroupNames; // index = id
+    std::vector<FieldContainer*>     _vContainers; // index = id
     UInt32                           _uiNumLiveContainers;
     ContainerIdMapper*               _pMapper;
     bool                             _bInitializing;

@@ -34,7 +34,7 @@ typedef GetFieldHandlePtr (ReflexiveContainer::*FieldGetMethodSig)() const;
 
 namespace FieldBits
 {
-const BitVector NoField  = 0x0000000000000000ULL;
+const BitVector NoField   = 0x0000000000000000ULL;
 const BitVector AllFields = 0xFFFFFFFFFFFFFFFFULL;
 } // namespace FieldBits
 

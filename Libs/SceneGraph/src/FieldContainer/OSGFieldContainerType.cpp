@@ -9,24 +9,16 @@
 namespace OSG
 {
 
-FieldContainerType::FieldContainerType(const Char8* szName, const Char8* szParentName,
-                                       const Char8* szGroupName, UInt32 uiNameSpace,
-                                       PrototypeCreateF fPrototypeCreate, InitContainerF fInitMethod,
-                                       ExitContainerF fExitMethod, InitalInsertDescFunc descInsertFunc,
-                                       bool bDescsAddable, BitVector bvUnmarkedOnCreate, std::string fcdXML,
-                                       std::string typeDoc)
+FieldContainerType::FieldContainerType(const Char8* szName, const Char8* szParentName, const Char8* szGroupName,
+                                       UInt32 uiNameSpace, PrototypeCreateF fPrototypeCreate,
+                                       InitContainerF fInitMethod, ExitContainerF fExitMethod,
+                                       InitalInsertDescFunc descInsertFunc, bool bDescsAddable,
+                                       BitVector bvUnmarkedOnCreate, std::string fcdXML, std::string typeDoc)
     : ReflexiveContainerType(szName, szParentName, szGroupName, uiNameSpace, descInsertFunc, bDescsAddable,
                              bvUnmarkedOnCreate),
-      _fPrototypeCreate(fPrototypeCreate),
-      _fInitMethod(fInitMethod),
-      _fExitMethod(fExitMethod),
-      _fcdXML(std::move(fcdXML)),
-      _typeDoc(std::move(typeDoc)),
-      _pPrototype(nullptr),
-      _bInitialized(false),
-      _bInInitialize(false),
-      _bRegistered(false),
-      _uiPhasesDone(0)
+      _fPrototypeCreate(fPrototypeCreate), _fInitMethod(fInitMethod), _fExitMethod(fExitMethod),
+      _fcdXML(std::move(fcdXML)), _typeDoc(std::move(typeDoc)), _pPrototype(nullptr), _bInitialized(false),
+      _bInInitialize(false), _bRegistered(false), _uiPhasesDone(0)
 {
     // A name refused by the type factory is not entered here either.
     if(isRegistered())
@@ -89,8 +81,8 @@ bool FieldContainerType::initialize()
         parent = FieldContainerFactory::the()->findUninitializedType(getCParentName());
         if(parent == nullptr)
         {
-            SWARNING << "FieldContainerType::initialize: the parent \"" << getParentName() << "\" of "
-                     << getName() << " is not registered (yet)." << std::endl;
+            SWARNING << "FieldContainerType::initialize: the parent \"" << getParentName() << "\" of " << getName()
+                     << " is not registered (yet)." << std::endl;
             return false;
         }
         _bInInitialize = true;
@@ -102,8 +94,7 @@ bool FieldContainerType::initialize()
     setParent(parent);
 
     if(!initFields(parent))
-        SWARNING << "FieldContainerType::initialize: the fields of " << getName() << " are inconsistent."
-                 << std::endl;
+        SWARNING << "FieldContainerType::initialize: the fields of " << getName() << " are inconsistent." << std::endl;
     setGroupId(FieldContainerFactory::the()->registerGroup(getGroupName().c_str()));
     _bInitialized = true;
     return true;
@@ -137,7 +128,7 @@ void FieldContainerType::terminate()
         for(Int32 phase = NumInitPhases - 1; phase >= 0; --phase)
             _fExitMethod(static_cast<TypeBase::InitPhase>(phase));
     }
-    _uiPhasesDone = 0;
+    _uiPhasesDone     = 0;
     FieldContainer* p = _pPrototype;
     _pPrototype       = nullptr;
     if(p != nullptr)

@@ -3,8 +3,8 @@
 // descriptions, and the type's description text (fcd XML, stored verbatim).
 #pragma once
 
-#include "OSGReflexiveContainerType.h"
 #include "OSGRefCountPtr.h"
+#include "OSGReflexiveContainerType.h"
 
 #include <string>
 
@@ -22,12 +22,12 @@ class OSG_SYSTEM_DLLMAPPING FieldContainerType : public ReflexiveContainerType
 
     // Registers with the type registries at construction (a name already taken is
     // refused with a warning); the type is built later, by osgInit or on arrival.
-    FieldContainerType(const Char8* szName, const Char8* szParentName = nullptr,
-                       const Char8* szGroupName = nullptr, UInt32 uiNameSpace = 0,
-                       PrototypeCreateF fPrototypeCreate = nullptr, InitContainerF fInitMethod = nullptr,
-                       ExitContainerF fExitMethod = nullptr, InitalInsertDescFunc descInsertFunc = nullptr,
-                       bool bDescsAddable = false, BitVector bvUnmarkedOnCreate = 0,
-                       std::string fcdXML = std::string(), std::string typeDoc = std::string());
+    FieldContainerType(const Char8* szName, const Char8* szParentName = nullptr, const Char8* szGroupName = nullptr,
+                       UInt32 uiNameSpace = 0, PrototypeCreateF fPrototypeCreate = nullptr,
+                       InitContainerF fInitMethod = nullptr, ExitContainerF fExitMethod = nullptr,
+                       InitalInsertDescFunc descInsertFunc = nullptr, bool bDescsAddable = false,
+                       BitVector bvUnmarkedOnCreate = 0, std::string fcdXML = std::string(),
+                       std::string typeDoc = std::string());
     ~FieldContainerType() override;
 
     // The type's parent as a container type (null for FieldContainer).

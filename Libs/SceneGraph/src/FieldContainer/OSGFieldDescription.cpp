@@ -6,21 +6,13 @@
 namespace OSG
 {
 
-FieldDescriptionBase::FieldDescriptionBase(const FieldType& elementType, const Char8* szName,
-                                           std::string documentation, UInt32 uiFieldId,
-                                           BitVector vFieldMask, bool bInternal, UInt32 uiFieldFlags,
+FieldDescriptionBase::FieldDescriptionBase(const FieldType& elementType, const Char8* szName, std::string documentation,
+                                           UInt32 uiFieldId, BitVector vFieldMask, bool bInternal, UInt32 uiFieldFlags,
                                            FieldEditMethodSig fEditMethod, FieldGetMethodSig fGetMethod)
-    : _fieldType(elementType),
-      _szName(szName != nullptr ? szName : ""),
-      _documentation(std::move(documentation)),
-      _uiFieldId(uiFieldId),
-      _vFieldMask(vFieldMask),
-      _bInternal(bInternal),
-      _uiFieldFlags(uiFieldFlags),
-      _fEditMethod(fEditMethod),
-      _fGetMethod(fGetMethod)
-{
-}
+    : _fieldType(elementType), _szName(szName != nullptr ? szName : ""), _documentation(std::move(documentation)),
+      _uiFieldId(uiFieldId), _vFieldMask(vFieldMask), _bInternal(bInternal), _uiFieldFlags(uiFieldFlags),
+      _fEditMethod(fEditMethod), _fGetMethod(fGetMethod)
+{}
 
 FieldDescriptionBase::~FieldDescriptionBase() = default;
 

@@ -19,12 +19,12 @@ struct Field
 class OSG_SYSTEM_DLLMAPPING FieldDescriptionBase
 {
   public:
-    FieldDescriptionBase(const FieldType& elementType, const Char8* szName, std::string documentation,
-                         UInt32 uiFieldId, BitVector vFieldMask, bool bInternal, UInt32 uiFieldFlags,
-                         FieldEditMethodSig fEditMethod, FieldGetMethodSig fGetMethod);
+    FieldDescriptionBase(const FieldType& elementType, const Char8* szName, std::string documentation, UInt32 uiFieldId,
+                         BitVector vFieldMask, bool bInternal, UInt32 uiFieldFlags, FieldEditMethodSig fEditMethod,
+                         FieldGetMethodSig fGetMethod);
     virtual ~FieldDescriptionBase();
 
-    FieldDescriptionBase(const FieldDescriptionBase&) = delete;
+    FieldDescriptionBase(const FieldDescriptionBase&)            = delete;
     FieldDescriptionBase& operator=(const FieldDescriptionBase&) = delete;
 
     const std::string& getName() const { return _szName; }
@@ -65,13 +65,12 @@ class FieldDescription : public FieldDescriptionBase
   public:
     typedef TraitsT FieldTraitsType;
 
-    FieldDescription(const FieldType& elementType, const Char8* szName, std::string documentation,
-                     UInt32 uiFieldId, BitVector vFieldMask, bool bInternal, UInt32 uiFieldFlags,
-                     FieldEditMethodSig fEditMethod, FieldGetMethodSig fGetMethod)
-        : FieldDescriptionBase(elementType, szName, std::move(documentation), uiFieldId, vFieldMask,
-                               bInternal, uiFieldFlags, fEditMethod, fGetMethod)
-    {
-    }
+    FieldDescription(const FieldType& elementType, const Char8* szName, std::string documentation, UInt32 uiFieldId,
+                     BitVector vFieldMask, bool bInternal, UInt32 uiFieldFlags, FieldEditMethodSig fEditMethod,
+                     FieldGetMethodSig fGetMethod)
+        : FieldDescriptionBase(elementType, szName, std::move(documentation), uiFieldId, vFieldMask, bInternal,
+                               uiFieldFlags, fEditMethod, fGetMethod)
+    {}
 };
 
 } // namespace OSG

@@ -5,8 +5,7 @@ namespace OSG
 
 FieldHandle::FieldHandle(const FieldDescriptionBase* pDescription, FieldContainer* pContainer)
     : _pDescription(pDescription), _pContainer(pContainer)
-{
-}
+{}
 
 FieldHandle::~FieldHandle() = default;
 

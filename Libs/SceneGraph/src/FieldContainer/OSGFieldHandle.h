@@ -70,8 +70,7 @@ template <class FieldT, class HandleBaseT, class FieldPtrT> class TypedFieldHand
   public:
     TypedFieldHandle(FieldPtrT pField, const FieldDescriptionBase* pDescription, FieldContainer* pContainer)
         : HandleBaseT(pDescription, pContainer), _pField(pField)
-    {
-    }
+    {}
 
     bool             isValid() const override { return _pField != nullptr; }
     const FieldType& getType() const override { return FieldT::getClassType(); }
@@ -108,15 +107,13 @@ class ValueFieldHandle : public TypedFieldHandle<FieldT, HandleBaseT, FieldPtrT>
     decltype(*FieldPtrT()) operator*() const { return *this->_pField; }
 };
 
-template <class FieldT>
-class GetSFieldHandle : public ValueFieldHandle<FieldT, GetFieldHandle, const FieldT*>
+template <class FieldT> class GetSFieldHandle : public ValueFieldHandle<FieldT, GetFieldHandle, const FieldT*>
 {
   public:
     using ValueFieldHandle<FieldT, GetFieldHandle, const FieldT*>::ValueFieldHandle;
 };
 
-template <class FieldT>
-class GetMFieldHandle : public ValueFieldHandle<FieldT, GetFieldHandle, const FieldT*>
+template <class FieldT> class GetMFieldHandle : public ValueFieldHandle<FieldT, GetFieldHandle, const FieldT*>
 {
   public:
     using ValueFieldHandle<FieldT, GetFieldHandle, const FieldT*>::ValueFieldHandle;
@@ -183,13 +180,13 @@ class OSG_SYSTEM_DLLMAPPING EditFCPtrMFieldHandle : public EditFieldHandle
     using EditFieldHandle::EditFieldHandle;
     ~EditFCPtrMFieldHandle() override;
 
-    virtual FieldContainer* get(UInt32 index) const = 0;
-    virtual bool            add(FieldContainer* pNewElement) = 0;
-    virtual bool            remove(UInt32 index) = 0;
-    virtual bool            removeObject(FieldContainer* pElement) = 0;
-    virtual bool            insert(UInt32 index, FieldContainer* pNewElement) = 0;
+    virtual FieldContainer* get(UInt32 index) const                            = 0;
+    virtual bool            add(FieldContainer* pNewElement)                   = 0;
+    virtual bool            remove(UInt32 index)                               = 0;
+    virtual bool            removeObject(FieldContainer* pElement)             = 0;
+    virtual bool            insert(UInt32 index, FieldContainer* pNewElement)  = 0;
     virtual bool            replace(UInt32 index, FieldContainer* pNewElement) = 0;
-    virtual void            clear() = 0;
+    virtual void            clear()                                            = 0;
 };
 
 // Reading a single pointer field's target, for its get and edit handles.
@@ -209,10 +206,7 @@ class FCPtrMFieldReader : public TypedFieldHandle<FieldT, HandleBaseT, FieldPtrT
   public:
     using TypedFieldHandle<FieldT, HandleBaseT, FieldPtrT>::TypedFieldHandle;
 
-    UInt32 size() const override
-    {
-        return this->_pField != nullptr ? static_cast<UInt32>(this->_pField->size()) : 0;
-    }
+    UInt32 size() const override { return this->_pField != nullptr ? static_cast<UInt32>(this->_pField->size()) : 0; }
     FieldContainer* get(UInt32 index) const override
     {
         return (this->_pField != nullptr && index < this->_pField->size()) ? (*this->_pField)[index] : nullptr;
@@ -237,7 +231,7 @@ template <class FieldT>
 class EditTypedFCPtrSFieldHandle : public FCPtrSFieldReader<FieldT, EditFCPtrSFieldHandle, FieldT*>
 {
   public:
-    typedef typename FieldT::ObjectType          ObjectType;
+    typedef typename FieldT::ObjectType            ObjectType;
     typedef std::function<void(ObjectType* const)> SetMethod;
 
     using FCPtrSFieldReader<FieldT, EditFCPtrSFieldHandle, FieldT*>::FCPtrSFieldReader;
@@ -264,7 +258,7 @@ template <class FieldT>
 class EditTypedFCPtrMFieldHandle : public FCPtrMFieldReader<FieldT, EditFCPtrMFieldHandle, FieldT*>
 {
   public:
-    typedef typename FieldT::ObjectType ObjectType;
+    typedef typename FieldT::ObjectType            ObjectType;
     typedef std::function<void(ObjectType* const)> AddMethod;
     typedef std::function<void(UInt32)>            RemoveMethod;
     typedef std::function<void(ObjectType* const)> RemoveObjMethod;
@@ -395,7 +389,7 @@ class OSG_SYSTEM_DLLMAPPING EditMapFieldHandle : public EditFieldHandle
     virtual bool traverse(TraverseCallback callback) const = 0;
     // Adds `pElement` under the key's binding (the key is the decimal binding).
     virtual bool add(FieldContainer* pElement, const std::string& key) = 0;
-    virtual void clear() = 0;
+    virtual void clear()                                               = 0;
 };
 
 } // namespace OSG

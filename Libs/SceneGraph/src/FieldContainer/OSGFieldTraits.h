@@ -8,8 +8,8 @@
 #include "OSGDataType.h"
 #include "OSGFieldContainerFwd.h"
 
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -89,8 +89,8 @@ template <class T> bool parseNumber(const Char8*& p, T& value)
     }
     else
     {
-        const Char8* q = (*p == '+') ? p + 1 : p;
-        double       v = 0;
+        const Char8* q   = (*p == '+') ? p + 1 : p;
+        double       v   = 0;
         auto         res = std::from_chars(q, end, v);
         if(res.ec != std::errc() || res.ptr == q)
             return false;
@@ -154,7 +154,7 @@ template <class ValueT> struct FieldTraitsPODTemplateBase
 template <class ValueT> struct FieldTraitsVecTemplateBase
 {
     typedef typename ValueT::ValueType ComponentType;
-    static constexpr bool                  IsPointerField = false;
+    static constexpr bool              IsPointerField = false;
 
     static SizeT getBinSize(const ValueT&) { return ValueT::_uiSize * sizeof(ComponentType); }
     static void  copyToBin(BinaryDataHandler& mem, const ValueT& value)
@@ -193,7 +193,7 @@ template <class ValueT> struct FieldTraitsVecTemplateBase
 template <class ObjPtrT> struct FieldTraitsFCPtrBase
 {
     static constexpr bool IsPointerField = true;
-    static SizeT      getBinSize(ObjPtrT) { return sizeof(UInt32); }
+    static SizeT          getBinSize(ObjPtrT) { return sizeof(UInt32); }
 };
 
 } // namespace OSG

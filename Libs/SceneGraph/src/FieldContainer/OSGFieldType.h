@@ -25,8 +25,8 @@ class OSG_SYSTEM_DLLMAPPING FieldType : public DataType
         ParentPtrField = 3
     };
 
-    FieldType(const Char8* szName, const Char8* szParentName, const DataType& contentType,
-              Cardinality cardinality, Class fieldClass = ValueField, UInt32 uiNameSpace = 0);
+    FieldType(const Char8* szName, const Char8* szParentName, const DataType& contentType, Cardinality cardinality,
+              Class fieldClass = ValueField, UInt32 uiNameSpace = 0);
     ~FieldType() override;
 
     const DataType& getContentType() const { return _contentType; }

@@ -26,8 +26,7 @@ struct ChildParentLink
 {
     ChildParentLink(FieldContainer* pEnclosing, UInt16 childFieldId, UInt16 parentFieldId)
         : _pEnclosingObj(pEnclosing), _uiChildFieldId(childFieldId), _uiParentFieldId(parentFieldId)
-    {
-    }
+    {}
 
     template <class ObjT> void link(ObjT* p) const
     {

@@ -18,10 +18,10 @@ class PointerMFieldCommon : public PointerFieldTargets<ObjT, RefCountPolicyT, Li
     typedef PointerFieldTargets<ObjT, RefCountPolicyT, LinkT> Inherited;
 
   public:
-    typedef ObjT*                                 value_type;
-    typedef std::vector<ObjT*>                    StorageType;
-    typedef typename StorageType::const_iterator  const_iterator;
-    typedef typename StorageType::size_type       size_type;
+    typedef ObjT*                                value_type;
+    typedef std::vector<ObjT*>                   StorageType;
+    typedef typename StorageType::const_iterator const_iterator;
+    typedef typename StorageType::size_type      size_type;
 
     static constexpr FieldType::Cardinality Cardinality = FieldType::MultiField;
 
@@ -145,13 +145,12 @@ class PointerMField<ObjT*, RefCountPolicyT, NamespaceI>
     typedef PointerMFieldCommon<ObjT, RefCountPolicyT, NoParentLink> Inherited;
 
   public:
-    typedef FieldTraits<ObjT*, NamespaceI> MFieldTraits;
-    typedef FieldDescription<MFieldTraits, FieldType::MultiField, RefCountPolicyT, FieldType::PtrField>
-                                                  Description;
-    typedef GetTypedFCPtrMFieldHandle<PointerMField>  GetHandle;
-    typedef std::shared_ptr<GetHandle>                GetHandlePtr;
-    typedef EditTypedFCPtrMFieldHandle<PointerMField> EditHandle;
-    typedef std::shared_ptr<EditHandle>               EditHandlePtr;
+    typedef FieldTraits<ObjT*, NamespaceI>                                                              MFieldTraits;
+    typedef FieldDescription<MFieldTraits, FieldType::MultiField, RefCountPolicyT, FieldType::PtrField> Description;
+    typedef GetTypedFCPtrMFieldHandle<PointerMField>                                                    GetHandle;
+    typedef std::shared_ptr<GetHandle>                                                                  GetHandlePtr;
+    typedef EditTypedFCPtrMFieldHandle<PointerMField>                                                   EditHandle;
+    typedef std::shared_ptr<EditHandle>                                                                 EditHandlePtr;
 
     static const FieldType& getClassType()
     {
@@ -188,7 +187,7 @@ class ChildPointerMField<ObjT*, RefCountPolicyT, NamespaceI>
   public:
     typedef FieldTraits<ObjT*, NamespaceI> MFieldTraits;
     typedef FieldDescription<MFieldTraits, FieldType::MultiField, RefCountPolicyT, FieldType::ChildPtrField>
-                                                       Description;
+                                                           Description;
     typedef GetTypedFCPtrMFieldHandle<ChildPointerMField>  GetHandle;
     typedef std::shared_ptr<GetHandle>                     GetHandlePtr;
     typedef EditTypedFCPtrMFieldHandle<ChildPointerMField> EditHandle;
@@ -198,9 +197,8 @@ class ChildPointerMField<ObjT*, RefCountPolicyT, NamespaceI>
 
     ChildPointerMField(FieldContainer* pEnclosing, UInt16 childFieldId, UInt16 parentFieldId)
         : Inherited(ChildParentLink(pEnclosing, childFieldId, parentFieldId))
-    {
-    }
-    ChildPointerMField(const ChildPointerMField&) = delete;
+    {}
+    ChildPointerMField(const ChildPointerMField&)            = delete;
     ChildPointerMField& operator=(const ChildPointerMField&) = delete;
 
     UInt16 getChildFieldId() const { return this->_link.getChildFieldId(); }
@@ -219,7 +217,7 @@ template <class ObjT, Int32 NamespaceI> class ParentPointerMField<ObjT*, Namespa
     typedef typename StorageType::size_type      size_type;
     typedef FieldTraits<ObjT*, NamespaceI>       MFieldTraits;
     typedef FieldDescription<MFieldTraits, FieldType::MultiField, NoRefCountPolicy, FieldType::ParentPtrField>
-                                                        Description;
+                                                             Description;
     typedef GetTypedFCPtrMFieldHandle<ParentPointerMField>   GetHandle;
     typedef std::shared_ptr<GetHandle>                       GetHandlePtr;
     typedef EditParentFCPtrMFieldHandle<ParentPointerMField> EditHandle;
@@ -229,8 +227,8 @@ template <class ObjT, Int32 NamespaceI> class ParentPointerMField<ObjT*, Namespa
 
     static const FieldType& getClassType() { return MFieldTraits::getParentFieldType(FieldType::MultiField); }
 
-    ParentPointerMField() = default;
-    ParentPointerMField(const ParentPointerMField&) = delete;
+    ParentPointerMField()                                      = default;
+    ParentPointerMField(const ParentPointerMField&)            = delete;
     ParentPointerMField& operator=(const ParentPointerMField&) = delete;
 
     size_type      size() const { return _values.size(); }

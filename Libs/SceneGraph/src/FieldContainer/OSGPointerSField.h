@@ -51,13 +51,12 @@ class PointerSField<ObjT*, RefCountPolicyT, NamespaceI>
     typedef PointerSFieldCommon<ObjT, RefCountPolicyT, NoParentLink> Inherited;
 
   public:
-    typedef FieldTraits<ObjT*, NamespaceI> SFieldTraits;
-    typedef FieldDescription<SFieldTraits, FieldType::SingleField, RefCountPolicyT, FieldType::PtrField>
-                                                  Description;
-    typedef GetTypedFCPtrSFieldHandle<PointerSField>  GetHandle;
-    typedef std::shared_ptr<GetHandle>                GetHandlePtr;
-    typedef EditTypedFCPtrSFieldHandle<PointerSField> EditHandle;
-    typedef std::shared_ptr<EditHandle>               EditHandlePtr;
+    typedef FieldTraits<ObjT*, NamespaceI>                                                               SFieldTraits;
+    typedef FieldDescription<SFieldTraits, FieldType::SingleField, RefCountPolicyT, FieldType::PtrField> Description;
+    typedef GetTypedFCPtrSFieldHandle<PointerSField>                                                     GetHandle;
+    typedef std::shared_ptr<GetHandle>                                                                   GetHandlePtr;
+    typedef EditTypedFCPtrSFieldHandle<PointerSField>                                                    EditHandle;
+    typedef std::shared_ptr<EditHandle>                                                                  EditHandlePtr;
 
     static const FieldType& getClassType()
     {
@@ -87,7 +86,7 @@ class ChildPointerSField<ObjT*, RefCountPolicyT, NamespaceI>
   public:
     typedef FieldTraits<ObjT*, NamespaceI> SFieldTraits;
     typedef FieldDescription<SFieldTraits, FieldType::SingleField, RefCountPolicyT, FieldType::ChildPtrField>
-                                                       Description;
+                                                           Description;
     typedef GetTypedFCPtrSFieldHandle<ChildPointerSField>  GetHandle;
     typedef std::shared_ptr<GetHandle>                     GetHandlePtr;
     typedef EditTypedFCPtrSFieldHandle<ChildPointerSField> EditHandle;
@@ -97,9 +96,8 @@ class ChildPointerSField<ObjT*, RefCountPolicyT, NamespaceI>
 
     ChildPointerSField(FieldContainer* pEnclosing, UInt16 childFieldId, UInt16 parentFieldId)
         : Inherited(ChildParentLink(pEnclosing, childFieldId, parentFieldId))
-    {
-    }
-    ChildPointerSField(const ChildPointerSField&) = delete;
+    {}
+    ChildPointerSField(const ChildPointerSField&)            = delete;
     ChildPointerSField& operator=(const ChildPointerSField&) = delete;
 
     UInt16 getChildFieldId() const { return this->_link.getChildFieldId(); }
@@ -115,7 +113,7 @@ template <class ObjT, Int32 NamespaceI> class ParentPointerSField<ObjT*, Namespa
     typedef ObjT*                          StoredType;
     typedef FieldTraits<ObjT*, NamespaceI> SFieldTraits;
     typedef FieldDescription<SFieldTraits, FieldType::SingleField, NoRefCountPolicy, FieldType::ParentPtrField>
-                                                        Description;
+                                                             Description;
     typedef GetTypedFCPtrSFieldHandle<ParentPointerSField>   GetHandle;
     typedef std::shared_ptr<GetHandle>                       GetHandlePtr;
     typedef EditParentFCPtrSFieldHandle<ParentPointerSField> EditHandle;
@@ -126,7 +124,7 @@ template <class ObjT, Int32 NamespaceI> class ParentPointerSField<ObjT*, Namespa
     static const FieldType& getClassType() { return SFieldTraits::getParentFieldType(FieldType::SingleField); }
 
     ParentPointerSField() : _fieldValue(nullptr), _uiParentFieldPos(0xFFFF) {}
-    ParentPointerSField(const ParentPointerSField&) = delete;
+    ParentPointerSField(const ParentPointerSField&)            = delete;
     ParentPointerSField& operator=(const ParentPointerSField&) = delete;
 
     ObjT*  getValue() const { return _fieldValue; }

@@ -11,8 +11,7 @@ namespace OSG
 class OSG_SYSTEM_DLLMAPPING PointerType : public DataType
 {
   public:
-    PointerType(const Char8* szName, const Char8* szParentName, const DataType& contentType,
-                UInt32 uiNameSpace = 0);
+    PointerType(const Char8* szName, const Char8* szParentName, const DataType& contentType, UInt32 uiNameSpace = 0);
     ~PointerType() override;
 
     const DataType& getContentType() const { return _contentType; }

@@ -13,7 +13,7 @@ namespace OSG
 struct NoRefCountPolicy
 {
     static constexpr RefPolicyKind Kind = RefPolicyUnrefd;
-    static const Char8*        getName() { return "Unrefd"; }
+    static const Char8*            getName() { return "Unrefd"; }
 
     template <class T> static void addRef(T*) {}
     template <class T> static void subRef(T*) {}
@@ -23,7 +23,7 @@ struct NoRefCountPolicy
 struct RecordedRefCountPolicy
 {
     static constexpr RefPolicyKind Kind = RefPolicyRec;
-    static const Char8*        getName() { return "Rec"; }
+    static const Char8*            getName() { return "Rec"; }
 
     template <class T> static void addRef(T* p)
     {
@@ -41,7 +41,7 @@ struct RecordedRefCountPolicy
 struct UnrecordedRefCountPolicy
 {
     static constexpr RefPolicyKind Kind = RefPolicyUnrec;
-    static const Char8*        getName() { return "Unrec"; }
+    static const Char8*            getName() { return "Unrec"; }
 
     template <class T> static void addRef(T* p)
     {
@@ -59,7 +59,7 @@ struct UnrecordedRefCountPolicy
 struct WeakRefCountPolicy
 {
     static constexpr RefPolicyKind Kind = RefPolicyWeak;
-    static const Char8*        getName() { return "Weak"; }
+    static const Char8*            getName() { return "Weak"; }
 
     template <class T> static void addRef(T* p)
     {
@@ -72,10 +72,7 @@ struct WeakRefCountPolicy
             p->subWeakReference();
     }
     // Alive while the container still has a (non-weak) reference.
-    template <class T> static T* validate(T* p)
-    {
-        return (p != nullptr && p->getRefCount() > 0) ? p : nullptr;
-    }
+    template <class T> static T* validate(T* p) { return (p != nullptr && p->getRefCount() > 0) ? p : nullptr; }
 };
 
 } // namespace OSG

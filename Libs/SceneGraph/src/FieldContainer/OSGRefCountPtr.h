@@ -31,10 +31,7 @@ template <class ObjT> class TransitPtr
     // Copying hands the reference on; the source is empty afterwards.
     TransitPtr(const TransitPtr& other) : _pObj(other._pObj) { other._pObj = nullptr; }
 
-    template <class OtherObjT>
-    TransitPtr(const TransitPtr<OtherObjT>& other) : _pObj(other.release())
-    {
-    }
+    template <class OtherObjT> TransitPtr(const TransitPtr<OtherObjT>& other) : _pObj(other.release()) {}
 
     ~TransitPtr() { UnrecordedRefCountPolicy::subRef(_pObj); }
 
@@ -42,8 +39,8 @@ template <class ObjT> class TransitPtr
     {
         if(this != &other)
         {
-            ObjT* old = _pObj;
-            _pObj     = other._pObj;
+            ObjT* old   = _pObj;
+            _pObj       = other._pObj;
             other._pObj = nullptr;
             UnrecordedRefCountPolicy::subRef(old);
         }
@@ -66,9 +63,9 @@ template <class ObjT> class TransitPtr
         return *this;
     }
 
-    ObjT* get() const { return _pObj; }
-    ObjT* operator->() const { return _pObj; }
-    ObjT& operator*() const { return *_pObj; }
+    ObjT*    get() const { return _pObj; }
+    ObjT*    operator->() const { return _pObj; }
+    ObjT&    operator*() const { return *_pObj; }
     explicit operator bool() const { return _pObj != nullptr; }
 
     // Gives up the pointer together with its reference (the caller owns it now).
@@ -83,10 +80,22 @@ template <class ObjT> class TransitPtr
     mutable ObjT* _pObj;
 };
 
-template <class ObjT> bool operator==(const TransitPtr<ObjT>& lhs, const ObjT* rhs) { return lhs.get() == rhs; }
-template <class ObjT> bool operator!=(const TransitPtr<ObjT>& lhs, const ObjT* rhs) { return lhs.get() != rhs; }
-template <class ObjT> bool operator==(const ObjT* lhs, const TransitPtr<ObjT>& rhs) { return lhs == rhs.get(); }
-template <class ObjT> bool operator!=(const ObjT* lhs, const TransitPtr<ObjT>& rhs) { return lhs != rhs.get(); }
+template <class ObjT> bool operator==(const TransitPtr<ObjT>& lhs, const ObjT* rhs)
+{
+    return lhs.get() == rhs;
+}
+template <class ObjT> bool operator!=(const TransitPtr<ObjT>& lhs, const ObjT* rhs)
+{
+    return lhs.get() != rhs;
+}
+template <class ObjT> bool operator==(const ObjT* lhs, const TransitPtr<ObjT>& rhs)
+{
+    return lhs == rhs.get();
+}
+template <class ObjT> bool operator!=(const ObjT* lhs, const TransitPtr<ObjT>& rhs)
+{
+    return lhs != rhs.get();
+}
 
 template <class ObjT, class PolicyT> class RefCountPtr
 {
@@ -162,7 +171,7 @@ template <class ObjT, class PolicyT> class RefCountPtr
 
     // Null for an empty holder, and for a weak holder whose container is gone.
     ObjT* get() const { return PolicyT::validate(_pObj); }
-    operator ObjT*() const { return get(); }
+          operator ObjT*() const { return get(); }
     ObjT* operator->() const { return get(); }
     ObjT& operator*() const { return *get(); }
 
@@ -203,8 +212,7 @@ RefCountPtr<TargetT, PolicyT> static_pointer_cast(const RefCountPtr<SourceT, Pol
 }
 
 // Hands the reference over when the cast succeeds; a failed cast releases it.
-template <class TargetT, class SourceT>
-TransitPtr<TargetT> dynamic_pointer_cast(const TransitPtr<SourceT>& source)
+template <class TargetT, class SourceT> TransitPtr<TargetT> dynamic_pointer_cast(const TransitPtr<SourceT>& source)
 {
     TargetT* target = dynamic_cast<TargetT*>(source.get());
     if(target == nullptr)
@@ -212,13 +220,12 @@ TransitPtr<TargetT> dynamic_pointer_cast(const TransitPtr<SourceT>& source)
         TransitPtr<SourceT> drop(source);
         return TransitPtr<TargetT>();
     }
-    TransitPtr<TargetT> result(target);  // adds one
+    TransitPtr<TargetT> result(target); // adds one
     UnrecordedRefCountPolicy::subRef(source.release());
     return result;
 }
 
-template <class TargetT, class SourceT>
-TransitPtr<TargetT> static_pointer_cast(const TransitPtr<SourceT>& source)
+template <class TargetT, class SourceT> TransitPtr<TargetT> static_pointer_cast(const TransitPtr<SourceT>& source)
 {
     TargetT* target = static_cast<TargetT*>(source.get());
     if(target == nullptr)

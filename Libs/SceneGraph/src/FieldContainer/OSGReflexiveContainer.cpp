@@ -14,16 +14,14 @@ namespace OSG
 ReflexiveContainer::ReflexiveContainer()
     : _iRefCount(0), _iWeakRefCount(0), _uiContainerId(0), _bvChanged(0), _fieldFlags(), _bDestroying(false),
       _bDestroyed(false)
-{
-}
+{}
 
 // Identity, counts, changes and flags belong to the new container, not to its source
 // (the creation sets the flags).
 ReflexiveContainer::ReflexiveContainer(const ReflexiveContainer&)
-    : _iRefCount(0), _iWeakRefCount(0), _uiContainerId(0), _bvChanged(0), _fieldFlags(),
-      _bDestroying(false), _bDestroyed(false)
-{
-}
+    : _iRefCount(0), _iWeakRefCount(0), _uiContainerId(0), _bvChanged(0), _fieldFlags(), _bDestroying(false),
+      _bDestroyed(false)
+{}
 
 ReflexiveContainer::~ReflexiveContainer() = default;
 
@@ -62,7 +60,7 @@ void ReflexiveContainer::subWeakReference()
 void ReflexiveContainer::destroyContainer()
 {
     _bDestroying = true;
-    ++_iWeakRefCount;  // keeps the memory while the links are resolved
+    ++_iWeakRefCount; // keeps the memory while the links are resolved
     resolveLinks();
     FieldContainerFactory::the()->deregisterContainer(_uiContainerId);
     _bDestroyed = true;
@@ -138,8 +136,7 @@ void ReflexiveContainer::resolveLinks() {}
 
 void ReflexiveContainer::execSyncV(FieldContainer&, ConstFieldMaskArg, AspectOffsetStore&, ConstFieldMaskArg,
                                    const UInt32)
-{
-}
+{}
 
 FieldContainer* ReflexiveContainer::createAspectCopy(const FieldContainer*) const
 {
@@ -191,7 +188,6 @@ void ReflexiveContainer::onCreateAspect(const ReflexiveContainer*, const Reflexi
 
 void ReflexiveContainer::execSync(ReflexiveContainer*, ConstFieldMaskArg, AspectOffsetStore&, ConstFieldMaskArg,
                                   const UInt32)
-{
-}
+{}
 
 } // namespace OSG

@@ -23,8 +23,8 @@ class OSG_SYSTEM_DLLMAPPING ReflexiveContainer
     };
     static constexpr BitVector NextFieldMask = (BitVector(1) << NextFieldId);
 
-    virtual FieldContainerType&       getType() = 0;
-    virtual const FieldContainerType& getType() const = 0;
+    virtual FieldContainerType&       getType()                = 0;
+    virtual const FieldContainerType& getType() const          = 0;
     virtual UInt32                    getContainerSize() const = 0;
 
     // The id given by the container factory at creation (0 before).

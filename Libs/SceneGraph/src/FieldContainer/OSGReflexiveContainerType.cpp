@@ -6,19 +6,14 @@
 namespace OSG
 {
 
-ReflexiveContainerType::ReflexiveContainerType(const Char8* szName, const Char8* szParentName,
-                                               const Char8* szGroupName, UInt32 uiNameSpace,
-                                               InitalInsertDescFunc descInsertFunc, bool bDescsAddable,
-                                               BitVector bvUnmarkedOnCreate)
+ReflexiveContainerType::ReflexiveContainerType(const Char8* szName, const Char8* szParentName, const Char8* szGroupName,
+                                               UInt32 uiNameSpace, InitalInsertDescFunc descInsertFunc,
+                                               bool bDescsAddable, BitVector bvUnmarkedOnCreate)
     : DataType(szName, szParentName, uiNameSpace),
-      _szGroupName(szGroupName != nullptr ? szGroupName : (szName != nullptr ? szName : "")),
-      _uiGroupId(0),
-      _fInitialInsertDesc(descInsertFunc),
-      _bDescsAddable(bDescsAddable),
-      _bvUnmarkedOnCreate(bvUnmarkedOnCreate),
+      _szGroupName(szGroupName != nullptr ? szGroupName : (szName != nullptr ? szName : "")), _uiGroupId(0),
+      _fInitialInsertDesc(descInsertFunc), _bDescsAddable(bDescsAddable), _bvUnmarkedOnCreate(bvUnmarkedOnCreate),
       _bFieldsInitialized(false)
-{
-}
+{}
 
 ReflexiveContainerType::~ReflexiveContainerType()
 {
@@ -89,9 +84,8 @@ bool ReflexiveContainerType::initFields(const ReflexiveContainerType* pParent)
         UInt32 id = d->getFieldId();
         if(id == 0 || id > 64 || id != _vDescVec.size() + 1)
         {
-            SWARNING << "ReflexiveContainerType::initFields: field \"" << d->getName() << "\" of "
-                     << getName() << " has id " << id << ", expected " << (_vDescVec.size() + 1)
-                     << "." << std::endl;
+            SWARNING << "ReflexiveContainerType::initFields: field \"" << d->getName() << "\" of " << getName()
+                     << " has id " << id << ", expected " << (_vDescVec.size() + 1) << "." << std::endl;
             ok = false;
         }
         if(_mDescMap.count(d->getName()) != 0)

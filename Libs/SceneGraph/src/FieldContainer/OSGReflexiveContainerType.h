@@ -17,9 +17,8 @@ class OSG_SYSTEM_DLLMAPPING ReflexiveContainerType : public DataType
   public:
     typedef void (*InitalInsertDescFunc)(ReflexiveContainerType&);
 
-    ReflexiveContainerType(const Char8* szName, const Char8* szParentName, const Char8* szGroupName,
-                           UInt32 uiNameSpace, InitalInsertDescFunc descInsertFunc, bool bDescsAddable,
-                           BitVector bvUnmarkedOnCreate);
+    ReflexiveContainerType(const Char8* szName, const Char8* szParentName, const Char8* szGroupName, UInt32 uiNameSpace,
+                           InitalInsertDescFunc descInsertFunc, bool bDescsAddable, BitVector bvUnmarkedOnCreate);
     ~ReflexiveContainerType() override;
 
     const std::string& getGroupName() const { return _szGroupName; }
@@ -44,14 +43,14 @@ class OSG_SYSTEM_DLLMAPPING ReflexiveContainerType : public DataType
     void setGroupId(UInt16 id) { _uiGroupId = id; }
 
   private:
-    std::string                        _szGroupName;
-    UInt16                             _uiGroupId;
-    InitalInsertDescFunc               _fInitialInsertDesc;
-    bool                               _bDescsAddable;
-    BitVector                          _bvUnmarkedOnCreate;
-    bool                               _bFieldsInitialized;
-    std::vector<FieldDescriptionBase*> _vDescVec;   // index = id - 1; parents' first
-    std::vector<FieldDescriptionBase*> _vOwnDescs;  // owned
+    std::string                                  _szGroupName;
+    UInt16                                       _uiGroupId;
+    InitalInsertDescFunc                         _fInitialInsertDesc;
+    bool                                         _bDescsAddable;
+    BitVector                                    _bvUnmarkedOnCreate;
+    bool                                         _bFieldsInitialized;
+    std::vector<FieldDescriptionBase*>           _vDescVec;  // index = id - 1; parents' first
+    std::vector<FieldDescriptionBase*>           _vOwnDescs; // owned
     std::map<std::string, FieldDescriptionBase*> _mDescMap;
 };
 

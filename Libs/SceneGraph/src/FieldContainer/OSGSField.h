@@ -27,7 +27,7 @@ template <class ValueT, Int32 NamespaceI = 0> class SField
     SField() : _fieldValue() {}
     explicit SField(const ValueT& value) : _fieldValue(value) {}
     SField(const SField& source) = default;
-    ~SField() = default;
+    ~SField()                    = default;
 
     SField& operator=(const SField& source) = default;
 

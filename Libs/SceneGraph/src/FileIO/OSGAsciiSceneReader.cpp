@@ -24,8 +24,7 @@ class AsciiSceneReader
   public:
     AsciiSceneReader(const UInt8* data, SizeT size, const std::string& source)
         : _begin(reinterpret_cast<const Char8*>(data)), _end(_begin + size), _builder("osg reader", source)
-    {
-    }
+    {}
 
     NodeTransitPtr read();
 

@@ -25,8 +25,7 @@ class BinarySceneReader
   public:
     BinarySceneReader(const UInt8* data, SizeT size, const std::string& source)
         : _in(data, size), _builder("osb reader", source)
-    {
-    }
+    {}
 
     NodeTransitPtr read();
 

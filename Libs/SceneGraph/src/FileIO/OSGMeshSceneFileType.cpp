@@ -1,7 +1,7 @@
 #include "OSGMeshSceneFileType.h"
 
-#include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
+#include "OSGGeoProperties.h"
 #include "OSGLog.h"
 #include "OSGName.h"
 #include "OSGSimpleMaterial.h"
@@ -266,8 +266,7 @@ GeometryTransitPtr MeshConverter::convertMesh(const aiMesh& mesh)
 
 MeshSceneFileType::MeshSceneFileType(std::vector<std::string> suffixes)
     : SceneFileType(std::move(suffixes), OSG_READ_SUPPORTED)
-{
-}
+{}
 
 MeshSceneFileType* MeshSceneFileType::create()
 {

@@ -56,8 +56,7 @@ std::string describe(const FieldContainerType& type, UInt32 fileId)
 
 NativeSceneBuilder::NativeSceneBuilder(const Char8* format, const std::string& source)
     : _format(format), _source(source), _failed(false), _sequentialIds(true)
-{
-}
+{}
 
 NativeSceneBuilder::~NativeSceneBuilder() = default;
 

@@ -55,32 +55,32 @@ void NativeSceneContent::getTargets(FieldContainer* container, const NativeField
     GetFieldHandlePtr handle = field.desc->createGetHandler(container);
     switch(field.kind)
     {
-        case NativeFieldKind::SinglePointer:
-            if(auto* single = dynamic_cast<GetFCPtrSFieldHandle*>(handle.get()))
-                targets.push_back(single->get());
-            else
-                targets.push_back(nullptr);
-            break;
-        case NativeFieldKind::MultiPointer:
-            if(auto* multi = dynamic_cast<GetFCPtrMFieldHandle*>(handle.get()))
+    case NativeFieldKind::SinglePointer:
+        if(auto* single = dynamic_cast<GetFCPtrSFieldHandle*>(handle.get()))
+            targets.push_back(single->get());
+        else
+            targets.push_back(nullptr);
+        break;
+    case NativeFieldKind::MultiPointer:
+        if(auto* multi = dynamic_cast<GetFCPtrMFieldHandle*>(handle.get()))
+        {
+            for(UInt32 i = 0; i < multi->size(); ++i)
+                targets.push_back(multi->get(i));
+        }
+        break;
+    case NativeFieldKind::Attachments:
+        if(auto* map = dynamic_cast<SFAttachmentPtrMap::GetHandle*>(handle.get()))
+        {
+            for(const auto& entry : map->getField()->getValue())
             {
-                for(UInt32 i = 0; i < multi->size(); ++i)
-                    targets.push_back(multi->get(i));
+                targets.push_back(entry.second);
+                if(bindings != nullptr)
+                    bindings->push_back(static_cast<UInt16>(entry.first & 0xFFFF));
             }
-            break;
-        case NativeFieldKind::Attachments:
-            if(auto* map = dynamic_cast<SFAttachmentPtrMap::GetHandle*>(handle.get()))
-            {
-                for(const auto& entry : map->getField()->getValue())
-                {
-                    targets.push_back(entry.second);
-                    if(bindings != nullptr)
-                        bindings->push_back(static_cast<UInt16>(entry.first & 0xFFFF));
-                }
-            }
-            break;
-        case NativeFieldKind::Value:
-            break;
+        }
+        break;
+    case NativeFieldKind::Value:
+        break;
     }
 }
 

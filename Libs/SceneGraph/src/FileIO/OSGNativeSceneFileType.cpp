@@ -10,8 +10,7 @@ namespace OSG
 
 NativeSceneFileType::NativeSceneFileType(const Char8* name, const Char8* suffix, ReadF readF, WriteF writeF)
     : SceneFileType({suffix}, OSG_READ_SUPPORTED | OSG_WRITE_SUPPORTED), _name(name), _read(readF), _write(writeF)
-{
-}
+{}
 
 NativeSceneFileType* NativeSceneFileType::createBinary()
 {

@@ -7,8 +7,7 @@ namespace OSG
 
 SceneFileType::SceneFileType(std::vector<std::string> suffixes, UInt32 flags)
     : _suffixes(std::move(suffixes)), _flags(flags)
-{
-}
+{}
 
 SceneFileType::~SceneFileType() = default;
 

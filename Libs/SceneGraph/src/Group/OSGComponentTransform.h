@@ -27,8 +27,8 @@ class OSG_SYSTEM_DLLMAPPING ComponentTransform : public ComponentTransformBase
     static void initMethod(InitPhase ePhase);
 
     // The masks of the component fields.
-    static constexpr BitVector ComponentsMask = CenterFieldMask | RotationFieldMask | ScaleFieldMask |
-                                                ScaleOrientationFieldMask | TranslationFieldMask;
+    static constexpr BitVector ComponentsMask =
+        CenterFieldMask | RotationFieldMask | ScaleFieldMask | ScaleOrientationFieldMask | TranslationFieldMask;
 
   protected:
     friend class FieldContainer;

@@ -5,10 +5,7 @@ namespace OSG
 
 MaterialChunkOverrideGroup::MaterialChunkOverrideGroup() = default;
 
-MaterialChunkOverrideGroup::MaterialChunkOverrideGroup(const MaterialChunkOverrideGroup& source)
-    : Inherited(source)
-{
-}
+MaterialChunkOverrideGroup::MaterialChunkOverrideGroup(const MaterialChunkOverrideGroup& source) : Inherited(source) {}
 
 MaterialChunkOverrideGroup::~MaterialChunkOverrideGroup() = default;
 

@@ -208,11 +208,11 @@ void Node::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector detail
 
 void Node::dump(UInt32 uiIndent, const BitVector bvFlags) const
 {
-    std::string indent(uiIndent, ' ');
+    std::string  indent(uiIndent, ' ');
     const Char8* name = OSG::getName(const_cast<Node*>(this));
     SLOG << indent << "Node " << (name != nullptr ? name : "") << " core "
-         << (getCore() != nullptr ? getCore()->getType().getCName() : "none") << " mask 0x" << std::hex
-         << getTravMask() << std::dec << std::endl;
+         << (getCore() != nullptr ? getCore()->getType().getCName() : "none") << " mask 0x" << std::hex << getTravMask()
+         << std::dec << std::endl;
     for(UInt32 i = 0; i < getNChildren(); ++i)
     {
         if(Node* child = getChild(i))

@@ -18,8 +18,7 @@ typedef std::function<ActionBase::ResultE(Node*, ActionBase::ResultE)> TraverseL
 OSG_SYSTEM_DLLMAPPING ActionBase::ResultE traverse(Node* root, const TraverseEnterFunctor& enter);
 OSG_SYSTEM_DLLMAPPING ActionBase::ResultE traverse(Node* root, const TraverseEnterFunctor& enter,
                                                    const TraverseLeaveFunctor& leave);
-OSG_SYSTEM_DLLMAPPING ActionBase::ResultE traverse(const std::vector<Node*>& nodes,
-                                                   const TraverseEnterFunctor& enter,
+OSG_SYSTEM_DLLMAPPING ActionBase::ResultE traverse(const std::vector<Node*>& nodes, const TraverseEnterFunctor& enter,
                                                    const TraverseLeaveFunctor& leave = TraverseLeaveFunctor());
 
 } // namespace OSG

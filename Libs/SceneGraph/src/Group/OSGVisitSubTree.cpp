@@ -16,13 +16,13 @@ UInt32 VisitSubTree::combineTravMask(UInt32 actionMask) const
 {
     switch(getTravMaskMode())
     {
-      case AndTravMask:
+    case AndTravMask:
         return actionMask & getSubTreeTravMask();
-      case OrTravMask:
+    case OrTravMask:
         return actionMask | getSubTreeTravMask();
-      case ReplaceTravMask:
+    case ReplaceTravMask:
         return getSubTreeTravMask();
-      default:
+    default:
         return actionMask;
     }
 }

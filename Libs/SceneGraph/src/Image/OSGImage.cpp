@@ -21,8 +21,8 @@ UInt64 levelSize(Int32 width, Int32 height, Int32 depth, Int32 bpp, Int32 mipmap
 {
     if(mipmap < 0 || width <= 0)
         return 0;
-    return static_cast<UInt64>(levelExtent(width, mipmap)) * levelExtent(height, mipmap) *
-           levelExtent(depth, mipmap) * static_cast<UInt64>(bpp);
+    return static_cast<UInt64>(levelExtent(width, mipmap)) * levelExtent(height, mipmap) * levelExtent(depth, mipmap) *
+           static_cast<UInt64>(bpp);
 }
 
 // Bytes of the first `levels` levels, i.e. the offset of level `levels` within a side.
@@ -48,25 +48,25 @@ UInt32 Image::getComponents(UInt32 pixelFormat)
 {
     switch(pixelFormat)
     {
-      case OSG_A_PF:
-      case OSG_I_PF:
-      case OSG_L_PF:
-      case OSG_DEPTH_PF:
-      case OSG_DEPTH_STENCIL_PF:
+    case OSG_A_PF:
+    case OSG_I_PF:
+    case OSG_L_PF:
+    case OSG_DEPTH_PF:
+    case OSG_DEPTH_STENCIL_PF:
         return 1;
-      case OSG_LA_PF:
+    case OSG_LA_PF:
         return 2;
-      case OSG_RGB_PF:
-      case OSG_BGR_PF:
-      case OSG_RGB32F_PF:
-      case OSG_RGB16F_PF:
+    case OSG_RGB_PF:
+    case OSG_BGR_PF:
+    case OSG_RGB32F_PF:
+    case OSG_RGB16F_PF:
         return 3;
-      case OSG_RGBA_PF:
-      case OSG_BGRA_PF:
-      case OSG_RGBA32F_PF:
-      case OSG_RGBA16F_PF:
+    case OSG_RGBA_PF:
+    case OSG_BGRA_PF:
+    case OSG_RGBA32F_PF:
+    case OSG_RGBA16F_PF:
         return 4;
-      default:
+    default:
         return 0;
     }
 }
@@ -75,18 +75,18 @@ UInt32 Image::getComponentSize(Int32 dataType)
 {
     switch(dataType)
     {
-      case OSG_UINT8_IMAGEDATA:
+    case OSG_UINT8_IMAGEDATA:
         return 1;
-      case OSG_UINT16_IMAGEDATA:
-      case OSG_INT16_IMAGEDATA:
-      case OSG_FLOAT16_IMAGEDATA:
+    case OSG_UINT16_IMAGEDATA:
+    case OSG_INT16_IMAGEDATA:
+    case OSG_FLOAT16_IMAGEDATA:
         return 2;
-      case OSG_UINT32_IMAGEDATA:
-      case OSG_INT32_IMAGEDATA:
-      case OSG_FLOAT32_IMAGEDATA:
-      case OSG_UINT24_8_IMAGEDATA:
+    case OSG_UINT32_IMAGEDATA:
+    case OSG_INT32_IMAGEDATA:
+    case OSG_FLOAT32_IMAGEDATA:
+    case OSG_UINT24_8_IMAGEDATA:
         return 4;
-      default:
+    default:
         return 0;
     }
 }
@@ -124,8 +124,8 @@ bool Image::set(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int3
 
     // The new pixels are made before anything changes, so an image that does not fit keeps
     // what it had.
-    const UInt64 sideSize  = chainSize(width, height, depth, bpp, mipmapCount);
-    const UInt64 frameSize = sideSize * static_cast<UInt64>(sideCount);
+    const UInt64       sideSize  = chainSize(width, height, depth, bpp, mipmapCount);
+    const UInt64       frameSize = sideSize * static_cast<UInt64>(sideCount);
     std::vector<UInt8> values;
     if(allocMem)
     {
@@ -166,8 +166,8 @@ bool Image::set(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int3
 
 bool Image::reformat(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int32 dataType)
 {
-    return set(pixelFormat, width, height, depth, getMipMapCount(), getFrameCount(), getFrameDelay(), nullptr,
-               dataType, hasData(), getSideCount());
+    return set(pixelFormat, width, height, depth, getMipMapCount(), getFrameCount(), getFrameDelay(), nullptr, dataType,
+               hasData(), getSideCount());
 }
 
 bool Image::setPixelFormat(UInt32 pixelFormat)
@@ -204,15 +204,15 @@ bool Image::hasAlphaChannel() const
 {
     switch(getPixelFormat())
     {
-      case OSG_A_PF:
-      case OSG_I_PF:
-      case OSG_LA_PF:
-      case OSG_RGBA_PF:
-      case OSG_BGRA_PF:
-      case OSG_RGBA32F_PF:
-      case OSG_RGBA16F_PF:
+    case OSG_A_PF:
+    case OSG_I_PF:
+    case OSG_LA_PF:
+    case OSG_RGBA_PF:
+    case OSG_BGRA_PF:
+    case OSG_RGBA32F_PF:
+    case OSG_RGBA16F_PF:
         return true;
-      default:
+    default:
         return false;
     }
 }
@@ -229,16 +229,16 @@ UInt64 Image::levelOffset(Int32 mipmap) const
 
 Int64 Image::dataOffset(Int32 mipmap, Int32 frame, Int32 side) const
 {
-    if(!hasData() || mipmap < 0 || mipmap >= getMipMapCount() || frame < 0 || frame >= getFrameCount() ||
-       side < 0 || side >= getSideCount())
+    if(!hasData() || mipmap < 0 || mipmap >= getMipMapCount() || frame < 0 || frame >= getFrameCount() || side < 0 ||
+       side >= getSideCount())
     {
         return -1;
     }
     // Computed from the size: the Int32 size fields cannot hold images of 2 GB and more.
     const UInt64 sideSize = levelOffset(getMipMapCount());
-    const UInt64 offset   = (static_cast<UInt64>(frame) * static_cast<UInt64>(getSideCount()) + static_cast<UInt64>(side)) *
-                              sideSize +
-                          levelOffset(mipmap);
+    const UInt64 offset =
+        (static_cast<UInt64>(frame) * static_cast<UInt64>(getSideCount()) + static_cast<UInt64>(side)) * sideSize +
+        levelOffset(mipmap);
     return offset < _mfPixel.size() ? static_cast<Int64>(offset) : -1;
 }
 

@@ -30,10 +30,10 @@ class OSG_SYSTEM_DLLMAPPING Image : public ImageBase
         OSG_DEPTH_PF         = GL_DEPTH_COMPONENT,
         OSG_DEPTH_STENCIL_PF = GL_DEPTH_STENCIL,
         // Float render-target formats, taken as pixel formats with their channels.
-        OSG_RGBA32F_PF       = GL_RGBA32F,
-        OSG_RGB32F_PF        = GL_RGB32F,
-        OSG_RGBA16F_PF       = GL_RGBA16F,
-        OSG_RGB16F_PF        = GL_RGB16F
+        OSG_RGBA32F_PF = GL_RGBA32F,
+        OSG_RGB32F_PF  = GL_RGB32F,
+        OSG_RGBA16F_PF = GL_RGBA16F,
+        OSG_RGB16F_PF  = GL_RGB16F
     };
 
     // Component types (GL values).
@@ -74,9 +74,9 @@ class OSG_SYSTEM_DLLMAPPING Image : public ImageBase
     bool setDepth(Int32 depth);
     bool setSize(Int32 width, Int32 height, Int32 depth = 1);
 
-    Int32 getDimension() const { return _sfDimension.getValue(); }
-    Int32 getBpp() const { return _sfBpp.getValue(); }
-    Int32 getComponentSize() const { return _sfComponentSize.getValue(); }
+    Int32  getDimension() const { return _sfDimension.getValue(); }
+    Int32  getBpp() const { return _sfBpp.getValue(); }
+    Int32  getComponentSize() const { return _sfComponentSize.getValue(); }
     UInt32 getComponents() const { return getComponents(getPixelFormat()); }
     bool   hasAlphaChannel() const;
     bool   hasData() const { return !_mfPixel.empty(); }
@@ -118,7 +118,7 @@ class OSG_SYSTEM_DLLMAPPING Image : public ImageBase
 
   private:
     // set() with the levels, frames, sides and memory kept.
-    bool   reformat(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int32 dataType);
+    bool reformat(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int32 dataType);
     // Offset of a level within one side.
     UInt64 levelOffset(Int32 mipmap) const;
     Int64  dataOffset(Int32 mipmap, Int32 frame, Int32 side) const;

@@ -30,8 +30,7 @@ std::string suffixOf(const std::string& fileName)
 // Runs a file type's read or write. A file may declare a size no memory can hold (a
 // corrupt or hostile header): the allocation failure becomes the reason, never an
 // exception out of the library.
-template <class Operation>
-bool guarded(Operation operation, std::string& reason)
+template <class Operation> bool guarded(Operation operation, std::string& reason)
 {
     try
     {
@@ -96,8 +95,8 @@ ImageFileType* ImageFileHandler::typeFor(const Char8* operation, bool haveImage,
 {
     if(!haveImage || fileName == nullptr || *fileName == '\0')
     {
-        SWARNING << "ImageFileHandler::" << operation << ": " << (haveImage ? "no file name" : "no image")
-                 << " given." << endLog;
+        SWARNING << "ImageFileHandler::" << operation << ": " << (haveImage ? "no file name" : "no image") << " given."
+                 << endLog;
         return nullptr;
     }
     ImageFileType* type = getFileType(fileName);
@@ -119,8 +118,8 @@ bool ImageFileHandler::read(Image* image, const Char8* fileName)
         return false;
     if(!guarded([&] { return type->read(image, fileName, reason); }, reason))
     {
-        SWARNING << "ImageFileHandler::read: cannot read '" << fileName << "' as " << type->getName() << ": "
-                 << reason << "." << endLog;
+        SWARNING << "ImageFileHandler::read: cannot read '" << fileName << "' as " << type->getName() << ": " << reason
+                 << "." << endLog;
         return false;
     }
     return true;

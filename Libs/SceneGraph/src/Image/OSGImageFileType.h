@@ -31,7 +31,7 @@ class OSG_SYSTEM_DLLMAPPING ImageFileType
     const std::string&              getName() const { return _name; }
 
     // Reads the file into `image`; on failure `reason` says why and the image is untouched.
-    virtual bool read(Image* image, const std::string& fileName, std::string& reason) = 0;
+    virtual bool read(Image* image, const std::string& fileName, std::string& reason)        = 0;
     virtual bool write(const Image* image, const std::string& fileName, std::string& reason) = 0;
 
   protected:

@@ -38,20 +38,18 @@ Real32 readFloat(const ImagePixels& px, UInt64 i)
 {
     switch(px.component)
     {
-      case ImagePixels::UInt8Component:
+    case ImagePixels::UInt8Component:
         return px.data[i] / 255.f;
-      case ImagePixels::UInt16Component:
-      {
+    case ImagePixels::UInt16Component: {
         UInt16 v;
         std::memcpy(&v, &px.data[i * 2], 2);
         return v / 65535.f;
-      }
-      default:
-      {
+    }
+    default: {
         Real32 v;
         std::memcpy(&v, &px.data[i * 4], 4);
         return v;
-      }
+    }
     }
 }
 
@@ -65,34 +63,34 @@ bool sourceLayout(UInt32 pixelFormat, SourceLayout& layout)
 {
     switch(pixelFormat)
     {
-      case Image::OSG_A_PF:
-      case Image::OSG_I_PF:
-      case Image::OSG_L_PF:
-      case Image::OSG_DEPTH_PF:
+    case Image::OSG_A_PF:
+    case Image::OSG_I_PF:
+    case Image::OSG_L_PF:
+    case Image::OSG_DEPTH_PF:
         layout.channels = 1;
         return true;
-      case Image::OSG_LA_PF:
+    case Image::OSG_LA_PF:
         layout.channels = 2;
         return true;
-      case Image::OSG_RGB_PF:
-      case Image::OSG_RGB32F_PF:
-      case Image::OSG_RGB16F_PF:
+    case Image::OSG_RGB_PF:
+    case Image::OSG_RGB32F_PF:
+    case Image::OSG_RGB16F_PF:
         layout.channels = 3;
         return true;
-      case Image::OSG_BGR_PF:
+    case Image::OSG_BGR_PF:
         layout.channels = 3;
         layout.swapRB   = true;
         return true;
-      case Image::OSG_RGBA_PF:
-      case Image::OSG_RGBA32F_PF:
-      case Image::OSG_RGBA16F_PF:
+    case Image::OSG_RGBA_PF:
+    case Image::OSG_RGBA32F_PF:
+    case Image::OSG_RGBA16F_PF:
         layout.channels = 4;
         return true;
-      case Image::OSG_BGRA_PF:
+    case Image::OSG_BGRA_PF:
         layout.channels = 4;
         layout.swapRB   = true;
         return true;
-      default:
+    default:
         return false;
     }
 }
@@ -125,9 +123,9 @@ bool ImagePixels::storeIn(Image* image) const
        data.size() != rowBytes() * static_cast<UInt64>(height))
         return false;
 
-    const Int32 type = component == UInt8Component    ? Image::OSG_UINT8_IMAGEDATA
-                       : component == UInt16Component ? Image::OSG_UINT16_IMAGEDATA
-                                                      : Image::OSG_FLOAT32_IMAGEDATA;
+    const Int32        type = component == UInt8Component    ? Image::OSG_UINT8_IMAGEDATA
+                              : component == UInt16Component ? Image::OSG_UINT16_IMAGEDATA
+                                                             : Image::OSG_FLOAT32_IMAGEDATA;
     std::vector<UInt8> bottomUp(data.size());
     const UInt64       row = rowBytes();
     for(Int32 y = 0; y < height; ++y)
@@ -179,27 +177,27 @@ bool ImagePixels::takeFrom(const Image* image, UInt32 accepted, ComponentE fallb
     const Int32 type = image->getDataType();
     switch(type)
     {
-      case Image::OSG_UINT8_IMAGEDATA:
+    case Image::OSG_UINT8_IMAGEDATA:
         comp = UInt8Component;
         break;
-      case Image::OSG_UINT16_IMAGEDATA:
+    case Image::OSG_UINT16_IMAGEDATA:
         comp = UInt16Component;
         break;
-      case Image::OSG_FLOAT16_IMAGEDATA:
-      case Image::OSG_FLOAT32_IMAGEDATA:
+    case Image::OSG_FLOAT16_IMAGEDATA:
+    case Image::OSG_FLOAT32_IMAGEDATA:
         comp = Float32Component;
         break;
-      default:
+    default:
         reason = "its component type has no file form";
         return false;
     }
 
     allocate(image->getWidth(), image->getHeight(), layout.channels, comp);
-    const UInt8* src       = image->getData(0, 0, 0);
-    const UInt32 srcBytes  = Image::getComponentSize(type);
-    const UInt64 srcRow    = static_cast<UInt64>(width) * channels * srcBytes;
-    const UInt64 dstRow    = rowBytes();
-    const UInt32 dstBytes  = componentBytes();
+    const UInt8* src      = image->getData(0, 0, 0);
+    const UInt32 srcBytes = Image::getComponentSize(type);
+    const UInt64 srcRow   = static_cast<UInt64>(width) * channels * srcBytes;
+    const UInt64 dstRow   = rowBytes();
+    const UInt32 dstBytes = componentBytes();
     for(Int32 y = 0; y < height; ++y)
     {
         // Files store the top row first; images the bottom row.

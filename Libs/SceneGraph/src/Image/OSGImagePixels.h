@@ -24,11 +24,11 @@ struct OSG_SYSTEM_DLLMAPPING ImagePixels
         Float32Component
     };
 
-    Int32              width      = 0;
-    Int32              height     = 0;
-    UInt32             channels   = 0;
-    ComponentE         component  = UInt8Component;
-    std::vector<UInt8> data;  // top row first
+    Int32              width     = 0;
+    Int32              height    = 0;
+    UInt32             channels  = 0;
+    ComponentE         component = UInt8Component;
+    std::vector<UInt8> data; // top row first
 
     UInt32 componentBytes() const;
     UInt64 rowBytes() const;

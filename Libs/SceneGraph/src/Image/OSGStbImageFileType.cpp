@@ -78,8 +78,7 @@ void collect(void* context, void* data, int size)
 StbImageFileType::StbImageFileType(FormatE format)
     : ImageFileType(formatInfo(format).name, formatInfo(format).suffixes, OSG_READ_SUPPORTED | OSG_WRITE_SUPPORTED),
       _format(format)
-{
-}
+{}
 
 bool StbImageFileType::read(Image* image, const std::string& fileName, std::string& reason)
 {
@@ -102,17 +101,17 @@ bool StbImageFileType::read(Image* image, const std::string& fileName, std::stri
     void*        decoded = nullptr;
     if(stbi_is_hdr_from_memory(buffer, length))
     {
-        decoded = stbi_loadf_from_memory(buffer, length, &w, &h, &channels, 0);
+        decoded          = stbi_loadf_from_memory(buffer, length, &w, &h, &channels, 0);
         pixels.component = ImagePixels::Float32Component;
     }
     else if(stbi_is_16_bit_from_memory(buffer, length))
     {
-        decoded = stbi_load_16_from_memory(buffer, length, &w, &h, &channels, 0);
+        decoded          = stbi_load_16_from_memory(buffer, length, &w, &h, &channels, 0);
         pixels.component = ImagePixels::UInt16Component;
     }
     else
     {
-        decoded = stbi_load_from_memory(buffer, length, &w, &h, &channels, 0);
+        decoded          = stbi_load_from_memory(buffer, length, &w, &h, &channels, 0);
         pixels.component = ImagePixels::UInt8Component;
     }
     if(decoded == nullptr)
@@ -136,8 +135,8 @@ bool StbImageFileType::read(Image* image, const std::string& fileName, std::stri
 bool StbImageFileType::write(const Image* image, const std::string& fileName, std::string& reason)
 {
     ImagePixels pixels;
-    const bool  isHdr    = _format == HDR;
-    const auto  wanted   = isHdr ? ImagePixels::Float32Component : ImagePixels::UInt8Component;
+    const bool  isHdr  = _format == HDR;
+    const auto  wanted = isHdr ? ImagePixels::Float32Component : ImagePixels::UInt8Component;
     if(!pixels.takeFrom(image, ImagePixels::bit(wanted), wanted, reason))
         return false;
 
@@ -149,19 +148,19 @@ bool StbImageFileType::write(const Image* image, const std::string& fileName, st
     int                ok   = 0;
     switch(_format)
     {
-      case PNG:
+    case PNG:
         ok = stbi_write_png_to_func(collect, &bytes, w, h, comp, data, static_cast<int>(pixels.rowBytes()));
         break;
-      case JPEG:
+    case JPEG:
         ok = stbi_write_jpg_to_func(collect, &bytes, w, h, comp, data, JpegQuality);
         break;
-      case BMP:
+    case BMP:
         ok = stbi_write_bmp_to_func(collect, &bytes, w, h, comp, data);
         break;
-      case TGA:
+    case TGA:
         ok = stbi_write_tga_to_func(collect, &bytes, w, h, comp, data);
         break;
-      case HDR:
+    case HDR:
         ok = stbi_write_hdr_to_func(collect, &bytes, w, h, comp, static_cast<const float*>(data));
         break;
     }
@@ -181,9 +180,8 @@ bool StbImageFileType::write(const Image* image, const std::string& fileName, st
 std::vector<std::unique_ptr<ImageFileType>> makeStbImageFileTypes()
 {
     std::vector<std::unique_ptr<ImageFileType>> types;
-    for(StbImageFileType::FormatE format :
-        {StbImageFileType::PNG, StbImageFileType::JPEG, StbImageFileType::BMP, StbImageFileType::TGA,
-         StbImageFileType::HDR})
+    for(StbImageFileType::FormatE format : {StbImageFileType::PNG, StbImageFileType::JPEG, StbImageFileType::BMP,
+                                            StbImageFileType::TGA, StbImageFileType::HDR})
         types.emplace_back(new StbImageFileType(format));
     return types;
 }

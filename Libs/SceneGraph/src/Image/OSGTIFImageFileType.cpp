@@ -75,8 +75,8 @@ bool readScanlines(TIFF* tif, UInt32 w, UInt32 h, UInt16 spp, ImagePixels::Compo
                    ImagePixels& pixels)
 {
     pixels.allocate(static_cast<Int32>(w), static_cast<Int32>(h), spp, comp);
-    const tmsize_t     lineSize = TIFFScanlineSize(tif);
-    const UInt64       rowBytes = pixels.rowBytes();
+    const tmsize_t lineSize = TIFFScanlineSize(tif);
+    const UInt64   rowBytes = pixels.rowBytes();
     if(lineSize < 0 || static_cast<UInt64>(lineSize) < rowBytes)
         return false;
     std::vector<UInt8> line(static_cast<size_t>(lineSize));
@@ -92,17 +92,15 @@ bool readScanlines(TIFF* tif, UInt32 w, UInt32 h, UInt16 spp, ImagePixels::Compo
 
 } // namespace
 
-TIFImageFileType::TIFImageFileType()
-    : ImageFileType("TIFF", {"tif", "tiff"}, OSG_READ_SUPPORTED | OSG_WRITE_SUPPORTED)
-{
-}
+TIFImageFileType::TIFImageFileType() : ImageFileType("TIFF", {"tif", "tiff"}, OSG_READ_SUPPORTED | OSG_WRITE_SUPPORTED)
+{}
 
 bool TIFImageFileType::read(Image* image, const std::string& fileName, std::string& reason)
 {
     std::string message;
     // Closed on every way out, also when a declared size cannot be allocated.
     std::unique_ptr<TIFF, void (*)(TIFF*)> file(openTiff(fileName, "r", message), TIFFClose);
-    TIFF*                                   tif = file.get();
+    TIFF*                                  tif = file.get();
     if(tif == nullptr)
     {
         fail(reason, "the file cannot be opened as TIFF", message);
@@ -127,9 +125,9 @@ bool TIFImageFileType::read(Image* image, const std::string& fileName, std::stri
         fail(reason, "the image has no valid size", message);
     else
     {
-        ImagePixels::ComponentE comp = ImagePixels::UInt8Component;
-        bool                    direct = !TIFFIsTiled(tif) && planar == PLANARCONFIG_CONTIG && spp >= 1 &&
-                      spp <= 4 && (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_RGB) &&
+        ImagePixels::ComponentE comp   = ImagePixels::UInt8Component;
+        bool                    direct = !TIFFIsTiled(tif) && planar == PLANARCONFIG_CONTIG && spp >= 1 && spp <= 4 &&
+                      (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_RGB) &&
                       (orientation == ORIENTATION_TOPLEFT || orientation == ORIENTATION_BOTLEFT);
         if(bps == 8 && sampleFormat == SAMPLEFORMAT_UINT)
             comp = ImagePixels::UInt8Component;
@@ -149,8 +147,10 @@ bool TIFImageFileType::read(Image* image, const std::string& fileName, std::stri
             ok = readAsRGBA(tif, w, h, pixels);
         else
         {
-            fail(reason, "this kind of TIFF (" + std::to_string(bps) + " bits, " + std::to_string(spp) +
-                             " samples) is not supported", message);
+            fail(reason,
+                 "this kind of TIFF (" + std::to_string(bps) + " bits, " + std::to_string(spp) +
+                     " samples) is not supported",
+                 message);
             return false;
         }
         if(!ok)
@@ -181,7 +181,7 @@ bool TIFImageFileType::write(const Image* image, const std::string& fileName, st
         fail(reason, "the file cannot be created", message);
         return false;
     }
-    const UInt16 spp = static_cast<UInt16>(pixels.channels);
+    const UInt16 spp     = static_cast<UInt16>(pixels.channels);
     const bool   isFloat = pixels.component == ImagePixels::Float32Component;
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<UInt32>(pixels.width));
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<UInt32>(pixels.height));

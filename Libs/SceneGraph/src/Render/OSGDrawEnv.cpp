@@ -4,27 +4,11 @@ namespace OSG
 {
 
 DrawEnv::DrawEnv()
-    : _pWindow(nullptr),
-      _pAction(nullptr),
-      _pixLeft(0),
-      _pixBottom(0),
-      _pixRight(-1),
-      _pixTop(-1),
-      _full(true),
-      _cameraNear(0.1f),
-      _cameraFar(100.f),
-      _vpSet(false),
-      _tileFullSize(0u, 0u),
-      _tileRegion(0.f, 1.f, 0.f, 1.f),
-      _pActiveState(nullptr),
-      _pActiveOverride(nullptr),
-      _numStateChanges(0),
-      _numChunkChanges(0),
-      _numShaderChanges(0),
-      _numShaderParamChanges(0),
-      _activeShader(0)
-{
-}
+    : _pWindow(nullptr), _pAction(nullptr), _pixLeft(0), _pixBottom(0), _pixRight(-1), _pixTop(-1), _full(true),
+      _cameraNear(0.1f), _cameraFar(100.f), _vpSet(false), _tileFullSize(0u, 0u), _tileRegion(0.f, 1.f, 0.f, 1.f),
+      _pActiveState(nullptr), _pActiveOverride(nullptr), _numStateChanges(0), _numChunkChanges(0), _numShaderChanges(0),
+      _numShaderParamChanges(0), _activeShader(0)
+{}
 
 DrawEnv::~DrawEnv() = default;
 

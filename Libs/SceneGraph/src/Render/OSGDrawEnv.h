@@ -23,7 +23,7 @@ class OSG_SYSTEM_DLLMAPPING DrawEnv
     DrawEnv();
     ~DrawEnv();
 
-    DrawEnv(const DrawEnv&) = delete;
+    DrawEnv(const DrawEnv&)            = delete;
     DrawEnv& operator=(const DrawEnv&) = delete;
 
     // Back to a new env (window and action kept); the OpenGL state must be deactivated.
@@ -62,8 +62,8 @@ class OSG_SYSTEM_DLLMAPPING DrawEnv
 
     // ---- the viewport's camera, for passes that draw with a camera of their own
     // (F = P * T, X = V inverse, Y = F * X); equal to the camera above unless set.
-    void          setVPCameraMatrices(const Matrix& fullProj, const Matrix& proj, const Matrix& projTrans,
-                                      const Matrix& viewing, const Matrix& toWorld, const Matrix& worldToScreen);
+    void setVPCameraMatrices(const Matrix& fullProj, const Matrix& proj, const Matrix& projTrans, const Matrix& viewing,
+                             const Matrix& toWorld, const Matrix& worldToScreen);
     const Matrix& getVPCameraFullProjection() const { return _vpFullProjection; }
     const Matrix& getVPCameraProjection() const { return _vpProjection; }
     const Matrix& getVPCameraProjectionTrans() const { return _vpProjectionTrans; }

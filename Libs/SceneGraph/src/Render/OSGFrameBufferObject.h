@@ -4,8 +4,8 @@
 #pragma once
 
 #include "OSGFrameBufferAttachment.h"
-#include "OSGGL.h"
 #include "OSGFrameBufferObjectBase.h"
+#include "OSGGL.h"
 
 namespace OSG
 {

@@ -22,7 +22,7 @@ namespace
 // The extensions frame-buffer objects need, registered at the first use.
 struct Extensions
 {
-    UInt32 fboExtension = Window::registerExtension("GL_ARB_framebuffer_object");
+    UInt32 fboExtension         = Window::registerExtension("GL_ARB_framebuffer_object");
     UInt32 drawBuffersExtension = Window::registerExtension("GL_ARB_draw_buffers");
 };
 
@@ -36,15 +36,24 @@ const char* statusText(GLenum status)
 {
     switch(status)
     {
-        case GL_FRAMEBUFFER_UNDEFINED: return "undefined";
-        case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT: return "an attachment is incomplete";
-        case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: return "it has no attachment";
-        case GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER: return "a draw buffer has no attachment";
-        case GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER: return "the read buffer has no attachment";
-        case GL_FRAMEBUFFER_UNSUPPORTED: return "the formats are not supported together";
-        case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE: return "the sample counts differ";
-        case GL_FRAMEBUFFER_INCOMPLETE_LAYER_TARGETS: return "the layer targets differ";
-        default: return "its state is unknown";
+    case GL_FRAMEBUFFER_UNDEFINED:
+        return "undefined";
+    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT:
+        return "an attachment is incomplete";
+    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT:
+        return "it has no attachment";
+    case GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER:
+        return "a draw buffer has no attachment";
+    case GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER:
+        return "the read buffer has no attachment";
+    case GL_FRAMEBUFFER_UNSUPPORTED:
+        return "the formats are not supported together";
+    case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE:
+        return "the sample counts differ";
+    case GL_FRAMEBUFFER_INCOMPLETE_LAYER_TARGETS:
+        return "the layer targets differ";
+    default:
+        return "its state is unknown";
     }
 }
 
@@ -102,11 +111,9 @@ void deleteName(UInt32 glId, DeleteNamesF del)
 
 UInt32 registerNamedObject(GenNamesF gen, DeleteNamesF del)
 {
-    return Window::registerGLObject(
-        [gen](DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode, UInt64) {
-            return makeName(env, osgId, mode, gen);
-        },
-        [del](DrawEnv*, UInt32 glId, Window::GLObjectStatusE) { deleteName(glId, del); });
+    return Window::registerGLObject([gen](DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode,
+                                          UInt64) { return makeName(env, osgId, mode, gen); },
+                                    [del](DrawEnv*, UInt32 glId, Window::GLObjectStatusE) { deleteName(glId, del); });
 }
 
 bool isDepthStencilFormat(GLenum format)
@@ -167,7 +174,7 @@ bool activateFrameBufferObjectGL(FrameBufferObject* fbo, DrawEnv* env, GLenum dr
     activeWidth  = fbo->getWidth();
     activeHeight = fbo->getHeight();
 
-    const MFUnrecFrameBufferAttachmentPtr& colors = *fbo->getMFColorAttachments();
+    const MFUnrecFrameBufferAttachmentPtr& colors     = *fbo->getMFColorAttachments();
     UInt32                                 colorCount = 0;
     for(UInt32 i = 0; i < colors.size(); ++i)
     {
@@ -233,8 +240,8 @@ void deactivateFrameBufferObjectGL(FrameBufferObject* fbo, DrawEnv* env)
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
         if(fbo->getGLId() != 0 && static_cast<UInt32>(bound) == win->getGLObjectId(fbo->getGLId()))
         {
-            activeWidth  = fbo->getWidth();
-            activeHeight = fbo->getHeight();
+            activeWidth                                   = fbo->getWidth();
+            activeHeight                                  = fbo->getHeight();
             const MFUnrecFrameBufferAttachmentPtr& colors = *fbo->getMFColorAttachments();
             for(UInt32 i = 0; i < colors.size(); ++i)
             {
@@ -303,8 +310,8 @@ void bindAttachmentGL(FrameBufferAttachment* attachment, DrawEnv* env, UInt32 in
         const GLuint id     = win->getGLObjectId(rb->getGLId());
         const UInt32 width  = rb->getWidth() > 0 ? rb->getWidth() : activeWidth;
         const UInt32 height = rb->getHeight() > 0 ? rb->getHeight() : activeHeight;
-        const GLenum format = rb->getInternalFormat() != GL_NONE ? rb->getInternalFormat()
-                                                                 : defaultRenderBufferFormat(index);
+        const GLenum format =
+            rb->getInternalFormat() != GL_NONE ? rb->getInternalFormat() : defaultRenderBufferFormat(index);
         RenderBufferStorage& storage = storageTable()[std::make_pair(rb, win)];
         glBindRenderbuffer(GL_RENDERBUFFER, id);
         if(storage.width != width || storage.height != height || storage.format != format)
@@ -321,8 +328,8 @@ void bindAttachmentGL(FrameBufferAttachment* attachment, DrawEnv* env, UInt32 in
 
 void readBackAttachmentGL(FrameBufferAttachment* attachment, DrawEnv*, UInt32 index)
 {
-    Image*           image = nullptr;
-    TextureObjChunk* tex   = nullptr;
+    Image*           image  = nullptr;
+    TextureObjChunk* tex    = nullptr;
     GLenum           format = GL_NONE, type = GL_NONE;
     if(TextureBuffer* tb = dynamic_cast<TextureBuffer*>(attachment))
     {
@@ -351,8 +358,7 @@ void readBackAttachmentGL(FrameBufferAttachment* attachment, DrawEnv*, UInt32 in
     if(width <= 0 || height <= 0)
         return;
     if(!image->hasData())
-        image->set(image->getPixelFormat(), width, height, 1, 1, 1, 0.0, nullptr,
-                   image->getDataType(), true);
+        image->set(image->getPixelFormat(), width, height, 1, 1, 1, 0.0, nullptr, image->getDataType(), true);
     if(!depthPoint)
         glReadBuffer(index);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -4,8 +4,8 @@
 // read-back of attachments into their images on deactivation.
 #pragma once
 
-#include "OSGGL.h"
 #include "OSGBaseTypes.h"
+#include "OSGGL.h"
 
 namespace OSG
 {

@@ -160,7 +160,7 @@ void RenderAction::popMatrix()
 const Matrix& RenderAction::topMatrix() const
 {
     static const Matrix identity;
-    RenderPartition* p = getActivePartition();
+    RenderPartition*    p = getActivePartition();
     return p != nullptr ? p->topMatrix() : identity;
 }
 
@@ -231,8 +231,8 @@ bool RenderAction::dropDrawable(const RenderPartition::DrawFunctor& func, Materi
             const Vec3f half = (localMax - localMin) * 0.5f;
             Vec3f       extent;
             for(int row = 0; row < 3; ++row)
-                extent[row] = std::abs(m[0][row]) * half[0] + std::abs(m[1][row]) * half[1] +
-                              std::abs(m[2][row]) * half[2];
+                extent[row] =
+                    std::abs(m[0][row]) * half[0] + std::abs(m[1][row]) * half[1] + std::abs(m[2][row]) * half[2];
             if(!partition->intersectsFrustum(center - extent, center + extent))
                 return false;
         }

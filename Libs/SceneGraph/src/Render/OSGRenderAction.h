@@ -46,16 +46,15 @@ class OSG_SYSTEM_DLLMAPPING RenderAction : public RenderActionBase
     // The new partition becomes the active one until popPartition; it takes over what
     // `copyOnPush` names from the partition active before.
     // `mode` is a RenderPartition::Mode (1 state sorting, 3 simple callback).
-    void             pushPartition(UInt32 copyOnPush = RenderPartition::CopyNothing,
-                                   UInt32 mode = RenderPartition::StateSorting);
-    void             popPartition();
-    void             beginPartitionGroup();
-    void             endPartitionGroup();
+    void pushPartition(UInt32 copyOnPush = RenderPartition::CopyNothing, UInt32 mode = RenderPartition::StateSorting);
+    void popPartition();
+    void beginPartitionGroup();
+    void endPartitionGroup();
     // The viewport's own partition is not drawn this frame.
-    void             disableDefaultPartition();
-    bool             isDefaultPartitionDisabled() const { return _defaultDisabled; }
+    void disableDefaultPartition();
+    bool isDefaultPartitionDisabled() const { return _defaultDisabled; }
     // Partitions of the last (or current) frame, the default one included.
-    UInt32           getNumPartitions() const { return static_cast<UInt32>(_execNodes.size()) - _groupCount; }
+    UInt32 getNumPartitions() const { return static_cast<UInt32>(_execNodes.size()) - _groupCount; }
 
     // ---- forwarded to the active partition
     void          pushMatrix(const Matrix& m);

@@ -11,17 +11,9 @@ const RenderPropBitVector SystemRenderProperties[4] = {0x0, 0x1, 0x2, 0x4};
 StatElemDesc<StatTimeElem> RenderActionBase::statTravTime("statTravTime", "time for the traversal");
 
 RenderActionBase::RenderActionBase()
-    : _frameCount(0),
-      _pWindow(nullptr),
-      _pViewport(nullptr),
-      _pCamera(nullptr),
-      _pBackground(nullptr),
-      _pStatistics(nullptr),
-      _frustumCulling(true),
-      _occlusionCulling(false),
-      _renderProperty(0)
-{
-}
+    : _frameCount(0), _pWindow(nullptr), _pViewport(nullptr), _pCamera(nullptr), _pBackground(nullptr),
+      _pStatistics(nullptr), _frustumCulling(true), _occlusionCulling(false), _renderProperty(0)
+{}
 
 RenderActionBase::~RenderActionBase() = default;
 

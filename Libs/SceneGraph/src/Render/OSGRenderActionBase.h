@@ -70,7 +70,7 @@ class OSG_SYSTEM_DLLMAPPING RenderActionBase : public Action
     void            setData(FieldContainer* data, Int32 slotId);
     FieldContainer* getDataContainer(Int32 slotId) const;
     // Drops the data of every viewport.
-    void            clearData();
+    void clearData();
 
     // Frames drawn by this action.
     UInt32 getFrameCount() const { return _frameCount; }
@@ -86,14 +86,14 @@ class OSG_SYSTEM_DLLMAPPING RenderActionBase : public Action
 
     UInt32 dataKey() const;
 
-    Window*             _pWindow;
-    Viewport*           _pViewport;
-    Camera*             _pCamera;
-    Background*         _pBackground;
-    StatCollector*      _pStatistics;
-    bool                _frustumCulling;
-    bool                _occlusionCulling;
-    RenderPropBitVector _renderProperty;
+    Window*                     _pWindow;
+    Viewport*                   _pViewport;
+    Camera*                     _pCamera;
+    Background*                 _pBackground;
+    StatCollector*              _pStatistics;
+    bool                        _frustumCulling;
+    bool                        _occlusionCulling;
+    RenderPropBitVector         _renderProperty;
     std::map<UInt32, DataStore> _data;
 };
 

@@ -14,7 +14,7 @@ namespace OSG
 
 class DrawEnv;
 
-typedef std::function<void(DrawEnv* pEnv)>                               RenderFunctor;
+typedef std::function<void(DrawEnv* pEnv)>                             RenderFunctor;
 typedef std::function<void(FieldContainer* pContainer, UInt32 uiSlot)> DestroyedFunctor;
 
 template <class FunctorT> struct FunctorCallback
@@ -45,8 +45,7 @@ template <> struct FieldTraits<RenderFunctorCallback, 0> : public FunctorCallbac
     OSG_FIELD_TRAITS_NAMES("RenderFunctorCallback", "RenderFunctorCallback")
 };
 
-template <>
-struct FieldTraits<DestroyedFunctorCallback, 0> : public FunctorCallbackTraitsBase<DestroyedFunctorCallback>
+template <> struct FieldTraits<DestroyedFunctorCallback, 0> : public FunctorCallbackTraitsBase<DestroyedFunctorCallback>
 {
     OSG_FIELD_TRAITS_NAMES("DestroyedFunctorCallback", "DestroyedFunctorCallback")
 };
@@ -65,11 +64,9 @@ template <class CallbackT> class FunctorMField : public MField<CallbackT>
 };
 
 class MFRenderFunctorCallback : public FunctorMField<RenderFunctorCallback>
-{
-};
+{};
 
 class MFDestroyedFunctorCallback : public FunctorMField<DestroyedFunctorCallback>
-{
-};
+{};
 
 } // namespace OSG

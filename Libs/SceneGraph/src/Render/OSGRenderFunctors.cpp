@@ -44,8 +44,8 @@ Action::ResultE transformLeave(NodeCore*, Action* action)
 
 Action::ResultE geometryEnter(NodeCore* core, Action* action)
 {
-    Geometry* geo = static_cast<Geometry*>(core);
-    RenderAction* ra = renderAction(action);
+    Geometry*     geo = static_cast<Geometry*>(core);
+    RenderAction* ra  = renderAction(action);
     ra->dropDrawable(makeGeometryDrawFunctor(geo), geo->getMaterial());
     return Action::Continue;
 }

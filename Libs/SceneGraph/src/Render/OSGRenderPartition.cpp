@@ -48,15 +48,8 @@ struct RenderPartition::DrawEntry
 };
 
 RenderPartition::RenderPartition(RenderAction* action, Mode mode)
-    : _pAction(action),
-      _mode(mode),
-      _pRenderTarget(nullptr),
-      _drawBuffer(GL_NONE),
-      _setupMode(FullSetup),
-      _pBackground(nullptr),
-      _frustumValid(false),
-      _currentOverride(-1),
-      _currentOverrideUsed(false),
+    : _pAction(action), _mode(mode), _pRenderTarget(nullptr), _drawBuffer(GL_NONE), _setupMode(FullSetup),
+      _pBackground(nullptr), _frustumValid(false), _currentOverride(-1), _currentOverrideUsed(false),
       _currentLightSet(-1)
 {
     _drawEnv.setAction(action);
@@ -114,8 +107,8 @@ void RenderPartition::copyFrom(const RenderPartition& source, UInt32 copyOnPush)
     if(copyOnPush & CopyWindow)
         _drawEnv.setWindow(env.getWindow());
     if(copyOnPush & CopyViewportSize)
-        _drawEnv.setViewportDimension(env.getPixelLeft(), env.getPixelBottom(), env.getPixelRight(),
-                                      env.getPixelTop(), env.getFull());
+        _drawEnv.setViewportDimension(env.getPixelLeft(), env.getPixelBottom(), env.getPixelRight(), env.getPixelTop(),
+                                      env.getFull());
     if(copyOnPush & CopyFrustum)
     {
         _frustumValid = source._frustumValid;
@@ -141,13 +134,13 @@ void RenderPartition::setRenderTarget(FrameBufferObject* target)
     _pRenderTarget = target;
 }
 
-void RenderPartition::calcViewportDimension(Real32 left, Real32 bottom, Real32 right, Real32 top,
-                                            UInt16 targetWidth, UInt16 targetHeight)
+void RenderPartition::calcViewportDimension(Real32 left, Real32 bottom, Real32 right, Real32 top, UInt16 targetWidth,
+                                            UInt16 targetHeight)
 {
     Int32 l, b, r, t;
     Viewarea::calcPixelRect(left, bottom, right, top, targetWidth, targetHeight, l, b, r, t);
-    const bool full = l == 0 && b == 0 && r == static_cast<Int32>(targetWidth) - 1 &&
-                      t == static_cast<Int32>(targetHeight) - 1;
+    const bool full =
+        l == 0 && b == 0 && r == static_cast<Int32>(targetWidth) - 1 && t == static_cast<Int32>(targetHeight) - 1;
     _drawEnv.setViewportDimension(l, b, r, t, full);
 }
 
@@ -167,8 +160,7 @@ void RenderPartition::setupViewing(const Matrix& viewing)
 }
 
 void RenderPartition::setVPCameraMatrices(const Matrix& fullProj, const Matrix& proj, const Matrix& projTrans,
-                                          const Matrix& viewing, const Matrix& toWorld,
-                                          const Matrix& worldToScreen)
+                                          const Matrix& viewing, const Matrix& toWorld, const Matrix& worldToScreen)
 {
     _drawEnv.setVPCameraMatrices(fullProj, proj, projTrans, viewing, toWorld, worldToScreen);
 }
@@ -177,7 +169,7 @@ void RenderPartition::calcFrustum()
 {
     // The planes of clip space pulled back through world-to-screen: a point p is inside
     // when dot(plane.xyz, p) + plane.w >= 0 for all six.
-    const Matrix& m = _drawEnv.getWorldToScreen();
+    const Matrix& m   = _drawEnv.getWorldToScreen();
     auto          row = [&m](int r) { return Vec4f(m[0][r], m[1][r], m[2][r], m[3][r]); };
     const Vec4f   r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
     _frustumPlanes[0] = r3 + r0;
@@ -280,8 +272,8 @@ void RenderPartition::addOverride(UInt32 id, StateChunk* chunk)
 {
     if(_currentOverride < 0 || _currentOverrideUsed)
     {
-        StateOverride* copy = _currentOverride >= 0 ? new StateOverride(*_overrides[_currentOverride])
-                                                    : new StateOverride();
+        StateOverride* copy =
+            _currentOverride >= 0 ? new StateOverride(*_overrides[_currentOverride]) : new StateOverride();
         _overrides.emplace_back(copy);
         _currentOverride     = static_cast<Int32>(_overrides.size() - 1);
         _currentOverrideUsed = false;
@@ -370,8 +362,8 @@ void RenderPartition::dropFunctor(const DrawFunctor& func, State* state, UInt32 
     }
 }
 
-void RenderPartition::dropObject(const DrawFunctor& func, State* state, UInt32 sortKey, UInt32 pass,
-                                 bool transparent, const Pnt3f& worldCenter)
+void RenderPartition::dropObject(const DrawFunctor& func, State* state, UInt32 sortKey, UInt32 pass, bool transparent,
+                                 const Pnt3f& worldCenter)
 {
     dropFunctor(func, state, sortKey, false);
     DrawEntry& entry  = _entries.back();
@@ -481,8 +473,7 @@ void RenderPartition::execute()
         glBindFramebuffer(GL_FRAMEBUFFER, win->getFramebufferId());
     }
 
-    glViewport(_drawEnv.getPixelLeft(), _drawEnv.getPixelBottom(), _drawEnv.getPixelWidth(),
-               _drawEnv.getPixelHeight());
+    glViewport(_drawEnv.getPixelLeft(), _drawEnv.getPixelBottom(), _drawEnv.getPixelWidth(), _drawEnv.getPixelHeight());
 
     // The default state every partition starts from (chunks return to it when deactivated).
     glEnable(GL_DEPTH_TEST);

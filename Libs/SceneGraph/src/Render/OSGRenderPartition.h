@@ -73,7 +73,7 @@ class OSG_SYSTEM_DLLMAPPING RenderPartition
     RenderPartition(RenderAction* action, Mode mode);
     ~RenderPartition();
 
-    RenderPartition(const RenderPartition&) = delete;
+    RenderPartition(const RenderPartition&)            = delete;
     RenderPartition& operator=(const RenderPartition&) = delete;
 
     // Empty again, as new, keeping the memory of its lists.
@@ -100,27 +100,27 @@ class OSG_SYSTEM_DLLMAPPING RenderPartition
     Int32 getViewportHeight() const { return _drawEnv.getPixelHeight(); }
 
     // ---- camera
-    void          setupProjection(const Matrix& projection, const Matrix& translation);
-    void          setupViewing(const Matrix& viewing);
-    void          setNear(Real32 value) { _drawEnv.setCameraNear(value); }
-    void          setFar(Real32 value) { _drawEnv.setCameraFar(value); }
-    Real32        getNear() const { return _drawEnv.getCameraNear(); }
-    Real32        getFar() const { return _drawEnv.getCameraFar(); }
+    void   setupProjection(const Matrix& projection, const Matrix& translation);
+    void   setupViewing(const Matrix& viewing);
+    void   setNear(Real32 value) { _drawEnv.setCameraNear(value); }
+    void   setFar(Real32 value) { _drawEnv.setCameraFar(value); }
+    Real32 getNear() const { return _drawEnv.getCameraNear(); }
+    Real32 getFar() const { return _drawEnv.getCameraFar(); }
     // Planes of the view volume from projection and viewing, for culling.
-    void          calcFrustum();
+    void calcFrustum();
     // Projection, viewing, near, far and frustum of `camera` for the pixel rectangle (at
     // least one pixel each way), and its tile full size and region when `copyTile`.
     // Nothing without a camera.
-    void          setupCamera(Camera* camera, bool copyTile = true);
-    bool          isFrustumValid() const { return _frustumValid; }
+    void setupCamera(Camera* camera, bool copyTile = true);
+    bool isFrustumValid() const { return _frustumValid; }
     // Whether a box given in world space lies at least partly inside the frustum (true
     // without a frustum).
-    bool          intersectsFrustum(const Pnt3f& boxMin, const Pnt3f& boxMax) const;
-    void          setVPCameraMatrices(const Matrix& fullProj, const Matrix& proj, const Matrix& projTrans,
-                                      const Matrix& viewing, const Matrix& toWorld, const Matrix& worldToScreen);
-    void          setSetupMode(UInt32 mode) { _setupMode = mode; }
-    UInt32        getSetupMode() const { return _setupMode; }
-    DrawEnv&      getDrawEnv() { return _drawEnv; }
+    bool intersectsFrustum(const Pnt3f& boxMin, const Pnt3f& boxMax) const;
+    void setVPCameraMatrices(const Matrix& fullProj, const Matrix& proj, const Matrix& projTrans, const Matrix& viewing,
+                             const Matrix& toWorld, const Matrix& worldToScreen);
+    void setSetupMode(UInt32 mode) { _setupMode = mode; }
+    UInt32         getSetupMode() const { return _setupMode; }
+    DrawEnv&       getDrawEnv() { return _drawEnv; }
     const DrawEnv& getDrawEnv() const { return _drawEnv; }
 
     // ---- background and foregrounds (drawn in order after the objects)
@@ -138,8 +138,8 @@ class OSG_SYSTEM_DLLMAPPING RenderPartition
 
     // ---- state overrides: chunks that replace those of the same class and slot in the
     // state of everything dropped afterwards, until the matching popState.
-    void           pushState();
-    void           popState();
+    void pushState();
+    void popState();
     // `id` is the chunk's class id plus the slot it overrides.
     void           addOverride(UInt32 id, StateChunk* chunk);
     StateOverride* getCurrentOverride() const;
@@ -162,8 +162,8 @@ class OSG_SYSTEM_DLLMAPPING RenderPartition
     void dropFunctor(const DrawFunctor& func, State* state, UInt32 sortKey, bool ignoreOverrides = false);
     // An object of the scene: its functor, state, sort key, render pass, transparency and
     // the world-space centre of its volume (for back-to-front sorting).
-    void dropObject(const DrawFunctor& func, State* state, UInt32 sortKey, UInt32 pass, bool transparent,
-                    const Pnt3f& worldCenter);
+    void   dropObject(const DrawFunctor& func, State* state, UInt32 sortKey, UInt32 pass, bool transparent,
+                      const Pnt3f& worldCenter);
     bool   isEmpty() const;
     UInt32 getNDrawn() const;
 
@@ -175,26 +175,26 @@ class OSG_SYSTEM_DLLMAPPING RenderPartition
     struct LightSet;
     struct DrawEntry;
 
-    void   applyLights(Int32 lightSet, Int32& current);
-    void   drawEntries();
-    Int32  currentLightSet();
+    void  applyLights(Int32 lightSet, Int32& current);
+    void  drawEntries();
+    Int32 currentLightSet();
 
-    RenderAction*      _pAction;
-    Mode               _mode;
-    DrawEnv            _drawEnv;
-    FrameBufferObject* _pRenderTarget;
-    GLenum             _drawBuffer;
-    UInt32             _setupMode;
-    Background*        _pBackground;
-    std::vector<Foreground*> _foregrounds;
+    RenderAction*                   _pAction;
+    Mode                            _mode;
+    DrawEnv                         _drawEnv;
+    FrameBufferObject*              _pRenderTarget;
+    GLenum                          _drawBuffer;
+    UInt32                          _setupMode;
+    Background*                     _pBackground;
+    std::vector<Foreground*>        _foregrounds;
     std::vector<SimpleDrawCallback> _preCallbacks;
     std::vector<SimpleDrawCallback> _postCallbacks;
 
     Matrix              _currentMatrix;
     std::vector<Matrix> _matrixStack;
 
-    bool   _frustumValid;
-    Vec4f  _frustumPlanes[6];
+    bool  _frustumValid;
+    Vec4f _frustumPlanes[6];
 
     // Overrides in use by dropped entries are never changed: a change after a drop
     // copies the current override first.
@@ -203,11 +203,11 @@ class OSG_SYSTEM_DLLMAPPING RenderPartition
     Int32                                       _currentOverride;
     bool                                        _currentOverrideUsed;
 
-    std::vector<LightSet>    _lightSets;
-    std::vector<Int32>       _lightStack;  // light-set index per pushed light
-    Int32                    _currentLightSet;
+    std::vector<LightSet> _lightSets;
+    std::vector<Int32>    _lightStack; // light-set index per pushed light
+    Int32                 _currentLightSet;
 
-    std::vector<DrawEntry>   _entries;
+    std::vector<DrawEntry> _entries;
 };
 
 } // namespace OSG

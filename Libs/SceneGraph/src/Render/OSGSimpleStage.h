@@ -3,8 +3,8 @@
 // target, above 1 pixels.
 #pragma once
 
-#include "OSGSimpleStageBase.h"
 #include "OSGAction.h"
+#include "OSGSimpleStageBase.h"
 
 namespace OSG
 {
@@ -25,8 +25,8 @@ class OSG_SYSTEM_DLLMAPPING SimpleStage : public SimpleStageBase
     // Rendering (OSGSimpleStageRender.cpp). setupPartition makes `partition` draw into
     // the whole of `target` (the window without one) with the camera's matrices for that
     // size and `background`; the stage itself draws its subtree into its own region.
-    static void setupPartition(RenderPartition* partition, Window* window, FrameBufferObject* target,
-                               Camera* camera, Background* background);
+    static void setupPartition(RenderPartition* partition, Window* window, FrameBufferObject* target, Camera* camera,
+                               Background* background);
     Action::ResultE renderEnter(Action* action);
     Action::ResultE renderLeave(Action* action);
 

@@ -10,8 +10,8 @@
 namespace OSG
 {
 
-void SimpleStage::setupPartition(RenderPartition* partition, Window* window, FrameBufferObject* target,
-                                 Camera* camera, Background* background)
+void SimpleStage::setupPartition(RenderPartition* partition, Window* window, FrameBufferObject* target, Camera* camera,
+                                 Background* background)
 {
     if(partition == nullptr)
         return;
@@ -62,10 +62,9 @@ Action::ResultE SimpleStage::renderEnter(Action* action)
         Viewarea::calcPixelRect(getLeft(), getBottom(), getRight(), getTop(),
                                 static_cast<UInt32>(std::max(0, outer.getPixelWidth())),
                                 static_cast<UInt32>(std::max(0, outer.getPixelHeight())), l, b, r, t);
-        partition->setViewportDimension(outer.getPixelLeft() + l, outer.getPixelBottom() + b,
-                                        outer.getPixelLeft() + r, outer.getPixelBottom() + t,
-                                        outer.getFull() && l == 0 && b == 0 &&
-                                            r == outer.getPixelWidth() - 1 && t == outer.getPixelHeight() - 1);
+        partition->setViewportDimension(
+            outer.getPixelLeft() + l, outer.getPixelBottom() + b, outer.getPixelLeft() + r, outer.getPixelBottom() + t,
+            outer.getFull() && l == 0 && b == 0 && r == outer.getPixelWidth() - 1 && t == outer.getPixelHeight() - 1);
     }
     partition->setupCamera(camera);
     partition->setBackground(getBackground());

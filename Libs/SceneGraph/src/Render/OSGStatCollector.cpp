@@ -15,10 +15,8 @@ std::vector<StatElemDescBase*>& descs()
 } // namespace
 
 StatElemDescBase::StatElemDescBase(const Char8* name, const Char8* description, CreateF create)
-    : _name(name != nullptr ? name : ""),
-      _description(description != nullptr ? description : ""),
-      _id(static_cast<Int32>(descs().size())),
-      _create(create)
+    : _name(name != nullptr ? name : ""), _description(description != nullptr ? description : ""),
+      _id(static_cast<Int32>(descs().size())), _create(create)
 {
     descs().push_back(this);
 }

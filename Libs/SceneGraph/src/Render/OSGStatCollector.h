@@ -25,12 +25,12 @@ class OSG_SYSTEM_DLLMAPPING StatElemDescBase
     StatElemDescBase(const Char8* name, const Char8* description, CreateF create);
     virtual ~StatElemDescBase();
 
-    StatElemDescBase(const StatElemDescBase&) = delete;
+    StatElemDescBase(const StatElemDescBase&)            = delete;
     StatElemDescBase& operator=(const StatElemDescBase&) = delete;
 
-    Int32              getID() const { return _id; }
-    const std::string& getName() const { return _name; }
-    const std::string& getDescription() const { return _description; }
+    Int32                     getID() const { return _id; }
+    const std::string&        getName() const { return _name; }
+    const std::string&        getDescription() const { return _description; }
     std::unique_ptr<StatElem> createElem() { return _create(this); }
 
     static StatElemDescBase* findDescByName(const std::string& name);
@@ -49,11 +49,13 @@ template <class ElemT> class StatElemDesc : public StatElemDescBase
   public:
     StatElemDesc(const Char8* name, const Char8* description)
         : StatElemDescBase(name, description, &StatElemDesc::create)
-    {
-    }
+    {}
 
   private:
-    static std::unique_ptr<StatElem> create(StatElemDescBase* desc) { return std::unique_ptr<StatElem>(new ElemT(desc)); }
+    static std::unique_ptr<StatElem> create(StatElemDescBase* desc)
+    {
+        return std::unique_ptr<StatElem>(new ElemT(desc));
+    }
 };
 
 class OSG_SYSTEM_DLLMAPPING StatElem
@@ -67,8 +69,8 @@ class OSG_SYSTEM_DLLMAPPING StatElem
     void              setOn(bool on) { _on = on; }
     virtual void      reset() = 0;
     // The value as a number (times in seconds) and as text.
-    virtual Real64    getValue() const = 0;
-    virtual void      putToString(std::string& str) const = 0;
+    virtual Real64 getValue() const                    = 0;
+    virtual void   putToString(std::string& str) const = 0;
 
   private:
     StatElemDescBase* _desc;
@@ -97,8 +99,8 @@ class OSG_SYSTEM_DLLMAPPING StatTimeElem : public StatElem
   public:
     explicit StatTimeElem(StatElemDescBase* desc) : StatElem(desc), _time(0.0) {}
 
-    void   start();
-    void   stop();
+    void start();
+    void stop();
     // Seconds measured between the last start and stop.
     Real64 getTime() const { return _time; }
     void   reset() override { _time = 0.0; }
@@ -119,15 +121,15 @@ class OSG_SYSTEM_DLLMAPPING StatCollector
     ~StatCollector();
 
     // The element of `desc`, made when asked for the first time (null with create false).
-    StatElem* getElem(StatElemDescBase& desc, bool create = true);
+    StatElem*                     getElem(StatElemDescBase& desc, bool create = true);
     template <class ElemT> ElemT* getElem(StatElemDesc<ElemT>& desc, bool create = true)
     {
         return static_cast<ElemT*>(getElem(static_cast<StatElemDescBase&>(desc), create));
     }
     UInt32 getNumOfElems() const;
     // Resets every element's value (the elements stay).
-    void   reset();
-    void   clearElems();
+    void reset();
+    void clearElems();
 
   private:
     std::vector<std::unique_ptr<StatElem>> _elems; // by desc id

@@ -1,7 +1,7 @@
 #include "OSGTextureBuffer.h"
 
-#include "OSGLog.h"
 #include "OSGImage.h"
+#include "OSGLog.h"
 
 namespace OSG
 {

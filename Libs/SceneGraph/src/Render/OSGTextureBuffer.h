@@ -2,8 +2,8 @@
 // texture's image.
 #pragma once
 
-#include "OSGTextureObjChunk.h"
 #include "OSGTextureBufferBase.h"
+#include "OSGTextureObjChunk.h"
 
 namespace OSG
 {

@@ -39,8 +39,7 @@ template <class ParentT> class TraversalDataHandlerMixin : public ParentT
     // A copy is another stage with data of its own.
     TraversalDataHandlerMixin(const TraversalDataHandlerMixin& source)
         : ParentT(source), _iDataSlotId(allocateTraversalDataSlot())
-    {
-    }
+    {}
     ~TraversalDataHandlerMixin() override = default;
 
   private:

@@ -15,10 +15,10 @@ template <class ParentT> class TraversalValidationHandlerMixin : public ParentT
     // Values of updateMode.
     enum UpdateMode
     {
-        PerTraversal = 0x0001,  // every traversal
-        PerViewport  = 0x0002,  // once per viewport and frame
-        PerWindow    = 0x0003,  // once per window and frame
-        OnRequest    = 0x0004   // when requestRun is set
+        PerTraversal = 0x0001, // every traversal
+        PerViewport  = 0x0002, // once per viewport and frame
+        PerWindow    = 0x0003, // once per window and frame
+        OnRequest    = 0x0004  // when requestRun is set
     };
 
   protected:

@@ -18,10 +18,10 @@ class OSG_SYSTEM_DLLMAPPING ChunkMaterial : public ChunkMaterialBase
     // Adds `chunk` under `slot`. With an explicit slot or AutoSlotReplace a chunk of the
     // same class already held for that slot is replaced in place; AutoSlot always
     // appends. False for a null chunk or a slot the class does not have (warning).
-    bool        addChunk(StateChunk* chunk, Int32 slot = State::AutoSlotReplace);
+    bool addChunk(StateChunk* chunk, Int32 slot = State::AutoSlotReplace);
     // Removes `chunk` (held under `slot`, or under any slot for AutoSlotReplace); false
     // when it is not held.
-    bool        subChunk(StateChunk* chunk, Int32 slot = State::AutoSlotReplace);
+    bool subChunk(StateChunk* chunk, Int32 slot = State::AutoSlotReplace);
     // The first chunk of class `cls` (type `type`) held for `slot` (any slot for
     // AutoSlotReplace), or null.
     StateChunk* find(const StateChunkClass& cls, Int32 slot = State::AutoSlotReplace) const;
@@ -31,7 +31,7 @@ class OSG_SYSTEM_DLLMAPPING ChunkMaterial : public ChunkMaterialBase
     UInt32      getNChunks() const { return static_cast<UInt32>(_mfChunks.size()); }
     StateChunk* getChunk(UInt32 index) const { return _mfChunks.at(index); }
     // The slot of entry `index` (AutoSlotReplace when none was recorded).
-    Int32       getSlot(UInt32 index) const;
+    Int32 getSlot(UInt32 index) const;
 
     State* getState(UInt32 index = 0) override;
     void   rebuildState() override;
@@ -56,7 +56,7 @@ class OSG_SYSTEM_DLLMAPPING ChunkMaterial : public ChunkMaterialBase
     // added chunks (which therefore win a shared slot). Nothing here.
     virtual void addLocalChunks(State* state);
     // Marks the state for rebuilding at the next getState.
-    void         invalidateState() { _bStateDirty = true; }
+    void invalidateState() { _bStateDirty = true; }
 
   private:
     StateUnrecPtr _pState;

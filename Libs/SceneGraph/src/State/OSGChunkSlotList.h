@@ -35,8 +35,8 @@ template <class ContainerT> bool add(ContainerT* c, StateChunk* chunk, Int32 slo
     const StateChunkClass* cls = chunk->getClass();
     if(slot >= cls->getNumSlots() || slot < State::AutoSlotReplace)
     {
-        SWARNING << who << "::addChunk: slot " << slot << " is out of range for the chunk class "
-                 << cls->getName() << " (" << cls->getNumSlots() << " slots)." << std::endl;
+        SWARNING << who << "::addChunk: slot " << slot << " is out of range for the chunk class " << cls->getName()
+                 << " (" << cls->getNumSlots() << " slots)." << std::endl;
         return false;
     }
     const MFUnrecStateChunkPtr& chunks = *c->getMFChunks();

@@ -20,11 +20,11 @@ bool Material::isTransparent() const
 {
     switch(getTransparencyMode())
     {
-      case TransparencyForceTransparent:
+    case TransparencyForceTransparent:
         return true;
-      case TransparencyForceOpaque:
+    case TransparencyForceOpaque:
         return false;
-      default:
+    default:
         return isTransparentAuto();
     }
 }

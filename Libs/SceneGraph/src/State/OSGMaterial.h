@@ -28,9 +28,9 @@ class OSG_SYSTEM_DLLMAPPING Material : public MaterialBase
     virtual State* getState(UInt32 index = 0) = 0;
     virtual UInt32 getNPasses();
     // Rebuilds the states from the material's values now.
-    virtual void   rebuildState() = 0;
+    virtual void rebuildState() = 0;
     // The transparency mode's answer; in auto-detection, whether a state is transparent.
-    bool           isTransparent() const;
+    bool isTransparent() const;
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
     void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;

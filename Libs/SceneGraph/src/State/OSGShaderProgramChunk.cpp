@@ -23,16 +23,16 @@ bool ShaderProgramChunk::addShader(ShaderProgram* shader)
         return false;
     switch(shader->getShaderType())
     {
-      case GL_VERTEX_SHADER:
+    case GL_VERTEX_SHADER:
         pushToVertexShader(shader);
         return true;
-      case GL_GEOMETRY_SHADER:
+    case GL_GEOMETRY_SHADER:
         pushToGeometryShader(shader);
         return true;
-      case GL_FRAGMENT_SHADER:
+    case GL_FRAGMENT_SHADER:
         pushToFragmentShader(shader);
         return true;
-      default:
+    default:
         SWARNING << "ShaderProgramChunk::addShader: the shader has no known type (0x" << std::hex
                  << shader->getShaderType() << std::dec << ")." << std::endl;
         return false;

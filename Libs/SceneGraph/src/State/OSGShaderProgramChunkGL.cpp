@@ -26,7 +26,7 @@ namespace
 // The extensions programs need, registered at the first use.
 struct Extensions
 {
-    UInt32 shaderExtension = Window::registerExtension("GL_ARB_shader_objects");
+    UInt32 shaderExtension         = Window::registerExtension("GL_ARB_shader_objects");
     UInt32 geometryShaderExtension = Window::registerExtension("GL_ARB_geometry_shader4");
 };
 
@@ -78,7 +78,7 @@ struct Source
 std::vector<Source> collectSources(const ShaderProgramChunk* chunk)
 {
     std::vector<Source> sources;
-    auto addList = [&sources](const MFUnrecShaderProgramPtr& list, GLenum type) {
+    auto                addList = [&sources](const MFUnrecShaderProgramPtr& list, GLenum type) {
         for(UInt32 i = 0; i < list.size(); ++i)
         {
             if(list[i] != nullptr && !list[i]->getProgram().empty())
@@ -104,9 +104,12 @@ const char* stageName(GLenum type)
 {
     switch(type)
     {
-        case GL_VERTEX_SHADER: return "vertex";
-        case GL_GEOMETRY_SHADER: return "geometry";
-        default: return "fragment";
+    case GL_VERTEX_SHADER:
+        return "vertex";
+    case GL_GEOMETRY_SHADER:
+        return "geometry";
+    default:
+        return "fragment";
     }
 }
 
@@ -139,8 +142,8 @@ GLuint buildProgram(const ShaderProgramChunk* chunk, Window* win)
                  << std::endl;
         return 0;
     }
-    GLuint program = glCreateProgram();
-    bool   ok      = program != 0;
+    GLuint              program = glCreateProgram();
+    bool                ok      = program != 0;
     std::vector<GLuint> shaders;
     for(const Source& src : sources)
     {
@@ -191,8 +194,7 @@ GLuint buildProgram(const ShaderProgramChunk* chunk, Window* win)
         program = 0;
     }
     while(glGetError() != GL_NO_ERROR)
-    {
-    }
+    {}
     return program;
 }
 
@@ -241,10 +243,10 @@ void uploadShaderVariables(const ShaderProgramVariables* variables, DrawEnv* env
 {
     if(variables == nullptr || env == nullptr || env->getActiveShader() == 0)
         return;
-    const GLuint   program = env->getActiveShader();
-    const Window*  win     = env->getWindow();
-    UInt32         count   = 0;
-    const MFShaderVariable& vars = *variables->getMFVariables();
+    const GLuint            program = env->getActiveShader();
+    const Window*           win     = env->getWindow();
+    UInt32                  count   = 0;
+    const MFShaderVariable& vars    = *variables->getMFVariables();
     for(UInt32 i = 0; i < vars.size(); ++i)
     {
         const ShaderVariable& var = vars[i];
@@ -254,14 +256,27 @@ void uploadShaderVariables(const ShaderProgramVariables* variables, DrawEnv* env
         const Real32* r = var.getReals();
         switch(var.getType())
         {
-            case ShaderVariable::TypeBool:
-            case ShaderVariable::TypeInt: glUniform1i(loc, var.getInt()); break;
-            case ShaderVariable::TypeReal: glUniform1f(loc, r[0]); break;
-            case ShaderVariable::TypeVec2f: glUniform2fv(loc, 1, r); break;
-            case ShaderVariable::TypeVec3f: glUniform3fv(loc, 1, r); break;
-            case ShaderVariable::TypeVec4f: glUniform4fv(loc, 1, r); break;
-            case ShaderVariable::TypeMatrix: glUniformMatrix4fv(loc, 1, GL_FALSE, r); break;
-            default: continue;
+        case ShaderVariable::TypeBool:
+        case ShaderVariable::TypeInt:
+            glUniform1i(loc, var.getInt());
+            break;
+        case ShaderVariable::TypeReal:
+            glUniform1f(loc, r[0]);
+            break;
+        case ShaderVariable::TypeVec2f:
+            glUniform2fv(loc, 1, r);
+            break;
+        case ShaderVariable::TypeVec3f:
+            glUniform3fv(loc, 1, r);
+            break;
+        case ShaderVariable::TypeVec4f:
+            glUniform4fv(loc, 1, r);
+            break;
+        case ShaderVariable::TypeMatrix:
+            glUniformMatrix4fv(loc, 1, GL_FALSE, r);
+            break;
+        default:
+            continue;
         }
         ++count;
     }
@@ -307,14 +322,12 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
     if(getGLId() == 0)
     {
         ShaderProgramChunk* self = this;
-        setGLId(Window::registerGLObject(
-            [self](DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode, UInt64) {
-                return handleGL(self, env, osgId, mode);
-            },
-            &destroyGL));
+        setGLId(Window::registerGLObject([self](DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode,
+                                                UInt64) { return handleGL(self, env, osgId, mode); },
+                                         &destroyGL));
     }
     // A shared shader whose text changed since the last link: link again.
-    ProgramGLData& data = programTable()[this];
+    ProgramGLData&                                       data = programTable()[this];
     std::vector<std::pair<const ShaderProgram*, UInt32>> current;
     for(const MFUnrecShaderProgramPtr* list : {getMFVertexShader(), getMFGeometryShader(), getMFFragmentShader()})
     {

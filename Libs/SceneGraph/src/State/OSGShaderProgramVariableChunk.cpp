@@ -7,10 +7,7 @@ StateChunkClass ShaderProgramVariableChunk::_class("ShaderProgramVariables", 1, 
 
 ShaderProgramVariableChunk::ShaderProgramVariableChunk() = default;
 
-ShaderProgramVariableChunk::ShaderProgramVariableChunk(const ShaderProgramVariableChunk& source)
-    : Inherited(source)
-{
-}
+ShaderProgramVariableChunk::ShaderProgramVariableChunk(const ShaderProgramVariableChunk& source) : Inherited(source) {}
 
 ShaderProgramVariableChunk::~ShaderProgramVariableChunk() = default;
 

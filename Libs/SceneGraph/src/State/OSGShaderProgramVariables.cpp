@@ -25,8 +25,8 @@ Int32 ShaderProgramVariables::findUniformVariable(const Char8* name) const
     return -1;
 }
 
-bool ShaderProgramVariables::addUniformVariable(const Char8* name, const ShaderVariable& value,
-                                                MFInt32* pLocations, MFInt32* pProcLocations)
+bool ShaderProgramVariables::addUniformVariable(const Char8* name, const ShaderVariable& value, MFInt32* pLocations,
+                                                MFInt32* pProcLocations)
 {
     if(name == nullptr || *name == '\0')
     {
@@ -44,7 +44,7 @@ bool ShaderProgramVariables::addUniformVariable(const Char8* name, const ShaderV
         pLocations->resize(_mfVariables.size() - 1, -1);
         pLocations->push_back(-1);
     }
-    (void)pProcLocations;  // no procedural variables are added here
+    (void)pProcLocations; // no procedural variables are added here
     return true;
 }
 

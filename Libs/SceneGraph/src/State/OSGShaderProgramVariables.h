@@ -59,9 +59,8 @@ template <class ChunkT> ShaderProgramVariables* editVariablesOf(ChunkT* chunk)
 template <class ChunkT> bool addUniformVariableTo(ChunkT* chunk, const Char8* name, const ShaderVariable& value)
 {
     ShaderProgramVariables* variables = editVariablesOf(chunk);
-    return variables != nullptr &&
-           variables->addUniformVariable(name, value, chunk->editMFVariableLocations(),
-                                         chunk->editMFProceduralVariableLocations());
+    return variables != nullptr && variables->addUniformVariable(name, value, chunk->editMFVariableLocations(),
+                                                                 chunk->editMFProceduralVariableLocations());
 }
 
 } // namespace OSG

@@ -60,17 +60,17 @@ UInt32 ShaderVariable::getNumReals(Type type)
 {
     switch(type)
     {
-      case TypeReal:
+    case TypeReal:
         return 1;
-      case TypeVec2f:
+    case TypeVec2f:
         return 2;
-      case TypeVec3f:
+    case TypeVec3f:
         return 3;
-      case TypeVec4f:
+    case TypeVec4f:
         return 4;
-      case TypeMatrix:
+    case TypeMatrix:
         return 16;
-      default:
+    default:
         return 0;
     }
 }
@@ -174,25 +174,24 @@ ShaderVariable makeVariable(ShaderVariable::Type type, Int32 intValue, const Rea
 {
     switch(type)
     {
-      case ShaderVariable::TypeBool:
+    case ShaderVariable::TypeBool:
         return ShaderVariable(intValue != 0);
-      case ShaderVariable::TypeInt:
+    case ShaderVariable::TypeInt:
         return ShaderVariable(intValue);
-      case ShaderVariable::TypeReal:
+    case ShaderVariable::TypeReal:
         return ShaderVariable(reals[0]);
-      case ShaderVariable::TypeVec2f:
+    case ShaderVariable::TypeVec2f:
         return ShaderVariable(Vec2f(reals[0], reals[1]));
-      case ShaderVariable::TypeVec3f:
+    case ShaderVariable::TypeVec3f:
         return ShaderVariable(Vec3f(reals[0], reals[1], reals[2]));
-      case ShaderVariable::TypeVec4f:
+    case ShaderVariable::TypeVec4f:
         return ShaderVariable(Vec4f(reals[0], reals[1], reals[2], reals[3]));
-      case ShaderVariable::TypeMatrix:
-      {
+    case ShaderVariable::TypeMatrix: {
         Matrix m;
         m.setValue(reals);
         return ShaderVariable(m);
-      }
-      default:
+    }
+    default:
         return ShaderVariable();
     }
 }
@@ -201,8 +200,8 @@ ShaderVariable makeVariable(ShaderVariable::Type type, Int32 intValue, const Rea
 void FieldTraits<ShaderVariable, 0>::copyFromBin(BinaryDataHandler& mem, ShaderVariable& value)
 {
     std::string name;
-    UInt8       type = 0;
-    Int32       intValue = 0;
+    UInt8       type      = 0;
+    Int32       intValue  = 0;
     Real32      reals[16] = {};
     mem.getValue(name);
     mem.getValue(type);

@@ -45,8 +45,8 @@ void SimpleMaterial::addLocalChunks(State* state)
 
     if(_materialChunk == nullptr)
         _materialChunk = MaterialChunk::createLocal();
-    const Real32 alpha = 1.f - getTransparency();
-    auto withAlpha     = [alpha](const Color3f& c) { return Color4f(c[0], c[1], c[2], alpha); };
+    const Real32 alpha     = 1.f - getTransparency();
+    auto         withAlpha = [alpha](const Color3f& c) { return Color4f(c[0], c[1], c[2], alpha); };
     _materialChunk->setDiffuse(withAlpha(getDiffuse()));
     _materialChunk->setAmbient(withAlpha(getAmbient()));
     _materialChunk->setSpecular(withAlpha(getSpecular()));

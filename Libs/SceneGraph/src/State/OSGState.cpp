@@ -18,8 +18,8 @@ bool State::addChunk(StateChunk* chunk, Int32 index)
     const StateChunkClass* cls = chunk->getClass();
     if(index >= cls->getNumSlots() || index < AutoSlotReplace)
     {
-        SWARNING << "State::addChunk: slot " << index << " is out of range for the chunk class "
-                 << cls->getName() << " (" << cls->getNumSlots() << " slots)." << std::endl;
+        SWARNING << "State::addChunk: slot " << index << " is out of range for the chunk class " << cls->getName()
+                 << " (" << cls->getNumSlots() << " slots)." << std::endl;
         return false;
     }
     if(index == AutoSlot)
@@ -34,8 +34,7 @@ bool State::addChunk(StateChunk* chunk, Int32 index)
         }
         if(index == AutoSlot)
         {
-            SWARNING << "State::addChunk: no free slot for the chunk class " << cls->getName() << "."
-                     << std::endl;
+            SWARNING << "State::addChunk: no free slot for the chunk class " << cls->getName() << "." << std::endl;
             return false;
         }
     }

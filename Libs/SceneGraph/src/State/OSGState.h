@@ -22,20 +22,20 @@ class OSG_SYSTEM_DLLMAPPING State : public StateBase
     // Puts `chunk` into a slot of its class (an explicit slot replaces the chunk held
     // there). False, with a warning, for a slot past the class's slots or when AutoSlot
     // finds no free slot; false for a null chunk.
-    bool        addChunk(StateChunk* chunk, Int32 index = AutoSlotReplace);
+    bool addChunk(StateChunk* chunk, Int32 index = AutoSlotReplace);
     // Removes `chunk` wherever it is held; false when it is not.
-    bool        subChunk(StateChunk* chunk);
+    bool subChunk(StateChunk* chunk);
     // Empties slot `index` of class `classId`; false when it was empty.
-    bool        subChunk(UInt32 classId, Int32 index);
+    bool subChunk(UInt32 classId, Int32 index);
     // The chunk in slot `index` of class `classId`, or null.
     StateChunk* getChunk(UInt32 classId, Int32 index) const;
     // The chunk under the table id (class id + slot), or null.
     StateChunk* getChunk(UInt32 id) const;
     // The number of chunks held.
-    UInt32      getNChunks() const;
-    bool        isTransparent() const;
+    UInt32 getNChunks() const;
+    bool   isTransparent() const;
     // The key partitions sort by: states made earlier come first (the container id).
-    UInt32      getSortKey() const { return getId(); }
+    UInt32 getSortKey() const { return getId(); }
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
     void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;

@@ -66,9 +66,9 @@ bool StateChunk::equalFields(const StateChunk& other) const
     if(typeid(*this) != typeid(other))
         return false;
 
-    const UInt32 numIds = getType().getNumFieldDescs() + 1;
-    const BitVector all = numIds >= 64 ? ~BitVector(0) : (BitVector(1) << numIds) - 1;
-    const BitVector own = all & ~(IgnoreFieldMask - 1);
+    const UInt32    numIds = getType().getNumFieldDescs() + 1;
+    const BitVector all    = numIds >= 64 ? ~BitVector(0) : (BitVector(1) << numIds) - 1;
+    const BitVector own    = all & ~(IgnoreFieldMask - 1);
 
     MemoryBinaryDataHandler mine, theirs;
     const_cast<StateChunk*>(this)->copyToBin(mine, own);

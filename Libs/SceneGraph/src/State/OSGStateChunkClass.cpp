@@ -23,8 +23,7 @@ std::vector<SlotEntry>& slotTable()
 } // namespace
 
 StateChunkClass::StateChunkClass(const Char8* name, UInt32 numSlots, UInt32 priority)
-    : _name(name != nullptr ? name : ""), _uiId(0), _uiNumSlots(numSlots > 0 ? numSlots : 1),
-      _uiPriority(priority)
+    : _name(name != nullptr ? name : ""), _uiId(0), _uiNumSlots(numSlots > 0 ? numSlots : 1), _uiPriority(priority)
 {
     std::vector<SlotEntry>& table = slotTable();
     _uiId                         = static_cast<UInt32>(table.size());

@@ -19,7 +19,7 @@ class OSG_SYSTEM_DLLMAPPING StateChunkClass
     explicit StateChunkClass(const Char8* name, UInt32 numSlots = 1, UInt32 priority = 100);
     ~StateChunkClass();
 
-    StateChunkClass(const StateChunkClass&) = delete;
+    StateChunkClass(const StateChunkClass&)            = delete;
     StateChunkClass& operator=(const StateChunkClass&) = delete;
 
     // The id of slot 0; slot k has the id getId() + k.
@@ -31,13 +31,13 @@ class OSG_SYSTEM_DLLMAPPING StateChunkClass
     // ---- the registry of all classes, by any of their slot ids. The ids of a class that
     // went away (its library was unloaded) are not given out again.
     // The number of ids given out so far (the size of a full State table).
-    static UInt32                 getNumIds();
+    static UInt32 getNumIds();
     // The class owning `id` (any of its slots), or null.
     static const StateChunkClass* findClass(UInt32 id);
     // The first living class of that name, or null.
     static const StateChunkClass* findClass(const std::string& name);
     // The slot `id` stands for within its class (0 for an unknown id).
-    static Int32                  getSlot(UInt32 id);
+    static Int32 getSlot(UInt32 id);
 
   private:
     std::string _name;

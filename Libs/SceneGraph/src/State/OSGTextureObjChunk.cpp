@@ -23,14 +23,14 @@ Storage storageOf(Int32 dataType)
 {
     switch(dataType)
     {
-      case Image::OSG_FLOAT32_IMAGEDATA:
+    case Image::OSG_FLOAT32_IMAGEDATA:
         return Float;
-      case Image::OSG_FLOAT16_IMAGEDATA:
+    case Image::OSG_FLOAT16_IMAGEDATA:
         return Half;
-      case Image::OSG_UINT16_IMAGEDATA:
-      case Image::OSG_INT16_IMAGEDATA:
+    case Image::OSG_UINT16_IMAGEDATA:
+    case Image::OSG_INT16_IMAGEDATA:
         return Shorts;
-      default:
+    default:
         return Bytes;
     }
 }
@@ -53,8 +53,7 @@ const FormatRow formatTable[] = {
     {GL_LUMINANCE_ALPHA, GL_LUMINANCE8_ALPHA8, GL_LUMINANCE16_ALPHA16, GL_LUMINANCE_ALPHA16F_ARB,
      GL_LUMINANCE_ALPHA32F_ARB},
     {GL_ALPHA, GL_ALPHA8, GL_ALPHA16, GL_ALPHA16F_ARB, GL_ALPHA32F_ARB},
-    {GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT32F,
-     GL_DEPTH_COMPONENT32F},
+    {GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT32F},
     {GL_DEPTH_STENCIL, GL_DEPTH24_STENCIL8, GL_DEPTH24_STENCIL8, GL_DEPTH32F_STENCIL8, GL_DEPTH32F_STENCIL8},
     {GL_RGB32F, GL_RGB32F, GL_RGB32F, GL_RGB32F, GL_RGB32F},
     {GL_RGBA32F, GL_RGBA32F, GL_RGBA32F, GL_RGBA32F, GL_RGBA32F},
@@ -70,13 +69,13 @@ GLenum internalFor(GLenum pixelFormat, Int32 dataType)
             continue;
         switch(storageOf(dataType))
         {
-          case Float:
+        case Float:
             return row.floats;
-          case Half:
+        case Half:
             return row.half;
-          case Shorts:
+        case Shorts:
             return row.shorts;
-          default:
+        default:
             return row.bytes;
         }
     }
@@ -89,15 +88,15 @@ GLenum externalFor(GLenum pixelFormat)
 {
     switch(pixelFormat)
     {
-      case GL_INTENSITY:
+    case GL_INTENSITY:
         return GL_LUMINANCE;
-      case GL_RGB32F:
-      case GL_RGB16F:
+    case GL_RGB32F:
+    case GL_RGB16F:
         return GL_RGB;
-      case GL_RGBA32F:
-      case GL_RGBA16F:
+    case GL_RGBA32F:
+    case GL_RGBA16F:
         return GL_RGBA;
-      default:
+    default:
         return pixelFormat;
     }
 }
@@ -106,21 +105,21 @@ UInt32 formatComponents(GLenum format)
 {
     switch(format)
     {
-      case GL_RED:
-      case GL_GREEN:
-      case GL_BLUE:
-      case GL_RED_INTEGER:
+    case GL_RED:
+    case GL_GREEN:
+    case GL_BLUE:
+    case GL_RED_INTEGER:
         return 1;
-      case GL_RG:
-      case GL_RG_INTEGER:
+    case GL_RG:
+    case GL_RG_INTEGER:
         return 2;
-      case GL_RGB_INTEGER:
-      case GL_BGR_INTEGER:
+    case GL_RGB_INTEGER:
+    case GL_BGR_INTEGER:
         return 3;
-      case GL_RGBA_INTEGER:
-      case GL_BGRA_INTEGER:
+    case GL_RGBA_INTEGER:
+    case GL_BGRA_INTEGER:
         return 4;
-      default:
+    default:
         return Image::getComponents(format);
     }
 }
@@ -143,7 +142,7 @@ void TextureObjChunk::determineFormats(GLenum& internalFormat, GLenum& externalF
 
 void TextureObjChunk::determineFormats(GLenum& internalFormat, GLenum& externalFormat, GLenum& type) const
 {
-    const Image* image      = getImage();
+    const Image* image       = getImage();
     const GLenum pixelFormat = image != nullptr ? image->getPixelFormat() : GL_NONE;
     const Int32  dataType    = image != nullptr ? image->getDataType() : GL_NONE;
 

@@ -3,8 +3,8 @@
 // which formats the image needs.
 #pragma once
 
-#include "OSGTextureObjChunkBase.h"
 #include "OSGStatCollector.h"
+#include "OSGTextureObjChunkBase.h"
 
 namespace OSG
 {
@@ -30,10 +30,10 @@ class OSG_SYSTEM_DLLMAPPING TextureObjChunk : public TextureObjChunkBase
     // sure it exists and holds the current image there, so others can bind or attach it.
     static StatElemDesc<StatIntElem> statNTextures;
     static StatElemDesc<StatIntElem> statNTexBytes;
-    UInt32 validateGL(DrawEnv* pEnv);
-    GLenum getGLTarget() const;
+    UInt32                           validateGL(DrawEnv* pEnv);
+    GLenum                           getGLTarget() const;
     // The image was just read back from the texture: its next change needs no upload.
-    void   imageReadBack();
+    void imageReadBack();
     void activate(DrawEnv* pEnv, UInt32 index = 0) override;
     void changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index = 0) override;
     void deactivate(DrawEnv* pEnv, UInt32 index = 0) override;

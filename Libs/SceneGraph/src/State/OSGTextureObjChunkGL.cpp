@@ -1,8 +1,8 @@
 // Texture objects: made per context at the first use, uploaded from the image, again
 // when the chunk or its image changed, and bound (and for fixed function enabled) on
 // the texture unit of the chunk's slot.
-#include "OSGTextureObjChunk.h"
 #include "OSGTextureObjChunkGL.h"
+#include "OSGTextureObjChunk.h"
 
 #include "OSGDrawEnv.h"
 #include "OSGGL.h"
@@ -26,8 +26,8 @@ namespace
 // The extensions textures need, registered at the first use.
 struct Extensions
 {
-    UInt32 floatExtension = Window::registerExtension("GL_ARB_texture_float");
-    UInt32 rectangleExtension = Window::registerExtension("GL_ARB_texture_rectangle");
+    UInt32 floatExtension      = Window::registerExtension("GL_ARB_texture_float");
+    UInt32 rectangleExtension  = Window::registerExtension("GL_ARB_texture_rectangle");
     UInt32 anisotropyExtension = Window::registerExtension("GL_EXT_texture_filter_anisotropic");
 };
 
@@ -57,21 +57,23 @@ bool isFloatFormat(GLenum internalFormat)
 {
     switch(internalFormat)
     {
-        case GL_RGB32F:
-        case GL_RGBA32F:
-        case GL_RGB16F:
-        case GL_RGBA16F:
-        case GL_LUMINANCE32F_ARB:
-        case GL_LUMINANCE16F_ARB:
-        case GL_LUMINANCE_ALPHA32F_ARB:
-        case GL_LUMINANCE_ALPHA16F_ARB:
-        case GL_ALPHA32F_ARB:
-        case GL_ALPHA16F_ARB:
-        case GL_R32F:
-        case GL_RG32F:
-        case GL_R16F:
-        case GL_RG16F: return true;
-        default: return false;
+    case GL_RGB32F:
+    case GL_RGBA32F:
+    case GL_RGB16F:
+    case GL_RGBA16F:
+    case GL_LUMINANCE32F_ARB:
+    case GL_LUMINANCE16F_ARB:
+    case GL_LUMINANCE_ALPHA32F_ARB:
+    case GL_LUMINANCE_ALPHA16F_ARB:
+    case GL_ALPHA32F_ARB:
+    case GL_ALPHA16F_ARB:
+    case GL_R32F:
+    case GL_RG32F:
+    case GL_R16F:
+    case GL_RG16F:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -89,13 +91,12 @@ void setParameters(const TextureObjChunk* chunk, GLenum target, Window* win)
     {
         // Rectangle textures have no mipmaps and do not repeat.
         if(needsMipmaps(minFilter))
-            minFilter = (minFilter == GL_NEAREST_MIPMAP_NEAREST || minFilter == GL_NEAREST_MIPMAP_LINEAR)
-                            ? GL_NEAREST
-                            : GL_LINEAR;
+            minFilter = (minFilter == GL_NEAREST_MIPMAP_NEAREST || minFilter == GL_NEAREST_MIPMAP_LINEAR) ? GL_NEAREST
+                                                                                                          : GL_LINEAR;
         auto clampWrap = [](GLenum w) { return (w == GL_REPEAT || w == GL_MIRRORED_REPEAT) ? GL_CLAMP_TO_EDGE : w; };
-        wrapS = clampWrap(wrapS);
-        wrapT = clampWrap(wrapT);
-        wrapR = clampWrap(wrapR);
+        wrapS          = clampWrap(wrapS);
+        wrapT          = clampWrap(wrapT);
+        wrapR          = clampWrap(wrapR);
     }
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(chunk->getMagFilter()));
@@ -143,38 +144,35 @@ UInt64 upload(const TextureObjChunk* chunk, GLenum target, Window* win)
     }
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const Int32 frame  = static_cast<Int32>(chunk->getFrame()) < image->getFrameCount()
-                             ? static_cast<Int32>(chunk->getFrame())
-                             : 0;
+    const Int32 frame =
+        static_cast<Int32>(chunk->getFrame()) < image->getFrameCount() ? static_cast<Int32>(chunk->getFrame()) : 0;
     const Int32 levels = image->getMipMapCount() > 0 ? image->getMipMapCount() : 1;
     UInt64      bytes  = 0;
     for(Int32 level = 0; level < levels; ++level)
     {
-        const GLsizei w = std::max(1, image->getWidth() >> level);
-        const GLsizei h = std::max(1, image->getHeight() >> level);
-        const GLsizei d = std::max(1, image->getDepth() >> level);
+        const GLsizei w     = std::max(1, image->getWidth() >> level);
+        const GLsizei h     = std::max(1, image->getHeight() >> level);
+        const GLsizei d     = std::max(1, image->getDepth() >> level);
         const Int32   sides = target == GL_TEXTURE_CUBE_MAP ? 6 : 1;
         for(Int32 side = 0; side < sides; ++side)
         {
-            const UInt8* data = image->hasData() ? image->getData(level, frame, side < image->getSideCount() ? side : 0)
-                                                 : nullptr;
+            const UInt8* data =
+                image->hasData() ? image->getData(level, frame, side < image->getSideCount() ? side : 0) : nullptr;
             switch(target)
             {
-                case GL_TEXTURE_1D:
-                    glTexImage1D(target, level, static_cast<GLint>(internalFormat), w, 0, externalFormat, type, data);
-                    break;
-                case GL_TEXTURE_3D:
-                    glTexImage3D(target, level, static_cast<GLint>(internalFormat), w, h, d, 0, externalFormat, type,
-                                 data);
-                    break;
-                case GL_TEXTURE_CUBE_MAP:
-                    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + side, level, static_cast<GLint>(internalFormat), w,
-                                 h, 0, externalFormat, type, data);
-                    break;
-                default:
-                    glTexImage2D(target, level, static_cast<GLint>(internalFormat), w, h, 0, externalFormat, type,
-                                 data);
-                    break;
+            case GL_TEXTURE_1D:
+                glTexImage1D(target, level, static_cast<GLint>(internalFormat), w, 0, externalFormat, type, data);
+                break;
+            case GL_TEXTURE_3D:
+                glTexImage3D(target, level, static_cast<GLint>(internalFormat), w, h, d, 0, externalFormat, type, data);
+                break;
+            case GL_TEXTURE_CUBE_MAP:
+                glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + side, level, static_cast<GLint>(internalFormat), w, h, 0,
+                             externalFormat, type, data);
+                break;
+            default:
+                glTexImage2D(target, level, static_cast<GLint>(internalFormat), w, h, 0, externalFormat, type, data);
+                break;
             }
         }
         bytes += image->getLevelSize(level);
@@ -212,8 +210,7 @@ UInt32 handleGL(TextureObjChunk* chunk, DrawEnv* env, UInt32 osgId, Window::GLOb
     }
     const GLenum target = chunk->getGLTarget();
     while(glGetError() != GL_NO_ERROR)
-    {
-    }
+    {}
     glBindTexture(target, id);
     setParameters(chunk, target, win);
     textureTable()[chunk].bytes = upload(chunk, target, win);
@@ -285,21 +282,19 @@ UInt32 TextureObjChunk::validateGL(DrawEnv* pEnv)
     if(getGLId() == 0)
     {
         TextureObjChunk* self = this;
-        setGLId(Window::registerGLObject(
-            [self](DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode, UInt64) {
-                return handleGL(self, env, osgId, mode);
-            },
-            &destroyGL));
+        setGLId(Window::registerGLObject([self](DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode,
+                                                UInt64) { return handleGL(self, env, osgId, mode); },
+                                         &destroyGL));
     }
-    TextureGLData& data  = textureTable()[this];
+    TextureGLData& data = textureTable()[this];
     if(data.target != getGLTarget())
     {
         if(data.target != GL_NONE)
             Window::reinitializeGLObject(getGLId());
         data.target = getGLTarget();
     }
-    const Image*   image = getImage();
-    const UInt32   stamp = getImageGLStamp(image);
+    const Image* image = getImage();
+    const UInt32 stamp = getImageGLStamp(image);
     if(image != data.image || stamp != data.stamp)
     {
         // An image read back from this texture already holds what the texture holds.

@@ -9,8 +9,7 @@ namespace OSG
 
 TextFace::TextFace(const std::string& family, Style style)
     : _family(family), _style(style), _ascent(0.f), _descent(0.f), _lineHeight(0.f)
-{
-}
+{}
 
 TextFace::~TextFace() = default;
 
@@ -36,7 +35,7 @@ void TextFace::layout(const std::string& utf8Text, const TextLayoutParam& param,
         {
             result.lineBounds.push_back(Vec2f(penX, _lineHeight));
             lineStart.push_back(result.indices.size());
-            penX     = 0.f;
+            penX = 0.f;
             baseline -= advanceY;
             previous = 0;
             continue;
@@ -64,15 +63,15 @@ void TextFace::layout(const std::string& utf8Text, const TextLayoutParam& param,
     Real32 shiftY = 0.f;
     switch(param.minorAlignment)
     {
-      case TextLayoutParam::ALIGN_FIRST:
+    case TextLayoutParam::ALIGN_FIRST:
         break;
-      case TextLayoutParam::ALIGN_BEGIN:
+    case TextLayoutParam::ALIGN_BEGIN:
         shiftY = -top;
         break;
-      case TextLayoutParam::ALIGN_MIDDLE:
+    case TextLayoutParam::ALIGN_MIDDLE:
         shiftY = -(top + bottom) / 2.f;
         break;
-      case TextLayoutParam::ALIGN_END:
+    case TextLayoutParam::ALIGN_END:
         shiftY = -bottom;
         break;
     }

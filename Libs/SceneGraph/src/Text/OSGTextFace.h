@@ -27,8 +27,8 @@ class OSG_SYSTEM_DLLMAPPING TextFace : public MemoryObject
     struct GlyphMetrics
     {
         Real32 advance  = 0.f;
-        Real32 bearingX = 0.f;  // left edge of the box
-        Real32 bearingY = 0.f;  // top edge of the box
+        Real32 bearingX = 0.f; // left edge of the box
+        Real32 bearingY = 0.f; // top edge of the box
         Real32 width    = 0.f;
         Real32 height   = 0.f;
     };

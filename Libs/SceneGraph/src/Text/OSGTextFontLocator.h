@@ -12,9 +12,9 @@ namespace OSG
 struct TextFontFile
 {
     std::string path;
-    Int32       index = 0;   // face within the file
-    std::string family;      // the family actually found
-    std::string styleName;   // e.g. "Bold Oblique"
+    Int32       index = 0; // face within the file
+    std::string family;    // the family actually found
+    std::string styleName; // e.g. "Bold Oblique"
 };
 
 // False when fontconfig knows no font at all.

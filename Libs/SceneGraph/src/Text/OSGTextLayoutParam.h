@@ -12,10 +12,10 @@ struct OSG_SYSTEM_DLLMAPPING TextLayoutParam
 {
     enum Alignment
     {
-        ALIGN_FIRST  = 0,  // the origin is the first glyph's origin (the first baseline)
-        ALIGN_BEGIN  = 1,  // the origin is the left (major) or top (minor) edge
-        ALIGN_MIDDLE = 2,  // the origin is the centre
-        ALIGN_END    = 3   // the origin is the right (major) or bottom (minor) edge
+        ALIGN_FIRST  = 0, // the origin is the first glyph's origin (the first baseline)
+        ALIGN_BEGIN  = 1, // the origin is the left (major) or top (minor) edge
+        ALIGN_MIDDLE = 2, // the origin is the centre
+        ALIGN_END    = 3  // the origin is the right (major) or bottom (minor) edge
     };
 
     Alignment majorAlignment = ALIGN_FIRST;

@@ -13,12 +13,12 @@ namespace OSG
 
 struct OSG_SYSTEM_DLLMAPPING TextLayoutResult
 {
-    std::vector<UInt32> indices;     // code points
-    std::vector<Vec2f>  positions;   // top-left corner of each glyph's box
-    std::vector<Vec2f>  lineBounds;  // width (advance) and height of each line
-    Vec2f               textBounds;  // width and height of the block of lines
+    std::vector<UInt32> indices;    // code points
+    std::vector<Vec2f>  positions;  // top-left corner of each glyph's box
+    std::vector<Vec2f>  lineBounds; // width (advance) and height of each line
+    Vec2f               textBounds; // width and height of the block of lines
     // The block's top-left corner; the block reaches textBounds to the right and down.
-    Vec2f               textOrigin;
+    Vec2f textOrigin;
 
     UInt32 getNumGlyphs() const { return static_cast<UInt32>(indices.size()); }
     void   clear()

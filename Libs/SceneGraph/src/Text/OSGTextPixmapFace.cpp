@@ -60,8 +60,7 @@ struct TextPixmapFace::FontData
 
 TextPixmapFace::TextPixmapFace(const std::string& family, Style style, UInt32 size)
     : TextFace(family, style), _size(size), _font(new FontData)
-{
-}
+{}
 
 TextPixmapFace::~TextPixmapFace() = default;
 
@@ -94,8 +93,8 @@ TextPixmapFaceRefPtr TextPixmapFace::create(const std::string& family, Style sty
         return nullptr;
     }
     if(strcasecmp(file.family.c_str(), family.c_str()) != 0)
-        SINFO << "TextPixmapFace::create: the family \"" << family << "\" is shown with \"" << file.family
-              << "\"." << endLog;
+        SINFO << "TextPixmapFace::create: the family \"" << family << "\" is shown with \"" << file.family << "\"."
+              << endLog;
 
     TextPixmapFaceRefPtr result(new TextPixmapFace(file.family, style, size));
     result->_font->library = library;
@@ -119,11 +118,11 @@ const TextPixmapFace::Glyph& TextPixmapFace::glyph(UInt32 codePoint)
     {
         const FT_GlyphSlot slot   = face->glyph;
         const FT_Bitmap&   bitmap = slot->bitmap;
-        g.metrics.advance  = fromFixed(slot->advance.x);
-        g.metrics.bearingX = static_cast<Real32>(slot->bitmap_left);
-        g.metrics.bearingY = static_cast<Real32>(slot->bitmap_top);
-        g.metrics.width    = static_cast<Real32>(bitmap.width);
-        g.metrics.height   = static_cast<Real32>(bitmap.rows);
+        g.metrics.advance         = fromFixed(slot->advance.x);
+        g.metrics.bearingX        = static_cast<Real32>(slot->bitmap_left);
+        g.metrics.bearingY        = static_cast<Real32>(slot->bitmap_top);
+        g.metrics.width           = static_cast<Real32>(bitmap.width);
+        g.metrics.height          = static_cast<Real32>(bitmap.rows);
         if(bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.buffer != nullptr)
         {
             g.pixels.resize(static_cast<size_t>(bitmap.width) * bitmap.rows);
@@ -168,20 +167,20 @@ const UInt8* TextPixmapFace::getGlyphPixels(UInt32 codePoint, Int32& width, Int3
 ImageTransitPtr TextPixmapFace::makeImage(const TextLayoutResult& layoutResult, Vec2f& offset, UInt32 border)
 {
     // The layout box, widened by any glyph reaching out of it.
-    Real32 left   = layoutResult.textOrigin[0];
-    Real32 top    = layoutResult.textOrigin[1];
-    Real32 right  = left + layoutResult.textBounds[0];
-    Real32 bottom = top - layoutResult.textBounds[1];
-    const UInt32 count = std::min<UInt32>(layoutResult.getNumGlyphs(),
-                                          static_cast<UInt32>(layoutResult.positions.size()));
+    Real32       left   = layoutResult.textOrigin[0];
+    Real32       top    = layoutResult.textOrigin[1];
+    Real32       right  = left + layoutResult.textBounds[0];
+    Real32       bottom = top - layoutResult.textBounds[1];
+    const UInt32 count =
+        std::min<UInt32>(layoutResult.getNumGlyphs(), static_cast<UInt32>(layoutResult.positions.size()));
     for(UInt32 i = 0; i < count; ++i)
     {
         const GlyphMetrics& m = glyph(layoutResult.indices[i]).metrics;
         const Vec2f&        p = layoutResult.positions[i];
-        left   = std::min(left, p[0]);
-        top    = std::max(top, p[1]);
-        right  = std::max(right, p[0] + m.width);
-        bottom = std::min(bottom, p[1] - m.height);
+        left                  = std::min(left, p[0]);
+        top                   = std::max(top, p[1]);
+        right                 = std::max(right, p[0] + m.width);
+        bottom                = std::min(bottom, p[1] - m.height);
     }
     const Int32 boxLeft = static_cast<Int32>(std::floor(left));
     const Int32 boxTop  = static_cast<Int32>(std::ceil(top));

@@ -15,17 +15,9 @@ namespace OSG
 const Real32 IntersectAction::DefaultMaxDist = 1e30f;
 
 IntersectAction::IntersectAction()
-    : _maxDist(DefaultMaxDist),
-      _scaleFactor(1.f),
-      _startMaxDist(DefaultMaxDist),
-      _traversing(false),
-      _hit(false),
-      _hitT(-1.f),
-      _hitObject(nullptr),
-      _hitTriangle(-1),
-      _hitLine(-1)
-{
-}
+    : _maxDist(DefaultMaxDist), _scaleFactor(1.f), _startMaxDist(DefaultMaxDist), _traversing(false), _hit(false),
+      _hitT(-1.f), _hitObject(nullptr), _hitTriangle(-1), _hitLine(-1)
+{}
 
 IntersectAction::~IntersectAction() = default;
 

@@ -45,17 +45,17 @@ class OSG_SYSTEM_DLLMAPPING IntersectAction : public Action
     Real32 getScaleFactor() const { return _scaleFactor; }
 
     // ---- results of the last apply
-    bool   didHit() const { return _hit; }
+    bool didHit() const { return _hit; }
     // Distance along the line given to apply, to the nearest hit.
     Real32 getHitT() const { return _hitT; }
     // On the line given to apply, in its frame.
-    Pnt3f  getHitPoint() const;
+    Pnt3f getHitPoint() const;
     // The hit triangle's unit normal in the frame of the hit node's geometry.
     const Vec3f& getHitNormal() const { return _hitNormal; }
-    Node*  getHitObject() const { return _hitObject; }
+    Node*        getHitObject() const { return _hitObject; }
     // The triangle's number within its geometry (TriangleIterator::getIndex), -1 if none.
-    Int32  getHitTriangle() const { return _hitTriangle; }
-    Int32  getHitLine() const { return _hitLine; }
+    Int32 getHitTriangle() const { return _hitTriangle; }
+    Int32 getHitLine() const { return _hitLine; }
 
     // Reports a hit at parameter `t` of the current line (see setLine); kept when it is
     // nearer than every hit so far and within the distance limit.
@@ -90,7 +90,7 @@ class OSG_SYSTEM_DLLMAPPING IntersectAction : public Action
     static ResultE switchEnter(NodeCore* core, Action* action);
     static ResultE visitSubTreeEnter(NodeCore* core, Action* action);
 
-    std::vector<Frame>     _frames;
+    std::vector<Frame> _frames;
     // Visited-subtree cores being traversed: a subtree containing its visitor is not
     // entered again.
     std::vector<NodeCore*> _visiting;

@@ -72,10 +72,9 @@ void GradientBackground::clear(DrawEnv* pEnv)
     std::vector<std::pair<Real32, Color3f>> lines;
     for(UInt32 i = 0; i < getMFColor()->size() && i < getMFPosition()->size(); ++i)
         lines.emplace_back(getPosition(i), getColor(i));
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const std::pair<Real32, Color3f>& a, const std::pair<Real32, Color3f>& b) {
-                         return a.first < b.first;
-                     });
+    std::stable_sort(
+        lines.begin(), lines.end(),
+        [](const std::pair<Real32, Color3f>& a, const std::pair<Real32, Color3f>& b) { return a.first < b.first; });
     if(lines.size() < 2)
     {
         const Color3f c = lines.empty() ? Color3f(0.f, 0.f, 0.f) : lines[0].second;

@@ -25,7 +25,7 @@ class OSG_SYSTEM_DLLMAPPING Camera : public CameraBase
     // World to eye: the inverse of the beacon's world matrix (identity without a beacon).
     virtual void getViewing(Matrix& result, UInt32 width, UInt32 height);
     // Projection * projection translation * viewing.
-    void         getWorldToScreen(Matrix& result, UInt32 width, UInt32 height);
+    void getWorldToScreen(Matrix& result, UInt32 width, UInt32 height);
 
     // The ray from the near plane through the pixel (x, y) of `port`, given in pixels of
     // the port's window with the origin at its top-left corner (as toolkits deliver

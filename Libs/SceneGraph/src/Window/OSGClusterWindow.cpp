@@ -16,9 +16,8 @@ void ClusterWindow::init(GLInitFunctor oFunc)
     if(!_localNoticeGiven)
     {
         _localNoticeGiven = true;
-        SWARNING << "ClusterWindow::init: cluster rendering not supported in this build; the "
-                 << getMFServers()->size() << " server(s) are not contacted and the window renders locally."
-                 << endLog;
+        SWARNING << "ClusterWindow::init: cluster rendering not supported in this build; the " << getMFServers()->size()
+                 << " server(s) are not contacted and the window renders locally." << endLog;
     }
     Inherited::init(oFunc);
 }

@@ -57,13 +57,25 @@ bool HeadlessWindow::createContext()
         _failed = true;
         return false;
     }
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                    EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
-                                    EGL_BLUE_SIZE,    8,               EGL_ALPHA_SIZE,      8,
-                                    EGL_DEPTH_SIZE,   24,              EGL_STENCIL_SIZE,    8,
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                    EGL_PBUFFER_BIT,
+                                    EGL_RENDERABLE_TYPE,
+                                    EGL_OPENGL_BIT,
+                                    EGL_RED_SIZE,
+                                    8,
+                                    EGL_GREEN_SIZE,
+                                    8,
+                                    EGL_BLUE_SIZE,
+                                    8,
+                                    EGL_ALPHA_SIZE,
+                                    8,
+                                    EGL_DEPTH_SIZE,
+                                    24,
+                                    EGL_STENCIL_SIZE,
+                                    8,
                                     EGL_NONE};
-    EGLConfig    config       = nullptr;
-    EGLint       numConfigs   = 0;
+    EGLConfig    config          = nullptr;
+    EGLint       numConfigs      = 0;
     if(!eglChooseConfig(dpy, configAttribs, &config, 1, &numConfigs) || numConfigs < 1)
     {
         SWARNING << "HeadlessWindow::init: no EGL configuration with an off-screen buffer." << std::endl;
@@ -77,11 +89,11 @@ bool HeadlessWindow::createContext()
                                      EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                      EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
                                      EGL_NONE};
-    EGLContext ctx = eglCreateContext(dpy, config, EGL_NO_CONTEXT, contextAttribs);
+    EGLContext   ctx              = eglCreateContext(dpy, config, EGL_NO_CONTEXT, contextAttribs);
     if(ctx == EGL_NO_CONTEXT)
     {
-        SWARNING << "HeadlessWindow::init: no OpenGL 3.3 compatibility context (error 0x" << std::hex
-                 << eglGetError() << std::dec << ")." << std::endl;
+        SWARNING << "HeadlessWindow::init: no OpenGL 3.3 compatibility context (error 0x" << std::hex << eglGetError()
+                 << std::dec << ")." << std::endl;
         _failed = true;
         return false;
     }

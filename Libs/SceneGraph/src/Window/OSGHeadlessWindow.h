@@ -40,10 +40,10 @@ class OSG_SYSTEM_DLLMAPPING HeadlessWindow : public HeadlessWindowBase
     bool createContext();
     bool makeSurface();
 
-    void*  _display = nullptr;
-    void*  _config  = nullptr;
-    void*  _context = nullptr;
-    void*  _surface = nullptr;
+    void*  _display       = nullptr;
+    void*  _config        = nullptr;
+    void*  _context       = nullptr;
+    void*  _surface       = nullptr;
     UInt32 _surfaceWidth  = 0;
     UInt32 _surfaceHeight = 0;
     bool   _failed        = false;

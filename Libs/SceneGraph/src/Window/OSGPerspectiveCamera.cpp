@@ -25,7 +25,7 @@ Real32 PerspectiveCamera::calcVerticalFov(Real32 imageAspect) const
 {
     bool horizontal = getFovMode() == HorizontalFoV;
     if(getFovMode() != VerticalFoV && getFovMode() != HorizontalFoV)
-        horizontal = imageAspect < 1.f;  // the width is the smaller side
+        horizontal = imageAspect < 1.f; // the width is the smaller side
     if(!horizontal || !(imageAspect > 0.f))
         return getFov();
     return 2.f * std::atan(std::tan(getFov() / 2.f) / imageAspect);

@@ -32,11 +32,11 @@ bool ProjectionCameraDecorator::calcSetup(Setup& setup) const
     y = z.cross(x);
 
     // Beacon frame -> world, and the surface frame within the beacon's.
-    Camera* decoratee      = getDecoratee();
-    Node*   beacon         = decoratee != nullptr ? decoratee->getBeacon() : nullptr;
-    Matrix  beaconToWorld  = beacon != nullptr ? beacon->getToWorld() : Matrix();
+    Camera* decoratee     = getDecoratee();
+    Node*   beacon        = decoratee != nullptr ? decoratee->getBeacon() : nullptr;
+    Matrix  beaconToWorld = beacon != nullptr ? beacon->getToWorld() : Matrix();
     Matrix  surfaceToBeacon(Vec4f(x[0], x[1], x[2], 0.f), Vec4f(y[0], y[1], y[2], 0.f), Vec4f(z[0], z[1], z[2], 0.f),
-                           Vec4f(surface[0][0], surface[0][1], surface[0][2], 1.f));
+                            Vec4f(surface[0][0], surface[0][1], surface[0][2], 1.f));
     setup.surfaceToWorld = beaconToWorld;
     setup.surfaceToWorld.mult(surfaceToBeacon);
 

@@ -37,9 +37,9 @@ class OSG_SYSTEM_DLLMAPPING ProjectionCameraDecorator : public ProjectionCameraD
   private:
     struct Setup
     {
-        Matrix surfaceToWorld;  // the surface's frame: x and y along its edges, z to the viewer
-        Pnt3f  eye;             // the eye in that frame
-        Real32 width, height;   // the surface's size
+        Matrix surfaceToWorld; // the surface's frame: x and y along its edges, z to the viewer
+        Pnt3f  eye;            // the eye in that frame
+        Real32 width, height;  // the surface's size
     };
     bool calcSetup(Setup& setup) const;
 };

@@ -12,8 +12,7 @@ ShearedStereoCameraDecorator::ShearedStereoCameraDecorator() = default;
 
 ShearedStereoCameraDecorator::ShearedStereoCameraDecorator(const ShearedStereoCameraDecorator& source)
     : Inherited(source)
-{
-}
+{}
 
 ShearedStereoCameraDecorator::~ShearedStereoCameraDecorator() = default;
 

@@ -21,8 +21,7 @@ SimpleStatisticsForeground::SimpleStatisticsForeground() = default;
 
 SimpleStatisticsForeground::SimpleStatisticsForeground(const SimpleStatisticsForeground& source)
     : Inherited(source), _collector(source._collector)
-{
-}
+{}
 
 SimpleStatisticsForeground::~SimpleStatisticsForeground() = default;
 
@@ -38,8 +37,7 @@ void SimpleStatisticsForeground::addElement(Int32 descId, const Char8* format)
     StatElemDescBase* desc = StatElemDescBase::getDesc(descId);
     if(desc == nullptr)
     {
-        SWARNING << "SimpleStatisticsForeground::addElement: no statistics element with id " << descId << "."
-                 << endLog;
+        SWARNING << "SimpleStatisticsForeground::addElement: no statistics element with id " << descId << "." << endLog;
         return;
     }
     addElement(*desc, format);
@@ -60,9 +58,9 @@ void SimpleStatisticsForeground::clearElems()
 
 std::string SimpleStatisticsForeground::getText()
 {
-    std::string text;
-    const MFInt32&     ids     = *getMFElementIDs();
-    const MFString&    formats = *getMFFormats();
+    std::string     text;
+    const MFInt32&  ids     = *getMFElementIDs();
+    const MFString& formats = *getMFFormats();
     for(UInt32 i = 0; i < ids.size(); ++i)
     {
         const std::string format = i < formats.size() ? formats[i] : std::string();

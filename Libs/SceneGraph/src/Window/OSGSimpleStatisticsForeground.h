@@ -55,7 +55,7 @@ class OSG_SYSTEM_DLLMAPPING SimpleStatisticsForeground : public SimpleStatistics
     StatCollector        _collector;
     TextPixmapFaceRefPtr _face;
     std::string          _faceFamily;
-    UInt32               _faceSize = 0;
+    UInt32               _faceSize            = 0;
     bool                 _faceMissingReported = false;
 };
 

@@ -32,10 +32,8 @@ void TileCameraDecorator::getProjection(Matrix& result, UInt32 width, UInt32 hei
         return;
     // Maps the region's normalised device coordinates [2l - 1, 2r - 1] onto [-1, 1]
     // (and likewise in y), applied after the projection.
-    Matrix tile(1.f / (r - l), 0.f, 0.f, (1.f - l - r) / (r - l),
-                0.f, 1.f / (t - b), 0.f, (1.f - b - t) / (t - b),
-                0.f, 0.f, 1.f, 0.f,
-                0.f, 0.f, 0.f, 1.f);
+    Matrix tile(1.f / (r - l), 0.f, 0.f, (1.f - l - r) / (r - l), 0.f, 1.f / (t - b), 0.f, (1.f - b - t) / (t - b), 0.f,
+                0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f);
     result.multLeft(tile);
 }
 

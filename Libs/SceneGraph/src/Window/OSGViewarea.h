@@ -15,8 +15,8 @@ class OSG_SYSTEM_DLLMAPPING Viewarea : public ViewareaBase
     typedef ViewareaBase Inherited;
 
     // The pixel rectangle (inclusive edges) of l, b, r, t in a target of w x h pixels.
-    static void calcPixelRect(Real32 l, Real32 b, Real32 r, Real32 t, UInt32 width, UInt32 height,
-                              Int32& pixLeft, Int32& pixBottom, Int32& pixRight, Int32& pixTop);
+    static void calcPixelRect(Real32 l, Real32 b, Real32 r, Real32 t, UInt32 width, UInt32 height, Int32& pixLeft,
+                              Int32& pixBottom, Int32& pixRight, Int32& pixTop);
 
     void setSize(Real32 left, Real32 bottom, Real32 right, Real32 top);
 
@@ -28,9 +28,9 @@ class OSG_SYSTEM_DLLMAPPING Viewarea : public ViewareaBase
     Int32 getPixelWidth() const;
     Int32 getPixelHeight() const;
     // In a target of the given size.
-    void  computePixelSizes(UInt32 width, UInt32 height, Int32& pixLeft, Int32& pixBottom, Int32& pixRight,
-                            Int32& pixTop) const;
-    bool  isFullWindow() const;
+    void computePixelSizes(UInt32 width, UInt32 height, Int32& pixLeft, Int32& pixBottom, Int32& pixRight,
+                           Int32& pixTop) const;
+    bool isFullWindow() const;
 
     // The window the area is drawn into (null when none).
     virtual Window* getParentWindow() const { return nullptr; }

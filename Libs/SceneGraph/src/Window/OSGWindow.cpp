@@ -9,8 +9,7 @@
 namespace OSG
 {
 
-Window::Window()
-    : _pDrawEnv(new DrawEnv), _glRead(false), _glVersion(0), _ignoreGeneration(0)
+Window::Window() : _pDrawEnv(new DrawEnv), _glRead(false), _glVersion(0), _ignoreGeneration(0)
 {
     _pDrawEnv->setWindow(this);
     WindowRegistry::the().addWindow(this);

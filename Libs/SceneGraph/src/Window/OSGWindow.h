@@ -3,8 +3,8 @@
 // constants and lazily created OpenGL objects, answered per context.
 #pragma once
 
-#include "OSGWindowBase.h"
 #include "OSGVector.h"
+#include "OSGWindowBase.h"
 
 #include <functional>
 #include <map>
@@ -40,8 +40,7 @@ class OSG_SYSTEM_DLLMAPPING Window : public WindowBase
     typedef std::function<void(void)> GLInitFunctor;
     // Creates or updates the GL object(s) of `osgId` for the current context (it calls
     // setGLObjectId); the result is not used.
-    typedef std::function<UInt32(DrawEnv* env, UInt32 osgId, GLObjectStatusE mode, UInt64 options)>
-        GLObjectFunctor;
+    typedef std::function<UInt32(DrawEnv* env, UInt32 osgId, GLObjectStatusE mode, UInt64 options)> GLObjectFunctor;
     // Deletes a GL object of a container that may be gone: gets only the GL id.
     typedef std::function<void(DrawEnv* env, UInt32 glId, GLObjectStatusE mode)> GLObjectDestroyFunctor;
 
@@ -91,14 +90,14 @@ class OSG_SYSTEM_DLLMAPPING Window : public WindowBase
     // variable OSG_IGNORE_EXTENSIONS is read the same way at first use.
     static void ignoreExtensions(const Char8* s);
     // Back to what OSG_IGNORE_EXTENSIONS says.
-    static void resetIgnoredExtensions();
-    static bool isIgnoredExtension(const Char8* s);
+    static void               resetIgnoredExtensions();
+    static bool               isIgnoredExtension(const Char8* s);
     static const std::string& getRegisteredExtensionName(UInt32 id);
 
-    bool   hasExtension(UInt32 extId);
-    bool   hasExtension(const Char8* s);
+    bool hasExtension(UInt32 extId);
+    bool hasExtension(const Char8* s);
     // The extension, or the context's version at least `version` (0xMMmm).
-    bool   hasExtOrVersion(UInt32 extId, UInt32 version, UInt32 glesVersion = 0xFFFF);
+    bool hasExtOrVersion(UInt32 extId, UInt32 version, UInt32 glesVersion = 0xFFFF);
     // True when some initialised window has it (no context needed).
     static bool hasCommonExtension(UInt32 extId);
     // Never null: a function the context lacks logs an error (once) and gives a function
@@ -107,26 +106,26 @@ class OSG_SYSTEM_DLLMAPPING Window : public WindowBase
     // As getFunction, but null for a missing function.
     GLExtensionFunction getFunctionNoCheck(UInt32 funcId);
     // Whether the function is there without calling getFunction.
-    bool   hasFunction(UInt32 funcId);
+    bool hasFunction(UInt32 funcId);
     // The context's value of a glGet constant (cached; 0 when the context has none).
     Real32       getConstantValue(GLenum val);
     const Vec2f& getConstantValuev(GLenum val);
     // 0xMMmm of the context, 0 before the context was read.
-    UInt32 getGLVersion() const { return _glVersion; }
+    UInt32                       getGLVersion() const { return _glVersion; }
     const std::set<std::string>& getExtensions() const { return _extensions; }
 
     // ---- GL objects, created lazily per context
     static UInt32 registerGLObject(GLObjectFunctor functor, GLObjectDestroyFunctor destroy, UInt32 num = 1);
     // Makes sure the object exists and is up to date in this context (context current).
-    void   validateGLObject(UInt32 osgId, DrawEnv* env, UInt64 options = 0);
+    void validateGLObject(UInt32 osgId, DrawEnv* env, UInt64 options = 0);
     // The object must be re-read from its container (every context, next validation).
     static void refreshGLObject(UInt32 osgId);
     // The object must be made anew (every context, next validation).
     static void reinitializeGLObject(UInt32 osgId);
     // The container is gone: every context deletes the object at its next frame.
-    static void destroyGLObject(UInt32 osgId, UInt32 num = 1);
-    UInt32 getGLObjectId(UInt32 osgId) const;
-    void   setGLObjectId(UInt32 osgId, UInt32 glId);
+    static void     destroyGLObject(UInt32 osgId, UInt32 num = 1);
+    UInt32          getGLObjectId(UInt32 osgId) const;
+    void            setGLObjectId(UInt32 osgId, UInt32 glId);
     GLObjectStatusE getGLObjectStatus(UInt32 osgId) const;
 
     // Resolves a GL function by name in the current context (null when unknown).
@@ -158,7 +157,7 @@ class OSG_SYSTEM_DLLMAPPING Window : public WindowBase
   private:
     struct GLObjectState
     {
-        UInt32 glId       = 0;
+        UInt32 glId        = 0;
         UInt32 refreshSeen = 0;
         UInt32 reinitSeen  = 0;
         bool   valid       = false;
@@ -166,17 +165,17 @@ class OSG_SYSTEM_DLLMAPPING Window : public WindowBase
 
     void updateExtensionCache();
 
-    DrawEnv*                          _pDrawEnv;
-    bool                              _glRead;
-    UInt32                            _glVersion;
-    std::set<std::string>             _extensions;
-    std::vector<Int8>                 _availExtensions;   // -1 unknown, 0 no, 1 yes
-    UInt32                            _ignoreGeneration;
-    std::vector<GLExtensionFunction>  _functions;
-    std::vector<bool>                 _functionsResolved;
-    std::vector<bool>                 _functionsReported;
-    std::map<GLenum, Vec2f>           _constants;
-    std::vector<GLObjectState>        _glObjects;
+    DrawEnv*                               _pDrawEnv;
+    bool                                   _glRead;
+    UInt32                                 _glVersion;
+    std::set<std::string>                  _extensions;
+    std::vector<Int8>                      _availExtensions; // -1 unknown, 0 no, 1 yes
+    UInt32                                 _ignoreGeneration;
+    std::vector<GLExtensionFunction>       _functions;
+    std::vector<bool>                      _functionsResolved;
+    std::vector<bool>                      _functionsReported;
+    std::map<GLenum, Vec2f>                _constants;
+    std::vector<GLObjectState>             _glObjects;
     std::vector<std::pair<UInt32, UInt32>> _pendingDestroys;
     std::set<GLenum>                       _reportedErrors;
 };

@@ -5,9 +5,9 @@
 #include "OSGLog.h"
 #include "OSGWindowRegistry.h"
 
-#include <EGL/egl.h>
 #include <cstdio>
 #include <dlfcn.h>
+#include <EGL/egl.h>
 
 namespace OSG
 {
@@ -132,8 +132,7 @@ void Window::setupGL()
     }
     // Errors raised by the queries above (a context without glGetStringi) are ours.
     while(glGetError() != GL_NO_ERROR)
-    {
-    }
+    {}
     _glRead = true;
 }
 
@@ -161,8 +160,7 @@ bool Window::hasExtension(UInt32 extId)
     if(_availExtensions[extId] < 0)
     {
         const std::string& name = WindowRegistry::the().extensionName(extId);
-        _availExtensions[extId] =
-            (_extensions.count(name) != 0 && !WindowRegistry::the().isIgnored(name)) ? 1 : 0;
+        _availExtensions[extId] = (_extensions.count(name) != 0 && !WindowRegistry::the().isIgnored(name)) ? 1 : 0;
     }
     return _availExtensions[extId] == 1;
 }
@@ -222,9 +220,9 @@ Window::GLExtensionFunction Window::getFunctionNoCheck(UInt32 funcId)
     }
     if(!_functionsResolved[funcId])
     {
-        _functionsResolved[funcId] = true;
-        const WindowRegistry::FunctionRecord& record = registry.function(funcId);
-        bool available = true;
+        _functionsResolved[funcId]                      = true;
+        const WindowRegistry::FunctionRecord& record    = registry.function(funcId);
+        bool                                  available = true;
         if(record.extension >= 0 || record.version != 0xFFFF)
         {
             available = false;
@@ -250,9 +248,9 @@ Window::GLExtensionFunction Window::getFunction(UInt32 funcId)
     if(!_functionsReported[funcId])
     {
         _functionsReported[funcId] = true;
-        const std::string name = funcId < WindowRegistry::the().getNumFunctions()
-                                     ? WindowRegistry::the().function(funcId).name
-                                     : std::string("<unregistered>");
+        const std::string name     = funcId < WindowRegistry::the().getNumFunctions()
+                                         ? WindowRegistry::the().function(funcId).name
+                                         : std::string("<unregistered>");
         SWARNING << "Window::getFunction: OpenGL function " << name << " (id " << funcId
                  << ") is not available in this context; calls do nothing." << std::endl;
     }

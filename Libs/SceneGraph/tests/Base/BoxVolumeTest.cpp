@@ -46,13 +46,13 @@ TEST(BoxVolume, ExtendBySortsAndGrows)
     EXPECT_TRUE(near(centre, Pnt3f(0.f, 3.f, 1.5f)));
     EXPECT_FLOAT_EQ(box.getScalarVolume(), 12.f);
 
-    BoxVolume other(Pnt3f(5.f, 5.f, 5.f), Pnt3f(4.f, 4.f, 4.f));  // corners in any order
+    BoxVolume other(Pnt3f(5.f, 5.f, 5.f), Pnt3f(4.f, 4.f, 4.f)); // corners in any order
     EXPECT_TRUE(near(other.getMin(), Pnt3f(4.f, 4.f, 4.f)));
     box.extendBy(other);
     EXPECT_TRUE(near(box.getMax(), Pnt3f(5.f, 5.f, 5.f)));
 
     const BoxVolume before = box;
-    box.extendBy(BoxVolume());  // empty adds nothing
+    box.extendBy(BoxVolume()); // empty adds nothing
     EXPECT_EQ(box, before);
 
     BoxVolume fromEmpty;
@@ -74,11 +74,11 @@ TEST(BoxVolume, TransformEnclosesAllEightCorners)
     rotate.setTransform(Quaternion(Vec3f(0.f, 0.f, 1.f), Pi / 4.f));
     Matrix mirror;
     mirror.setScale(-2.f, 1.f, 1.f);
-    const float r2 = std::sqrt(2.f);
-    const Case cases[] = {
-        {"translation", translate, {0, 1, 2}, {2, 3, 4}},
-        {"45 degrees about z", rotate, {-r2, -r2, -1}, {r2, r2, 1}},
-        {"mirror and scale", mirror, {-2, -1, -1}, {2, 1, 1}},
+    const float r2      = std::sqrt(2.f);
+    const Case  cases[] = {
+         {"translation", translate, {0, 1, 2}, {2, 3, 4}},
+         {"45 degrees about z", rotate, {-r2, -r2, -1}, {r2, r2, 1}},
+         {"mirror and scale", mirror, {-2, -1, -1}, {2, 1, 1}},
     };
     for(const Case& c : cases)
     {
@@ -90,7 +90,7 @@ TEST(BoxVolume, TransformEnclosesAllEightCorners)
 
     // An off-centre box under rotation: the corners, not just min and max, decide.
     BoxVolume box(0.f, 0.f, 0.f, 2.f, 1.f, 1.f);
-    Matrix quarter;
+    Matrix    quarter;
     quarter.setTransform(Quaternion(Vec3f(0.f, 0.f, 1.f), Pi / 2.f));
     box.transform(quarter);
     EXPECT_TRUE(near(box.getMin(), Pnt3f(-1.f, 0.f, 0.f)));
@@ -105,7 +105,7 @@ TEST(BoxVolume, PointContainmentAndStateFlags)
 {
     BoxVolume box(0.f, 0.f, 0.f, 1.f, 1.f, 1.f);
     EXPECT_TRUE(box.intersect(Pnt3f(0.5f, 0.5f, 0.5f)));
-    EXPECT_TRUE(box.intersect(Pnt3f(1.f, 0.f, 1.f)));  // surface counts
+    EXPECT_TRUE(box.intersect(Pnt3f(1.f, 0.f, 1.f))); // surface counts
     EXPECT_FALSE(box.intersect(Pnt3f(1.1f, 0.5f, 0.5f)));
 
     box.setValid(false);
@@ -113,7 +113,7 @@ TEST(BoxVolume, PointContainmentAndStateFlags)
     EXPECT_FALSE(box.isEmpty());
 
     Volume& asVolume = box;
-    Pnt3f centre;
+    Pnt3f   centre;
     asVolume.getCenter(centre);
     EXPECT_TRUE(near(centre, Pnt3f(0.5f, 0.5f, 0.5f)));
 

@@ -14,9 +14,9 @@ namespace OSGTest
 
 struct FieldIdRow
 {
-    const char*  type;
-    const char*  field;
-    OSG::UInt32  id;
+    const char* type;
+    const char* field;
+    OSG::UInt32 id;
 };
 
 template <size_t N> void expectFieldIds(const FieldIdRow (&rows)[N])

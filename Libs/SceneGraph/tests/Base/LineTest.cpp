@@ -13,7 +13,7 @@ TEST(Line, DirectionIsNormalisedAndClosestPointProjects)
     const Line line(Pnt3f(1.f, 1.f, 0.f), Vec3f(3.f, 0.f, 0.f));
     EXPECT_TRUE(near(line.getDirection(), Vec3f(1.f, 0.f, 0.f)));
     EXPECT_TRUE(near(line.getClosestPoint(Pnt3f(5.f, 4.f, 2.f)), Pnt3f(5.f, 1.f, 0.f)));
-    EXPECT_TRUE(near(line.getClosestPoint(Pnt3f(-5.f, 1.f, 0.f)), Pnt3f(-5.f, 1.f, 0.f)));  // behind too
+    EXPECT_TRUE(near(line.getClosestPoint(Pnt3f(-5.f, 1.f, 0.f)), Pnt3f(-5.f, 1.f, 0.f))); // behind too
     EXPECT_FLOAT_EQ(line.distance(Pnt3f(5.f, 4.f, 4.f)), 5.f);
 
     const Line twoPoints(Pnt3f(0.f, 0.f, 1.f), Pnt3f(0.f, 0.f, 3.f));
@@ -53,7 +53,7 @@ TEST(Line, TransformMovesPositionAndTurnsDirection)
     Line line(Pnt3f(1.f, 0.f, 0.f), Vec3f(1.f, 0.f, 0.f));
     line.transform(m);
     EXPECT_TRUE(near(line.getPosition(), Pnt3f(1.f, 4.f, 3.f)));
-    EXPECT_TRUE(near(line.getDirection(), Vec3f(0.f, 1.f, 0.f)));  // unit length again
+    EXPECT_TRUE(near(line.getDirection(), Vec3f(0.f, 1.f, 0.f))); // unit length again
 }
 
 TEST(Line, TriangleHitsAndMisses)
@@ -82,8 +82,8 @@ TEST(Line, TriangleHitsAndMisses)
     for(const Case& c : cases)
     {
         const Line line(c.pos, c.dir);
-        Real32 t = -1.f;
-        Vec3f normal;
+        Real32     t = -1.f;
+        Vec3f      normal;
         EXPECT_EQ(line.intersect(v0, v1, v2, t, &normal), c.hit) << c.name;
         if(c.hit)
         {
@@ -93,7 +93,7 @@ TEST(Line, TriangleHitsAndMisses)
     }
 
     Real32 t = 0.f;
-    EXPECT_FALSE(Line(Pnt3f(0.f, 0.f, 1.f), Vec3f(0.f, 0.f, -1.f)).intersect(v0, v1, v1, t));  // degenerate
+    EXPECT_FALSE(Line(Pnt3f(0.f, 0.f, 1.f), Vec3f(0.f, 0.f, -1.f)).intersect(v0, v1, v1, t)); // degenerate
 }
 
 TEST(Line, BoxHitsAndMisses)
@@ -120,7 +120,7 @@ TEST(Line, BoxHitsAndMisses)
     for(const Case& c : cases)
     {
         const Line line(c.pos, c.dir);
-        Real32 enter = 0.f, exit = 0.f;
+        Real32     enter = 0.f, exit = 0.f;
         EXPECT_EQ(line.intersect(box, enter, exit), c.hit) << c.name;
         EXPECT_EQ(box.intersect(line), c.hit) << c.name;
         if(c.hit)
@@ -132,5 +132,5 @@ TEST(Line, BoxHitsAndMisses)
 
     Real32 enter, exit;
     EXPECT_FALSE(Line(Pnt3f(0.f, 0.f, 5.f), Vec3f(0.f, 0.f, -1.f)).intersect(BoxVolume(), enter, exit));
-    EXPECT_FALSE(Line().intersect(box, enter, exit));  // no direction
+    EXPECT_FALSE(Line().intersect(box, enter, exit)); // no direction
 }

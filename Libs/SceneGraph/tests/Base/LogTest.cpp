@@ -1,6 +1,6 @@
-#include "SceneGraphLogCapture.h"
 #include "OSGLog.h"
 #include "OSGSystemState.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TEST(Log, LevelNumberingAndNames)
         const char* name;
     };
     const Case cases[] = {
-        {LOG_LOG, 0, "LOG"},       {LOG_FATAL, 1, "FATAL"}, {LOG_WARNING, 2, "WARNING"}, {LOG_NOTICE, 3, "NOTICE"},
+        {LOG_LOG, 0, "LOG"},           {LOG_FATAL, 1, "FATAL"}, {LOG_WARNING, 2, "WARNING"}, {LOG_NOTICE, 3, "NOTICE"},
         {LOG_DEBUG_GV, 4, "DEBUG_GV"}, {LOG_INFO, 5, "INFO"},   {LOG_DEBUG, 6, "DEBUG"},
     };
     for(const Case& c : cases)
@@ -61,8 +61,7 @@ TEST(Log, EveryMacroWritesOnePiecePrefixedWithItsLevel)
         "DEBUG: debug\n",
         "LOG: Dump Stage NI\n",
         "FATAL: fatal 2\n",
-        "WARNING: Framebuffer objects not supported on Window " + std::string(osgFormatLog("%p", nullptr)) +
-            "!\n",
+        "WARNING: Framebuffer objects not supported on Window " + std::string(osgFormatLog("%p", nullptr)) + "!\n",
         "NOTICE: notice 1.5\n",
         "INFO: info\n",
         "DEBUG: debug\n",
@@ -120,7 +119,7 @@ TEST(Log, NumberFormattingDoesNotLeakIntoTheNextMessage)
 TEST(Log, BufferHoldsPiecesWithoutCallbackAndFlushesOnRequest)
 {
     SceneGraphLogCapture log;
-    LogBuf& buf = osgLog().getLogBuf();
+    LogBuf&              buf = osgLog().getLogBuf();
     buf.removeCallback();
     buf.clearHeldPieces();
 
@@ -129,10 +128,10 @@ TEST(Log, BufferHoldsPiecesWithoutCallbackAndFlushesOnRequest)
     EXPECT_EQ(buf.getHeldPieces().size(), 2u);
 
     std::vector<std::string> received;
-    auto collect = [](const Char8* data, Int32 size, void* target) {
+    auto                     collect = [](const Char8* data, Int32 size, void* target) {
         static_cast<std::vector<std::string>*>(target)->emplace_back(data, size);
     };
-    buf.setCallback(collect, &received, false);  // as the host installs it: nothing replayed
+    buf.setCallback(collect, &received, false); // as the host installs it: nothing replayed
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(buf.getHeldPieces().size(), 2u);
 
@@ -144,12 +143,12 @@ TEST(Log, BufferHoldsPiecesWithoutCallbackAndFlushesOnRequest)
     FNOTICE(("live\n"));
     ASSERT_EQ(received.size(), 3u);
     EXPECT_EQ(received[2], "NOTICE: live\n");
-    EXPECT_TRUE(log.pieces().empty());  // the capture's callback was replaced
+    EXPECT_TRUE(log.pieces().empty()); // the capture's callback was replaced
 }
 
 TEST(Log, OtherOutputTypes)
 {
-    SceneGraphLogCapture log;  // restores the type afterwards
+    SceneGraphLogCapture log; // restores the type afterwards
 
     osgLog().setLogType(LOG_STDOUT);
     testing::internal::CaptureStdout();
@@ -190,13 +189,13 @@ TEST(Log, UnopenableLogFileIsReportedAndKeepsThePreviousOne)
 TEST(Log, AfterShutdownMessagesGoToStdoutNotToTheCallback)
 {
     SceneGraphLogCapture log;
-    const SystemState saved = GlobalSystemState;
-    GlobalSystemState = Shutdown;
+    const SystemState    saved = GlobalSystemState;
+    GlobalSystemState          = Shutdown;
     testing::internal::CaptureStdout();
     FNOTICE(("Framebuffer objects not supported\n"));
     SLOG << "Dump HDRWithPostprocessingStage NI" << endLog;
     const std::string out = testing::internal::GetCapturedStdout();
-    GlobalSystemState = saved;
+    GlobalSystemState     = saved;
 
     EXPECT_EQ(out, "NOTICE: Framebuffer objects not supported\nLOG: Dump HDRWithPostprocessingStage NI\n");
     EXPECT_TRUE(log.pieces().empty());
@@ -214,7 +213,7 @@ TEST(Log, GlobalLogIsCreatedOnceOnDemand)
 
 TEST(Log, PiecesOfSeparateLogsStayApart)
 {
-    Log own(LOG_BUFFER, LOG_DEBUG);
+    Log                      own(LOG_BUFFER, LOG_DEBUG);
     std::vector<std::string> received;
     own.getLogBuf().setCallback(
         [](const Char8* data, Int32 size, void* target) {
@@ -224,7 +223,7 @@ TEST(Log, PiecesOfSeparateLogsStayApart)
 
     SceneGraphLogCapture global;
     own.stream(LOG_WARNING) << "own";
-    SWARNING << "global" << endLog;  // ends the own log's message first
+    SWARNING << "global" << endLog; // ends the own log's message first
     own.write(LOG_INFO, "direct\n");
     const std::vector<std::string> expectedOwn = {"WARNING: own", "INFO: direct\n"};
     EXPECT_EQ(received, expectedOwn);

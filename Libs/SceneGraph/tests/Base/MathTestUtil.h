@@ -11,16 +11,14 @@
 namespace OSGTest
 {
 
-template <class VecT>
-::testing::AssertionResult near(const VecT& actual, const VecT& expected, float tol = 1e-5f)
+template <class VecT>::testing::AssertionResult near(const VecT& actual, const VecT& expected, float tol = 1e-5f)
 {
     if(actual.equals(expected, tol))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got (" << actual << "), expected (" << expected << ")";
 }
 
-inline ::testing::AssertionResult nearMatrix(const OSG::Matrix& actual, const OSG::Matrix& expected,
-                                             float tol = 1e-5f)
+inline ::testing::AssertionResult nearMatrix(const OSG::Matrix& actual, const OSG::Matrix& expected, float tol = 1e-5f)
 {
     if(actual.equals(expected, tol))
         return ::testing::AssertionSuccess();

@@ -1,7 +1,7 @@
-#include "SceneGraphLogCapture.h"
 #include "MathTestUtil.h"
 #include "OSGMatrix.h"
 #include "OSGMatrixUtility.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +51,7 @@ struct Parts
 
 TEST(Matrix, StorageIsColumnMajorWithTranslationInColumnThree)
 {
-    const Matrix m(1.f, 2.f, 3.f, 4.f,
-                   5.f, 6.f, 7.f, 8.f,
-                   9.f, 10.f, 11.f, 12.f,
-                   13.f, 14.f, 15.f, 16.f);
+    const Matrix m(1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f, 8.f, 9.f, 10.f, 11.f, 12.f, 13.f, 14.f, 15.f, 16.f);
     // m[c][r]: column c, row r.
     EXPECT_EQ(m[3][0], 4.f);
     EXPECT_EQ(m[0][1], 5.f);
@@ -76,10 +73,10 @@ TEST(Matrix, PartialSettersKeepTheOtherElements)
 {
     Matrix m = rotation(Vec3f(0.f, 0.f, 1.f), Pi / 2.f);
     m.setTranslate(1.f, 2.f, 3.f);
-    EXPECT_TRUE(near(m.mult(Pnt3f(1.f, 0.f, 0.f)), Pnt3f(1.f, 3.f, 3.f)));  // rotation kept
+    EXPECT_TRUE(near(m.mult(Pnt3f(1.f, 0.f, 0.f)), Pnt3f(1.f, 3.f, 3.f))); // rotation kept
 
     m.setRotate(Quaternion());
-    EXPECT_TRUE(near(m.mult(Pnt3f(1.f, 0.f, 0.f)), Pnt3f(2.f, 2.f, 3.f)));  // translation kept
+    EXPECT_TRUE(near(m.mult(Pnt3f(1.f, 0.f, 0.f)), Pnt3f(2.f, 2.f, 3.f))); // translation kept
 
     m.setScale(2.f, 3.f, 4.f);
     EXPECT_TRUE(near(m.mult(Pnt3f(1.f, 1.f, 1.f)), Pnt3f(3.f, 5.f, 7.f)));
@@ -91,11 +88,11 @@ TEST(Matrix, MultRightMultipliesAndMultLeftLeftMultiplies)
     const Matrix s = scale(2.f, 2.f, 2.f);
 
     Matrix ts = t;
-    ts.mult(s);  // t * s: scale first, then translate
+    ts.mult(s); // t * s: scale first, then translate
     EXPECT_TRUE(near(ts.mult(Pnt3f(1.f, 1.f, 1.f)), Pnt3f(3.f, 2.f, 2.f)));
 
     Matrix st = t;
-    st.multLeft(s);  // s * t
+    st.multLeft(s); // s * t
     EXPECT_TRUE(near(st.mult(Pnt3f(1.f, 1.f, 1.f)), Pnt3f(4.f, 2.f, 2.f)));
     EXPECT_TRUE(nearMatrix(t * s, ts));
 }
@@ -106,11 +103,11 @@ TEST(Matrix, PointVectorAndHomogeneousTransforms)
     m.mult(scale(2.f, 2.f, 2.f));
 
     EXPECT_TRUE(near(m.mult(Pnt3f(1.f, 1.f, 1.f)), Pnt3f(3.f, 4.f, 5.f)));
-    EXPECT_TRUE(near(m.mult(Vec3f(1.f, 1.f, 1.f)), Vec3f(2.f, 2.f, 2.f)));  // no translation
+    EXPECT_TRUE(near(m.mult(Vec3f(1.f, 1.f, 1.f)), Vec3f(2.f, 2.f, 2.f))); // no translation
 
     // A projective row: mult ignores it, multFull divides by w.
     Matrix p;
-    p[0][3] = 1.f;  // w = x + 1
+    p[0][3] = 1.f; // w = x + 1
     EXPECT_TRUE(near(p.mult(Pnt3f(1.f, 2.f, 4.f)), Pnt3f(1.f, 2.f, 4.f)));
     EXPECT_TRUE(near(p.multFull(Pnt3f(1.f, 2.f, 4.f)), Pnt3f(0.5f, 1.f, 2.f)));
     // w = 0 leaves the affine result rather than producing infinities.
@@ -126,7 +123,7 @@ TEST(Matrix, InverseOfRegularMatrices)
     const Matrix cases[] = {
         Matrix(),
         translation(1.f, -2.f, 3.f) * rotation(Vec3f(1.f, 1.f, 0.f), 0.7f) * scale(2.f, 0.5f, 3.f),
-        scale(0.01f, 0.01f, 0.01f),  // tiny determinant (1e-6) but perfectly invertible
+        scale(0.01f, 0.01f, 0.01f), // tiny determinant (1e-6) but perfectly invertible
         scale(1000.f, 1.f, 0.001f),
     };
     for(const Matrix& m : cases)
@@ -162,7 +159,7 @@ TEST(Matrix, SingularInverseFailsWithWarningAndIdentity)
     for(const Matrix& m : cases)
     {
         OSGTest::SceneGraphLogCapture log;
-        Matrix result = translation(5.f, 5.f, 5.f);
+        Matrix                        result = translation(5.f, 5.f, 5.f);
         EXPECT_FALSE(m.inverse(result)) << m;
         EXPECT_EQ(result, Matrix());
         ASSERT_EQ(log.pieces().size(), 1u);
@@ -196,7 +193,7 @@ TEST(Matrix, SetTransformComposesTRSOSSOinv)
     soM.setTransform(so);
     soInv.setTransform(so.inverse());
     sM.setScale(s);
-    Matrix centerM = translation(center[0], center[1], center[2]);
+    Matrix centerM   = translation(center[0], center[1], center[2]);
     Matrix centerInv = translation(-center[0], -center[1], -center[2]);
     Matrix rM;
     rM.setTransform(r);
@@ -246,13 +243,13 @@ TEST(Matrix, GetTransformRoundTrips)
         SCOPED_TRACE(c.name);
         const Quaternion r(c.rAxis, c.rAngle);
         const Quaternion so(c.soAxis, c.soAngle);
-        Matrix m;
+        Matrix           m;
         m.setTransform(c.t, r, c.s, so);
 
         const Parts parts(m);
         EXPECT_TRUE(nearMatrix(parts.rebuilt(), m, 1e-4f));
         EXPECT_TRUE(near(parts.t, c.t));
-        EXPECT_TRUE(sameRotation(parts.r, r, 1e-4f));  // polar rotation is unique here
+        EXPECT_TRUE(sameRotation(parts.r, r, 1e-4f)); // polar rotation is unique here
         for(float f : {parts.s[0], parts.s[1], parts.s[2]})
             EXPECT_GT(f, 0.f);
         if(c.partsComeBack)
@@ -275,7 +272,7 @@ TEST(Matrix, GetTransformPicksTheScaleOrientationClosestToIdentity)
                            Quaternion(axis, angle));
             const Parts parts(m);
             EXPECT_TRUE(nearMatrix(parts.rebuilt(), m, 1e-4f)) << angle;
-            Vec3f soAxis;
+            Vec3f  soAxis;
             Real32 soAngle;
             parts.so.getValueAsAxisRad(soAxis, soAngle);
             EXPECT_LE(std::min(soAngle, 2.f * Pi - soAngle), osgDegree2Rad(63.f)) << axis << " / " << angle;
@@ -287,7 +284,7 @@ TEST(Matrix, GetTransformOfScaleAfterRotation)
     // Scaling along world axes after a rotation is a skewing stretch in the rotated
     // frame: it needs a scale orientation.
     const Matrix m = scale(1.f, 2.f, 3.f) * rotation(Vec3f(0.f, 0.f, 1.f), Pi / 6.f);
-    const Parts parts(m);
+    const Parts  parts(m);
     EXPECT_TRUE(nearMatrix(parts.rebuilt(), m, 1e-5f));
     std::vector<float> sorted{parts.s[0], parts.s[1], parts.s[2]};
     std::sort(sorted.begin(), sorted.end());
@@ -306,7 +303,7 @@ TEST(Matrix, GetTransformOfDegenerateAndMirroringMatrices)
         bool        mirrored;
     };
     const Quaternion r(Vec3f(1.f, 2.f, 0.5f), 0.9f);
-    Matrix rM;
+    Matrix           rM;
     rM.setTransform(r);
     const Case cases[] = {
         {"mirror x", scale(-1.f, 1.f, 1.f), true},
@@ -323,7 +320,7 @@ TEST(Matrix, GetTransformOfDegenerateAndMirroringMatrices)
 
         Matrix rOutM;
         rOutM.setTransform(parts.r);
-        EXPECT_NEAR(rOutM.det3(), 1.f, 1e-4f);  // always a proper rotation, never NaN
+        EXPECT_NEAR(rOutM.det3(), 1.f, 1e-4f); // always a proper rotation, never NaN
         if(c.mirrored)
         {
             EXPECT_LT(parts.s[0] * parts.s[1] * parts.s[2], 0.f);
@@ -339,10 +336,10 @@ TEST(Matrix, GetTransformOfDegenerateAndMirroringMatrices)
 TEST(Matrix, GetTransformWithCenter)
 {
     const Vec3f center(1.f, 1.f, 0.f);
-    Matrix m;
-    m.setTransform(Vec3f(2.f, 0.f, 0.f), Quaternion(Vec3f(0.f, 0.f, 1.f), 0.5f), Vec3f(2.f, 1.f, 1.f),
-                   Quaternion(), center);
-    Vec3f t, s;
+    Matrix      m;
+    m.setTransform(Vec3f(2.f, 0.f, 0.f), Quaternion(Vec3f(0.f, 0.f, 1.f), 0.5f), Vec3f(2.f, 1.f, 1.f), Quaternion(),
+                   center);
+    Vec3f      t, s;
     Quaternion r, so;
     m.getTransform(t, r, s, so, center);
     EXPECT_TRUE(near(t, Vec3f(2.f, 0.f, 0.f), 1e-5f));
@@ -355,7 +352,7 @@ TEST(MatrixUtility, OrthogonalAgainstHandComputedValues)
     struct Case
     {
         float  l, r, b, t, n, f;
-        Real32 expected[16];  // storage order
+        Real32 expected[16]; // storage order
     };
     const Case cases[] = {
         {-1, 1, -1, 1, -1, 1, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}},
@@ -383,10 +380,7 @@ TEST(MatrixUtility, PerspectiveAndFrustumAgainstHandComputedValues)
     // fovy 90 degrees, aspect 2, near 1, far 3: f = 1/tan(45 deg) = 1.
     Matrix p;
     ASSERT_TRUE(MatrixPerspective(p, Pi / 2.f, 2.f, 1.f, 3.f));
-    const Matrix expected(0.5f, 0.f, 0.f, 0.f,
-                          0.f, 1.f, 0.f, 0.f,
-                          0.f, 0.f, -2.f, -3.f,
-                          0.f, 0.f, -1.f, 0.f);
+    const Matrix expected(0.5f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, -2.f, -3.f, 0.f, 0.f, -1.f, 0.f);
     EXPECT_TRUE(nearMatrix(p, expected));
     // The near plane maps to depth -1, the far plane to +1.
     EXPECT_TRUE(near(p.multFull(Pnt3f(0.f, 0.f, -1.f)), Pnt3f(0.f, 0.f, -1.f)));

@@ -27,14 +27,14 @@ TEST(Plane, ConstructorsAgree)
 
 TEST(Plane, IntersectLineByParameterAndPoint)
 {
-    const Plane plane(Vec3f(0.f, 1.f, 0.f), 2.f);  // y = 2
+    const Plane plane(Vec3f(0.f, 1.f, 0.f), 2.f); // y = 2
     struct Case
     {
         const char* name;
         Pnt3f       pos;
         Vec3f       dir;
-        bool        ray;       // intersect
-        bool        infinite;  // intersectInfinite
+        bool        ray;      // intersect
+        bool        infinite; // intersectInfinite
         float       t;
     };
     const Case cases[] = {
@@ -47,9 +47,9 @@ TEST(Plane, IntersectLineByParameterAndPoint)
     for(const Case& c : cases)
     {
         const Line line(c.pos, c.dir);
-        Real32 t = 99.f;
+        Real32     t = 99.f;
         EXPECT_EQ(plane.intersect(line, t), c.ray) << c.name;
-        EXPECT_FLOAT_EQ(t, c.ray ? c.t : 99.f) << c.name;  // untouched on failure
+        EXPECT_FLOAT_EQ(t, c.ray ? c.t : 99.f) << c.name; // untouched on failure
 
         Pnt3f point(9.f, 9.f, 9.f);
         EXPECT_EQ(plane.intersect(line, point), c.ray) << c.name;
@@ -67,7 +67,7 @@ TEST(Plane, IntersectLineByParameterAndPoint)
 
 TEST(Plane, TransformKeepsPointsOnThePlane)
 {
-    Plane plane(Vec3f(1.f, 1.f, 0.f), Pnt3f(1.f, 0.f, 0.f));
+    Plane  plane(Vec3f(1.f, 1.f, 0.f), Pnt3f(1.f, 0.f, 0.f));
     Matrix m;
     m.setTransform(Vec3f(0.f, 0.f, 2.f), Quaternion(Vec3f(0.f, 0.f, 1.f), 0.4f), Vec3f(3.f, 1.f, 1.f));
 

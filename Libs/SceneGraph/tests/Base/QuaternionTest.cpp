@@ -23,7 +23,7 @@ TEST(Quaternion, AxisAngleIsRightHandedInRadians)
         {{0, 0, 1}, Pi / 2.f, {1, 0, 0}, {0, 1, 0}},
         {{1, 0, 0}, Pi / 2.f, {0, 1, 0}, {0, 0, 1}},
         {{0, 1, 0}, Pi / 2.f, {0, 0, 1}, {1, 0, 0}},
-        {{0, 0, 5}, -Pi / 2.f, {1, 0, 0}, {0, -1, 0}},  // axis need not be unit length
+        {{0, 0, 5}, -Pi / 2.f, {1, 0, 0}, {0, -1, 0}}, // axis need not be unit length
         {{1, 1, 1}, 2.f * Pi / 3.f, {1, 0, 0}, {0, 1, 0}},
         {{0, 0, 1}, Pi, {1, 2, 3}, {-1, -2, 3}},
     };
@@ -43,7 +43,7 @@ TEST(Quaternion, ZeroAxisAndNoRotationGiveIdentity)
     EXPECT_EQ(Quaternion(Vec3f(0.f, 0.f, 0.f), 1.3f), Quaternion());
     EXPECT_EQ(Quaternion(), Quaternion(0.f, 0.f, 0.f, 1.f));
 
-    Vec3f axis(9.f, 9.f, 9.f);
+    Vec3f  axis(9.f, 9.f, 9.f);
     Real32 angle = 9.f;
     Quaternion().getValueAsAxisRad(axis, angle);
     EXPECT_TRUE(axis.isZero());
@@ -52,7 +52,7 @@ TEST(Quaternion, ZeroAxisAndNoRotationGiveIdentity)
 
 TEST(Quaternion, GetValueAsAxisRadNormalisesTheAxis)
 {
-    Vec3f axis;
+    Vec3f  axis;
     Real32 angle;
     Quaternion(Vec3f(0.f, 0.f, 2.f), Pi / 2.f).getValueAsAxisRad(axis, angle);
     EXPECT_TRUE(near(axis, Vec3f(0.f, 0.f, 1.f)));
@@ -72,14 +72,13 @@ TEST(Quaternion, MatrixRoundTripCoversEveryBranch)
         float angle;
     };
     const Case cases[] = {
-        {{0, 0, 1}, 0.f},      {{0, 0, 1}, 0.3f},       {{1, 0, 0}, Pi},       {{0, 1, 0}, Pi},
-        {{0, 0, 1}, Pi},       {{1, 1, 0}, 3.f},        {{1, -2, 3}, -2.f},    {{0, 1, 0}, 1e-4f},
-        {{-1, 0.2f, 0.1f}, 3.1f},
+        {{0, 0, 1}, 0.f}, {{0, 0, 1}, 0.3f},  {{1, 0, 0}, Pi},    {{0, 1, 0}, Pi},          {{0, 0, 1}, Pi},
+        {{1, 1, 0}, 3.f}, {{1, -2, 3}, -2.f}, {{0, 1, 0}, 1e-4f}, {{-1, 0.2f, 0.1f}, 3.1f},
     };
     for(const Case& c : cases)
     {
         const Quaternion q(c.axis, c.angle);
-        Matrix m;
+        Matrix           m;
         q.getValue(m);
         const Quaternion back(m);
         EXPECT_TRUE(sameRotation(back, q)) << c.axis << " / " << c.angle;
@@ -124,7 +123,7 @@ TEST(Quaternion, MultAppliesTheRightFactorFirst)
 TEST(Quaternion, InverseUndoesTheRotation)
 {
     const Quaternion q(Vec3f(1.f, 2.f, 3.f), 0.8f);
-    const Vec3f v(0.3f, -1.f, 2.f);
+    const Vec3f      v(0.3f, -1.f, 2.f);
     EXPECT_TRUE(near(q.inverse().multVec(q.multVec(v)), v));
     EXPECT_TRUE(sameRotation(q * q.inverse(), Quaternion()));
 

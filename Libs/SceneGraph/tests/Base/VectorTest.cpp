@@ -22,8 +22,8 @@ TEST(BaseTypes, SizesAndConstants)
 
     EXPECT_FLOAT_EQ(osgDegree2Rad(180.f), Pi);
     EXPECT_FLOAT_EQ(osgRad2Degree(Pi / 2.f), 90.f);
-    EXPECT_DOUBLE_EQ(osgDegree2Rad(90.0), M_PI / 2.0);  // Real64 keeps double precision
-    EXPECT_FLOAT_EQ(osgSqrt(2), std::sqrt(2.f));        // integers are not truncated
+    EXPECT_DOUBLE_EQ(osgDegree2Rad(90.0), M_PI / 2.0); // Real64 keeps double precision
+    EXPECT_FLOAT_EQ(osgSqrt(2), std::sqrt(2.f));       // integers are not truncated
     EXPECT_EQ(osgAbs(-3), 3);
 }
 
@@ -32,13 +32,13 @@ TEST(Vector, PointAndVectorFollowAffineRules)
     const Pnt3f a(1.f, 2.f, 3.f);
     const Pnt3f b(4.f, 6.f, 3.f);
 
-    const Vec3f d = b - a;  // point - point is a vector
+    const Vec3f d = b - a; // point - point is a vector
     EXPECT_TRUE(OSGTest::near(d, Vec3f(3.f, 4.f, 0.f)));
     EXPECT_FLOAT_EQ(d.length(), 5.f);
     EXPECT_FLOAT_EQ(d.squareLength(), 25.f);
     EXPECT_FLOAT_EQ(a.dist(b), 5.f);
 
-    const Pnt3f moved = a + d;  // point + vector is a point
+    const Pnt3f moved = a + d; // point + vector is a point
     EXPECT_TRUE(OSGTest::near(moved, b));
     EXPECT_TRUE(OSGTest::near(b - d, a));
     EXPECT_TRUE(OSGTest::near(a.subZero(), Vec3f(1.f, 2.f, 3.f)));
@@ -82,9 +82,9 @@ TEST(Vector, ComponentsAccessAndConversion)
     EXPECT_EQ(v.z(), 7.f);
     EXPECT_EQ(v.getValues()[2], 7.f);
 
-    const Vec3f shorter(v);  // extra components dropped
+    const Vec3f shorter(v); // extra components dropped
     EXPECT_TRUE(OSGTest::near(shorter, Vec3f(1.f, 2.f, 7.f)));
-    const Pnt4f longer(Pnt3f(1.f, 2.f, 3.f));  // missing components are 0
+    const Pnt4f longer(Pnt3f(1.f, 2.f, 3.f)); // missing components are 0
     EXPECT_TRUE(OSGTest::near(longer, Pnt4f(1.f, 2.f, 3.f, 0.f)));
     const Pnt3f fromVec(Vec3f(5.f, 6.f, 7.f));
     EXPECT_TRUE(OSGTest::near(fromVec, Pnt3f(5.f, 6.f, 7.f)));
@@ -99,7 +99,7 @@ TEST(Vector, EqualityIsTolerantForFloatsOnly)
     EXPECT_EQ(Vec3f(1.f, 2.f, 3.f), Vec3f(1.f + 1e-7f, 2.f, 3.f));
     EXPECT_NE(Vec3f(1.f, 2.f, 3.f), Vec3f(1.001f, 2.f, 3.f));
     EXPECT_NE(Vec2i(1, 2), Vec2i(1, 3));
-    EXPECT_NE(Vec2u(1u, 2u), Vec2u(2u, 2u));  // unsigned difference does not wrap into "equal"
+    EXPECT_NE(Vec2u(1u, 2u), Vec2u(2u, 2u)); // unsigned difference does not wrap into "equal"
 }
 
 TEST(Vector, StreamWritesCommaSeparatedComponents)
@@ -118,7 +118,7 @@ TEST(Vector, StreamWritesCommaSeparatedComponents)
         {text(Vec3f(1.f, 2.5f, -3.f)), "1, 2.5, -3"},
         {text(Pnt2f(0.f, 1e-05f)), "0, 1e-05"},
         {text(Color4f(1.f, 0.5f, 0.f, 1.f)), "1, 0.5, 0, 1"},
-        {text(Color3ub(255, 0, 10)), "255, 0, 10"},  // bytes as numbers
+        {text(Color3ub(255, 0, 10)), "255, 0, 10"}, // bytes as numbers
         {text(Vec2u(640u, 480u)), "640, 480"},
     };
     for(const Case& c : cases)

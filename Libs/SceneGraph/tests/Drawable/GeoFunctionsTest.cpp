@@ -4,8 +4,8 @@
 
 #include "OSGGeoFunctions.h"
 
-#include "SceneGraphLogCapture.h"
 #include "../Base/MathTestUtil.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +66,7 @@ GeometryRecPtr cubeIndexedQuads()
 // index, texture coordinates through their own (one per corner).
 GeometryRecPtr multiIndexedSquare()
 {
-    GeometryRecPtr geo =
-        makeGeo({{GL_TRIANGLES, 6}}, {Pnt3f(0, 0, 0), Pnt3f(1, 0, 0), Pnt3f(1, 1, 0), Pnt3f(0, 1, 0)});
+    GeometryRecPtr geo = makeGeo({{GL_TRIANGLES, 6}}, {Pnt3f(0, 0, 0), Pnt3f(1, 0, 0), Pnt3f(1, 1, 0), Pnt3f(0, 1, 0)});
     GeoUInt32PropertyRecPtr vertexIndex = makeIndex({0, 1, 2, 0, 2, 3});
     geo->setIndex(vertexIndex, Geometry::PositionsIndex);
     geo->setIndex(vertexIndex, Geometry::ColorsIndex);
@@ -75,8 +74,9 @@ GeometryRecPtr multiIndexedSquare()
     geo->setColors(makeProp<GeoColor3fProperty>(
         std::vector<Color3f>{Color3f(1, 0, 0), Color3f(0, 1, 0), Color3f(0, 0, 1), Color3f(1, 1, 1)}));
     geo->setNormals(makeProp<GeoVec3fProperty>(std::vector<Vec3f>(4, Vec3f(0, 0, 1))));
-    geo->setTexCoords(makeProp<GeoVec4fProperty>(std::vector<Vec4f>{
-        Vec4f(0, 0, 0, 0), Vec4f(1, 0, 0, 0), Vec4f(1, 1, 0, 0), Vec4f(0, 0, 0, 0), Vec4f(1, 1, 0, 0), Vec4f(0, 1, 0, 0)}));
+    geo->setTexCoords(
+        makeProp<GeoVec4fProperty>(std::vector<Vec4f>{Vec4f(0, 0, 0, 0), Vec4f(1, 0, 0, 0), Vec4f(1, 1, 0, 0),
+                                                      Vec4f(0, 0, 0, 0), Vec4f(1, 1, 0, 0), Vec4f(0, 1, 0, 0)}));
     geo->setIndex(makeIndex({0, 1, 2, 3, 4, 5}), Geometry::TexCoordsIndex);
     return geo;
 }
@@ -138,7 +138,7 @@ GeometryRecPtr mixedPrimitives()
 
 struct Fixture
 {
-    const char*                  name;
+    const char*                     name;
     std::function<GeometryRecPtr()> make;
 };
 
@@ -189,8 +189,7 @@ void PrintTo(const Function& f, std::ostream* os)
 }
 
 class GeoFunction : public ::testing::TestWithParam<std::tuple<Fixture, Function>>
-{
-};
+{};
 
 TEST_P(GeoFunction, KeepsTheTrianglesAndMakesUnitNormals)
 {
@@ -198,8 +197,8 @@ TEST_P(GeoFunction, KeepsTheTrianglesAndMakesUnitNormals)
     const Function& function = std::get<1>(GetParam());
     GeometryRecPtr  geo      = fixture.make();
 
-    const std::vector<OSGTest::Tri> before = function.keepsAllSlots ? triangleSet(geo, {0, 2, 3, 8})
-                                                                    : triangleSet(geo, {0, 3, 8});
+    const std::vector<OSGTest::Tri> before =
+        function.keepsAllSlots ? triangleSet(geo, {0, 2, 3, 8}) : triangleSet(geo, {0, 3, 8});
     // A property another geometry uses too must stay as it is.
     GeometryRecPtr          other     = Geometry::create();
     GeoVectorPropertyRecPtr positions = geo->getPositions();
@@ -210,8 +209,8 @@ TEST_P(GeoFunction, KeepsTheTrianglesAndMakesUnitNormals)
 
     function.apply(geo);
 
-    const std::vector<OSGTest::Tri> after = function.keepsAllSlots ? triangleSet(geo, {0, 2, 3, 8})
-                                                                   : triangleSet(geo, {0, 3, 8});
+    const std::vector<OSGTest::Tri> after =
+        function.keepsAllSlots ? triangleSet(geo, {0, 2, 3, 8}) : triangleSet(geo, {0, 3, 8});
     EXPECT_TRUE(sameTriangles(after, before));
     EXPECT_EQ(other->getPositions(), positions.get());
     ASSERT_EQ(positions->size(), shared.size());
@@ -372,8 +371,8 @@ TEST(CalcVertexTangents, FollowTheTextureDirections)
         }
 
     // Mirrored texture: the tangent turns, the handedness says so, the binormal stays.
-    GeometryRecPtr mirrored = multiIndexedSquare();
-    GeoVectorProperty* uv = mirrored->getTexCoords();
+    GeometryRecPtr     mirrored = multiIndexedSquare();
+    GeoVectorProperty* uv       = mirrored->getTexCoords();
     for(SizeT i = 0; i < uv->size(); ++i)
     {
         Vec4f v = uv->getValue<Vec4f>(i);
@@ -388,7 +387,7 @@ TEST(CalcVertexTangents, FollowTheTextureDirections)
 TEST(CalcVertexTangents, RefusesMissingSourcesAndThePositionsSlot)
 {
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-    GeometryRecPtr geo = multiIndexedSquare();
+    GeometryRecPtr                geo = multiIndexedSquare();
     calcVertexTangentsProp(geo, Geometry::TexCoords1Index, Geometry::NormalsIndex, Geometry::TexCoords6Index,
                            Geometry::TexCoords7Index);
     calcVertexTangentsProp(geo, Geometry::TexCoordsIndex, Geometry::NormalsIndex, Geometry::PositionsIndex,
@@ -403,7 +402,7 @@ TEST(CalcVertexTangents, RefusesMissingSourcesAndThePositionsSlot)
 
 TEST(CalcVertexTexCoords, ProjectOntoTheTwoLongestAxes)
 {
-    std::vector<Pnt3f> p = {Pnt3f(-1, 0, 0), Pnt3f(1, 0.5f, 0.5f), Pnt3f(0, 1, 0.25f)};
+    std::vector<Pnt3f> p   = {Pnt3f(-1, 0, 0), Pnt3f(1, 0.5f, 0.5f), Pnt3f(0, 1, 0.25f)};
     GeometryRecPtr     geo = makeGeo({{GL_TRIANGLES, 3}}, p);
     calcVertexTexCoordsProp2D(geo);
     GeoVectorProperty* uv = geo->getTexCoords();
@@ -418,7 +417,7 @@ TEST(CreateOptimizedPrimitives, BuildsFansStripsAndKeepsLines)
     GeometryRecPtr geo       = gridAndWheel(8, 20);
     const UInt32   triangles = countTriangles(geo);
 
-    const Int32 primitives = createOptimizedPrimitives(geo, 2, true, true, 12, false, false);
+    const Int32              primitives = createOptimizedPrimitives(geo, 2, true, true, 12, false, false);
     std::map<UInt32, UInt32> byType;
     for(PrimitiveIterator it = geo->beginPrimitives(); it != geo->endPrimitives(); ++it)
         ++byType[it.getType()];
@@ -457,9 +456,9 @@ TEST(CreateOptimizedPrimitives, ColorCodeColoursEachPrimitive)
 TEST(CreateConvexPrimitives, SplitsConcavePolygonsOnly)
 {
     // An L shape (area 3) and a square, both facing +z.
-    std::vector<Pnt3f> p = {Pnt3f(0, 0, 0), Pnt3f(2, 0, 0), Pnt3f(2, 1, 0), Pnt3f(1, 1, 0), Pnt3f(1, 2, 0),
-                            Pnt3f(0, 2, 0), Pnt3f(5, 0, 0), Pnt3f(6, 0, 0), Pnt3f(6, 1, 0), Pnt3f(5, 1, 0)};
-    GeometryRecPtr geo = makeGeo({{GL_POLYGON, 6}, {GL_POLYGON, 4}}, p);
+    std::vector<Pnt3f> p   = {Pnt3f(0, 0, 0), Pnt3f(2, 0, 0), Pnt3f(2, 1, 0), Pnt3f(1, 1, 0), Pnt3f(1, 2, 0),
+                              Pnt3f(0, 2, 0), Pnt3f(5, 0, 0), Pnt3f(6, 0, 0), Pnt3f(6, 1, 0), Pnt3f(5, 1, 0)};
+    GeometryRecPtr     geo = makeGeo({{GL_POLYGON, 6}, {GL_POLYGON, 4}}, p);
     createConvexPrimitives(geo);
 
     ASSERT_EQ(geo->getTypes()->size(), 2u);

@@ -119,15 +119,14 @@ void PrintTo(const LayoutCase& c, std::ostream* os)
 }
 
 class GeoPropertyLayout : public ::testing::TestWithParam<LayoutCase>
-{
-};
+{};
 
 // Every concrete type is created by name, describes its layout for OpenGL and keeps
 // its values contiguously in its "values" field.
 TEST_P(GeoPropertyLayout, DescribesContiguousValues)
 {
-    const LayoutCase&         c  = GetParam();
-    FieldContainerTransitPtr fc = FieldContainerFactory::the()->createContainer(c.type);
+    const LayoutCase&                                c  = GetParam();
+    FieldContainerTransitPtr                         fc = FieldContainerFactory::the()->createContainer(c.type);
     RefCountPtr<GeoProperty, RecordedRefCountPolicy> prop(dynamic_pointer_cast<GeoProperty>(fc));
     ASSERT_TRUE(prop != nullptr) << c.type;
     EXPECT_EQ(prop->getFormat(), c.format);
@@ -161,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(GeoPropertyTypes, GeoPropertyLayout,
 
 TEST(GeoProperty, FieldIsTheContiguousStorage)
 {
-    GeoVec3fPropertyRecPtr prop = makeProp<GeoVec3fProperty>(std::vector<Vec3f>{Vec3f(1, 2, 3), Vec3f(4, 5, 6)});
+    GeoVec3fPropertyRecPtr prop  = makeProp<GeoVec3fProperty>(std::vector<Vec3f>{Vec3f(1, 2, 3), Vec3f(4, 5, 6)});
     const MFVec3f&         field = prop->getField();
     EXPECT_EQ(prop->getData(), reinterpret_cast<const UInt8*>(&field[0]));
     const Real32* raw = reinterpret_cast<const Real32*>(prop->getData());
@@ -203,9 +202,8 @@ TEST(GeoProperty, CloneCopiesTheValuesWithoutTheGeometries)
 // the nodes of both, and marks both geometries changed.
 TEST(GeoProperty, SharedPropertyInvalidatesEveryUser)
 {
-    GeoPnt3fPropertyRecPtr points =
-        makeProp<GeoPnt3fProperty>(std::vector<Pnt3f>{Pnt3f(0, 0, 0), Pnt3f(1, 1, 1)});
-    GeometryRecPtr geoA = Geometry::create(), geoB = Geometry::create();
+    GeoPnt3fPropertyRecPtr points = makeProp<GeoPnt3fProperty>(std::vector<Pnt3f>{Pnt3f(0, 0, 0), Pnt3f(1, 1, 1)});
+    GeometryRecPtr         geoA = Geometry::create(), geoB = Geometry::create();
     geoA->setPositions(points);
     geoB->setPositions(points);
     EXPECT_EQ(points->getMFParents()->size(), 2u);

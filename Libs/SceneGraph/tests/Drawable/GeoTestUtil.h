@@ -2,8 +2,8 @@
 // in a comparable form.
 #pragma once
 
-#include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
+#include "OSGGeoProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@
 namespace OSGTest
 {
 
-template <class PropT, class ValueT> OSG::RefCountPtr<PropT, OSG::RecordedRefCountPolicy> makeProp(const std::vector<ValueT>& values)
+template <class PropT, class ValueT>
+OSG::RefCountPtr<PropT, OSG::RecordedRefCountPolicy> makeProp(const std::vector<ValueT>& values)
 {
     OSG::RefCountPtr<PropT, OSG::RecordedRefCountPolicy> prop(PropT::create());
     for(const ValueT& v : values)
@@ -33,7 +34,7 @@ inline OSG::GeoUInt32PropertyRecPtr makeIndex(const std::vector<OSG::UInt32>& va
 inline OSG::GeometryRecPtr makeGeo(const std::vector<std::pair<OSG::UInt32, OSG::UInt32>>& runs,
                                    const std::vector<OSG::Pnt3f>&                          positions)
 {
-    OSG::GeometryRecPtr       geo = OSG::Geometry::create();
+    OSG::GeometryRecPtr          geo     = OSG::Geometry::create();
     OSG::GeoUInt8PropertyRecPtr  types   = OSG::GeoUInt8Property::create();
     OSG::GeoUInt32PropertyRecPtr lengths = OSG::GeoUInt32Property::create();
     for(const auto& run : runs)

@@ -5,8 +5,8 @@
 #include "OSGNode.h"
 #include "OSGThread.h"
 
-#include "SceneGraphLogCapture.h"
 #include "../Base/MathTestUtil.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ TEST(Geometry, SlotConstantsAndDefaults)
     EXPECT_EQ(Geometry::TexCoordsIndex, 8);
     EXPECT_EQ(Geometry::TexCoords1Index, 9);
     EXPECT_EQ(Geometry::TexCoords7Index, 15);
-    const UInt32 types[] = {GL_POINTS, GL_LINES,          GL_LINE_LOOP,   GL_LINE_STRIP, GL_TRIANGLES,
-                            GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_QUADS, GL_QUAD_STRIP,  GL_POLYGON};
+    const UInt32 types[] = {GL_POINTS,         GL_LINES,        GL_LINE_LOOP, GL_LINE_STRIP, GL_TRIANGLES,
+                            GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_QUADS,     GL_QUAD_STRIP, GL_POLYGON};
     for(UInt32 i = 0; i < 10; ++i)
         EXPECT_EQ(types[i], i);
 
@@ -85,7 +85,7 @@ TEST(Geometry, NamedSettersFillTheirSlots)
 
 TEST(Geometry, RefusesSlotsOutOfRange)
 {
-    GeometryRecPtr geo = Geometry::create();
+    GeometryRecPtr                geo = Geometry::create();
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);
     geo->setProperty(GeoVec3fPropertyRecPtr(GeoVec3fProperty::create()), 16);
     geo->setIndex(makeIndex({0}), 20);
@@ -157,7 +157,7 @@ TEST(Geometry, VolumeIsTheBoxOfAllPositions)
 // parent entries.
 TEST(Geometry, CopiesShareProperties)
 {
-    GeoPnt3fPropertyRecPtr points = makeProp<GeoPnt3fProperty>(std::vector<Pnt3f>{Pnt3f(0, 0, 0)});
+    GeoPnt3fPropertyRecPtr  points = makeProp<GeoPnt3fProperty>(std::vector<Pnt3f>{Pnt3f(0, 0, 0)});
     GeoUInt32PropertyRecPtr index  = makeIndex({0});
     {
         GeometryRecPtr geo = Geometry::create();

@@ -5,8 +5,8 @@
 #include "OSGSimpleGeometry.h"
 #include "OSGSimpleMaterial.h"
 
-#include "SceneGraphLogCapture.h"
 #include "../Base/MathTestUtil.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +21,11 @@ namespace
 
 struct MakerCase
 {
-    const char*                          name;
-    std::function<GeometryTransitPtr()>  make;
-    UInt32                               vertices;
-    UInt32                               triangles; // with area
-    Pnt3f                                min, max;
+    const char*                         name;
+    std::function<GeometryTransitPtr()> make;
+    UInt32                              vertices;
+    UInt32                              triangles; // with area
+    Pnt3f                               min, max;
     // A point inside the shape near `p`: the normal at p points away from it.
     std::function<Pnt3f(const Pnt3f& p)> inside;
 };
@@ -57,7 +57,8 @@ const Real32 SQ = std::sqrt(0.5f);
 
 const MakerCase makerCases[] = {
     {"Plane", [] { return makePlaneGeo(2, 1, 4, 3); }, 20, 24, Pnt3f(-1, -0.5f, 0), Pnt3f(1, 0.5f, 0), belowPlane},
-    {"Box", [] { return makeBoxGeo(2, 3, 4, 1, 2, 3); }, 52, 2 * (4 + 12 + 6), Pnt3f(-1, -1.5f, -2), Pnt3f(1, 1.5f, 2), origin},
+    {"Box", [] { return makeBoxGeo(2, 3, 4, 1, 2, 3); }, 52, 2 * (4 + 12 + 6), Pnt3f(-1, -1.5f, -2), Pnt3f(1, 1.5f, 2),
+     origin},
     {"Cone", [] { return makeConeGeo(2, 1, 8, true, true); }, 25, 8 + 6, Pnt3f(-1, -1, -1), Pnt3f(1, 1, 1), origin},
     {"ConeSideOnly", [] { return makeConeGeo(2, 1, 8, true, false); }, 17, 8, Pnt3f(-1, -1, -1), Pnt3f(1, 1, 1),
      origin},
@@ -65,8 +66,8 @@ const MakerCase makerCases[] = {
      origin},
     {"Cylinder", [] { return makeCylinderGeo(2, 1, 8, true, true, true); }, 34, 16 + 12, Pnt3f(-1, -1, -1),
      Pnt3f(1, 1, 1), origin},
-    {"CylinderNoTop", [] { return makeCylinderGeo(4, 0.5f, 4, true, false, true); }, 14, 8 + 2,
-     Pnt3f(-0.5f, -2, -0.5f), Pnt3f(0.5f, 2, 0.5f), origin},
+    {"CylinderNoTop", [] { return makeCylinderGeo(4, 0.5f, 4, true, false, true); }, 14, 8 + 2, Pnt3f(-0.5f, -2, -0.5f),
+     Pnt3f(0.5f, 2, 0.5f), origin},
     {"Torus", [] { return makeTorusGeo(0.5f, 2, 16, 12); }, 17 * 13, 2 * 16 * 12, Pnt3f(-2.5f, -2.5f, -0.5f),
      Pnt3f(2.5f, 2.5f, 0.5f), tubeCentre},
     {"Icosahedron", [] { return makeSphereGeo(0, 1); }, 12, 20, Pnt3f(-1, -1, -1), Pnt3f(1, 1, 1), origin},
@@ -77,8 +78,7 @@ const MakerCase makerCases[] = {
 };
 
 class ShapeMaker : public ::testing::TestWithParam<MakerCase>
-{
-};
+{};
 
 TEST_P(ShapeMaker, MakesAClosedWellOrientedShape)
 {
@@ -140,7 +140,7 @@ TEST(SphereMaker, EachLevelSplitsEveryTriangleInFour)
 {
     for(UInt16 depth = 0; depth <= 4; ++depth)
     {
-        GeometryRecPtr geo = makeSphereGeo(depth, 1);
+        GeometryRecPtr geo  = makeSphereGeo(depth, 1);
         const UInt32   four = 1u << (2 * depth);
         EXPECT_EQ(geo->getPositions()->size(), 10 * four + 2) << "depth " << depth;
         EXPECT_EQ(geo->getIndices()->size(), 3 * 20 * four);
@@ -170,7 +170,7 @@ TEST(PlaneMaker, HasTheDocumentedLayout)
     EXPECT_EQ(geo->getTypes()->getValue<UInt32>(0), UInt32(GL_TRIANGLE_STRIP));
     EXPECT_EQ(geo->getLengths()->getValue<UInt32>(0), 4u);
 
-    GeoVectorProperty* p = geo->getPositions();
+    GeoVectorProperty* p      = geo->getPositions();
     const Pnt3f        second = p->getValue<Pnt3f>(1);
     p->setValue(p->getValue<Pnt3f>(3), 1);
     p->setValue(second, 3);
@@ -246,13 +246,12 @@ void PrintTo(const InvalidCase& c, std::ostream* os)
 }
 
 class InvalidShape : public ::testing::TestWithParam<InvalidCase>
-{
-};
+{};
 
 TEST_P(InvalidShape, GivesNullAndAWarning)
 {
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-    NodeRecPtr node = GetParam().make();
+    NodeRecPtr                    node = GetParam().make();
     osgLog().flushMessage();
     EXPECT_TRUE(node == nullptr);
     ASSERT_EQ(log.pieces().size(), 1u);

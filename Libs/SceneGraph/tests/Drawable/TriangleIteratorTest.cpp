@@ -2,8 +2,8 @@
 // with several, and over broken data.
 #include "GeoTestUtil.h"
 
-#include "SceneGraphLogCapture.h"
 #include "../Base/MathTestUtil.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +63,9 @@ class TrianglesOfPrimitive : public ::testing::TestWithParam<PrimitiveCase>
     // vertex finds its position.
     void expectTriangles(const Geometry* geo, const std::vector<UInt32>& positionOfStream)
     {
-        const PrimitiveCase& c         = GetParam();
+        const PrimitiveCase&     c         = GetParam();
         const std::vector<Pnt3f> positions = eightPositions();
-        SizeT                t         = 0;
+        SizeT                    t         = 0;
         for(TriangleIterator it = geo->beginTriangles(); it != geo->endTriangles(); ++it, ++t)
         {
             ASSERT_LT(t, c.triangles.size());
@@ -133,9 +133,7 @@ TEST_P(TrianglesOfPrimitive, WithAnIndexPerSlot)
 }
 
 INSTANTIATE_TEST_SUITE_P(PrimitiveTypes, TrianglesOfPrimitive, ::testing::ValuesIn(primitiveCases),
-                         [](const ::testing::TestParamInfo<PrimitiveCase>& p) {
-                             return std::string(p.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<PrimitiveCase>& p) { return std::string(p.param.name); });
 
 // Triangles are counted across primitives, and each primitive starts where the one
 // before ended in the stream.

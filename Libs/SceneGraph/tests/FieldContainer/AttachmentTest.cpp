@@ -17,10 +17,10 @@ TEST(Attachments, AreFoundByGroupAndBinding)
 {
     NodeRecPtr           node  = Node::create();
     TestAttachmentRecPtr first = TestAttachment::create(), second = TestAttachment::create();
-    NameRecPtr           name  = Name::create();
+    NameRecPtr           name = Name::create();
 
     node->addAttachment(first);
-    node->addAttachment(name);  // another group under the same binding
+    node->addAttachment(name); // another group under the same binding
     node->addAttachment(second, 3);
     EXPECT_EQ(node->findAttachment(TestAttachment::getClassType()), first.get());
     EXPECT_EQ(node->findAttachment(Name::getClassType()), name.get());
@@ -37,7 +37,7 @@ TEST(Attachments, AreFoundByGroupAndBinding)
     EXPECT_EQ(first->getMFParents()->size(), 0u);
     EXPECT_EQ(second->getMFParents()->size(), 2u);
 
-    node->subAttachment(first);  // not attached: nothing happens
+    node->subAttachment(first); // not attached: nothing happens
     node->subAttachment(second, 3);
     EXPECT_EQ(node->findAttachment(TestAttachment::getClassGroupId(), 3), nullptr);
     EXPECT_EQ(node->findAttachment(TestAttachment::getClassType()), second.get());
@@ -101,12 +101,12 @@ TEST(DeepClone, CopiesEverythingReachableOnceAndHonoursShareAndIgnore)
     shared->setLabel("chunk");
     src->setText("root");
     src->setSingle(shared);
-    src->pushToMany(shared);  // reached twice: copied once
+    src->pushToMany(shared); // reached twice: copied once
     src->pushToMany(group);
     src->setWatched(weak);
 
-    FieldContainerRecPtr      cloneFc = deepClone(src);
-    KindsTestContainer*       clone   = dynamic_cast<KindsTestContainer*>(cloneFc.get());
+    FieldContainerRecPtr cloneFc = deepClone(src);
+    KindsTestContainer*  clone   = dynamic_cast<KindsTestContainer*>(cloneFc.get());
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->getText(), "root");
     ASSERT_NE(clone->getSingle(), nullptr);
@@ -115,15 +115,15 @@ TEST(DeepClone, CopiesEverythingReachableOnceAndHonoursShareAndIgnore)
     ASSERT_EQ(clone->getMFMany()->size(), 2u);
     EXPECT_EQ(clone->getMany(0), clone->getSingle());
     EXPECT_NE(clone->getMany(1), group.get());
-    EXPECT_EQ(clone->getWatched(), weak.get());  // weak pointers are not followed
+    EXPECT_EQ(clone->getWatched(), weak.get()); // weak pointers are not followed
     EXPECT_EQ(cloneFc->getRefCount(), 1);
     EXPECT_EQ(clone->getSingle()->getRefCount(), 2);
 
     FieldContainerRecPtr sharing = deepClone(src, {&TestAttachment::getClassType()}, {&Group::getClassType()});
-    auto* s = dynamic_cast<KindsTestContainer*>(sharing.get());
+    auto*                s       = dynamic_cast<KindsTestContainer*>(sharing.get());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getSingle(), shared.get());
-    ASSERT_EQ(s->getMFMany()->size(), 1u);  // the group was left out
+    ASSERT_EQ(s->getMFMany()->size(), 1u); // the group was left out
     EXPECT_EQ(s->getMany(0), shared.get());
 }
 

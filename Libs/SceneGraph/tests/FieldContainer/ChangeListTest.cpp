@@ -46,7 +46,7 @@ TEST_F(ChangeListTest, CommitCallsChangedOnceWithTheAccumulatedMask)
 
 TEST_F(ChangeListTest, EditsInsideChangedGoToTheNextCommit)
 {
-    int calls      = 0;
+    int calls     = 0;
     c->_onChanged = [&](KindsTestContainer* k) {
         // The mask is cleared before changed() runs.
         EXPECT_EQ(k->getChangedMask(), 0u);
@@ -90,17 +90,19 @@ TEST_F(ChangeListTest, DestroyedContainersAreSkipped)
         gone->setCount(9);
     }
     c->setCount(1);
-    commitChanges();  // would touch freed memory if the dead container were visited
+    commitChanges(); // would touch freed memory if the dead container were visited
     EXPECT_EQ(c->_changedMasks.size(), 1u);
 }
 
 TEST_F(ChangeListTest, ChangedCallbacksRunAfterChanged)
 {
     std::vector<BitVector> seen;
-    c->addChangedFunctor([&](FieldContainer* fc, ConstFieldMaskArg mask, UInt32) {
-        EXPECT_EQ(fc, c.get());
-        seen.push_back(mask);
-    }, "test");
+    c->addChangedFunctor(
+        [&](FieldContainer* fc, ConstFieldMaskArg mask, UInt32) {
+            EXPECT_EQ(fc, c.get());
+            seen.push_back(mask);
+        },
+        "test");
     EXPECT_TRUE(c->hasChangedFunctor("test"));
     commitChanges();
     seen.clear();
@@ -158,8 +160,9 @@ TEST(ExecSync, CopiesTheMaskedFieldsFromAnotherContainer)
     from->setSingle(group);
 
     AspectOffsetStore offsets;
-    to->execSyncV(*from, KindsTestContainer::CountFieldMask | KindsTestContainer::NamesFieldMask |
-                             KindsTestContainer::SingleFieldMask,
+    to->execSyncV(*from,
+                  KindsTestContainer::CountFieldMask | KindsTestContainer::NamesFieldMask |
+                      KindsTestContainer::SingleFieldMask,
                   offsets, 0, 0);
     EXPECT_EQ(to->getCount(), 11);
     EXPECT_EQ(to->getText(), "hello");

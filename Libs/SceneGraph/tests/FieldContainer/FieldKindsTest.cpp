@@ -55,22 +55,22 @@ TEST_F(FieldKinds, EveryEditRecordsItsMaskAndReadsRecordNothing)
     using K = KindsTestContainer;
     struct Case
     {
-        const char*                           what;
-        std::function<void(K*)>               edit;
-        BitVector                             mask;
+        const char*             what;
+        std::function<void(K*)> edit;
+        BitVector               mask;
     };
-    NodeRecPtr   node  = Node::create();
-    GroupRecPtr  group = Group::create();
-    const Case   cases[] = {
-        {"set", [](K* k) { k->setCount(3); }, K::CountFieldMask},
-        {"edit value", [](K* k) { k->editText() += "!"; }, K::TextFieldMask},
-        {"edit field", [](K* k) { k->editSFFlag(); }, K::FlagFieldMask},
-        {"edit multi", [](K* k) { k->editMFNames()->push_back("x"); }, K::NamesFieldMask},
-        {"edit handle", [](K* k) { k->editHandleRatio(); }, K::RatioFieldMask},
-        {"edit by name", [](K* k) { k->editField("big"); }, K::BigFieldMask},
-        {"set pointer", [&](K* k) { k->setSingle(group); }, K::SingleFieldMask},
-        {"push pointer", [&](K* k) { k->pushToMany(node); }, K::ManyFieldMask},
-        {"clear pointers", [](K* k) { k->clearMany(); }, K::ManyFieldMask},
+    NodeRecPtr  node    = Node::create();
+    GroupRecPtr group   = Group::create();
+    const Case  cases[] = {
+         {"set", [](K* k) { k->setCount(3); }, K::CountFieldMask},
+         {"edit value", [](K* k) { k->editText() += "!"; }, K::TextFieldMask},
+         {"edit field", [](K* k) { k->editSFFlag(); }, K::FlagFieldMask},
+         {"edit multi", [](K* k) { k->editMFNames()->push_back("x"); }, K::NamesFieldMask},
+         {"edit handle", [](K* k) { k->editHandleRatio(); }, K::RatioFieldMask},
+         {"edit by name", [](K* k) { k->editField("big"); }, K::BigFieldMask},
+         {"set pointer", [&](K* k) { k->setSingle(group); }, K::SingleFieldMask},
+         {"push pointer", [&](K* k) { k->pushToMany(node); }, K::ManyFieldMask},
+         {"clear pointers", [](K* k) { k->clearMany(); }, K::ManyFieldMask},
     };
     for(const Case& cs : cases)
     {
@@ -100,7 +100,7 @@ TEST_F(FieldKinds, RemovalsThatRemoveNothingRecordNothing)
     EXPECT_EQ(c->getChangedMask(), 0u);
 
     c->pushToMany(a);
-    c->removeObjFromMany(a);  // only the first entry
+    c->removeObjFromMany(a); // only the first entry
     ASSERT_EQ(c->getMFMany()->size(), 2u);
     EXPECT_EQ(c->getMany(0), b.get());
     EXPECT_EQ(c->getMany(1), a.get());
@@ -217,11 +217,11 @@ TEST_F(FieldKinds, ATruncatedBufferThrowsAndNonZeroBytesReadAsTrue)
     std::vector<UInt8> data = mem.getData();
     data.resize(data.size() - 3);
 
-    MemoryBinaryDataHandler truncated(data);
+    MemoryBinaryDataHandler  truncated(data);
     KindsTestContainerRecPtr d = KindsTestContainer::create();
     EXPECT_THROW(d->copyFromBin(truncated, KindsTestContainer::TextFieldMask | KindsTestContainer::NamesFieldMask),
                  ExceptionBinaryDataHandler::ReadError);
-    EXPECT_EQ(d->getText(), "0123456789");  // read before the end
+    EXPECT_EQ(d->getText(), "0123456789"); // read before the end
 
     // A corrupt count ends at the end of the data.
     MemoryBinaryDataHandler corrupt(std::vector<UInt8>{0xFF, 0xFF, 0xFF, 0x7F, 'a'});
@@ -286,13 +286,13 @@ TEST_F(FieldKinds, ValueHandlesReadWriteAndSpeakText)
         c->getField(p.field)->pushValueToString(back);
         EXPECT_EQ(back, p.out);
     }
-    EXPECT_EQ(c->getMatrix()[3][0], 7.f);  // text is row by row: translation in column 3
+    EXPECT_EQ(c->getMatrix()[3][0], 7.f); // text is row by row: translation in column 3
 
     // Bad text leaves the field as it was.
     EXPECT_FALSE(c->editField("count")->pushValueFromString("seven"));
     EXPECT_FALSE(c->editField("position")->pushValueFromString("1 2"));
     EXPECT_FALSE(c->editField("count")->pushValueFromString("5 trailing"));
-    EXPECT_FALSE(c->editField("count")->pushValueFromString("2147483648"));    // beyond Int32
+    EXPECT_FALSE(c->editField("count")->pushValueFromString("2147483648")); // beyond Int32
     EXPECT_FALSE(c->editField("count")->pushValueFromString("-2147483649"));
     EXPECT_FALSE(c->editField("format")->pushValueFromString("0x100000000")); // beyond GLenum
     EXPECT_EQ(c->getCount(), -42);
@@ -328,7 +328,7 @@ TEST_F(FieldKinds, PointerHandlesUseTheAccessors)
     auto watched = std::dynamic_pointer_cast<EditFCPtrSFieldHandle>(c->editField("watched"));
     ASSERT_TRUE(watched);
     EXPECT_EQ(watched->getType().getName(), "SFWeakNodePtr");
-    EXPECT_FALSE(watched->set(group));  // not a node
+    EXPECT_FALSE(watched->set(group)); // not a node
     EXPECT_TRUE(watched->set(node));
     EXPECT_EQ(c->getWatched(), node.get());
     EXPECT_EQ(node->getRefCount(), 1);

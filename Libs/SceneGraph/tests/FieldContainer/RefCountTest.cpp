@@ -28,15 +28,15 @@ TEST(RefCount, TransitPointerHandsItsReferenceToTheFirstHolder)
         EXPECT_FALSE(transit);
         EXPECT_EQ(rec->getRefCount(), 1);
 
-        NodeCoreRecPtr base(rec);  // holders of a base type share the container
+        NodeCoreRecPtr base(rec); // holders of a base type share the container
         EXPECT_EQ(rec->getRefCount(), 2);
 
-        FieldContainerTransitPtr generic(rec);  // a transit pointer made from a holder adds one
+        FieldContainerTransitPtr generic(rec); // a transit pointer made from a holder adds one
         EXPECT_EQ(rec->getRefCount(), 3);
         GroupTransitPtr back = dynamic_pointer_cast<Group>(generic);
         EXPECT_FALSE(generic);
         EXPECT_EQ(rec->getRefCount(), 3);
-        NodeTransitPtr wrong = dynamic_pointer_cast<Node>(back);  // a failed cast releases
+        NodeTransitPtr wrong = dynamic_pointer_cast<Node>(back); // a failed cast releases
         EXPECT_FALSE(wrong);
         EXPECT_EQ(rec->getRefCount(), 2);
     }
@@ -64,13 +64,13 @@ TEST(RefCount, WeakHoldersReadNullAfterDestruction)
         EXPECT_EQ(node->getRefCount(), 1);
         EXPECT_EQ(node->getWeakRefCount(), 1);
 
-        NodeRecPtr again(weak);  // a strong holder from a weak one
+        NodeRecPtr again(weak); // a strong holder from a weak one
         EXPECT_EQ(node->getRefCount(), 2);
     }
     EXPECT_EQ(weak.get(), nullptr);
     EXPECT_FALSE(weak != nullptr);
     EXPECT_EQ(FieldContainerFactory::the()->getContainer(id), nullptr);
-    weak = nullptr;  // frees the memory it kept
+    weak = nullptr; // frees the memory it kept
 }
 
 TEST(RefCount, SettingTheHeldValueKeepsOneReference)
@@ -86,7 +86,7 @@ TEST(RefCount, SettingTheHeldValueKeepsOneReference)
 
 TEST(RefCount, ShallowCopySharesPointerTargetsWithOneMoreReference)
 {
-    TestAttachmentRecPtr a = TestAttachment::create(), b = TestAttachment::create();
+    TestAttachmentRecPtr     a = TestAttachment::create(), b = TestAttachment::create();
     KindsTestContainerRecPtr src = KindsTestContainer::create();
     src->setText("copied");
     src->pushToMany(a);
@@ -94,8 +94,8 @@ TEST(RefCount, ShallowCopySharesPointerTargetsWithOneMoreReference)
     src->setSingle(a);
     ASSERT_EQ(a->getRefCount(), 3);
 
-    FieldContainerRecPtr   copyFc = src->shallowCopy();
-    KindsTestContainer*    copy   = dynamic_cast<KindsTestContainer*>(copyFc.get());
+    FieldContainerRecPtr copyFc = src->shallowCopy();
+    KindsTestContainer*  copy   = dynamic_cast<KindsTestContainer*>(copyFc.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, src.get());
     EXPECT_EQ(copy->getText(), "copied");

@@ -16,15 +16,54 @@ namespace
 {
 
 const char* const kTypes[] = {
-    "State", "ChunkMaterial", "SimpleMaterial", "SimpleTexturedMaterial", "MultiPassMaterial", "MaterialChunk",
-    "BlendChunk", "DepthChunk", "PolygonChunk", "LineChunk", "PointChunk", "ColorMaskChunk", "ClipPlaneChunk",
-    "TextureObjChunk", "TextureEnvChunk", "LightChunk", "ShaderProgram", "ShaderProgramChunk", "SimpleSHLChunk",
-    "ShaderProgramVariables", "ShaderProgramVariableChunk", "Image", "ComponentTransform", "Switch",
-    "MaterialGroup", "ChunkOverrideGroup", "MaterialChunkOverrideGroup", "VisitSubTree", "DirectionalLight",
-    "PointLight", "SpotLight", "ShaderShadowMapEngine", "PerspectiveCamera", "OrthographicCamera",
-    "TileCameraDecorator", "ShearedStereoCameraDecorator", "ProjectionCameraDecorator", "RenderCallbackStage",
-    "SimpleStage", "ShadowStage", "StageData", "FrameBufferObject", "TextureBuffer", "RenderBuffer",
-    "SolidBackground", "GradientBackground", "PassiveBackground", "DepthClearBackground",
+    "State",
+    "ChunkMaterial",
+    "SimpleMaterial",
+    "SimpleTexturedMaterial",
+    "MultiPassMaterial",
+    "MaterialChunk",
+    "BlendChunk",
+    "DepthChunk",
+    "PolygonChunk",
+    "LineChunk",
+    "PointChunk",
+    "ColorMaskChunk",
+    "ClipPlaneChunk",
+    "TextureObjChunk",
+    "TextureEnvChunk",
+    "LightChunk",
+    "ShaderProgram",
+    "ShaderProgramChunk",
+    "SimpleSHLChunk",
+    "ShaderProgramVariables",
+    "ShaderProgramVariableChunk",
+    "Image",
+    "ComponentTransform",
+    "Switch",
+    "MaterialGroup",
+    "ChunkOverrideGroup",
+    "MaterialChunkOverrideGroup",
+    "VisitSubTree",
+    "DirectionalLight",
+    "PointLight",
+    "SpotLight",
+    "ShaderShadowMapEngine",
+    "PerspectiveCamera",
+    "OrthographicCamera",
+    "TileCameraDecorator",
+    "ShearedStereoCameraDecorator",
+    "ProjectionCameraDecorator",
+    "RenderCallbackStage",
+    "SimpleStage",
+    "ShadowStage",
+    "StageData",
+    "FrameBufferObject",
+    "TextureBuffer",
+    "RenderBuffer",
+    "SolidBackground",
+    "GradientBackground",
+    "PassiveBackground",
+    "DepthClearBackground",
 };
 
 std::vector<UInt8> toBin(FieldContainer* fc)
@@ -60,7 +99,7 @@ TEST(SceneTypes, CreatedByNameAndCopiedThroughBytes)
 
 TEST(SceneTypes, FilledValuesSurviveTheCopy)
 {
-    ImageRecPtr image = Image::create();
+    ImageRecPtr image    = Image::create();
     const UInt8 pixels[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     image->set(Image::OSG_RGB_PF, 2, 2, 1, 1, 1, 0.0, pixels);
     expectCopies(image);

@@ -4,10 +4,10 @@
 #include "OSGFieldDescription.h"
 #include "OSGGroup.h"
 #include "OSGInit.h"
-#include "OSGSystemState.h"
 #include "OSGKindsTestContainer.h"
 #include "OSGName.h"
 #include "OSGNode.h"
+#include "OSGSystemState.h"
 #include "OSGTestAttachment.h"
 #include "OSGTransform.h"
 #include "OSGTypeFactory.h"
@@ -150,7 +150,7 @@ TEST(TypeRegistry, NodeCoreTypesWithPrototypesAreIterable)
 
 TEST(TypeRegistry, PointerTypesAndPointerFieldTypesAreRegistered)
 {
-    const char* const names[] = {"MFUnrefdTestAttachmentPtr", "MFRecTestAttachmentPtr", "MFUnrecTestAttachmentPtr",
+    const char* const names[] = {"MFUnrefdTestAttachmentPtr", "MFRecTestAttachmentPtr",    "MFUnrecTestAttachmentPtr",
                                  "MFWeakTestAttachmentPtr",   "SFUnrefdTestAttachmentPtr", "SFRecTestAttachmentPtr",
                                  "SFUnrecTestAttachmentPtr",  "SFWeakTestAttachmentPtr"};
     for(const char* name : names)
@@ -158,7 +158,8 @@ TEST(TypeRegistry, PointerTypesAndPointerFieldTypesAreRegistered)
         SCOPED_TRACE(name);
         auto* type = dynamic_cast<FieldType*>(TypeFactory::the()->findType(name));
         ASSERT_NE(type, nullptr);
-        EXPECT_EQ(type->getParentName(), name[0] == 'S' ? "FieldContainerPtrSFieldBase" : "FieldContainerPtrMFieldBase");
+        EXPECT_EQ(type->getParentName(),
+                  name[0] == 'S' ? "FieldContainerPtrSFieldBase" : "FieldContainerPtrMFieldBase");
         EXPECT_EQ(type->getCardinality(), name[0] == 'S' ? FieldType::SingleField : FieldType::MultiField);
         EXPECT_EQ(&type->getContentType(), &FieldTraits<TestAttachment*>::getType());
     }
@@ -207,7 +208,7 @@ TEST(TypeRegistry, ValueFieldTypesCarryTheirNames)
 TEST(TypeRegistry, ASecondTypeOfTheSameNameIsRefused)
 {
     SceneGraphLogCapture log(LOG_WARNING);
-    FieldContainerType impostor("Group", "NodeCore");
+    FieldContainerType   impostor("Group", "NodeCore");
     EXPECT_FALSE(impostor.isRegistered());
     EXPECT_EQ(FieldContainerFactory::the()->findType("Group"), &Group::getClassType());
     EXPECT_EQ(TypeFactory::the()->findType("Group"), &Group::getClassType());

@@ -5,8 +5,8 @@
 #include "OSGFileIOTestCore.h"
 #include "OSGSceneFileHandler.h"
 
-#include "SceneGraphLogCapture.h"
 #include "SceneFileTestUtil.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(EveryTypeRoundTrip, EachConcreteTypeComesBackInBothFormats)
         }
         for(const char* suffix : {".osb", ".osg"})
         {
-            std::string path = folder.file(type->getName() + suffix);
+            std::string                   path = folder.file(type->getName() + suffix);
             OSGTest::SceneGraphLogCapture log(LOG_WARNING);
             ASSERT_TRUE(SceneFileHandler::the()->write(root, path.c_str())) << type->getName() << suffix;
             NodeRecPtr copy = SceneFileHandler::the()->read(path.c_str());

@@ -1,16 +1,16 @@
 // Mesh files read through the scene-file handler: geometry with its vertex data and
 // indices, SimpleMaterials, node names and transforms; malformed files give null and a
 // warning; files a model refers to are read from its folder only.
-#include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
+#include "OSGGeoProperties.h"
 #include "OSGName.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGSimpleMaterial.h"
 #include "OSGTransform.h"
 #include "OSGTraverse.h"
 
-#include "SceneGraphLogCapture.h"
 #include "SceneFileTestUtil.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,26 +25,22 @@ namespace
 std::vector<Node*> geometryNodes(Node* root)
 {
     std::vector<Node*> nodes;
-    traverse(root,
-             [&](Node* node)
-             {
-                 if(dynamic_cast<Geometry*>(node->getCore()) != nullptr)
-                     nodes.push_back(node);
-                 return ActionBase::Continue;
-             });
+    traverse(root, [&](Node* node) {
+        if(dynamic_cast<Geometry*>(node->getCore()) != nullptr)
+            nodes.push_back(node);
+        return ActionBase::Continue;
+    });
     return nodes;
 }
 
 Node* findNamed(Node* root, const std::string& name)
 {
     Node* found = nullptr;
-    traverse(root,
-             [&](Node* node)
-             {
-                 if(found == nullptr && getName(node) != nullptr && name == getName(node))
-                     found = node;
-                 return ActionBase::Continue;
-             });
+    traverse(root, [&](Node* node) {
+        if(found == nullptr && getName(node) != nullptr && name == getName(node))
+            found = node;
+        return ActionBase::Continue;
+    });
     return found;
 }
 
@@ -138,7 +134,7 @@ TEST_F(MeshImport, TheMeshFormatsAreReadOnly)
     EXPECT_EQ(writable.size(), 2u);
 
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-    NodeRecPtr node = Node::create();
+    NodeRecPtr                    node = Node::create();
     EXPECT_FALSE(SceneFileHandler::the()->write(node, _folder.file("out.obj").c_str()));
     EXPECT_TRUE(log.warned("no writer"));
 }
@@ -240,7 +236,7 @@ TEST_F(MeshImport, MalformedMeshFilesGiveNullAndAWarning)
     for(const Case& c : cases)
     {
         OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-        UInt32 before = OSGTest::liveContainers();
+        UInt32                        before = OSGTest::liveContainers();
         EXPECT_EQ(NodeRecPtr(read(write(c.file, c.text))), nullptr) << c.file;
         EXPECT_TRUE(log.warned(c.file)) << c.file;
         EXPECT_EQ(OSGTest::liveContainers(), before) << c.file;
@@ -254,7 +250,7 @@ TEST_F(MeshImport, FilesOutsideTheModelFolderAreNotRead)
     std::string obj = QuadObj;
     obj.replace(obj.find("quad.mtl"), 8, "../quad.mtl");
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-    NodeRecPtr root = read(write("model/outside.obj", obj));
+    NodeRecPtr                    root = read(write("model/outside.obj", obj));
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(log.warned("from its folder only"));
     std::vector<Node*> meshes = geometryNodes(root);

@@ -7,8 +7,8 @@
 #include "OSGSceneFileHandler.h"
 #include "OSGTransform.h"
 
-#include "SceneGraphLogCapture.h"
 #include "SceneFileTestUtil.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -283,8 +283,7 @@ TEST_F(NativeRobustness, ScenesNestedDeeperThanTheLimitAreRejected)
 {
     // A chain of nodes, each the only child of the one before: releasing or traversing a
     // far deeper one would overflow the stack, so the readers refuse it.
-    auto chain = [](UInt32 length, OsbFile& osb, std::string& osg)
-    {
+    auto chain = [](UInt32 length, OsbFile& osb, std::string& osg) {
         osb = OsbFile{{NodeChildren}, std::vector<UInt32>(length, 0), {}};
         osg = "#VYR-OSG 1 ascii\n";
         for(UInt32 id = 1; id <= length; ++id)
@@ -331,7 +330,7 @@ TEST_F(NativeRobustness, EveryByteFlipIsSurvived)
             UInt32 before = OSGTest::liveContainers();
             {
                 OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-                NodeRecPtr node = SceneFileHandler::the()->read(target.c_str());
+                NodeRecPtr                    node = SceneFileHandler::the()->read(target.c_str());
                 if(node == nullptr)
                 {
                     EXPECT_FALSE(log.pieces().empty()) << name << " byte " << i;

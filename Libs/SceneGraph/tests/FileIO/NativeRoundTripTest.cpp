@@ -10,8 +10,8 @@
 #include "OSGTestAttachment.h"
 #include "OSGTransform.h"
 
-#include "SceneGraphLogCapture.h"
 #include "SceneFileTestUtil.h"
+#include "SceneGraphLogCapture.h"
 #include "TestNodes.h"
 
 #include <gtest/gtest.h>

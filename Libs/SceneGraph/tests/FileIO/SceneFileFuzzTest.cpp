@@ -5,9 +5,9 @@
 #include "OSGKindsTestContainer.h"
 #include "OSGSceneFileHandler.h"
 
-#include "SceneGraphLogCapture.h"
 #include "SceneFileFuzzSeeds.h"
 #include "SceneFileTestUtil.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,45 +45,44 @@ class Mutator
             SizeT at   = below(static_cast<UInt32>(size + 1));
             switch(below(8))
             {
-                case 0:
-                    if(size > 0)
-                        data[at % size] ^= static_cast<UInt8>(1u << below(8));
-                    break;
-                case 1:
-                    if(size > 0)
-                        data[at % size] = static_cast<UInt8>(interesting[below(10)]);
-                    break;
-                case 2:
-                    for(UInt32 i = 0, v = interesting[below(10)]; i < 4 && at + i < size; ++i)
-                        data[at + i] = static_cast<UInt8>(v >> (8 * i));
-                    break;
-                case 3:
-                    data.erase(data.begin() + at, data.begin() + std::min(size, at + 1 + below(16)));
-                    break;
-                case 4:
-                    for(UInt32 n = 1 + below(8); n > 0; --n)
-                        data.insert(data.begin() + at, static_cast<UInt8>(next()));
-                    break;
-                case 5:
-                    if(size > 0)
-                    {
-                        SizeT from = below(static_cast<UInt32>(size)),
-                              len  = std::min<SizeT>(size - from, 1 + below(32));
-                        std::vector<UInt8> chunk(data.begin() + from, data.begin() + from + len);
-                        data.insert(data.begin() + at, chunk.begin(), chunk.end());
-                    }
-                    break;
-                case 6:
+            case 0:
+                if(size > 0)
+                    data[at % size] ^= static_cast<UInt8>(1u << below(8));
+                break;
+            case 1:
+                if(size > 0)
+                    data[at % size] = static_cast<UInt8>(interesting[below(10)]);
+                break;
+            case 2:
+                for(UInt32 i = 0, v = interesting[below(10)]; i < 4 && at + i < size; ++i)
+                    data[at + i] = static_cast<UInt8>(v >> (8 * i));
+                break;
+            case 3:
+                data.erase(data.begin() + at, data.begin() + std::min(size, at + 1 + below(16)));
+                break;
+            case 4:
+                for(UInt32 n = 1 + below(8); n > 0; --n)
+                    data.insert(data.begin() + at, static_cast<UInt8>(next()));
+                break;
+            case 5:
+                if(size > 0)
+                {
+                    SizeT from = below(static_cast<UInt32>(size)), len = std::min<SizeT>(size - from, 1 + below(32));
+                    std::vector<UInt8> chunk(data.begin() + from, data.begin() + from + len);
+                    data.insert(data.begin() + at, chunk.begin(), chunk.end());
+                }
+                break;
+            case 6:
+                data.resize(at);
+                break;
+            default:
+                if(!other.empty())
+                {
+                    SizeT from = below(static_cast<UInt32>(other.size()));
                     data.resize(at);
-                    break;
-                default:
-                    if(!other.empty())
-                    {
-                        SizeT from = below(static_cast<UInt32>(other.size()));
-                        data.resize(at);
-                        data.insert(data.end(), other.begin() + from, other.end());
-                    }
-                    break;
+                    data.insert(data.end(), other.begin() + from, other.end());
+                }
+                break;
             }
         }
         return data;
@@ -130,10 +129,10 @@ TEST(SceneFileFuzz, SeedsAndDeterministicMutationsAreSurvived)
     scenes.clear();
 
     OSGTest::SceneGraphLogCapture quiet(LOG_LOG);
-    const UInt32        baseline = OSGTest::liveContainers();
-    const auto          deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    Mutator             mutator(0x5EEDF00DULL);
-    UInt32              runs = 0;
+    const UInt32                  baseline = OSGTest::liveContainers();
+    const auto                    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    Mutator                       mutator(0x5EEDF00DULL);
+    UInt32                        runs = 0;
     for(const std::vector<UInt8>& seed : seeds)
     {
         LLVMFuzzerTestOneInput(seed.data(), seed.size());

@@ -4,8 +4,8 @@
 #include "OSGName.h"
 #include "OSGSceneFileHandler.h"
 
-#include "SceneGraphLogCapture.h"
 #include "SceneFileTestUtil.h"
+#include "SceneGraphLogCapture.h"
 #include "TestNodes.h"
 
 #include <gtest/gtest.h>
@@ -104,9 +104,9 @@ TEST(SceneFileHandler, FailuresGiveNullOrFalseAndAWarning)
 
 TEST(SceneFileHandler, AMissingFileIsAWarningOnlyWhenAskedFor)
 {
-    OSGTest::TempFolder folder;
+    OSGTest::TempFolder           folder;
     OSGTest::SceneGraphLogCapture log(LOG_DEBUG);
-    std::string path = folder.file("missing.osg");
+    std::string                   path = folder.file("missing.osg");
     EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(path.c_str(), nullptr, {}, false)), nullptr);
     EXPECT_FALSE(log.warned("cannot find"));
     EXPECT_TRUE(log.contains("cannot find"));
@@ -118,8 +118,7 @@ TEST(SceneFileHandler, TheResolverNamesAnotherPathForAMissingFile)
     NodeRecPtr          root = makeNamedGroup("resolved");
     ASSERT_TRUE(SceneFileHandler::the()->write(root, folder.file("real.osb").c_str()));
     std::string asked;
-    auto        resolver = [&](const Char8* name)
-    {
+    auto        resolver = [&](const Char8* name) {
         asked = name;
         return folder.file("real.osb");
     };
@@ -140,7 +139,7 @@ TEST(SceneFileHandler, AFailedWriteLeavesTheOldFileAsItWas)
     // The writer's temporary file cannot be made, so nothing may be written.
     ::mkdir((path + ".part").c_str(), 0700);
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-    NodeRecPtr replacement = makeNamedGroup("new");
+    NodeRecPtr                    replacement = makeNamedGroup("new");
     EXPECT_FALSE(SceneFileHandler::the()->write(replacement, path.c_str()));
     EXPECT_TRUE(log.warned("keep.osb"));
     EXPECT_EQ(OSGTest::readBytes(path), before);

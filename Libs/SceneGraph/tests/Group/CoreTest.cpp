@@ -14,9 +14,9 @@
 #include "OSGVisitSubTree.h"
 #include "OSGVolumeTestCore.h"
 
+#include "../Base/MathTestUtil.h"
 #include "SceneGraphLogCapture.h"
 #include "TestNodes.h"
-#include "../Base/MathTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -93,16 +93,14 @@ struct ComponentCase
 
 TEST(ComponentTransform, SettersRecomputeTheMatrixAtOnce)
 {
-    const Quaternion none;
-    const Quaternion quarterZ(Vec3f(0.f, 0.f, 1.f), Pi / 2.f);
-    const Quaternion tilt(Vec3f(1.f, 1.f, 0.f), 0.3f);
+    const Quaternion    none;
+    const Quaternion    quarterZ(Vec3f(0.f, 0.f, 1.f), Pi / 2.f);
+    const Quaternion    tilt(Vec3f(1.f, 1.f, 0.f), 0.3f);
     const ComponentCase cases[] = {
         {"identity", Vec3f(0.f, 0.f, 0.f), none, Vec3f(1.f, 1.f, 1.f), none, Vec3f(0.f, 0.f, 0.f)},
         {"translation", Vec3f(1.f, 2.f, 3.f), none, Vec3f(1.f, 1.f, 1.f), none, Vec3f(0.f, 0.f, 0.f)},
-        {"rotation about a centre", Vec3f(0.f, 0.f, 0.f), quarterZ, Vec3f(1.f, 1.f, 1.f), none,
-         Vec3f(1.f, 0.f, 0.f)},
-        {"scale along a turned axis", Vec3f(0.f, 0.f, 0.f), none, Vec3f(2.f, 1.f, 1.f), quarterZ,
-         Vec3f(0.f, 0.f, 0.f)},
+        {"rotation about a centre", Vec3f(0.f, 0.f, 0.f), quarterZ, Vec3f(1.f, 1.f, 1.f), none, Vec3f(1.f, 0.f, 0.f)},
+        {"scale along a turned axis", Vec3f(0.f, 0.f, 0.f), none, Vec3f(2.f, 1.f, 1.f), quarterZ, Vec3f(0.f, 0.f, 0.f)},
         {"everything", Vec3f(-1.f, 0.5f, 4.f), tilt, Vec3f(2.f, 3.f, 0.5f), quarterZ, Vec3f(0.f, 1.f, -2.f)},
     };
     for(const ComponentCase& c : cases)
@@ -145,7 +143,7 @@ TEST(ComponentTransform, VolumesAndWorldMatricesFollowBeforeTheCommit)
 TEST(ComponentTransform, EditsThroughReferencesAndFilesApplyAtTheCommit)
 {
     ComponentTransformRecPtr ct = ComponentTransform::create();
-    ct->editTranslation() = Vec3f(0.f, 5.f, 0.f);
+    ct->editTranslation()       = Vec3f(0.f, 5.f, 0.f);
     commitChanges();
     EXPECT_TRUE(nearMatrix(ct->getMatrix(), translate(Vec3f(0.f, 5.f, 0.f))));
 
@@ -186,10 +184,10 @@ TEST(Switch, TheVolumeCountsOnlyTheShownChildren)
     for(const auto& c : cases)
     {
         SCOPED_TRACE(c.choice);
-        sw->setChoice(c.choice);  // invalidates the volumes above at once
+        sw->setChoice(c.choice); // invalidates the volumes above at once
         expectBounds(top->getVolume(), c.min, c.max);
     }
-    sw->setChoice(3);  // no such child
+    sw->setChoice(3); // no such child
     EXPECT_TRUE(top->getVolume().isEmpty());
     sw->setChoice(Switch::NONE);
     EXPECT_TRUE(top->getVolume().isEmpty());
@@ -198,7 +196,7 @@ TEST(Switch, TheVolumeCountsOnlyTheShownChildren)
 TEST(VisitSubTree, TheVolumeIncludesTheVisitedRootInPlace)
 {
     // The visited root carries a transform of its own, which applies where it is visited.
-    Matrix shift = translate(Vec3f(0.f, 0.f, 5.f));
+    Matrix          shift = translate(Vec3f(0.f, 0.f, 5.f));
     TransformRecPtr xform = Transform::create();
     xform->setMatrix(shift);
     NodeRecPtr sceneParent = makeNode(Group::create().get());
@@ -218,7 +216,7 @@ TEST(VisitSubTree, TheVolumeIncludesTheVisitedRootInPlace)
     expectBounds(pipeline->getVolume(), Pnt3f(-0.5f, -0.5f, 4.5f), Pnt3f(0.5f, 0.5f, 5.5f));
     EXPECT_EQ(sceneRoot->getParent(), sceneParent.get());
     EXPECT_EQ(visitNode->getNChildren(), 0u);
-    EXPECT_EQ(sceneRoot->getRefCount(), refs);  // visited, not held
+    EXPECT_EQ(sceneRoot->getRefCount(), refs); // visited, not held
 
     visit->setSubTreeRoot(nullptr);
     EXPECT_TRUE(pipeline->getVolume().isEmpty());

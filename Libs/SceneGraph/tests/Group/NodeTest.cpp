@@ -53,7 +53,7 @@ TEST(Nodes, ChildrenAndParentsStayConsistent)
 
     a->insertChild(0, z);
     EXPECT_EQ(a->getChild(0), z.get());
-    a->addChild(z);  // again: moves to the end
+    a->addChild(z); // again: moves to the end
     EXPECT_EQ(a->getChild(1), z.get());
     EXPECT_EQ(a->getNChildren(), 2u);
 
@@ -64,7 +64,7 @@ TEST(Nodes, ChildrenAndParentsStayConsistent)
     EXPECT_EQ(b->getNChildren(), 0u);
     EXPECT_FALSE(a->replaceChildBy(y, b));
 
-    a->subChild(y);  // not a child: nothing happens
+    a->subChild(y); // not a child: nothing happens
     EXPECT_EQ(a->getNChildren(), 2u);
     a->subChild(0u);
     EXPECT_EQ(x->getParent(), nullptr);
@@ -77,7 +77,7 @@ TEST(Nodes, ChildrenAndParentsStayConsistent)
 TEST(Nodes, ANodeCannotBecomeItsOwnDescendant)
 {
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-    NodeRecPtr top = Node::create(), mid = Node::create();
+    NodeRecPtr                    top = Node::create(), mid = Node::create();
     top->addChild(mid);
     mid->addChild(top);
     mid->addChild(mid);
@@ -193,14 +193,17 @@ TEST(Nodes, TraverseVisitsPreOrderAndHonoursSkipAndQuit)
     root->addChild(b);
 
     std::vector<std::string> entered, left;
-    auto leave = [&](Node* n, ActionBase::ResultE) {
+    auto                     leave = [&](Node* n, ActionBase::ResultE) {
         left.push_back(getName(n));
         return ActionBase::Continue;
     };
-    traverse(root, [&](Node* n) {
-        entered.push_back(getName(n));
-        return ActionBase::Continue;
-    }, leave);
+    traverse(
+        root,
+        [&](Node* n) {
+            entered.push_back(getName(n));
+            return ActionBase::Continue;
+        },
+        leave);
     EXPECT_EQ(entered, (std::vector<std::string>{"root", "a", "a1", "b"}));
     EXPECT_EQ(left, (std::vector<std::string>{"a1", "a", "b", "root"}));
 
@@ -244,7 +247,7 @@ TEST(Nodes, TreeCopiesCopyNodesAndShareOrCopyCores)
     EXPECT_STREQ(getName(deep->getChild(0)), "child");
     EXPECT_NE(deep->getCore(), move.get());
     EXPECT_TRUE(dynamic_cast<Transform*>(deep->getCore())->getMatrix().equals(move->getMatrix(), 0.f));
-    EXPECT_EQ(root->getNChildren(), 1u);  // the source keeps its children
+    EXPECT_EQ(root->getNChildren(), 1u); // the source keeps its children
     EXPECT_EQ(child->getParent(), root.get());
 
     NodeRecPtr shallow = cloneTree(root);

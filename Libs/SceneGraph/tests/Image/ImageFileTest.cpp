@@ -98,20 +98,18 @@ Real32 component(const Image* image, Int32 x, Int32 y, UInt32 c)
     const UInt8* d   = image->getData();
     switch(image->getDataType())
     {
-      case Image::OSG_UINT8_IMAGEDATA:
+    case Image::OSG_UINT8_IMAGEDATA:
         return d[idx] / 255.f;
-      case Image::OSG_UINT16_IMAGEDATA:
-      {
+    case Image::OSG_UINT16_IMAGEDATA: {
         UInt16 v;
         std::memcpy(&v, d + idx * 2, 2);
         return v / 65535.f;
-      }
-      default:
-      {
+    }
+    default: {
         Real32 v;
         std::memcpy(&v, d + idx * 4, 4);
         return v;
-      }
+    }
     }
 }
 
@@ -132,21 +130,19 @@ ImageTransitPtr makeImage(UInt32 format, Int32 type, Int32 width = 16, Int32 hei
                 const UInt64 idx = (static_cast<UInt64>(y) * width + x) * n + c;
                 switch(type)
                 {
-                  case Image::OSG_UINT8_IMAGEDATA:
+                case Image::OSG_UINT8_IMAGEDATA:
                     data[idx] = static_cast<UInt8>(20 + t * 215);
                     break;
-                  case Image::OSG_UINT16_IMAGEDATA:
-                  {
+                case Image::OSG_UINT16_IMAGEDATA: {
                     const UInt16 v = static_cast<UInt16>(300 + t * 65000);
                     std::memcpy(data + idx * 2, &v, 2);
                     break;
-                  }
-                  default:
-                  {
+                }
+                default: {
                     const Real32 v = signedValues ? (t - 0.3f) * range : 0.05f + t * range;
                     std::memcpy(data + idx * 4, &v, 4);
                     break;
-                  }
+                }
                 }
             }
     return image;
@@ -176,17 +172,16 @@ struct RoundTrip
     const char* file;
     UInt32      format;
     Int32       type;
-    UInt32      readFormat;  // what the file gives back
+    UInt32      readFormat; // what the file gives back
     Int32       readType;
-    Real32      tolerance;   // per component; relative for values above 1
+    Real32      tolerance; // per component; relative for values above 1
     Real32      range;
     bool        signedValues;
 };
 
 TEST_F(ImageFileTest, RoundTripsKeepThePixels)
 {
-    const Int32    u8 = Image::OSG_UINT8_IMAGEDATA, u16 = Image::OSG_UINT16_IMAGEDATA,
-                   f32 = Image::OSG_FLOAT32_IMAGEDATA;
+    const Int32 u8 = Image::OSG_UINT8_IMAGEDATA, u16 = Image::OSG_UINT16_IMAGEDATA, f32 = Image::OSG_FLOAT32_IMAGEDATA;
     const RoundTrip cases[] = {
         {"rgba.png", Image::OSG_RGBA_PF, u8, Image::OSG_RGBA_PF, u8, 0.f, 1.f, false},
         {"rgb.png", Image::OSG_RGB_PF, u8, Image::OSG_RGB_PF, u8, 0.f, 1.f, false},
@@ -241,14 +236,14 @@ TEST_F(ImageFileTest, RoundTripsKeepThePixels)
 TEST_F(ImageFileTest, FilesHoldTheTopRowFirstAndBgrAsRgb)
 {
     // Bottom row red, top row blue, given as BGRA the way screenshots read them back.
-    ImageRecPtr   image = Image::create();
-    const UInt8 pixels[] = {0, 0, 255, 255, 0, 0, 255, 255,   // bottom: red in BGRA
-                            255, 0, 0, 255, 255, 0, 0, 255};  // top: blue in BGRA
+    ImageRecPtr image    = Image::create();
+    const UInt8 pixels[] = {0,   0, 255, 255, 0,   0, 255, 255,  // bottom: red in BGRA
+                            255, 0, 0,   255, 255, 0, 0,   255}; // top: blue in BGRA
     ASSERT_TRUE(image->set(Image::OSG_BGRA_PF, 2, 2, 1, 1, 1, 0.0, pixels));
     ASSERT_TRUE(image->write(path("shot.png").c_str()));
     ASSERT_TRUE(image->write(path("shot.tif").c_str()));
 
-    int   w = 0, h = 0, n = 0;
+    int    w = 0, h = 0, n = 0;
     UInt8* png = stbi_load(path("shot.png").c_str(), &w, &h, &n, 4);
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(std::vector<UInt8>(png, png + 4), (std::vector<UInt8>{0, 0, 255, 255})) << "first file row is the top";
@@ -311,17 +306,18 @@ TEST_F(ImageFileTest, BrokenFilesFailWithAnErrorAndKeepTheImage)
         const char* file;
         const char* message;
     } cases[] = {
-        {"garbage.png", "cannot read"},   {"cut.png", "cannot read"},       {"cut.tif", "cannot read"},
-        {"garbage.tif", "cannot read"},   {"garbage.hdr", "cannot read"},   {"empty.jpg", "empty"},
+        {"garbage.png", "cannot read"},      {"cut.png", "cannot read"},
+        {"cut.tif", "cannot read"},          {"garbage.tif", "cannot read"},
+        {"garbage.hdr", "cannot read"},      {"empty.jpg", "empty"},
         {"missing.bmp", "cannot be opened"}, {"png-named.xyz", "no image reader for the suffix \"xyz\""},
-        {"noSuffix", "no image reader"},  {"huge.tif", "do not fit into memory"},
+        {"noSuffix", "no image reader"},     {"huge.tif", "do not fit into memory"},
     };
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.file);
-        ImageRecPtr image = makeImage(Image::OSG_LA_PF, Image::OSG_UINT8_IMAGEDATA, 3, 2);
+        ImageRecPtr              image = makeImage(Image::OSG_LA_PF, Image::OSG_UINT8_IMAGEDATA, 3, 2);
         const std::vector<UInt8> before(image->getData(), image->getData() + image->getSize());
-        SceneGraphLogCapture log;
+        SceneGraphLogCapture     log;
         EXPECT_FALSE(image->read(path(c.file).c_str()));
         EXPECT_TRUE(log.contains(c.message));
         EXPECT_TRUE(log.contains(c.file));

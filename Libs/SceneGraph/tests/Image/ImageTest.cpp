@@ -69,7 +69,7 @@ TEST(Image, FormatsAndTypesGiveTheirPixelSize)
 
 TEST(Image, WithoutMemoryThereIsNoData)
 {
-    ImageRecPtr image = Image::create();
+    ImageRecPtr image    = Image::create();
     const UInt8 pixel[4] = {1, 2, 3, 4};
     ASSERT_TRUE(image->set(Image::OSG_RGBA_PF, 64, 32, 1, 1, 1, 0.0, pixel, Image::OSG_FLOAT32_IMAGEDATA, false));
     EXPECT_FALSE(image->hasData());
@@ -105,7 +105,7 @@ TEST(Image, SizesNoMemoryHoldsChangeNothing)
     for(const Int32 side : sides)
     {
         SCOPED_TRACE(side);
-        ImageRecPtr image = Image::create();
+        ImageRecPtr image    = Image::create();
         const UInt8 pixels[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
         ASSERT_TRUE(image->set(Image::OSG_RGB_PF, 2, 2, 1, 1, 1, 0.0, pixels));
         SceneGraphLogCapture log;
@@ -175,7 +175,7 @@ const TileCase kTiles[] = {
 
 TEST(Image, SetSubDataIsClippedToTheImage)
 {
-    const Int32 W = 6, H = 4, bpp = 4;  // BGRA, as screenshots
+    const Int32 W = 6, H = 4, bpp = 4; // BGRA, as screenshots
     for(const TileCase& tile : kTiles)
     {
         SCOPED_TRACE(tile.what);

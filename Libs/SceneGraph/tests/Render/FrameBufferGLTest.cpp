@@ -63,8 +63,8 @@ class FrameBufferGLTest : public RenderFixture
     void SetUp() override
     {
         RenderFixture::SetUp();
-        colors  = textureBuffer(Image::OSG_RGBA_PF, Image::OSG_UINT8_IMAGEDATA, Target);
-        floats  = textureBuffer(Image::OSG_RGBA32F_PF, Image::OSG_FLOAT32_IMAGEDATA, Target);
+        colors                   = textureBuffer(Image::OSG_RGBA_PF, Image::OSG_UINT8_IMAGEDATA, Target);
+        floats                   = textureBuffer(Image::OSG_RGBA32F_PF, Image::OSG_FLOAT32_IMAGEDATA, Target);
         RenderBufferRecPtr depth = RenderBuffer::create();
         depth->setInternalFormat(GL_DEPTH_COMPONENT24);
         fbo = FrameBufferObject::create();

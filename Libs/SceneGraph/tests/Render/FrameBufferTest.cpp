@@ -45,7 +45,7 @@ TEST(FrameBufferObject, ResizeAllResizesAttachmentsAndImages)
     colorBuffer->setReadBack(true);
     fbo->setColorAttachment(colorBuffer, 0);
 
-    ImageRecPtr floatImage = Image::create();  // a render target without client memory
+    ImageRecPtr floatImage = Image::create(); // a render target without client memory
     floatImage->set(Image::OSG_RGB_PF, 16, 16, 1, 1, 1, 0.0, nullptr, Image::OSG_FLOAT32_IMAGEDATA, false);
     TextureObjChunkRecPtr floatTexture = TextureObjChunk::create();
     floatTexture->setImage(floatImage);
@@ -57,7 +57,7 @@ TEST(FrameBufferObject, ResizeAllResizesAttachmentsAndImages)
     depth->setInternalFormat(GL_DEPTH_COMPONENT24);
     fbo->setDepthAttachment(depth);
     FrameBufferObjectRecPtr other = FrameBufferObject::create();
-    other->setDepthAttachment(depth);  // shared by two objects
+    other->setDepthAttachment(depth); // shared by two objects
     EXPECT_EQ(depth->getRefCount(), 3);
 
     fbo->resizeAll(640, 480);

@@ -24,14 +24,13 @@ Int32 statValue(StatCollector& stats, StatElemDesc<StatIntElem>& desc)
 }
 
 class GeometryGLTest : public RenderFixture
-{
-};
+{};
 
 TEST_F(GeometryGLTest, MultiIndexedGeometryIsDrawnThroughEachSlotsIndex)
 {
     // Positions through their own index, colours through one that picks colour 1
     // (green) for every corner; read through the positions' index, corner 0 would be red.
-    GeometryRecPtr          geo    = makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
+    GeometryRecPtr           geo    = makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
     GeoColor3fPropertyRecPtr colors = GeoColor3fProperty::create();
     colors->push_back(Color3f(1.f, 0.f, 0.f));
     colors->push_back(Color3f(0.f, 1.f, 0.f));
@@ -106,9 +105,9 @@ TEST_F(GeometryGLTest, TheActionFillsItsStatisticsAndCullsWhatIsOutOfView)
     SimpleMaterialRecPtr mat = unlitMaterial(Color3f(1.f, 0.f, 0.f));
     geo->setMaterial(mat);
     root->addChild(makeNodeWith(geo.get()));
-    NodeRecPtr       far   = makeNodeWith(geo.get());
-    TransformRecPtr  shift = Transform::create();
-    Matrix           m;
+    NodeRecPtr      far   = makeNodeWith(geo.get());
+    TransformRecPtr shift = Transform::create();
+    Matrix          m;
     m.setTranslate(50.f, 0.f, 0.f);
     shift->setMatrix(m);
     NodeRecPtr shifted = makeNodeWith(shift.get());

@@ -7,8 +7,8 @@
 #include "OSGPartitionProbe.h"
 
 #include "OSGColorMaskChunk.h"
-#include "OSGSimpleStage.h"
 #include "OSGSimpleMaterial.h"
+#include "OSGSimpleStage.h"
 #include "OSGStageData.h"
 #include "OSGTraversalDataHandlerMixin.h"
 
@@ -232,7 +232,7 @@ TEST_F(PartitionGLTest, SetupModeFiveClearsWithoutTheViewportBitAndOverridesStay
 
 TEST_F(PartitionGLTest, DataSlotsArePerViewportAndKeepTheirData)
 {
-    const Int32 slot = allocateTraversalDataSlot();
+    const Int32    slot  = allocateTraversalDataSlot();
     ViewportRecPtr right = Viewport::create();
     right->setRoot(root);
     right->setCamera(camera);
@@ -243,7 +243,7 @@ TEST_F(PartitionGLTest, DataSlotsArePerViewportAndKeepTheirData)
 
     std::vector<StageData*> seen;
     Int32                   created = 0;
-    PartitionProbe::enterHook = [&](PartitionProbe*, RenderAction* a) {
+    PartitionProbe::enterHook       = [&](PartitionProbe*, RenderAction* a) {
         StageData* data = a->getData<StageData*>(slot);
         if(data == nullptr)
         {

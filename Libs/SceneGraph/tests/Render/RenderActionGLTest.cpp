@@ -8,7 +8,6 @@
 #include "OSGChunkOverrideGroup.h"
 #include "OSGDepthClearBackground.h"
 #include "OSGDirectionalLight.h"
-#include "OSGSpotLight.h"
 #include "OSGGradientBackground.h"
 #include "OSGImage.h"
 #include "OSGMaterialChunkOverrideGroup.h"
@@ -16,9 +15,10 @@
 #include "OSGPassiveBackground.h"
 #include "OSGPolygonChunk.h"
 #include "OSGQuaternion.h"
+#include "OSGSimpleGeometry.h"
 #include "OSGSimpleMaterial.h"
 #include "OSGSimpleTexturedMaterial.h"
-#include "OSGSimpleGeometry.h"
+#include "OSGSpotLight.h"
 #include "OSGSwitch.h"
 #include "OSGVisitSubTree.h"
 
@@ -38,8 +38,7 @@ NodeTransitPtr transformNode(const Matrix& m)
 // At the quads' depth the window shows x and y from -2.07 to 2.07: a quad from -1 to 0
 // covers pixels 17 to 32, one from 0 to 1 pixels 32 to 47.
 class RenderActionGLTest : public RenderFixture
-{
-};
+{};
 
 TEST_F(RenderActionGLTest, ALightLightsItsSubtreeOnlyFacingFacesBright)
 {
@@ -53,9 +52,9 @@ TEST_F(RenderActionGLTest, ALightLightsItsSubtreeOnlyFacingFacesBright)
 
     DirectionalLightRecPtr light = DirectionalLight::create();
     light->setDirection(Vec3f(1.f, 0.f, 0.f));
-    NodeRecPtr lightNode = makeNodeWith(light.get());
-    NodeRecPtr turned    = transformNode(turn);
-    GeometryRecPtr box   = makeBoxGeo(1.2f, 1.2f, 1.2f, 1, 1, 1);
+    NodeRecPtr     lightNode = makeNodeWith(light.get());
+    NodeRecPtr     turned    = transformNode(turn);
+    GeometryRecPtr box       = makeBoxGeo(1.2f, 1.2f, 1.2f, 1, 1, 1);
     box->setMaterial(white);
     turned->addChild(makeNodeWith(box.get()));
     lightNode->addChild(turned);
@@ -126,8 +125,8 @@ TEST_F(RenderActionGLTest, TraversalMasksHideSubtrees)
 
 TEST_F(RenderActionGLTest, TheOutermostMaterialGroupWins)
 {
-    MaterialGroupRecPtr outer = MaterialGroup::create();
-    MaterialGroupRecPtr inner = MaterialGroup::create();
+    MaterialGroupRecPtr  outer = MaterialGroup::create();
+    MaterialGroupRecPtr  inner = MaterialGroup::create();
     SimpleMaterialRecPtr red = unlitMaterial(Color3f(1.f, 0.f, 0.f)), green = unlitMaterial(Color3f(0.f, 1.f, 0.f));
     outer->setMaterial(red);
     inner->setMaterial(green);
@@ -227,7 +226,8 @@ TEST_F(RenderActionGLTest, SwitchesAndVisitedSubtreesChooseWhatIsDrawn)
     {
         Int32 choice;
         bool  left, right;
-    } cases[] = {{Switch::NONE, false, false}, {Switch::ALL, true, true}, {1, false, true}, {0, true, false}, {5, false, false}};
+    } cases[] = {
+        {Switch::NONE, false, false}, {Switch::ALL, true, true}, {1, false, true}, {0, true, false}, {5, false, false}};
     for(const Case& c : cases)
     {
         sw->setChoice(c.choice);

@@ -5,12 +5,12 @@
 #include "OSGFieldContainerFactory.h"
 #include "OSGLightChunk.h"
 #include "OSGNode.h"
+#include "OSGPerspectiveCamera.h"
 #include "OSGRenderCallbackStage.h"
 #include "OSGShadowStage.h"
 #include "OSGSimpleStage.h"
 #include "OSGSolidBackground.h"
 #include "OSGStageData.h"
-#include "OSGPerspectiveCamera.h"
 
 #include "../Base/FixedFieldIds.h"
 
@@ -133,7 +133,7 @@ TEST(Stages, RenderFunctorsAndSimpleStageRegion)
     EXPECT_EQ(stage->getRight(), 1.f);
     stage->setSize(0.f, 0.f, 0.5f, 1.f);
     EXPECT_EQ(stage->getRight(), 0.5f);
-    stage->setSize(10.f, 20.f, 110.f, 220.f);  // pixels
+    stage->setSize(10.f, 20.f, 110.f, 220.f); // pixels
     EXPECT_EQ(stage->getLeft(), 10.f);
     EXPECT_EQ(stage->getBottom(), 20.f);
     EXPECT_EQ(stage->getTop(), 220.f);

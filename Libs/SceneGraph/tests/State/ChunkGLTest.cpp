@@ -199,10 +199,10 @@ TEST_F(ChunkGLTest, RectangleTexturesAndMipmappedFiltersWork)
 TEST_F(ChunkGLTest, DepthChunkChangesTheTestAndTheWrites)
 {
     // Red near (window depth 0.5), green behind it (0.75).
-    GeometryRecPtr      far   = makeQuadGeo(-1.f, -1.f, 1.f, 1.f, 0.5f);
-    MaterialChunkRecPtr red   = unlit(Color4f(1.f, 0.f, 0.f, 1.f));
-    MaterialChunkRecPtr green = unlit(Color4f(0.f, 1.f, 0.f, 1.f));
-    StateRecPtr         redState = stateWith(red);
+    GeometryRecPtr      far        = makeQuadGeo(-1.f, -1.f, 1.f, 1.f, 0.5f);
+    MaterialChunkRecPtr red        = unlit(Color4f(1.f, 0.f, 0.f, 1.f));
+    MaterialChunkRecPtr green      = unlit(Color4f(0.f, 1.f, 0.f, 1.f));
+    StateRecPtr         redState   = stateWith(red);
     StateRecPtr         greenState = stateWith(green);
     draw(redState);
     draw(greenState, far);

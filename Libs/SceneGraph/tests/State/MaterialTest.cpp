@@ -38,7 +38,7 @@ TEST_F(ChunkMaterialSlots, DefaultSlotReplacesAChunkOfTheSameClass)
 {
     EXPECT_TRUE(material->addChunk(blendA));
     EXPECT_TRUE(material->addChunk(MaterialChunk::create().get()));
-    EXPECT_TRUE(material->addChunk(blendB));  // slot -2: replaces blendA in place
+    EXPECT_TRUE(material->addChunk(blendB)); // slot -2: replaces blendA in place
     ASSERT_EQ(material->getNChunks(), 2u);
     EXPECT_EQ(material->getChunk(0), blendB.get());
     EXPECT_EQ(material->getSlot(0), State::AutoSlotReplace);
@@ -115,7 +115,7 @@ TEST_F(ChunkMaterialSlots, TheStateFollowsTheChunkList)
 
     material->addChunk(blendB);
     blendB->setDestFactor(GL_ONE_MINUS_SRC_ALPHA);
-    EXPECT_EQ(material->getState(), state);  // the same state object, refilled
+    EXPECT_EQ(material->getState(), state); // the same state object, refilled
     EXPECT_EQ(state->getChunk(BlendChunk::getStaticClassId()), blendB.get());
     EXPECT_TRUE(material->isTransparent());
 

@@ -7,7 +7,6 @@
 #include "SceneGraphLogCapture.h"
 
 #include "OSGChangeList.h"
-#include "OSGThread.h"
 #include "OSGDrawEnv.h"
 #include "OSGGeometryGL.h"
 #include "OSGMaterialChunk.h"
@@ -15,6 +14,7 @@
 #include "OSGShaderProgramVariableChunk.h"
 #include "OSGSimpleSHLChunk.h"
 #include "OSGState.h"
+#include "OSGThread.h"
 
 #include <algorithm>
 
@@ -24,8 +24,8 @@ using namespace OSGTest;
 namespace
 {
 
-const char* const vertexText = "#version 120\n"
-                               "void main() { gl_Position = ftransform(); }\n";
+const char* const vertexText      = "#version 120\n"
+                                    "void main() { gl_Position = ftransform(); }\n";
 const char* const uniformFragment = "#version 120\n"
                                     "uniform vec4 color;\n"
                                     "void main() { gl_FragColor = color; }\n";
@@ -115,7 +115,7 @@ TEST_F(ShaderGLTest, DefinesFollowTheVersionLineAndAChangeRelinks)
 
 TEST_F(ShaderGLTest, AVariableChunkSetsUniformsOfTheProgramInForce)
 {
-    SimpleSHLChunkRecPtr shl = colourProgram(Color4f(1.f, 0.f, 0.f, 1.f));
+    SimpleSHLChunkRecPtr             shl  = colourProgram(Color4f(1.f, 0.f, 0.f, 1.f));
     ShaderProgramVariableChunkRecPtr vars = ShaderProgramVariableChunk::create();
     vars->addUniformVariable("color", Vec4f(0.f, 0.f, 0.f, 1.f));
     StateRecPtr state = stateWith(shl, vars);
@@ -128,7 +128,7 @@ TEST_F(ShaderGLTest, AProgramThatDoesNotCompileLeavesFixedFunctionAndIsLoggedOnc
     SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
     shl->setVertexProgram(vertexText);
     shl->setFragmentProgram("#version 120\nvoid main() { gl_FragColor = undefinedThing; }\n");
-    StateRecPtr state = stateWith(shl);
+    StateRecPtr          state = stateWith(shl);
     SceneGraphLogCapture log;
     draw(state);
     draw(state);
@@ -146,7 +146,7 @@ TEST_F(ShaderGLTest, AContextWithoutGLSLDrawsFixedFunction)
 {
     Window::ignoreExtensions("GL_ARB_shader_objects");
     SimpleSHLChunkRecPtr shl   = colourProgram(Color4f(1.f, 0.f, 0.f, 1.f));
-    StateRecPtr state = stateWith(shl);
+    StateRecPtr          state = stateWith(shl);
     SceneGraphLogCapture log;
     draw(state);
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
@@ -177,8 +177,9 @@ TEST_F(ShaderGLTest, GeometrySlotsReachTheLegacyAttributes)
                           "  gl_TexCoord[1] = gl_MultiTexCoord1;\n"
                           "  gl_Position = ftransform();\n"
                           "}\n");
-    shl->setFragmentProgram("#version 120\n"
-                            "void main() { gl_FragColor = vec4(gl_Color.r, gl_SecondaryColor.g, gl_TexCoord[1].x, 1.0); }\n");
+    shl->setFragmentProgram(
+        "#version 120\n"
+        "void main() { gl_FragColor = vec4(gl_Color.r, gl_SecondaryColor.g, gl_TexCoord[1].x, 1.0); }\n");
     StateRecPtr state = stateWith(shl);
     draw(state);
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 128, 2));

@@ -77,7 +77,7 @@ TEST(ShaderProgram, ReadingFiles)
     EXPECT_FALSE(shader->readProgram(path.c_str()));
     EXPECT_FALSE(chunk->readFragmentProgram(path.c_str()));
     EXPECT_FALSE(shader->readProgram(nullptr));
-    EXPECT_EQ(shader->getProgram(), chunk->getVertexProgram());  // kept
+    EXPECT_EQ(shader->getProgram(), chunk->getVertexProgram()); // kept
     ASSERT_EQ(log.pieces().size(), 3u);
     EXPECT_NE(log.pieces()[0].find(path), std::string::npos);
 }
@@ -170,11 +170,11 @@ TEST(ShaderVariables, UpdateAndRemove)
     EXPECT_FALSE(variables->updateUniformVariable("missing", 1.f));
     variables->addUniformVariable("a", 1.f, &locations);
     variables->addUniformVariable("b", Int32(2), &locations);
-    locations[1] = 5;  // a looked-up location
+    locations[1] = 5; // a looked-up location
 
     commitChanges();
     EXPECT_TRUE(variables->updateUniformVariable("a", 1.f));
-    EXPECT_EQ(variables->getChangedMask(), 0u);  // the same value records nothing
+    EXPECT_EQ(variables->getChangedMask(), 0u); // the same value records nothing
     EXPECT_TRUE(variables->updateUniformVariable("a", 3.f));
     EXPECT_EQ(variables->getChangedMask(), ShaderProgramVariables::VariablesFieldMask);
 
@@ -205,7 +205,7 @@ TEST(ShaderVariables, ChunksMakeTheirVariablesOnTheFirstAdd)
     EXPECT_EQ(shl->getMFVariableLocations()->size(), 1u);
 
     ShaderProgramVariableChunkRecPtr chunk = ShaderProgramVariableChunk::create();
-    EXPECT_TRUE(chunk->addUniformVariable("uNear", 0.0));  // a double is stored as a float
+    EXPECT_TRUE(chunk->addUniformVariable("uNear", 0.0)); // a double is stored as a float
     EXPECT_TRUE(chunk->addUniformVariable("uNearFarDiffInv", 0.f));
     EXPECT_TRUE(chunk->addUniformVariable("uTex0", 0));
     EXPECT_TRUE(chunk->updateUniformVariable("uNear", 0.5f));
@@ -226,9 +226,13 @@ TEST(ShaderVariables, BinaryAndTextFormsRoundTrip)
 {
     Matrix m;
     m.setTranslate(1.f, 2.f, 3.f);
-    const ShaderVariable values[] = {ShaderVariable(true), ShaderVariable(Int32(-7)), ShaderVariable(1.5f),
-                                     ShaderVariable(Vec2f(1.f, 2.f)), ShaderVariable(Vec3f(1.f, 2.f, 3.f)),
-                                     ShaderVariable(Vec4f(1.f, 2.f, 3.f, 4.f)), ShaderVariable(m)};
+    const ShaderVariable                values[] = {ShaderVariable(true),
+                                                    ShaderVariable(Int32(-7)),
+                                                    ShaderVariable(1.5f),
+                                                    ShaderVariable(Vec2f(1.f, 2.f)),
+                                                    ShaderVariable(Vec3f(1.f, 2.f, 3.f)),
+                                                    ShaderVariable(Vec4f(1.f, 2.f, 3.f, 4.f)),
+                                                    ShaderVariable(m)};
     typedef FieldTraits<ShaderVariable> Traits;
     for(ShaderVariable v : values)
     {

@@ -23,8 +23,8 @@ namespace
 TEST(StateChunkClass, EveryClassTakesOneIdPerSlot)
 {
     const UInt32 before = StateChunkClass::getNumIds();
-    auto single = std::make_unique<StateChunkClass>("TestSingle", 1, 30);
-    auto multi  = std::make_unique<StateChunkClass>("TestMulti", 4, 40);
+    auto         single = std::make_unique<StateChunkClass>("TestSingle", 1, 30);
+    auto         multi  = std::make_unique<StateChunkClass>("TestMulti", 4, 40);
 
     EXPECT_EQ(single->getId(), before);
     EXPECT_EQ(multi->getId(), before + 1);
@@ -77,8 +77,8 @@ class StateSlots : public ::testing::Test
 TEST_F(StateSlots, ExplicitSlotsAndAutoSlotFillTheClassSlots)
 {
     EXPECT_TRUE(state->addChunk(tex1, 1));
-    EXPECT_TRUE(state->addChunk(tex0, State::AutoSlot));  // first free slot: 0
-    EXPECT_TRUE(state->addChunk(tex2, State::AutoSlot));  // then 2
+    EXPECT_TRUE(state->addChunk(tex0, State::AutoSlot)); // first free slot: 0
+    EXPECT_TRUE(state->addChunk(tex2, State::AutoSlot)); // then 2
     EXPECT_EQ(state->getChunk(texId, 0), tex0.get());
     EXPECT_EQ(state->getChunk(texId, 1), tex1.get());
     EXPECT_EQ(state->getChunk(texId, 2), tex2.get());
@@ -94,7 +94,7 @@ TEST_F(StateSlots, ExplicitSlotsAndAutoSlotFillTheClassSlots)
     EXPECT_TRUE(state->subChunk(texId, 1));
     EXPECT_FALSE(state->subChunk(texId, 1));
     EXPECT_EQ(state->getChunk(texId, 1), nullptr);
-    EXPECT_TRUE(state->subChunk(tex0));  // the first place it is held
+    EXPECT_TRUE(state->subChunk(tex0)); // the first place it is held
     EXPECT_EQ(state->getNChunks(), 1u);
 
     state->clearChunks();
@@ -113,14 +113,14 @@ TEST_F(StateSlots, AutoSlotReplaceTakesSlotZero)
 TEST_F(StateSlots, SlotsOutsideTheClassAreRefused)
 {
     SceneGraphLogCapture log;
-    BlendChunkRecPtr blend  = BlendChunk::create();
-    BlendChunkRecPtr blend2 = BlendChunk::create();
+    BlendChunkRecPtr     blend  = BlendChunk::create();
+    BlendChunkRecPtr     blend2 = BlendChunk::create();
     EXPECT_FALSE(state->addChunk(blend, 1));
     EXPECT_FALSE(state->addChunk(tex0, Int32(TextureBaseChunk::NumTextureUnits)));
     EXPECT_FALSE(state->addChunk(tex0, -3));
     EXPECT_FALSE(state->addChunk(nullptr, 0));
     EXPECT_TRUE(state->addChunk(blend, State::AutoSlot));
-    EXPECT_FALSE(state->addChunk(blend2, State::AutoSlot));  // the one slot is taken
+    EXPECT_FALSE(state->addChunk(blend2, State::AutoSlot)); // the one slot is taken
     EXPECT_EQ(state->getNChunks(), 1u);
     EXPECT_GE(log.pieces().size(), 4u);
 }
@@ -148,8 +148,8 @@ TEST(StateChunkCompare, SameTypeAndValuesAreEqual)
 
 TEST(StateOverride, OverridesAreKeptSortedAndReplaced)
 {
-    StateOverride    over;
-    BlendChunkRecPtr blend = BlendChunk::create(), blend2 = BlendChunk::create();
+    StateOverride       over;
+    BlendChunkRecPtr    blend = BlendChunk::create(), blend2 = BlendChunk::create();
     MaterialChunkRecPtr material = MaterialChunk::create();
 
     over.addOverride(material->getClassId(), material);

@@ -53,8 +53,8 @@ TEST(TextureFormats, DerivedFromTheImage)
 
 TEST(TextureFormats, SetFormatsWinAndNoImageGivesNone)
 {
-    TextureObjChunkRecPtr texture = TextureObjChunk::create();
-    GLenum internalFormat = 1, externalFormat = 1;
+    TextureObjChunkRecPtr texture        = TextureObjChunk::create();
+    GLenum                internalFormat = 1, externalFormat = 1;
     texture->determineFormats(internalFormat, externalFormat);
     EXPECT_EQ(internalFormat, GLenum(GL_NONE));
     EXPECT_EQ(externalFormat, GLenum(GL_NONE));

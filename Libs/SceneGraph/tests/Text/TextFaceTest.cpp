@@ -93,8 +93,8 @@ TEST_F(TextFaceTest, AMissingFamilyFallsBackToTheSystemMatch)
 TEST_F(TextFaceTest, InkLiesWhereTheAlignmentPutsTheOrigin)
 {
     typedef TextLayoutParam P;
-    const P::Alignment all[] = {P::ALIGN_FIRST, P::ALIGN_BEGIN, P::ALIGN_MIDDLE, P::ALIGN_END};
-    const Real32       a = face->getHoriAscent(), d = face->getHoriDescent();
+    const P::Alignment      all[] = {P::ALIGN_FIRST, P::ALIGN_BEGIN, P::ALIGN_MIDDLE, P::ALIGN_END};
+    const Real32            a = face->getHoriAscent(), d = face->getHoriDescent();
     for(P::Alignment major : all)
         for(P::Alignment minor : all)
         {
@@ -115,7 +115,7 @@ TEST_F(TextFaceTest, InkLiesWhereTheAlignmentPutsTheOrigin)
             const Ink ink = inkOf(image, offset);
             ASSERT_GT(ink.pixels, 100u);
 
-            const Real32 left = major == P::ALIGN_MIDDLE ? -advance / 2 : (major == P::ALIGN_END ? -advance : 0.f);
+            const Real32 left     = major == P::ALIGN_MIDDLE ? -advance / 2 : (major == P::ALIGN_END ? -advance : 0.f);
             const Real32 baseline = minor == P::ALIGN_FIRST    ? 0.f
                                     : minor == P::ALIGN_BEGIN  ? -a
                                     : minor == P::ALIGN_MIDDLE ? -(a + d) / 2
@@ -197,9 +197,9 @@ TEST(UTF8, DecodesAndReplacesMalformedBytes)
         {"a\xC3\xA9\xE2\x82\xAC", {0x61, 0xE9, 0x20AC}},
         {"\xF0\x9F\x98\x80!", {0x1F600, 0x21}},
         {"\xFF", {0xFFFD}},
-        {"\xC0\xAF", {0xFFFD, 0xFFFD}},           // overlong '/'
-        {"x\xE2\x82", {0x78, 0xFFFD, 0xFFFD}},    // cut short
-        {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // a surrogate
+        {"\xC0\xAF", {0xFFFD, 0xFFFD}},             // overlong '/'
+        {"x\xE2\x82", {0x78, 0xFFFD, 0xFFFD}},      // cut short
+        {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}}, // a surrogate
         {"", {}},
     };
     for(const Case& c : cases)

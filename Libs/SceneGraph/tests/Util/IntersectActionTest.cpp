@@ -28,17 +28,17 @@ class IntersectActionTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        nearSquare = makeSquare(1.f);
-        farSquare  = makeSquare(1.f);
+        nearSquare       = makeSquare(1.f);
+        farSquare        = makeSquare(1.f);
         Matrix farMatrix = translation(0.f, 0.f, -10.f);
         farMatrix.mult([] {
             Matrix s;
             s.setScale(2.f);
             return s;
         }());
-        GeometryRecPtr lines  = makeGeo({{GL_LINES, 2}, {GL_LINE_STRIP, 3}},
-                                        {Pnt3f(-3, 0, -1), Pnt3f(3, 0, -1), Pnt3f(0, -3, -1), Pnt3f(0, 3, -1),
-                                         Pnt3f(1, 1, -1)});
+        GeometryRecPtr lines =
+            makeGeo({{GL_LINES, 2}, {GL_LINE_STRIP, 3}},
+                    {Pnt3f(-3, 0, -1), Pnt3f(3, 0, -1), Pnt3f(0, -3, -1), Pnt3f(0, 3, -1), Pnt3f(1, 1, -1)});
         GeometryRecPtr points = makeGeo({{GL_POINTS, 2}}, {Pnt3f(0, 0, -2), Pnt3f(1.5f, 0, -2)});
         linesNode             = makeNode(lines);
         pointsNode            = makeNode(points);
@@ -59,21 +59,21 @@ TEST_F(IntersectActionTest, TheNearestTriangleOnTheLineIsHit)
         Pnt3f       from;
         Vec3f       dir;
         Real32      maxDist;
-        const char* expected;  // "near", "far" or null for a miss
+        const char* expected; // "near", "far" or null for a miss
         Real32      t;
     } cases[] = {
         {Pnt3f(0, 0, 0), Vec3f(0, 0, -1), 1e30f, "near", 5.f},
         {Pnt3f(0.5f, 0.5f, 0), Vec3f(0, 0, -1), 1e30f, "near", 5.f},
-        {Pnt3f(1.5f, 0, 0), Vec3f(0, 0, -1), 1e30f, "far", 10.f},    // beside the near square
+        {Pnt3f(1.5f, 0, 0), Vec3f(0, 0, -1), 1e30f, "far", 10.f}, // beside the near square
         {Pnt3f(-1.9f, 1.9f, 0), Vec3f(0, 0, -1), 1e30f, "far", 10.f},
-        {Pnt3f(2.5f, 0, 0), Vec3f(0, 0, -1), 1e30f, nullptr, 0.f},  // beside both
-        {Pnt3f(0, 0, 0), Vec3f(0, 0, 1), 1e30f, nullptr, 0.f},      // looking away
-        {Pnt3f(0, 0, 0), Vec3f(0, 0, -1), 4.f, nullptr, 0.f},       // both beyond the limit
+        {Pnt3f(2.5f, 0, 0), Vec3f(0, 0, -1), 1e30f, nullptr, 0.f}, // beside both
+        {Pnt3f(0, 0, 0), Vec3f(0, 0, 1), 1e30f, nullptr, 0.f},     // looking away
+        {Pnt3f(0, 0, 0), Vec3f(0, 0, -1), 4.f, nullptr, 0.f},      // both beyond the limit
         {Pnt3f(0, 0, 0), Vec3f(0, 0, -1), 5.5f, "near", 5.f},
         {Pnt3f(1.5f, 0, 0), Vec3f(0, 0, -1), 9.f, nullptr, 0.f},
-        {Pnt3f(0, 0, -7), Vec3f(0, 0, -1), 1e30f, "far", 3.f},     // starting behind the near one
-        {Pnt3f(0, 0, -20), Vec3f(0, 0, 1), 1e30f, "far", 10.f},    // from behind: back faces count
-        {Pnt3f(-4, 0, -1), Vec3f(1, 0, 0), 1e30f, nullptr, 0.f},   // along the line segment
+        {Pnt3f(0, 0, -7), Vec3f(0, 0, -1), 1e30f, "far", 3.f},   // starting behind the near one
+        {Pnt3f(0, 0, -20), Vec3f(0, 0, 1), 1e30f, "far", 10.f},  // from behind: back faces count
+        {Pnt3f(-4, 0, -1), Vec3f(1, 0, 0), 1e30f, nullptr, 0.f}, // along the line segment
     };
     for(const Case& c : cases)
     {
@@ -130,7 +130,7 @@ TEST_F(IntersectActionTest, DistancesAndNormalsThroughRotationAndUnevenScale)
     Matrix scale;
     scale.setScale(1.f, 1.f, 3.f);
     squash.mult(scale);
-    NodeRecPtr flat    = makeSquare(4.f, 1.f);
+    NodeRecPtr flat     = makeSquare(4.f, 1.f);
     NodeRecPtr squashed = makeTransform(squash, {flat});
 
     Matrix turn = translation(-8.f, 0.f, 0.f);
@@ -206,7 +206,7 @@ TEST_F(IntersectActionTest, RegisteredFunctorsCarryTheLineIntoOtherCores)
     IntersectAction::registerLeaveDefault(VolumeTestCore::getClassType(), leave);
 
     VolumeTestCoreRecPtr magnifier = VolumeTestCore::create();
-    NodeRecPtr           small     = makeSquare(1.f, -3.f);  // shows at z = -6, half size 2
+    NodeRecPtr           small     = makeSquare(1.f, -3.f); // shows at z = -6, half size 2
     NodeRecPtr           after     = makeSquare(1.f, -20.f);
     NodeRecPtr           magnified = makeNode(magnifier, {small});
     NodeRecPtr           scene     = makeGroup({magnified, after});
@@ -236,16 +236,16 @@ TEST_F(IntersectActionTest, RegisteredFunctorsCarryTheLineIntoOtherCores)
 TEST_F(IntersectActionTest, SwitchesPassOnTheirChoiceOnly)
 {
     // Squares at z = -3, -5 and -7 under a switch, behind a material group.
-    SwitchRecPtr sw      = Switch::create();
-    NodeRecPtr   squares[] = {makeSquare(1.f, -3.f), makeSquare(1.f, -5.f), makeSquare(1.f, -7.f)};
-    NodeRecPtr   switchNode = makeNode(sw, {squares[0], squares[1], squares[2]});
-    MaterialGroupRecPtr material = MaterialGroup::create();
-    NodeRecPtr   scene    = makeNode(material, {switchNode});
+    SwitchRecPtr        sw         = Switch::create();
+    NodeRecPtr          squares[]  = {makeSquare(1.f, -3.f), makeSquare(1.f, -5.f), makeSquare(1.f, -7.f)};
+    NodeRecPtr          switchNode = makeNode(sw, {squares[0], squares[1], squares[2]});
+    MaterialGroupRecPtr material   = MaterialGroup::create();
+    NodeRecPtr          scene      = makeNode(material, {switchNode});
 
     struct Case
     {
         Int32 choice;
-        Int32 hit;  // index of the square, -1 for none
+        Int32 hit; // index of the square, -1 for none
     } cases[] = {{Switch::NONE, -1}, {Switch::ALL, 0}, {0, 0}, {1, 1}, {2, 2}, {3, -1}, {-7, -1}};
     action->setLine(Line(Pnt3f(0, 0, 0), Vec3f(0, 0, -1)));
     for(const Case& c : cases)
@@ -265,21 +265,21 @@ TEST_F(IntersectActionTest, VisitedSubtreesAreHitInPlaceUnderTheirMask)
 {
     // The visited square sits at z = -2 in its own tree; the visitor shows it under a
     // translation to z = -4.
-    NodeRecPtr visited      = makeSquare(1.f, -2.f);
+    NodeRecPtr visited = makeSquare(1.f, -2.f);
     visited->setTravMask(0x4);
-    NodeRecPtr elsewhere    = makeGroup({visited});
-    VisitSubTreeRecPtr visit = VisitSubTree::create();
+    NodeRecPtr         elsewhere = makeGroup({visited});
+    VisitSubTreeRecPtr visit     = VisitSubTree::create();
     visit->setSubTreeRoot(visited);
     visit->setSubTreeTravMask(0x4);
-    NodeRecPtr visitorNode  = makeNode(visit);
-    NodeRecPtr scene        = makeTransform(translation(0.f, 0.f, -4.f), {visitorNode});
+    NodeRecPtr visitorNode = makeNode(visit);
+    NodeRecPtr scene       = makeTransform(translation(0.f, 0.f, -4.f), {visitorNode});
 
     struct Case
     {
         UInt32 mode;
         bool   hit;
-    } cases[] = {{VisitSubTree::AndTravMask, false}, {VisitSubTree::OrTravMask, true},
-                 {VisitSubTree::ReplaceTravMask, true}};
+    } cases[] = {
+        {VisitSubTree::AndTravMask, false}, {VisitSubTree::OrTravMask, true}, {VisitSubTree::ReplaceTravMask, true}};
     action->setTravMask(0x1);
     action->setLine(Line(Pnt3f(0, 0, 0), Vec3f(0, 0, -1)));
     for(const Case& c : cases)

@@ -7,8 +7,8 @@
 #include "OSGPassiveWindow.h"
 #include "OSGPerspectiveCamera.h"
 
-#include "SceneGraphLogCapture.h"
 #include "../Base/MathTestUtil.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST(Navigator, SetAndUpdateMoveTheBeacon)
     } cases[] = {
         {Pnt3f(0, 0, 10), Pnt3f(0, 0, 0), Vec3f(0, 1, 0)},
         {Pnt3f(3, -2, 5), Pnt3f(1, 1, 1), Vec3f(0, 0, 1)},
-        {Pnt3f(-4, 0, 0), Pnt3f(0, 0, 0), Vec3f(0, 2, 0.5f)},  // up neither unit nor orthogonal
+        {Pnt3f(-4, 0, 0), Pnt3f(0, 0, 0), Vec3f(0, 2, 0.5f)}, // up neither unit nor orthogonal
     };
     NodeRecPtr beacon = makeTransform(Matrix(), {});
     Navigator  nav;
@@ -58,7 +58,7 @@ TEST(Navigator, SetAndUpdateMoveTheBeacon)
         EXPECT_TRUE(near(nav.getUp(), c.up, 0.f));
         ASSERT_TRUE(nav.updateCameraTransformation());
 
-        const Matrix& m = dynamic_cast<Transform*>(beacon->getCore())->getMatrix();
+        const Matrix& m    = dynamic_cast<Transform*>(beacon->getCore())->getMatrix();
         Vec3f         view = c.at - c.from;
         view.normalize();
         EXPECT_TRUE(near(m.mult(Pnt3f(0, 0, 0)), c.from, 1e-5f));
@@ -97,7 +97,7 @@ TEST(Navigator, TheCameraLooksWhereTheNavigatorSays)
 
 TEST(Navigator, DegeneratePosesAndBeaconsAreRefused)
 {
-    Navigator nav;
+    Navigator  nav;
     NodeRecPtr beacon = makeTransform(Matrix(), {});
     nav.setCameraTransformation(beacon);
     ASSERT_TRUE(nav.set(Pnt3f(0, 0, 4), Pnt3f(0, 0, 0), Vec3f(0, 1, 0)));
@@ -107,9 +107,9 @@ TEST(Navigator, DegeneratePosesAndBeaconsAreRefused)
         Pnt3f from, at;
         Vec3f up;
     } cases[] = {
-        {Pnt3f(1, 1, 1), Pnt3f(1, 1, 1), Vec3f(0, 1, 0)},  // from equals at
-        {Pnt3f(0, 5, 0), Pnt3f(0, 0, 0), Vec3f(0, 1, 0)},  // up along the view
-        {Pnt3f(0, 0, 1), Pnt3f(0, 0, 0), Vec3f(0, 0, 0)},  // no up
+        {Pnt3f(1, 1, 1), Pnt3f(1, 1, 1), Vec3f(0, 1, 0)}, // from equals at
+        {Pnt3f(0, 5, 0), Pnt3f(0, 0, 0), Vec3f(0, 1, 0)}, // up along the view
+        {Pnt3f(0, 0, 1), Pnt3f(0, 0, 0), Vec3f(0, 0, 0)}, // no up
     };
     for(const Case& c : cases)
     {
@@ -120,8 +120,8 @@ TEST(Navigator, DegeneratePosesAndBeaconsAreRefused)
     }
 
     SceneGraphLogCapture log;
-    GroupRecPtr group = Group::create();
-    NodeRecPtr notTransform = makeNode(group);
+    GroupRecPtr          group        = Group::create();
+    NodeRecPtr           notTransform = makeNode(group);
     nav.setCameraTransformation(notTransform);
     EXPECT_EQ(log.pieces().size(), 1u);
     EXPECT_FALSE(nav.updateCameraTransformation());

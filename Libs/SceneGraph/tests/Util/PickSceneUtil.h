@@ -47,8 +47,8 @@ inline OSG::Matrix translation(OSG::Real32 x, OSG::Real32 y, OSG::Real32 z)
 inline OSG::NodeTransitPtr makeSquare(OSG::Real32 half, OSG::Real32 z = 0.f)
 {
     OSG::GeometryRecPtr geo = makeGeo({{GL_TRIANGLES, 6}}, {OSG::Pnt3f(-half, -half, z), OSG::Pnt3f(half, -half, z),
-                                                             OSG::Pnt3f(half, half, z), OSG::Pnt3f(-half, -half, z),
-                                                             OSG::Pnt3f(half, half, z), OSG::Pnt3f(-half, half, z)});
+                                                            OSG::Pnt3f(half, half, z), OSG::Pnt3f(-half, -half, z),
+                                                            OSG::Pnt3f(half, half, z), OSG::Pnt3f(-half, half, z)});
     return makeNode(geo);
 }
 

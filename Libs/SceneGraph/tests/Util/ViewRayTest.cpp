@@ -39,10 +39,10 @@ class ViewRayTest : public ::testing::Test
         window->addPort(port);
     }
 
-    NodeRecPtr             beacon;
+    NodeRecPtr              beacon;
     PerspectiveCameraRecPtr camera;
-    ViewportRecPtr         port;
-    PassiveWindowRecPtr    window;
+    ViewportRecPtr          port;
+    PassiveWindowRecPtr     window;
 };
 
 TEST_F(ViewRayTest, RaysLeaveTheEyeThroughThePixel)
@@ -50,13 +50,12 @@ TEST_F(ViewRayTest, RaysLeaveTheEyeThroughThePixel)
     struct Case
     {
         Int32 x, y;
-        Vec3f dir;  // not normalised
+        Vec3f dir; // not normalised
     } cases[] = {
         {100, 50, Vec3f(0, 0, -1)},   // the middle
         {0, 0, Vec3f(-2, 1, -1)},     // top-left corner: y counts down, aspect 2
         {200, 100, Vec3f(2, -1, -1)}, // bottom-right corner
-        {150, 50, Vec3f(1, 0, -1)},
-        {100, 75, Vec3f(0, -0.5f, -1)},
+        {150, 50, Vec3f(1, 0, -1)},   {100, 75, Vec3f(0, -0.5f, -1)},
     };
     for(const Case& c : cases)
     {

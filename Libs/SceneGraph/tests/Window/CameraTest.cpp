@@ -22,18 +22,14 @@ namespace
 // glFrustum / glOrtho written out, row by row.
 Matrix frustum(Real32 l, Real32 r, Real32 b, Real32 t, Real32 n, Real32 f)
 {
-    return Matrix(2 * n / (r - l), 0, (r + l) / (r - l), 0,
-                  0, 2 * n / (t - b), (t + b) / (t - b), 0,
-                  0, 0, -(f + n) / (f - n), -2 * f * n / (f - n),
-                  0, 0, -1, 0);
+    return Matrix(2 * n / (r - l), 0, (r + l) / (r - l), 0, 0, 2 * n / (t - b), (t + b) / (t - b), 0, 0, 0,
+                  -(f + n) / (f - n), -2 * f * n / (f - n), 0, 0, -1, 0);
 }
 
 Matrix ortho(Real32 l, Real32 r, Real32 b, Real32 t, Real32 n, Real32 f)
 {
-    return Matrix(2 / (r - l), 0, 0, -(r + l) / (r - l),
-                  0, 2 / (t - b), 0, -(t + b) / (t - b),
-                  0, 0, -2 / (f - n), -(f + n) / (f - n),
-                  0, 0, 0, 1);
+    return Matrix(2 / (r - l), 0, 0, -(r + l) / (r - l), 0, 2 / (t - b), 0, -(t + b) / (t - b), 0, 0, -2 / (f - n),
+                  -(f + n) / (f - n), 0, 0, 0, 1);
 }
 
 // Normalised device coordinates of a world point.
@@ -57,9 +53,9 @@ struct PerspectiveCase
 {
     const char* what;
     UInt32      fovMode;
-    Real32      aspect;  // pixel aspect
+    Real32      aspect; // pixel aspect
     UInt32      w, h;
-    Real32      sx, sy;  // expected x and y scale of the projection
+    Real32      sx, sy; // expected x and y scale of the projection
 };
 
 TEST(PerspectiveCamera, FieldOfViewModes)
@@ -101,7 +97,7 @@ TEST(PerspectiveCamera, DegenerateInputGivesTheIdentity)
     Matrix                  p;
     camera->getProjection(p, 0, 100);
     EXPECT_TRUE(nearMatrix(p, Matrix()));
-    camera->setFov(4.f);  // more than Pi
+    camera->setFov(4.f); // more than Pi
     camera->getProjection(p, 100, 100);
     EXPECT_TRUE(nearMatrix(p, Matrix()));
     EXPECT_EQ(camera->tileGetFullSize(), Vec2u(0, 0));
@@ -189,8 +185,10 @@ TEST(TileCameraDecorator, TilesShowTheirPartOfTheFullImage)
     struct
     {
         Real32 l, b, r, t;
-    } regions[] = {{0.f, 0.f, 0.5f, 1.f}, {0.5f, 0.5f, 1.f, 1.f}, {0.25f, 0.f, 0.75f, 0.5f},
-                   {0.75f, 0.5f, 1.25f, 1.5f}};  // the last reaches past the image
+    } regions[] = {{0.f, 0.f, 0.5f, 1.f},
+                   {0.5f, 0.5f, 1.f, 1.f},
+                   {0.25f, 0.f, 0.75f, 0.5f},
+                   {0.75f, 0.5f, 1.25f, 1.5f}}; // the last reaches past the image
     for(const auto& reg : regions)
     {
         SCOPED_TRACE(testing::Message() << reg.l << " " << reg.b << " " << reg.r << " " << reg.t);
@@ -228,7 +226,7 @@ TEST(ShearedStereoCameraDecorator, EyesMeetAtTheZeroParallaxDistance)
     camera->setFov(Pi / 2.f);
     camera->setNear(1.f);
     camera->setFar(100.f);
-    ShearedStereoCameraDecoratorRecPtr left = ShearedStereoCameraDecorator::create();
+    ShearedStereoCameraDecoratorRecPtr left  = ShearedStereoCameraDecorator::create();
     ShearedStereoCameraDecoratorRecPtr right = ShearedStereoCameraDecorator::create();
     for(ShearedStereoCameraDecorator* eye : {left.get(), right.get()})
     {
@@ -287,7 +285,7 @@ TEST(ProjectionCameraDecorator, TheSurfaceCornersAreTheImageCorners)
     NodeRecPtr user = makeBeacon(Matrix());
     beacon->addChild(user);
     eye->setUser(user);
-    const Vec3f heads[] = {Vec3f(0.f, 0.f, 0.f), Vec3f(0.1f, 0.05f, 0.2f), Vec3f(-0.2f, 0.f, -0.5f)};
+    const Vec3f  heads[]     = {Vec3f(0.f, 0.f, 0.f), Vec3f(0.1f, 0.05f, 0.2f), Vec3f(-0.2f, 0.f, -0.5f)};
     const Real32 expectedX[] = {-1.f, 1.f, 1.f, -1.f}, expectedY[] = {-1.f, -1.f, 1.f, 1.f};
     for(const Vec3f& head : heads)
     {

@@ -44,7 +44,7 @@ TEST(ClusterWindow, InitSaysOnceThatItRendersLocally)
     const std::string        notice = "cluster rendering not supported in this build";
     MultiDisplayWindowRecPtr first  = MultiDisplayWindow::create();
     MultiDisplayWindowRecPtr second = MultiDisplayWindow::create();
-    SceneGraphLogCapture log;
+    SceneGraphLogCapture     log;
     first->init();
     first->init();
     EXPECT_EQ(log.count(notice), 1u);

@@ -4,8 +4,8 @@
 #include "GLTestScenes.h"
 #include "GLTestSupport.h"
 
-#include "OSGDrawEnv.h"
 #include "OSGDrawable.h"
+#include "OSGDrawEnv.h"
 #include "OSGSimpleMaterial.h"
 #include "OSGSimpleStatisticsForeground.h"
 

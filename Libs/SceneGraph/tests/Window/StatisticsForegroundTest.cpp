@@ -32,7 +32,7 @@ TEST(StatisticsFormat, CodesAreReplacedByTheValue)
         const char* expected;
     } cases[] = {
         {"Draw FPS: %r.3f", 0.02, "Draw FPS: 50.000"},
-        {"Trav FPS: %r.3f", 0.0, "Trav FPS: 0.000"},  // nothing measured yet
+        {"Trav FPS: %r.3f", 0.0, "Trav FPS: 0.000"}, // nothing measured yet
         {"%r.1f fps", 0.004, "250.0 fps"},
         {" State changes: %d", 12, " State changes: 12"},
         {"Textures: %d", 2.6, "Textures: 3"},

@@ -2,8 +2,8 @@
 // coloured quads (and the nodes around cores that the scenes are made of).
 #pragma once
 
-#include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
+#include "OSGGeoProperties.h"
 #include "OSGNode.h"
 #include "OSGSimpleGeometry.h"
 #include "OSGSimpleMaterial.h"
@@ -16,12 +16,12 @@ namespace OSGTest
 inline OSG::GeometryTransitPtr makeQuadGeo(float x0, float y0, float x1, float y1, float z = 0.f)
 {
     using namespace OSG;
-    GeoPnt3fPropertyRecPtr  pos = GeoPnt3fProperty::create();
-    GeoVec3fPropertyRecPtr  nor = GeoVec3fProperty::create();
-    GeoVec2fPropertyRecPtr  tex = GeoVec2fProperty::create();
-    GeoUInt32PropertyRecPtr idx = GeoUInt32Property::create();
-    const Pnt3f corners[4] = {Pnt3f(x0, y0, z), Pnt3f(x1, y0, z), Pnt3f(x1, y1, z), Pnt3f(x0, y1, z)};
-    const Vec2f uv[4]      = {Vec2f(0.f, 0.f), Vec2f(1.f, 0.f), Vec2f(1.f, 1.f), Vec2f(0.f, 1.f)};
+    GeoPnt3fPropertyRecPtr  pos        = GeoPnt3fProperty::create();
+    GeoVec3fPropertyRecPtr  nor        = GeoVec3fProperty::create();
+    GeoVec2fPropertyRecPtr  tex        = GeoVec2fProperty::create();
+    GeoUInt32PropertyRecPtr idx        = GeoUInt32Property::create();
+    const Pnt3f             corners[4] = {Pnt3f(x0, y0, z), Pnt3f(x1, y0, z), Pnt3f(x1, y1, z), Pnt3f(x0, y1, z)};
+    const Vec2f             uv[4]      = {Vec2f(0.f, 0.f), Vec2f(1.f, 0.f), Vec2f(1.f, 1.f), Vec2f(0.f, 1.f)};
     for(int i = 0; i < 4; ++i)
     {
         pos->push_back(corners[i]);

@@ -7,9 +7,9 @@
 
 #include "OSGChangeList.h"
 #include "OSGDrawEnv.h"
-#include "OSGGL.h"
 #include "OSGGeometry.h"
 #include "OSGGeometryGL.h"
+#include "OSGGL.h"
 #include "OSGGroup.h"
 #include "OSGHeadlessWindow.h"
 #include "OSGImage.h"
@@ -46,8 +46,7 @@ inline RGBA readPixel(int x, int y)
 // Whether every channel of `px` lies within `tolerance` of (r, g, b).
 inline bool near(const RGBA& px, int r, int g, int b, int tolerance = 8)
 {
-    return std::abs(px[0] - r) <= tolerance && std::abs(px[1] - g) <= tolerance &&
-           std::abs(px[2] - b) <= tolerance;
+    return std::abs(px[0] - r) <= tolerance && std::abs(px[1] - g) <= tolerance && std::abs(px[2] - b) <= tolerance;
 }
 
 inline ::testing::AssertionResult pixelIs(int x, int y, int r, int g, int b, int tolerance = 8)
@@ -55,9 +54,8 @@ inline ::testing::AssertionResult pixelIs(int x, int y, int r, int g, int b, int
     const RGBA px = readPixel(x, y);
     if(near(px, r, g, b, tolerance))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is (" << int(px[0]) << ", "
-                                         << int(px[1]) << ", " << int(px[2]) << "), expected (" << r << ", " << g
-                                         << ", " << b << ")";
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is (" << int(px[0]) << ", " << int(px[1])
+                                         << ", " << int(px[2]) << "), expected (" << r << ", " << g << ", " << b << ")";
 }
 
 typedef std::array<int, 3> RGB;

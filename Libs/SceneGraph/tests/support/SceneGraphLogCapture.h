@@ -41,9 +41,9 @@ class SceneGraphLogCapture
     // How many pieces contain `text`.
     std::size_t count(const std::string& text) const
     {
-        return static_cast<std::size_t>(std::count_if(_pieces.begin(), _pieces.end(), [&text](const std::string& piece) {
-            return piece.find(text) != std::string::npos;
-        }));
+        return static_cast<std::size_t>(
+            std::count_if(_pieces.begin(), _pieces.end(),
+                          [&text](const std::string& piece) { return piece.find(text) != std::string::npos; }));
     }
 
     bool contains(const std::string& text) const { return count(text) > 0; }

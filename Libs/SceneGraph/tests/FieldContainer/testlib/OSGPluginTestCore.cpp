@@ -1,8 +1,9 @@
 #include "OSGPluginTestCore.h"
 
 // Phases seen by the type's init method, readable by the tests through dlsym.
-extern "C" {
-__attribute__((visibility("default"))) unsigned int osgPluginTestCorePhases = 0;
+extern "C"
+{
+    __attribute__((visibility("default"))) unsigned int osgPluginTestCorePhases = 0;
 }
 
 namespace OSG

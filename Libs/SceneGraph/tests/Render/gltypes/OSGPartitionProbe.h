@@ -13,7 +13,7 @@ namespace OSG
 class PartitionProbe : public PartitionProbeBase
 {
   public:
-    typedef PartitionProbeBase Inherited;
+    typedef PartitionProbeBase                                             Inherited;
     typedef std::function<Action::ResultE(PartitionProbe*, RenderAction*)> Hook;
 
     static Hook enterHook;
