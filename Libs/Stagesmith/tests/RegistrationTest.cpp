@@ -7,6 +7,8 @@
 
 #include "OSGBlendSeparateChunk.h"
 #include "OSGCamerasAttachment.h"
+#include "OSGColorMappingStage.h"
+#include "OSGColorMappingStageData.h"
 #include "OSGDMLightChunk.h"
 #include "OSGFieldContainerFactory.h"
 #include "OSGFieldDescription.h"
@@ -130,6 +132,13 @@ TEST(Registration, FieldsTakeTheIdsAfterTheirParentsWithExternalDescriptions)
     EXPECT_EQ(LastVisibleTimeTrackingGroup::NextFieldMask, 0x20u);
     EXPECT_EQ(BlendSeparateChunk::AlphaEquationFieldMask, 0x4000u);
     EXPECT_EQ(BlendSeparateChunk::NextFieldMask, 0x8000u);
+    EXPECT_EQ(ColorMappingStage::BufferFormatFieldMask, 0x200u);
+    EXPECT_EQ(ColorMappingStage::EnableReadBackFieldMask, 0x4000000u);
+    EXPECT_EQ(ColorMappingStage::UseExternalRenderTargetResolutionFieldMask, 0x40000000u);
+    EXPECT_EQ(ColorMappingStage::NextFieldMask, 0x80000000u);
+    EXPECT_EQ(ColorMappingStageData::ColorMappingMaterialFieldMask, 0x20u);
+    EXPECT_EQ(ColorMappingStageData::GBufferShaderFieldMask, 0x1000u);
+    EXPECT_EQ(ColorMappingStageData::NextFieldMask, 0x2000u);
 }
 
 TEST(Registration, DescriptionsCarryTheirDocumentation)
@@ -144,6 +153,7 @@ TEST(Registration, DescriptionsCarryTheirDocumentation)
     EXPECT_EQ(DMLightChunk::getClassType().getDocumentation(), "Based on OSGDSLightChunk.\n");
     EXPECT_EQ(LastVisibleTimeTrackingGroup::getClassType().getDocumentation(), "");
     EXPECT_EQ(BlendSeparateChunk::getClassType().getDocumentation(), "");
+    EXPECT_EQ(ColorMappingStageData::getClassType().getDocumentation(), "Data use for rendering\n");
 
     EXPECT_EQ(CamerasAttachment::getClassType().getFieldDesc("cameras")->getDocumentation(), "");
     EXPECT_EQ(FilenameAttachment::getClassType().getFieldDesc("filename")->getDocumentation(), "");
@@ -171,8 +181,10 @@ TEST(Registration, ContainersAreCreatedByTypeNameAndThroughTheExportedCreateFunc
     FilenameAttachmentRecPtr           filename = FilenameAttachmentBase::create();
     CamerasAttachmentRecPtr            cameras  = CamerasAttachmentBase::create();
     LastVisibleTimeTrackingGroupRecPtr tracking = LastVisibleTimeTrackingGroupBase::create();
+    ColorMappingStageRecPtr            mapping  = ColorMappingStageBase::create();
+    ColorMappingStageDataRecPtr        data     = ColorMappingStageDataBase::createLocal();
     for(FieldContainer* fc :
-        std::vector<FieldContainer*>{forward, testing, invar, blend, light, filename, cameras, tracking})
+        std::vector<FieldContainer*>{forward, testing, invar, blend, light, filename, cameras, tracking, mapping, data})
         EXPECT_NE(fc, nullptr);
     EXPECT_EQ(&forward->getType(), &ForwardStage::getClassType());
     EXPECT_EQ(ForwardStageBase::getClassTypeId(), ForwardStage::getClassType().getId());
@@ -208,6 +220,17 @@ TEST(Registration, ChunkClassesAndExtensionsAreRegistered)
         ASSERT_NE(ext.first, UInt32(Window::invalidExtensionID)) << ext.second;
         EXPECT_EQ(Window::getRegisteredExtensionName(ext.first), ext.second);
     }
+    const std::pair<UInt32, const char*> colorMappingExtensions[] = {
+        {ColorMappingStage::_uiFramebufferObjectExt, "GL_EXT_framebuffer_object"},
+        {ColorMappingStage::_uiFramebufferBlitExt, "GL_EXT_framebuffer_blit"}};
+    for(const auto& ext : colorMappingExtensions)
+    {
+        ASSERT_NE(ext.first, UInt32(Window::invalidExtensionID)) << ext.second;
+        EXPECT_EQ(Window::getRegisteredExtensionName(ext.first), ext.second);
+    }
+    for(UInt32 func : {ColorMappingStage::_uiFuncDrawBuffers, ColorMappingStage::_uiFuncBindFramebuffer,
+                       ColorMappingStage::_uiFuncBlitFramebuffer})
+        EXPECT_NE(func, UInt32(Window::invalidFunctionID));
     for(UInt32 func : {BlendSeparateChunk::_funcBlendColor, BlendSeparateChunk::_funcBlendEquation,
                        BlendSeparateChunk::_funcBlendEquationExt, BlendSeparateChunk::_funcBlendFuncSeparateExt,
                        BlendSeparateChunk::_funcBlendEquationSeparateExt})
@@ -217,8 +240,9 @@ TEST(Registration, ChunkClassesAndExtensionsAreRegistered)
 TEST(Registration, DumpWritesOneLineNamingTheType)
 {
     FieldContainerRecPtr containers[] = {
-        CamerasAttachment::create(), FilenameAttachment::create(), ForwardStage::create(),      TestingStage::create(),
-        DMLightChunk::create(),      InvariantTransform::create(), BlendSeparateChunk::create()};
+        CamerasAttachment::create(),  FilenameAttachment::create(), ForwardStage::create(),
+        TestingStage::create(),       DMLightChunk::create(),       InvariantTransform::create(),
+        BlendSeparateChunk::create(), ColorMappingStage::create(),  ColorMappingStageData::create()};
     for(FieldContainer* fc : containers)
     {
         OSGTest::SceneGraphLogCapture log(LOG_LOG);

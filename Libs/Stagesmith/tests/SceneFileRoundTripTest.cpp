@@ -8,6 +8,8 @@
 #include "OSGBlendSeparateChunk.h"
 #include "OSGCamerasAttachment.h"
 #include "OSGChunkMaterial.h"
+#include "OSGColorMappingStage.h"
+#include "OSGColorMappingStageData.h"
 #include "OSGDMLightChunk.h"
 #include "OSGFilenameAttachment.h"
 #include "OSGForwardStage.h"
@@ -19,6 +21,7 @@
 #include "OSGSimpleStatisticsForeground.h"
 #include "OSGSolidBackground.h"
 #include "OSGTestingStage.h"
+#include "OSGTextureObjChunk.h"
 #include "OSGTransform.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +99,26 @@ NodeTransitPtr makeScene()
     MaterialGroupRecPtr materialGroup = MaterialGroup::create();
     materialGroup->setMaterial(material);
     root->addChild(makeNodeWith(materialGroup.get()));
+
+    ColorMappingStageRecPtr colorMapping = ColorMappingStage::create();
+    colorMapping->setShaderPath("/usr/share/vyr/shader/");
+    colorMapping->setColorMappingMin(-2.5f);
+    colorMapping->setInvColorMappingSpan(0.25f);
+    colorMapping->setColorMappingBanding(true);
+    colorMapping->setColorMappingNumBands(4);
+    colorMapping->setUpdateGBuffer(false);
+    colorMapping->editColorMappedAttribute() = "TexCoord3";
+    colorMapping->editColorMappedComponent() = "w";
+    TextureObjChunkRecPtr colorMap           = TextureObjChunk::create();
+    colorMapping->setColorMapTexture(colorMap);
+    root->addChild(makeNodeWith(colorMapping.get()));
+
+    // Stage data is no node core; the cameras attachment holds any container.
+    ColorMappingStageDataRecPtr data = ColorMappingStageData::create();
+    data->setWidth(640);
+    data->setHeight(480);
+    data->setColorMappingMaterial(material);
+    cameras->pushToCameras(data);
     return root;
 }
 
