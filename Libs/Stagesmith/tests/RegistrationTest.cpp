@@ -7,6 +7,8 @@
 
 #include "OSGBlendSeparateChunk.h"
 #include "OSGCamerasAttachment.h"
+#include "OSGColorLensStage.h"
+#include "OSGColorLensStageData.h"
 #include "OSGColorMappingStage.h"
 #include "OSGColorMappingStageData.h"
 #include "OSGDMLightChunk.h"
@@ -91,6 +93,7 @@ TEST(Registration, PointerTypesAndPointerFieldTypesExistWhereTheDescriptionAsksF
     EXPECT_EQ(SFUnrecCamerasAttachmentPtr::getClassType().getName(), "SFUnrecCamerasAttachmentPtr");
     EXPECT_EQ(SFWeakFilenameAttachmentPtr::getClassType().getName(), "SFWeakFilenameAttachmentPtr");
     EXPECT_EQ(MFUnrefdBlendSeparateChunkPtr::getClassType().getName(), "MFUnrefdBlendSeparateChunkPtr");
+    EXPECT_EQ(SFWeakColorLensStagePtr::getClassType().getName(), "SFWeakColorLensStagePtr");
     EXPECT_EQ(&FieldTraits<ForwardStage*>::getType(), TypeFactory::the()->findType("ForwardStagePtr"));
 }
 
@@ -139,6 +142,11 @@ TEST(Registration, FieldsTakeTheIdsAfterTheirParentsWithExternalDescriptions)
     EXPECT_EQ(ColorMappingStageData::ColorMappingMaterialFieldMask, 0x20u);
     EXPECT_EQ(ColorMappingStageData::GBufferShaderFieldMask, 0x1000u);
     EXPECT_EQ(ColorMappingStageData::NextFieldMask, 0x2000u);
+    EXPECT_EQ(ColorLensStage::GBufferFieldMask, 0x200u);
+    EXPECT_EQ(ColorLensStage::PixelFormatsFieldMask, 0x1000u);
+    EXPECT_EQ(ColorLensStage::UseOwnPostProcessingStageFieldMask, 0x10000u);
+    EXPECT_EQ(ColorLensStage::NextFieldMask, 0x20000u);
+    EXPECT_EQ(ColorLensStageData::NextFieldMask, StageData::NextFieldMask);
 }
 
 TEST(Registration, DescriptionsCarryTheirDocumentation)

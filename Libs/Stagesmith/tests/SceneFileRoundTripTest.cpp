@@ -8,6 +8,8 @@
 #include "OSGBlendSeparateChunk.h"
 #include "OSGCamerasAttachment.h"
 #include "OSGChunkMaterial.h"
+#include "OSGColorLensStage.h"
+#include "OSGColorLensStageData.h"
 #include "OSGColorMappingStage.h"
 #include "OSGColorMappingStageData.h"
 #include "OSGDMLightChunk.h"
@@ -119,6 +121,17 @@ NodeTransitPtr makeScene()
     data->setHeight(480);
     data->setColorMappingMaterial(material);
     cameras->pushToCameras(data);
+    cameras->pushToCameras(ColorLensStageDataRecPtr(ColorLensStageData::create()));
+
+    ColorLensStageRecPtr lens = ColorLensStage::create();
+    lens->setBackground(background);
+    lens->setCamera(camera);
+    lens->editMFPixelFormats()->push_back(GL_RGBA32F);
+    lens->editMFPixelFormats()->push_back(GL_RGBA8);
+    lens->setScale(0.5f);
+    lens->setDefaultShaderProgramPath("/usr/share/vyr/shader/");
+    lens->setUseOwnPostProcessingStage(false);
+    root->addChild(makeNodeWith(lens.get()));
     return root;
 }
 

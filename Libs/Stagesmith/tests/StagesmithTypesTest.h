@@ -64,6 +64,14 @@ inline const std::vector<TypeRow>& stagesmithTypes()
           "gBufferRenderTarget", "gBufferMaterial", "gBufferShader"},
          5,
          13},
+        {"ColorLensStage",
+         "Stage",
+         true,
+         {"gBuffer", "background", "camera", "pixelFormats", "scale", "shaderProgram", "defaultShaderProgramPath",
+          "useOwnPostProcessingStage"},
+         9,
+         17},
+        {"ColorLensStageData", "StageData", false, {}, 5, 5},
     };
     return rows;
 }
