@@ -203,6 +203,20 @@ TEST_F(ColorLensStageGLTest, FiveTargetsMakeAGridOfFourColumnsAndTwoRows)
     EXPECT_TRUE(pixelIs(56, 16, 255, 0, 0)) << "colour, the fourth target";
 }
 
+TEST_F(ColorLensStageGLTest, AViewportAwayFromTheWindowsCornerFillsItsGBufferAndItsOwnTiles)
+{
+    viewport->setSize(0.5f, 0.f, 1.f, 1.f);
+    addTargets({"COLOR"});
+    render();
+    EXPECT_EQ(stage->getGBuffer()->getWidth(), 32);
+    const std::vector<float> nearLeft = texel("COLOR_SLOT", 3, 32);
+    ASSERT_EQ(nearLeft.size(), 4u);
+    EXPECT_NEAR(nearLeft[0], 1.f, 1e-3f) << "the scene fills the whole G-buffer";
+    EXPECT_NEAR(nearLeft[1], 0.f, 1e-3f);
+    EXPECT_TRUE(pixelIs(48, 32, 255, 0, 0)) << "the tile lies in the viewport";
+    EXPECT_TRUE(pixelIs(34, 2, 51, 51, 51));
+}
+
 TEST_F(ColorLensStageGLTest, WithoutTargetsTheSubtreeIsRenderedAsBeneathAGroup)
 {
     render();
