@@ -213,6 +213,9 @@ UInt32 handleGL(ShaderProgramChunk* chunk, DrawEnv* env, UInt32 osgId, Window::G
         glDeleteProgram(old);
     }
     const GLuint program = buildProgram(chunk, win);
+    // A new program may carry the name of one of an earlier context of this window, whose
+    // uniform locations are not its own.
+    forgetLocations(win, program);
     win->setGLObjectId(osgId, program);
     return 0;
 }

@@ -1,7 +1,8 @@
 // Shader programs drawn through the draw env: uniforms reach the program, defines go
 // after a leading #version, a variable chunk sets uniforms of whatever program is in
-// force, and a broken program or a context without GLSL leaves fixed function (the
-// material's colour) with the reason logged once.
+// force, a program of a new context finds its own uniforms, and a broken program or a
+// context without GLSL leaves fixed function (the material's colour) with the reason
+// logged once.
 #include "GLTestScenes.h"
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
@@ -121,6 +122,33 @@ TEST_F(ShaderGLTest, AVariableChunkSetsUniformsOfTheProgramInForce)
     StateRecPtr state = stateWith(shl, vars);
     draw(state);
     EXPECT_TRUE(pixelIs(32, 32, 0, 0, 0));
+}
+
+TEST_F(ShaderGLTest, AProgramOfANewContextLooksItsUniformsUpAgain)
+{
+    // The first context's program has "color" behind another uniform.
+    SimpleSHLChunkRecPtr first = SimpleSHLChunk::create();
+    first->setVertexProgram(vertexText);
+    first->setFragmentProgram("#version 120\n"
+                              "uniform vec4 base;\n"
+                              "uniform vec4 color;\n"
+                              "void main() { gl_FragColor = color + base; }\n");
+    first->addUniformVariable("base", Vec4f(0.f, 0.f, 0.f, 0.f));
+    first->addUniformVariable("color", Vec4f(0.f, 0.f, 1.f, 1.f));
+    StateRecPtr firstState = stateWith(first);
+    draw(firstState);
+    ASSERT_TRUE(pixelIs(32, 32, 0, 0, 255));
+
+    // A new context names its first program as the old one did; "color" lies elsewhere in it.
+    window->terminate();
+    window->init();
+    window->activate();
+    glViewport(0, 0, Size, Size);
+    clear(0.f, 0.f, 0.f);
+    SimpleSHLChunkRecPtr second      = colourProgram(Color4f(1.f, 0.f, 0.f, 1.f));
+    StateRecPtr          secondState = stateWith(second);
+    draw(secondState);
+    EXPECT_TRUE(pixelIs(32, 32, 255, 0, 0));
 }
 
 TEST_F(ShaderGLTest, AProgramThatDoesNotCompileLeavesFixedFunctionAndIsLoggedOnce)
