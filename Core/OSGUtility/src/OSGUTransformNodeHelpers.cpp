@@ -4,6 +4,7 @@
 #include "Logger.h"
 #include "NodeAddChild.h"
 #include "NodeReparent.h"
+#include "NodeTreeChecks.h"
 #include "OSGSwitch.h"
 
 namespace OSGU {
@@ -40,6 +41,11 @@ OSG::Node* findOrInsertTransformNode(OSG::Node* node, IOSGModel* model)
     if (coreIs(parent, OSG::Transform::getClassType()) && parent->getNChildren() == 1)
         return parent;
 
+    if (MODCMD::isLayoutNode(*model, node)) {
+        VLOG_WARN << "OSGU::findOrInsertTransformNode: The node belongs to the model's fixed layout; no transform "
+                     "node is put above it.";
+        return nullptr;
+    }
     OSG::NodeRecPtr inserted = OSG::Node::create();
     inserted->setCore(OSG::Transform::create());
     MODCMD::executeNodeAddChild(model, parent, inserted);

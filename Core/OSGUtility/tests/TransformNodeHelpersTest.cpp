@@ -45,6 +45,9 @@ TEST_F(TransformNodeHelpers, TransformCores)
     EXPECT_EQ(OSGU::findOrInsertTransformNode(moved, model.get()), moved.get());
     EXPECT_EQ(OSGU::findOrInsertTransformNode(nodeWith(OSG::Group::create(), nullptr, "loose"), model.get()), nullptr);
     EXPECT_EQ(OSGU::findOrInsertTransformNode(nullptr, model.get()), nullptr);
+    // A layout node stays where the model finds it: nothing is inserted above BEACONS.
+    EXPECT_EQ(OSGU::findOrInsertTransformNode(model->getBeaconsNode(), model.get()), nullptr);
+    EXPECT_EQ(model->getUndoStack()->count(), 0);
 }
 
 TEST_F(TransformNodeHelpers, AParentTransformWithOneChildIsUsed)

@@ -145,6 +145,38 @@ TEST_F(LoadSaveScene, ReplacingLoadResetsTheSceneAndUndoBringsItBack)
     EXPECT_EQ(tree(), before);
 }
 
+// FILE_ROOT may hold more than SCENE and PLUGIN_DATA: the fresh scene takes the old one's place, and
+// undo gives back FILE_ROOT's child order, the layout references and the selection.
+TEST_F(LoadSaveScene, ReplacingLoadKeepsFileRootsChildOrder)
+{
+    OSG::NodeRecPtr fileRoot = model->getFileRootNode();
+    OSG::NodeRecPtr extra = makeNamedGroup("extra", fileRoot); // SCENE, PLUGIN_DATA, extra
+    fileRoot->subChild(model->getPluginDataNode());
+    fileRoot->addChild(model->getPluginDataNode()); // SCENE, extra, PLUGIN_DATA
+    OSG::NodeRecPtr picked = makeNamedGroup("picked", model->getSceneNode());
+    SetOfNodes selection;
+    selection.insert(picked);
+    model->setSelectedNodes(selection);
+    const OSG::NodeRecPtr oldScene = model->getSceneNode(), oldBeacons = model->getBeaconsNode();
+    const std::string before = tree();
+
+    early()->setReadResult(makeNamedGroup("teapot"));
+    load("teapot.dup", true);
+    EXPECT_EQ(fileRoot->getChild(0), model->getSceneNode());
+    EXPECT_EQ(fileRoot->getChild(1), extra);
+    const std::string after = tree();
+    for (int round = 0; round < 2; ++round) {
+        stack()->undo();
+        EXPECT_EQ(tree(), before);
+        EXPECT_EQ(model->getSceneNode(), oldScene);
+        EXPECT_EQ(model->getBeaconsNode(), oldBeacons);
+        EXPECT_EQ(model->getSelectedNodes().size(), 1u);
+        stack()->redo();
+        EXPECT_EQ(tree(), after);
+        EXPECT_EQ(model->getBeaconsNode()->getParent(), model->getSceneNode());
+    }
+}
+
 TEST_F(LoadSaveScene, FailedLoadLeavesSceneAndHistoryAlone)
 {
     makeNamedGroup("keep", model->getSceneNode());

@@ -6,6 +6,7 @@
 #include "OSGThread.h"
 #include "OSGUNodeHelpers.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace MODCMD {
@@ -113,27 +114,23 @@ bool LoadScene::replaceScene(IOSGModel& model)
 {
     OSG::NodeRecPtr fileRoot = model.getFileRootNode();
     m_replacedScene = model.getSceneNode();
-    m_replacedSceneIndex = fileRoot ? fileRoot->findChild(m_replacedScene) : -1;
+    m_replacedSelection = model.getSelectedNodes();
+    m_fileRootChildren = childrenOf(fileRoot);
     if (m_freshScene) {
         model.clearSelectedNodes();
-        restoreScene(model, m_freshScene, m_replacedSceneIndex);
-        return true;
-    }
-    if (!model.resetScene()) {
+        model.setScene(m_freshScene, false);
+    } else if (model.resetScene()) {
+        m_freshScene = model.getSceneNode();
+    } else {
         VLOG_ERROR << "LoadScene::applyRedoChanges: The scene could not be reset; nothing loaded.";
         return false;
     }
-    m_freshScene = model.getSceneNode();
+    // The fresh scene takes the replaced one's place; the other children of FILE_ROOT keep theirs,
+    // so every redo gives the same order and undo can give back the one before.
+    std::vector<OSG::NodeRecPtr> order = m_fileRootChildren;
+    std::replace(order.begin(), order.end(), m_replacedScene, m_freshScene);
+    setChildOrder(fileRoot, order);
     return true;
-}
-
-void LoadScene::restoreScene(IOSGModel& model, OSG::NodeRecPtr scene, OSG::Int32 index)
-{
-    model.setScene(scene, false);
-    if (OSG::NodeRecPtr fileRoot = model.getFileRootNode()) {
-        fileRoot->subChild(scene);
-        insertChildAt(fileRoot, scene, index);
-    }
 }
 
 void LoadScene::collectMergeLists()
@@ -188,8 +185,11 @@ void LoadScene::applyUndoChanges()
     } else if (m_loadedNode && scene && m_loadedNode->getParent() == scene) {
         scene->subChild(m_loadedNode);
     }
-    if (m_replace && m_replacedScene)
-        restoreScene(*model, m_replacedScene, m_replacedSceneIndex);
+    if (m_replace && m_replacedScene) {
+        model->setScene(m_replacedScene, false);
+        setChildOrder(model->getFileRootNode(), m_fileRootChildren);
+        model->setSelectedNodes(m_replacedSelection);
+    }
     OSG::commitChanges();
     postSceneLoaded();
 }

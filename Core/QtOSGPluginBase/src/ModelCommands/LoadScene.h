@@ -10,11 +10,14 @@
 // so commands that follow on the undo stack keep finding their nodes. Undo takes out what the load
 // placed and brings back what it replaced (the previous scene, the former plug-in data). A load
 // that finds no reader or reads nothing is logged and dropped by the model: the scene and the undo
-// history stay as they are, and no event is posted.
+// history stay as they are, and no event is posted. A replacing load puts the fresh scene in the old
+// one's place among FILE_ROOT's children; its undo gives back FILE_ROOT's child order and the
+// selection as they were.
 
 #include "ModelCommand.h"
 
 #include "OSGNode.h"
+#include "SetOfNodes.h"
 
 #include <string>
 #include <vector>
@@ -44,8 +47,6 @@ private:
     OSG::NodeRecPtr readFile(IOSGModel& model);
     // Puts a fresh scene (the same one on every redo) in place of the model's scene.
     bool replaceScene(IOSGModel& model);
-    // Makes `scene` the model's scene again, at the given place among FILE_ROOT's children.
-    void restoreScene(IOSGModel& model, OSG::NodeRecPtr scene, OSG::Int32 index);
     void place(IOSGModel& model);
     void collectMergeLists();
     void postSceneLoaded();
@@ -60,9 +61,11 @@ private:
     std::vector<OSG::NodeRecPtr> m_pluginDataNodes;
     // The plug-in data a merge took out of the model (rebuilt by every redo).
     std::vector<OSG::NodeRecPtr> m_replacedPluginDataNodes;
-    // For replace: the scene the load replaced, its place under FILE_ROOT, and the fresh scene.
+    // For replace: the scene the load replaced, FILE_ROOT's children and the selection before it,
+    // and the fresh scene.
     OSG::NodeRecPtr m_replacedScene;
-    OSG::Int32 m_replacedSceneIndex = -1;
+    std::vector<OSG::NodeRecPtr> m_fileRootChildren;
+    SetOfNodes m_replacedSelection;
     OSG::NodeRecPtr m_freshScene;
 };
 

@@ -68,6 +68,16 @@ bool ModelCommand::prepare()
     return true;
 }
 
+bool ModelCommand::postContentChanged()
+{
+    return postModelEvents({ModelEvent::initKind0(0)});
+}
+
+bool ModelCommand::postSelectionChanged()
+{
+    return postModelEvents({ModelEvent::initKind2()});
+}
+
 bool ModelCommand::postModelEvents(std::initializer_list<ModelEvent> events)
 {
     std::shared_ptr<IOSGModel> model = getModel();

@@ -41,6 +41,10 @@ protected:
     // Stamps the events with the model's identifier and posts them in order through the model's
     // event system; false (nothing posted) without model or event system.
     bool postModelEvents(std::initializer_list<ModelEvent> events);
+    // One event of kind 0 (value 0): for commands that change the scene but not the selection.
+    bool postContentChanged();
+    // One event of kind 2: for commands that change only the selection.
+    bool postSelectionChanged();
 
 private:
     std::weak_ptr<IOSGModel> m_model;

@@ -1,5 +1,6 @@
 #include "NodeAddChild.h"
 
+#include "ExecuteCommand.h"
 #include "IOSGModel.h"
 #include "Logger.h"
 #include "NodeTreeChecks.h"
@@ -39,6 +40,8 @@ bool NodeAddChild::prepare()
         VLOG_WARN << "NodeAddChild::prepare: The parent or the child is missing; nothing to add.";
         return false;
     }
+    if (refuseLayoutNode(getModel().get(), m_child, "NodeAddChild::prepare", "moved"))
+        return false;
     if (isSelfOrAncestor(m_child, m_parent)) {
         VLOG_WARN << "NodeAddChild::prepare: The child is the parent or one of its ancestors.";
         return false;
@@ -66,28 +69,15 @@ void NodeAddChild::applyUndoChanges()
 {
     if (!m_child || !m_parent || m_child->getParent() != m_parent)
         return;
-    m_parent->subChild(m_child);
-    if (m_formerParent)
-        insertChildAt(m_formerParent, m_child, m_formerIndex);
-}
-
-bool NodeAddChild::afterRedo()
-{
-    return postModelEvents({ModelEvent::initKind0(0)});
-}
-
-bool NodeAddChild::afterUndo()
-{
-    return postModelEvents({ModelEvent::initKind0(0)});
+    if (!m_formerParent)
+        m_parent->subChild(m_child);
+    else
+        returnChild(m_formerParent, m_child, m_formerIndex, "NodeAddChild::applyUndoChanges");
 }
 
 bool executeNodeAddChild(IOSGModel* model, OSG::Node* parent, OSG::NodeRecPtr child)
 {
-    if (!model) {
-        VLOG_ERROR << "MODCMD::executeNodeAddChild: Invalid model.";
-        return false;
-    }
-    return model->executeCommand(new NodeAddChild(parent, std::move(child)));
+    return executeNew<NodeAddChild>(model, "executeNodeAddChild", parent, std::move(child));
 }
 
 } // namespace MODCMD

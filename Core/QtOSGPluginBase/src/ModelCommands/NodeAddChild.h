@@ -1,10 +1,12 @@
 #pragma once
 // Hangs a node under a parent as its last child, undoably. A child that had a parent is put back
 // there, at its former place, on undo. Posts one model event of kind 0 after redo and undo. The
-// model refuses (logged) a command without parent or child, or one that would hang a node below
-// itself, so it leaves no empty step in the undo history.
+// model refuses (logged) a command without parent or child, one that would hang a node below
+// itself, and one that would move a node of the model's fixed layout, so it leaves no empty step in
+// the undo history. An undo that finds the former parent below the child leaves the child where it
+// is (logged) rather than dropping it from the tree.
 
-#include "ModelCommand.h"
+#include "ContentChangeCommand.h"
 
 #include "OSGNode.h"
 
@@ -12,7 +14,7 @@ class IOSGModel;
 
 namespace MODCMD {
 
-class NodeAddChild : public ModelCommand
+class NodeAddChild : public ContentChangeCommand
 {
 public:
     NodeAddChild();
@@ -22,9 +24,6 @@ public:
     bool prepare() override;
     void applyRedoChanges() override;
     void applyUndoChanges() override;
-    // Kind 0 only; false without model or event system.
-    bool afterRedo() override;
-    bool afterUndo() override;
 
     virtual void setParent(OSG::NodeRecPtr parent);
     virtual void setChild(OSG::NodeRecPtr child);

@@ -1,5 +1,6 @@
 #include "NodeReparent.h"
 
+#include "ExecuteCommand.h"
 #include "IOSGModel.h"
 #include "Logger.h"
 #include "NodeTreeChecks.h"
@@ -51,6 +52,10 @@ bool NodeReparent::prepare()
         VLOG_WARN << "NodeReparent::prepare: Invalid new parent.";
         return false;
     }
+    std::shared_ptr<IOSGModel> model = getModel();
+    for (const OSG::NodeRecPtr& node : m_nodes)
+        if (refuseLayoutNode(model.get(), node, "NodeReparent::prepare", "moved"))
+            return false;
     for (const OSG::NodeRecPtr& node : m_nodes)
         if (node && node->getParent() && !isSelfOrAncestor(node, m_newParent))
             return true;
@@ -66,6 +71,7 @@ void NodeReparent::applyRedoChanges()
         VLOG_WARN << "NodeReparent::applyRedoChanges: Invalid new parent.";
         return;
     }
+    std::shared_ptr<IOSGModel> model = getModel();
     for (std::size_t i = 0; i < m_nodes.size(); ++i) {
         OSG::Node* node = m_nodes[i];
         OSG::Node* parent = node ? node->getParent() : nullptr;
@@ -73,6 +79,8 @@ void NodeReparent::applyRedoChanges()
             VLOG_WARN << "NodeReparent::applyRedoChanges: Getting ParentNode during Drag and Drop failed";
             continue;
         }
+        if (refuseLayoutNode(model.get(), node, "NodeReparent::applyRedoChanges", "moved"))
+            continue;
         if (isSelfOrAncestor(node, m_newParent)) {
             VLOG_WARN << "NodeReparent::applyRedoChanges: A node cannot be moved below itself.";
             continue;
@@ -93,20 +101,14 @@ void NodeReparent::applyUndoChanges()
             VLOG_WARN << "NodeReparent::applyUndoChanges: Getting currentNode failed during undo()-command (DragDrop)";
             continue;
         }
-        if (!m_formerParents[i] || node->getParent() != m_newParent)
-            continue;
-        m_newParent->subChild(node);
-        insertChildAt(m_formerParents[i], node, m_formerIndices[i]);
+        if (m_formerParents[i] && node->getParent() == m_newParent)
+            returnChild(m_formerParents[i], node, m_formerIndices[i], "NodeReparent::applyUndoChanges");
     }
 }
 
 bool executeNodeReparent(IOSGModel* model, OSG::NodeRecPtr newParent, std::vector<OSG::NodeRecPtr> nodes)
 {
-    if (!model) {
-        VLOG_ERROR << "MODCMD::executeNodeReparent: Invalid model.";
-        return false;
-    }
-    return model->executeCommand(new NodeReparent(std::move(newParent), std::move(nodes)));
+    return executeNew<NodeReparent>(model, "executeNodeReparent", std::move(newParent), std::move(nodes));
 }
 
 } // namespace MODCMD

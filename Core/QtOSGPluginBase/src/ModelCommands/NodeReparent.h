@@ -1,7 +1,9 @@
 #pragma once
 // Moves nodes, in order, under a new parent as its last children, undoably (the scene tree's
 // drag-and-drop move). Undo puts every node back under its former parent at its former place. The
-// model refuses (logged) a command without new parent or without any node that can be moved.
+// model refuses (logged) a command without new parent, without any node that can be moved, or with a
+// node of the model's fixed layout among its nodes. An undo that finds a former parent below its node
+// leaves the node where it is (logged) rather than dropping it from the tree.
 
 #include "ModelCommand.h"
 

@@ -1,5 +1,9 @@
 #include "NodeTreeChecks.h"
 
+#include "IOSGModel.h"
+#include "Logger.h"
+#include "OSGUNodeHelpers.h"
+
 namespace MODCMD {
 
 bool isSelfOrAncestor(const OSG::Node* node, const OSG::Node* other)
@@ -16,6 +20,75 @@ void insertChildAt(OSG::Node* parent, OSG::Node* child, OSG::Int32 index)
         parent->insertChild(static_cast<OSG::UInt32>(index), child);
     else
         parent->addChild(child);
+}
+
+bool returnChild(OSG::Node* parent, OSG::Node* child, OSG::Int32 index, const char* who)
+{
+    if (!parent || !child)
+        return false;
+    if (isSelfOrAncestor(child, parent)) {
+        VLOG_WARN << who << ": The node's former parent now lies below it; the node stays where it is.";
+        return false;
+    }
+    if (OSG::Node* current = child->getParent())
+        current->subChild(child);
+    insertChildAt(parent, child, index);
+    return true;
+}
+
+void setChildOrder(OSG::Node* parent, const std::vector<OSG::NodeRecPtr>& children)
+{
+    if (!parent)
+        return;
+    OSG::UInt32 place = 0;
+    for (const OSG::NodeRecPtr& child : children) {
+        if (!child || isSelfOrAncestor(child, parent))
+            continue;
+        if (place < parent->getNChildren() && parent->getChild(place) == child) {
+            ++place;
+            continue;
+        }
+        if (OSG::Node* current = child->getParent())
+            current->subChild(child);
+        insertChildAt(parent, child, static_cast<OSG::Int32>(place++));
+    }
+}
+
+std::vector<OSG::NodeRecPtr> childrenOf(const OSG::Node* node)
+{
+    std::vector<OSG::NodeRecPtr> children;
+    if (node)
+        for (OSG::UInt32 i = 0; i < node->getNChildren(); ++i)
+            children.push_back(node->getChild(i));
+    return children;
+}
+
+OSG::NodeRecPtr camerasNode(IOSGModel& model)
+{
+    return OSGU::findNodeByName(model.getSceneNode(), model.getCamerasNodeName(), false);
+}
+
+bool isLayoutNode(IOSGModel& model, const OSG::Node* node)
+{
+    if (!node)
+        return false;
+    const OSG::NodeRecPtr layout[] = {model.getRootNode(),       model.getStagesNode(),  model.getRenderRootNode(),
+                                      model.getAppearanceNode(), model.getToolsNode(),   model.getFileRootNode(),
+                                      model.getSceneNode(),      model.getBeaconsNode(), model.getPluginDataNode(),
+                                      camerasNode(model)};
+    for (const OSG::NodeRecPtr& candidate : layout)
+        if (candidate == node)
+            return true;
+    return false;
+}
+
+bool refuseLayoutNode(IOSGModel* model, const OSG::Node* node, const char* who, const char* what)
+{
+    if (!model || !isLayoutNode(*model, node))
+        return false;
+    VLOG_WARN << who << ": \"" << OSGU::getNodeName(const_cast<OSG::Node*>(node))
+              << "\" belongs to the model's fixed layout and cannot be " << what << ".";
+    return true;
 }
 
 } // namespace MODCMD

@@ -11,6 +11,7 @@
 #include "OSGGroup.h"
 #include "OSGModel.h"
 #include "OSGName.h"
+#include "OSGUNodeHelpers.h"
 #include "PluginFactory.h"
 #include "PluginFolder.h"
 #include "PluginInstanceInfo.h"

@@ -1,0 +1,15 @@
+#include "ContentChangeCommand.h"
+
+namespace MODCMD {
+
+bool ContentChangeCommand::afterRedo()
+{
+    return postContentChanged();
+}
+
+bool ContentChangeCommand::afterUndo()
+{
+    return postContentChanged();
+}
+
+} // namespace MODCMD
