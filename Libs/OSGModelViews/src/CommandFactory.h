@@ -1,0 +1,107 @@
+#pragma once
+// The object behind the scene tree's context menu and the viewer's traversal-mask requests. Each slot
+// reads what it needs from the scene model (above all its selection, read anew on every call), asks
+// the user through the dialogs where the request needs parameters, and hands model commands to the
+// model, so every change lands on the model's undo stack. Refusals and failures go to the log only.
+//
+// Single-node requests refuse a selection of more than one node and an empty one; multi-node
+// requests visit the selected nodes in the selection's own order. Counts for the primitives are
+// limited to the ranges below before they are cut to 16 bits.
+
+#include "ICommandFactoryDialogs.h"
+#include "IOSGModel.h"
+#include "Logger.h"
+
+#include "OSGFieldContainerType.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class IKernel;
+
+class CommandFactory : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Segment counts of planes and boxes, sides and rings of cones, cylinders and tori, and the
+    // subdivision depth of spheres (10 * 4^depth + 2 vertices) that a request accepts.
+    static constexpr int MinSegments = 1;
+    static constexpr int MaxSegments = 1024;
+    static constexpr int MinSides = 3;
+    static constexpr int MaxSides = 1024;
+    static constexpr int MaxSphereDepth = 8;
+
+    // The kernel is not owned; the model stays empty until setModel.
+    explicit CommandFactory(IKernel* kernel);
+    ~CommandFactory() override;
+
+    // Replaces the model every later request goes to; true.
+    virtual bool setModel(std::shared_ptr<IOSGModel> model);
+    virtual std::shared_ptr<IOSGModel> getModel();
+
+    // The dialogs through which requests ask the user (owned); without them such requests log and
+    // do nothing.
+    void setDialogs(std::unique_ptr<ICommandFactoryDialogs> dialogs);
+    ICommandFactoryDialogs* getDialogs() const { return m_dialogs.get(); }
+
+    // Open and close an undo macro on the model's undo stack.
+    void beginMacro(QString text);
+    void endMacro();
+
+    // Moves the selected nodes under a new node with a core of the type, itself a new child of SCENE:
+    // two undo entries, "Add Child" and "Reparent Node".
+    void nodeGroupUnderNewNode(const OSG::FieldContainerType& coreType);
+
+public slots:
+    void nodeFlushSceneMaterialGroups();
+    void nodeFlushSubtreeMaterialGroups();
+    void nodeMoveToOrigin();
+    void nodeLoadSubtree();
+    void nodeSaveSubtree();
+    void nodeDeleteSubtree();
+    void nodeAddLight();
+    void nodeShow();
+    void nodeShowAll();
+    void nodeHide();
+    // The mask for each selected node; with addToParents its ancestors gain the bits. One undo macro
+    // "nodeSetTravMask" per selected node.
+    void nodeSetTravMask(OSG::UInt32 travMask, bool addToParents = false);
+    void nodeSetTravMask(OSG::NodeRecPtr node, OSG::UInt32 travMask);
+    // The node's mask OR travMask.
+    void nodeAddTravMask(OSG::NodeRecPtr node, OSG::UInt32 travMask);
+    // The mask for the root and every node below it, breadth first, in one undo macro
+    // "subTreeSetTravMask".
+    void subTreeSetTravMask(OSG::NodeRecPtr root, OSG::UInt32 travMask);
+    void nodeAdd();
+    void nodeGroupUnderGroupNode();
+    void nodeGroupUnderComponentTransformNode();
+    void nodeGroupUnderTransformNode();
+    void editLight();
+    void createCamera();
+    void nodeSelectedNodesSet(SetOfNodes nodes);
+    void geometryOptimize();
+    void geometryCreateSimplePlane();
+    void geometryCreateSimpleBox();
+    void geometryCreateSimpleCone();
+    void geometryCreateSimpleCylinder();
+    void geometryCreateSimpleTorus();
+    void geometryCreateSimpleSphere();
+
+private:
+    // The model; null (logged, naming the request) when none is set.
+    IOSGModel* model(const char* request) const;
+    // The one selected node of a single-node request: null when none or several are selected (each
+    // logged: the request's own refusal text at `refusalLevel`, "No selection." at `noneLevel`).
+    OSG::NodeRecPtr singleSelectedNode(IOSGModel& model, const char* refusal,
+                                       Logger::Level refusalLevel = Logger::LevelInfo,
+                                       Logger::Level noneLevel = Logger::LevelInfo) const;
+    // The dialogs; null (logged, naming the request) when none are set.
+    ICommandFactoryDialogs* dialogs(const char* request) const;
+
+    IKernel* m_kernel;
+    std::shared_ptr<IOSGModel> m_model;
+    std::unique_ptr<ICommandFactoryDialogs> m_dialogs;
+};
