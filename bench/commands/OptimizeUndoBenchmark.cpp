@@ -3,6 +3,7 @@
 // plain copy of the mesh's properties, which is what an undo record made of copies would cost.
 // Prints the time and the peak of resident memory above the start of each phase.
 //   OptimizeUndoBenchmark [quads along x] [quads along y]      (default 1000 x 500)
+#include "../support/ProcessMemory.h"
 #include "EventSystem.h"
 #include "GeometryOptimize.h"
 #include "OSGDeepClone.h"
@@ -15,33 +16,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 
 namespace {
 
-long statusKb(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::atol(line.c_str() + key.size());
-    return -1;
-}
-
 // Runs the phase and prints its time and how far resident memory rose above its start.
 void phase(const char* what, const std::function<void()>& work)
 {
-    std::ofstream("/proc/self/clear_refs") << "5"; // the peak restarts at the present size
-    const long startKb = statusKb("VmRSS:");
+    Bench::resetPeak();
+    const long startKb = Bench::statusKb("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
     work();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    const long peakKb = statusKb("VmHWM:");
+    const long peakKb = Bench::statusKb("VmHWM:");
     std::printf("%-44s %9.1f ms   peak +%7.1f MB   resident after %7.1f MB\n", what, ms, (peakKb - startKb) / 1024.0,
-                statusKb("VmRSS:") / 1024.0);
+                Bench::statusKb("VmRSS:") / 1024.0);
 }
 
 // A grid of quads, each two triangles, in one indexed triangle list.
@@ -108,9 +98,9 @@ int main(int argc, char** argv)
                                                     {"opCreateFans", 1},        {"opMinFanEdgeCount", 16}};
         phase("optimise (redo: indices, normals, strips)",
               [&] { MODCMD::executeGeometryOptimize(model.get(), options, nodes, false); });
-        std::printf("after optimising: %u primitives\n", geometry->getTypes()->size());
+        std::printf("after optimising: %zu primitives\n", geometry->getTypes()->size());
         phase("undo", [&] { model->getUndoStack()->undo(); });
-        std::printf("after undo: %u primitive(s), %u indices\n", geometry->getTypes()->size(),
+        std::printf("after undo: %zu primitive(s), %zu indices\n", geometry->getTypes()->size(),
                     geometry->getIndices()->size());
         phase("redo", [&] { model->getUndoStack()->redo(); });
         phase("undo again", [&] { model->getUndoStack()->undo(); });

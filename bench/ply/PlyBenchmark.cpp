@@ -4,6 +4,7 @@
 // PLY reader plug-in reads each file into a geometry, in a child process of its own, which reports
 // the time and the peak resident memory of the whole read.
 //   PlyBenchmark [binary vertices] [ascii vertices]      (default 10000000 and 2000000)
+#include "../support/ProcessMemory.h"
 #include "Cloudsip.h"
 #include "OSGGeometry.h"
 #include "OSGInit.h"
@@ -271,17 +272,6 @@ void printRow(const char* what, double seconds, double megabytes, double values)
 
 // --- The whole read by the reader plug-in, in a child process ---
 
-// A "<key> <n> kB" line of /proc/self/status, in kB (-1 when missing).
-long statusKb(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::atol(line.c_str() + key.size());
-    return -1;
-}
-
 struct ReaderRun
 {
     bool ok = false;
@@ -305,9 +295,9 @@ ReaderRun readWithPluginInChild(const std::filesystem::path& path, long vertices
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        std::ofstream("/proc/self/clear_refs") << "5"; // resets the peak to the present size
+        Bench::resetPeak();
         ReaderRun result;
-        result.startKb = statusKb("VmRSS:");
+        result.startKb = Bench::statusKb("VmRSS:");
         Cloudsip reader(nullptr, nullptr, nullptr);
         auto start = std::chrono::steady_clock::now();
         OSG::NodeRecPtr node = reader.read(path.string());
@@ -315,7 +305,7 @@ ReaderRun readWithPluginInChild(const std::filesystem::path& path, long vertices
         auto* geometry = node ? dynamic_cast<OSG::Geometry*>(node->getCore()) : nullptr;
         result.ok = geometry && geometry->getPositions()
                     && geometry->getPositions()->size() == static_cast<std::size_t>(vertices);
-        result.peakKb = statusKb("VmHWM:");
+        result.peakKb = Bench::statusKb("VmHWM:");
         ssize_t written = ::write(pipeEnds[1], &result, sizeof result);
         ::_exit(written == sizeof result ? 0 : 1);
     }

@@ -432,15 +432,25 @@ void CommandFactory::geometryOptimize()
         MODCMD::executeGeometryOptimize(target, values->options, target->getSelectedNodes(), values->recurse);
 }
 
+template <class Values>
+std::optional<Values> CommandFactory::askPrimitive(const char* request,
+                                                   std::optional<Values> (ICommandFactoryDialogs::*ask)(),
+                                                   IOSGModel*& target, OSG::NodeRecPtr& parent) const
+{
+    target = model(request);
+    ICommandFactoryDialogs* asker = target ? dialogs(request) : nullptr;
+    parent = asker ? singleSelectedNode(*target, oneNodeOnly) : nullptr;
+    if (!parent)
+        return std::nullopt;
+    return (asker->*ask)();
+}
+
 void CommandFactory::geometryCreateSimplePlane()
 {
-    IOSGModel* target = model("geometryCreateSimplePlane");
-    ICommandFactoryDialogs* ask = dialogs("geometryCreateSimplePlane");
-    OSG::NodeRecPtr parent = target && ask ? singleSelectedNode(*target, oneNodeOnly) : nullptr;
-    if (!parent)
-        return;
-    std::optional<ICommandFactoryDialogs::PlaneValues> v = ask->askPlane();
     const char* request = "geometryCreateSimplePlane";
+    IOSGModel* target;
+    OSG::NodeRecPtr parent;
+    auto v = askPrimitive(request, &ICommandFactoryDialogs::askPlane, target, parent);
     if (!v || !countInRange(request, "hor", v->hor, MinSegments, MaxSegments)
         || !countInRange(request, "ver", v->ver, MinSegments, MaxSegments))
         return;
@@ -450,13 +460,10 @@ void CommandFactory::geometryCreateSimplePlane()
 
 void CommandFactory::geometryCreateSimpleBox()
 {
-    IOSGModel* target = model("geometryCreateSimpleBox");
-    ICommandFactoryDialogs* ask = dialogs("geometryCreateSimpleBox");
-    OSG::NodeRecPtr parent = target && ask ? singleSelectedNode(*target, oneNodeOnly) : nullptr;
-    if (!parent)
-        return;
-    std::optional<ICommandFactoryDialogs::BoxValues> v = ask->askBox();
     const char* request = "geometryCreateSimpleBox";
+    IOSGModel* target;
+    OSG::NodeRecPtr parent;
+    auto v = askPrimitive(request, &ICommandFactoryDialogs::askBox, target, parent);
     if (!v || !countInRange(request, "hor", v->hor, MinSegments, MaxSegments)
         || !countInRange(request, "ver", v->ver, MinSegments, MaxSegments)
         || !countInRange(request, "depth", v->depth, MinSegments, MaxSegments))
@@ -468,13 +475,11 @@ void CommandFactory::geometryCreateSimpleBox()
 
 void CommandFactory::geometryCreateSimpleCone()
 {
-    IOSGModel* target = model("geometryCreateSimpleCone");
-    ICommandFactoryDialogs* ask = dialogs("geometryCreateSimpleCone");
-    OSG::NodeRecPtr parent = target && ask ? singleSelectedNode(*target, oneNodeOnly) : nullptr;
-    if (!parent)
-        return;
-    std::optional<ICommandFactoryDialogs::ConeValues> v = ask->askCone();
-    if (!v || !countInRange("geometryCreateSimpleCone", "sides", v->sides, MinSides, MaxSides))
+    const char* request = "geometryCreateSimpleCone";
+    IOSGModel* target;
+    OSG::NodeRecPtr parent;
+    auto v = askPrimitive(request, &ICommandFactoryDialogs::askCone, target, parent);
+    if (!v || !countInRange(request, "sides", v->sides, MinSides, MaxSides))
         return;
     MODCMD::executeGeometryCreateSimpleCone(target, parent, static_cast<float>(v->height),
                                             static_cast<float>(v->botRadius), u16(v->sides), {v->doSide, v->doBottom});
@@ -482,13 +487,11 @@ void CommandFactory::geometryCreateSimpleCone()
 
 void CommandFactory::geometryCreateSimpleCylinder()
 {
-    IOSGModel* target = model("geometryCreateSimpleCylinder");
-    ICommandFactoryDialogs* ask = dialogs("geometryCreateSimpleCylinder");
-    OSG::NodeRecPtr parent = target && ask ? singleSelectedNode(*target, oneNodeOnly) : nullptr;
-    if (!parent)
-        return;
-    std::optional<ICommandFactoryDialogs::CylinderValues> v = ask->askCylinder();
-    if (!v || !countInRange("geometryCreateSimpleCylinder", "sides", v->sides, MinSides, MaxSides))
+    const char* request = "geometryCreateSimpleCylinder";
+    IOSGModel* target;
+    OSG::NodeRecPtr parent;
+    auto v = askPrimitive(request, &ICommandFactoryDialogs::askCylinder, target, parent);
+    if (!v || !countInRange(request, "sides", v->sides, MinSides, MaxSides))
         return;
     MODCMD::executeGeometryCreateSimpleCylinder(target, parent, static_cast<float>(v->height),
                                                 static_cast<float>(v->radius), u16(v->sides),
@@ -497,13 +500,10 @@ void CommandFactory::geometryCreateSimpleCylinder()
 
 void CommandFactory::geometryCreateSimpleTorus()
 {
-    IOSGModel* target = model("geometryCreateSimpleTorus");
-    ICommandFactoryDialogs* ask = dialogs("geometryCreateSimpleTorus");
-    OSG::NodeRecPtr parent = target && ask ? singleSelectedNode(*target, oneNodeOnly) : nullptr;
-    if (!parent)
-        return;
-    std::optional<ICommandFactoryDialogs::TorusValues> v = ask->askTorus();
     const char* request = "geometryCreateSimpleTorus";
+    IOSGModel* target;
+    OSG::NodeRecPtr parent;
+    auto v = askPrimitive(request, &ICommandFactoryDialogs::askTorus, target, parent);
     if (!v || !countInRange(request, "sides", v->sides, MinSides, MaxSides)
         || !countInRange(request, "rings", v->rings, MinSides, MaxSides))
         return;
@@ -513,13 +513,11 @@ void CommandFactory::geometryCreateSimpleTorus()
 
 void CommandFactory::geometryCreateSimpleSphere()
 {
-    IOSGModel* target = model("geometryCreateSimpleSphere");
-    ICommandFactoryDialogs* ask = dialogs("geometryCreateSimpleSphere");
-    OSG::NodeRecPtr parent = target && ask ? singleSelectedNode(*target, oneNodeOnly) : nullptr;
-    if (!parent)
-        return;
-    std::optional<ICommandFactoryDialogs::SphereValues> v = ask->askSphere();
-    if (!v || !countInRange("geometryCreateSimpleSphere", "depth", v->depth, 0, MaxSphereDepth))
+    const char* request = "geometryCreateSimpleSphere";
+    IOSGModel* target;
+    OSG::NodeRecPtr parent;
+    auto v = askPrimitive(request, &ICommandFactoryDialogs::askSphere, target, parent);
+    if (!v || !countInRange(request, "depth", v->depth, 0, MaxSphereDepth))
         return;
     MODCMD::executeGeometryCreateSimpleSphere(target, parent, static_cast<float>(v->radius), u16(v->depth));
 }

@@ -100,6 +100,11 @@ private:
                                        Logger::Level noneLevel = Logger::LevelInfo) const;
     // The dialogs; null (logged, naming the request) when none are set.
     ICommandFactoryDialogs* dialogs(const char* request) const;
+    // For a primitive request: the model, the one selected node (the new primitive's parent) and
+    // what the user entered in the dialog `ask` opens; nothing when any of them is missing.
+    template <class Values>
+    std::optional<Values> askPrimitive(const char* request, std::optional<Values> (ICommandFactoryDialogs::*ask)(),
+                                       IOSGModel*& target, OSG::NodeRecPtr& parent) const;
 
     IKernel* m_kernel;
     std::shared_ptr<IOSGModel> m_model;
