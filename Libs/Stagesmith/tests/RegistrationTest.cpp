@@ -16,6 +16,7 @@
 #include "OSGFieldDescription.h"
 #include "OSGFilenameAttachment.h"
 #include "OSGForwardStage.h"
+#include "OSGGBufferStage.h"
 #include "OSGInvariantTransform.h"
 #include "OSGLastVisibleTimeTrackingGroup.h"
 #include "OSGTestingStage.h"
@@ -147,6 +148,13 @@ TEST(Registration, FieldsTakeTheIdsAfterTheirParentsWithExternalDescriptions)
     EXPECT_EQ(ColorLensStage::UseOwnPostProcessingStageFieldMask, 0x10000u);
     EXPECT_EQ(ColorLensStage::NextFieldMask, 0x20000u);
     EXPECT_EQ(ColorLensStageData::NextFieldMask, StageData::NextFieldMask);
+    EXPECT_EQ(GBufferStageRenderTarget::PixelformatFieldMask, 0x4u);
+    EXPECT_EQ(GBufferStageRenderTarget::ReadBackFieldMask, 0x20u);
+    EXPECT_EQ(GBufferStageRenderTarget::NextFieldMask, 0x40u);
+    EXPECT_EQ(GBufferStage::RenderTargetsFieldMask, 0x200u);
+    EXPECT_EQ(GBufferStage::PixelFormatsFieldMask, 0x1000u);
+    EXPECT_EQ(GBufferStage::DefaultShaderProgramFieldMask, 0x20000u);
+    EXPECT_EQ(GBufferStage::NextFieldMask, 0x40000u);
 }
 
 TEST(Registration, DescriptionsCarryTheirDocumentation)
@@ -191,8 +199,10 @@ TEST(Registration, ContainersAreCreatedByTypeNameAndThroughTheExportedCreateFunc
     LastVisibleTimeTrackingGroupRecPtr tracking = LastVisibleTimeTrackingGroupBase::create();
     ColorMappingStageRecPtr            mapping  = ColorMappingStageBase::create();
     ColorMappingStageDataRecPtr        data     = ColorMappingStageDataBase::createLocal();
-    for(FieldContainer* fc :
-        std::vector<FieldContainer*>{forward, testing, invar, blend, light, filename, cameras, tracking, mapping, data})
+    GBufferStageRecPtr                 gBuffer  = GBufferStageBase::create();
+    GBufferStageRenderTargetRecPtr     target   = GBufferStageRenderTargetBase::create();
+    for(FieldContainer* fc : std::vector<FieldContainer*>{forward, testing, invar, blend, light, filename, cameras,
+                                                          tracking, mapping, data, gBuffer, target})
         EXPECT_NE(fc, nullptr);
     EXPECT_EQ(&forward->getType(), &ForwardStage::getClassType());
     EXPECT_EQ(ForwardStageBase::getClassTypeId(), ForwardStage::getClassType().getId());
@@ -247,10 +257,17 @@ TEST(Registration, ChunkClassesAndExtensionsAreRegistered)
 
 TEST(Registration, DumpWritesOneLineNamingTheType)
 {
-    FieldContainerRecPtr containers[] = {
-        CamerasAttachment::create(),  FilenameAttachment::create(), ForwardStage::create(),
-        TestingStage::create(),       DMLightChunk::create(),       InvariantTransform::create(),
-        BlendSeparateChunk::create(), ColorMappingStage::create(),  ColorMappingStageData::create()};
+    FieldContainerRecPtr containers[] = {CamerasAttachment::create(),
+                                         FilenameAttachment::create(),
+                                         ForwardStage::create(),
+                                         TestingStage::create(),
+                                         DMLightChunk::create(),
+                                         InvariantTransform::create(),
+                                         BlendSeparateChunk::create(),
+                                         ColorMappingStage::create(),
+                                         ColorMappingStageData::create(),
+                                         GBufferStage::create(),
+                                         GBufferStageRenderTarget::create()};
     for(FieldContainer* fc : containers)
     {
         OSGTest::SceneGraphLogCapture log(LOG_LOG);

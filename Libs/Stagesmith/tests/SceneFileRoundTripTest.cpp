@@ -15,6 +15,7 @@
 #include "OSGDMLightChunk.h"
 #include "OSGFilenameAttachment.h"
 #include "OSGForwardStage.h"
+#include "OSGGBufferStage.h"
 #include "OSGInvariantTransform.h"
 #include "OSGLastVisibleTimeTrackingGroup.h"
 #include "OSGMaterialGroup.h"
@@ -132,6 +133,22 @@ NodeTransitPtr makeScene()
     lens->setDefaultShaderProgramPath("/usr/share/vyr/shader/");
     lens->setUseOwnPostProcessingStage(false);
     root->addChild(makeNodeWith(lens.get()));
+
+    GBufferStageRecPtr gBuffer = GBufferStage::create();
+    gBuffer->addRenderTarget("VIEW_SPACE_NORMAL", "", 0);
+    gBuffer->addRenderTarget("USER_DEFINED", "GL_RGBA16F_ARB", 2);
+    gBuffer->getRenderTargets(1)->setReadBack(true);
+    gBuffer->setCamera(camera);
+    gBuffer->setBackground(background);
+    gBuffer->setUseOwnPostProcessingStage(false);
+    gBuffer->setReadBack(true);
+    gBuffer->setNumUserDefined(1);
+    ShaderProgramChunkRecPtr program  = ShaderProgramChunk::create();
+    ShaderProgramRecPtr      fragment = ShaderProgram::createFragmentShader();
+    fragment->setProgram("void main() {}\n");
+    program->addShader(fragment);
+    gBuffer->setShaderProgram(program);
+    root->addChild(makeNodeWith(gBuffer.get()));
     return root;
 }
 
@@ -162,6 +179,14 @@ TEST(SceneFileRoundTrip, EveryTypeComesBackFromBothNativeFormats)
         ASSERT_NE(light, nullptr);
         EXPECT_EQ(light->getBeacon(), copy->getChild(0));
         EXPECT_FLOAT_EQ(light->getEffectiveRange(), 3.5f);
+
+        auto* gBuffer = dynamic_cast<GBufferStage*>(copy->getChild(7)->getCore());
+        ASSERT_NE(gBuffer, nullptr);
+        ASSERT_EQ(gBuffer->getMFRenderTargets()->size(), 2u);
+        EXPECT_EQ(gBuffer->getRenderTargets(1)->getDefine(), "USER_DEFINED_2_SLOT ");
+        EXPECT_EQ(gBuffer->getRenderTargets(1)->getRenderTargetType(), 7);
+        ASSERT_EQ(gBuffer->getMFPixelFormats()->size(), 2u);
+        EXPECT_EQ(gBuffer->getPixelFormats(1), GLenum(0x881A));
     }
 }
 

@@ -72,6 +72,19 @@ inline const std::vector<TypeRow>& stagesmithTypes()
          9,
          17},
         {"ColorLensStageData", "StageData", false, {}, 5, 5},
+        {"GBufferStageRenderTarget",
+         "FieldContainer",
+         true,
+         {"pixelformat", "renderTargetType", "define", "readBack"},
+         2,
+         6},
+        {"GBufferStage",
+         "Stage",
+         true,
+         {"renderTargets", "background", "camera", "pixelFormats", "shaderProgram", "useOwnPostProcessingStage",
+          "readBack", "numUserDefined", "defaultShaderProgram"},
+         9,
+         18},
     };
     return rows;
 }
