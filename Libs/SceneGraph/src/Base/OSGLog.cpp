@@ -219,6 +219,13 @@ void warnOncePer(const void* who, const std::string& what)
     SWARNING << what << std::endl;
 }
 
+std::string cutForLog(const std::string& text, std::size_t maxLength)
+{
+    if(text.size() <= maxLength)
+        return text;
+    return text.substr(0, maxLength) + "...";
+}
+
 std::string osgFormatLog(const Char8* format, ...)
 {
     va_list args;

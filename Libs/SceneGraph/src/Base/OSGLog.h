@@ -112,6 +112,10 @@ OSG_BASE_DLLMAPPING std::ostream& endLog(std::ostream& os);
 // uploaded) is reported once and not every frame.
 OSG_BASE_DLLMAPPING void warnOncePer(const void* who, const std::string& what);
 
+// `text` for a log line: its first `maxLength` characters, "..." marking a cut, so a
+// name read from a file cannot fill the log.
+OSG_BASE_DLLMAPPING std::string cutForLog(const std::string& text, std::size_t maxLength = 64);
+
 // printf-style formatting for the F* macros.
 OSG_BASE_DLLMAPPING std::string osgFormatLog(const Char8* format, ...) __attribute__((format(printf, 1, 2)));
 

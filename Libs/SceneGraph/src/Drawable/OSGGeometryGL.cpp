@@ -4,6 +4,7 @@
 #include "OSGDrawEnv.h"
 #include "OSGGeometry.h"
 #include "OSGGL.h"
+#include "OSGGLDebug.h"
 #include "OSGLog.h"
 #include "OSGRenderActionBase.h"
 #include "OSGStatCollector.h"
@@ -447,6 +448,7 @@ Action::ResultE drawGeometry(Geometry* geo, DrawEnv* env)
 {
     if(geo == nullptr)
         return Action::Continue;
+    GLDebug::Scope scope("draw", geo);
     return drawData(glDataOf(geo), env);
 }
 

@@ -1,6 +1,7 @@
 // Switching OpenGL state chunk by chunk, in the order of the chunk classes' priorities.
 #include "OSGDrawEnv.h"
 
+#include "OSGGLDebug.h"
 #include "OSGState.h"
 #include "OSGStateChunk.h"
 #include "OSGStateChunkClass.h"
@@ -63,11 +64,20 @@ void DrawEnv::activateState(State* state, StateOverride* over)
             continue;
         const UInt32 slot = static_cast<UInt32>(StateChunkClass::getSlot(id));
         if(wanted != nullptr && current != nullptr)
+        {
+            GLDebug::Scope scope("changeFrom", wanted);
             wanted->changeFrom(this, current, slot);
+        }
         else if(wanted != nullptr)
+        {
+            GLDebug::Scope scope("activate", wanted);
             wanted->activate(this, slot);
+        }
         else
+        {
+            GLDebug::Scope scope("deactivate", current);
             current->deactivate(this, slot);
+        }
         _activeChunks[id] = wanted;
         ++_numChunkChanges;
     }
@@ -83,6 +93,7 @@ void DrawEnv::deactivateState()
         const UInt32 id = *it;
         if(id >= _activeChunks.size() || _activeChunks[id] == nullptr)
             continue;
+        GLDebug::Scope scope("deactivate", _activeChunks[id]);
         _activeChunks[id]->deactivate(this, static_cast<UInt32>(StateChunkClass::getSlot(id)));
         _activeChunks[id] = nullptr;
         ++_numChunkChanges;

@@ -3,6 +3,7 @@
 #include "OSGBackground.h"
 #include "OSGBoxVolume.h"
 #include "OSGForeground.h"
+#include "OSGGLDebug.h"
 #include "OSGLog.h"
 #include "OSGMaterial.h"
 #include "OSGSimpleMaterial.h"
@@ -103,6 +104,8 @@ void RenderAction::pushPartition(UInt32 copyOnPush, UInt32 mode)
     RenderPartition* partition = newPartition(static_cast<RenderPartition::Mode>(mode));
     if(parent != nullptr)
         partition->copyFrom(*parent, copyOnPush);
+    if(Node* pusher = getActNode())
+        partition->setOrigin(pusher->getCore());
     const Int32 node = static_cast<Int32>(_execNodes.size());
     _execNodes.push_back(ExecNode{partition, {}});
     addExecNode(node);
@@ -296,6 +299,7 @@ Action::ResultE RenderAction::start()
 
     RenderPartition* partition = newPartition(RenderPartition::StateSorting);
     setupDefaultPartition(partition);
+    partition->setOrigin(getViewport());
     _execNodes.push_back(ExecNode{partition, {}});
     _activeStack.push_back(0);
     return Continue;
@@ -355,7 +359,10 @@ void RenderAction::drawViewportForegrounds()
     for(UInt32 i = 0; i < port->getMFForegrounds()->size(); ++i)
     {
         if(Foreground* fg = port->getForegrounds(i))
+        {
+            GLDebug::Scope scope("draw", fg);
             fg->draw(&env);
+        }
     }
 }
 

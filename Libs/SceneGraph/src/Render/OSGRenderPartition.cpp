@@ -5,9 +5,11 @@
 #include "OSGForeground.h"
 #include "OSGFrameBufferObject.h"
 #include "OSGFrameBufferObjectGL.h"
+#include "OSGGLDebug.h"
 #include "OSGLight.h"
 #include "OSGLightGL.h"
 #include "OSGLog.h"
+#include "OSGNode.h"
 #include "OSGRenderAction.h"
 #include "OSGState.h"
 #include "OSGStateOverride.h"
@@ -33,24 +35,26 @@ struct RenderPartition::LightSet
 
 struct RenderPartition::DrawEntry
 {
-    DrawFunctor        func;
-    SimpleDrawCallback simple;
-    StateUnrecPtr      state;
-    StateOverride*     override = nullptr;
-    Matrix             matrix;
-    Int32              lightSet    = -1;
-    UInt32             sortKey     = 0;
-    UInt32             pass        = 0;
-    UInt32             order       = 0;
-    UInt32             group       = 0;
-    bool               transparent = false;
-    Real32             depth       = 0.f;
+    // The core that dropped it (null for a drop outside the traversal).
+    const FieldContainer* origin = nullptr;
+    DrawFunctor           func;
+    SimpleDrawCallback    simple;
+    StateUnrecPtr         state;
+    StateOverride*        override = nullptr;
+    Matrix                matrix;
+    Int32                 lightSet    = -1;
+    UInt32                sortKey     = 0;
+    UInt32                pass        = 0;
+    UInt32                order       = 0;
+    UInt32                group       = 0;
+    bool                  transparent = false;
+    Real32                depth       = 0.f;
 };
 
 RenderPartition::RenderPartition(RenderAction* action, Mode mode)
-    : _pAction(action), _mode(mode), _pRenderTarget(nullptr), _drawBuffer(GL_NONE), _setupMode(FullSetup),
-      _pBackground(nullptr), _frustumValid(false), _currentOverride(-1), _currentOverrideUsed(false),
-      _currentLightSet(-1)
+    : _pAction(action), _mode(mode), _pOrigin(nullptr), _pRenderTarget(nullptr), _drawBuffer(GL_NONE),
+      _setupMode(FullSetup), _pBackground(nullptr), _frustumValid(false), _currentOverride(-1),
+      _currentOverrideUsed(false), _currentLightSet(-1)
 {
     _drawEnv.setAction(action);
 }
@@ -59,7 +63,8 @@ RenderPartition::~RenderPartition() = default;
 
 void RenderPartition::reset(Mode mode)
 {
-    _mode = mode;
+    _mode    = mode;
+    _pOrigin = nullptr;
     _drawEnv.reset();
     _drawEnv.setWindow(nullptr);
     _drawEnv.setAction(_pAction);
@@ -331,12 +336,19 @@ Int32 RenderPartition::currentLightSet()
 
 // ---- drops
 
+const FieldContainer* RenderPartition::currentCore() const
+{
+    const Node* node = _pAction != nullptr ? _pAction->getActNode() : nullptr;
+    return node != nullptr ? node->getCore() : nullptr;
+}
+
 void RenderPartition::dropFunctor(const SimpleDrawCallback& func)
 {
     if(!func)
         return;
     _entries.emplace_back();
     DrawEntry& entry = _entries.back();
+    entry.origin     = currentCore();
     entry.simple     = func;
     entry.matrix     = _currentMatrix;
     entry.lightSet   = _currentLightSet;
@@ -349,6 +361,7 @@ void RenderPartition::dropFunctor(const DrawFunctor& func, State* state, UInt32 
         return;
     _entries.emplace_back();
     DrawEntry& entry = _entries.back();
+    entry.origin     = currentCore();
     entry.func       = func;
     entry.state      = state;
     entry.matrix     = _currentMatrix;
@@ -400,6 +413,7 @@ void RenderPartition::applyLights(Int32 lightSet, Int32& current)
         for(UInt32 i = 0; i < after; ++i)
         {
             const LightEntry& e = _lightSets[lightSet].lights[i];
+            GLDebug::Scope    scope("light", e.light);
             activateLightGL(e.light, i, _drawEnv, e.beaconToWorld);
         }
     }
@@ -449,6 +463,7 @@ void RenderPartition::drawEntries()
         glMatrixMode(GL_MODELVIEW);
         glLoadMatrixf(modelview.getValues());
         _drawEnv.setObjectToWorld(e->matrix);
+        GLDebug::Scope scope("draw", e->origin);
         if(e->func)
             e->func(&_drawEnv);
         else if(e->simple)
@@ -460,11 +475,13 @@ void RenderPartition::drawEntries()
 
 void RenderPartition::execute()
 {
-    Window* win = _drawEnv.getWindow();
+    GLDebug::Scope partitionScope("partition", _pOrigin);
+    Window*        win = _drawEnv.getWindow();
     _drawEnv.setAction(_pAction);
 
     if(_pRenderTarget != nullptr)
     {
+        GLDebug::Scope scope("bind", _pRenderTarget);
         if(!activateFrameBufferObjectGL(_pRenderTarget, &_drawEnv, _drawBuffer))
             return; // logged by the target; nothing of the partition reaches the window
     }
@@ -491,6 +508,7 @@ void RenderPartition::execute()
                       _drawEnv.getPixelHeight());
             glEnable(GL_SCISSOR_TEST);
         }
+        GLDebug::Scope scope("clear", _pBackground);
         _pBackground->clear(&_drawEnv);
         glDisable(GL_SCISSOR_TEST);
     }
@@ -504,19 +522,30 @@ void RenderPartition::execute()
     glLoadMatrixf(_drawEnv.getCameraViewing().getValues());
 
     for(const SimpleDrawCallback& func : _preCallbacks)
+    {
+        GLDebug::Scope scope("pre-render callback");
         func(&_drawEnv);
+    }
     drawEntries();
     for(const SimpleDrawCallback& func : _postCallbacks)
+    {
+        GLDebug::Scope scope("post-render callback");
         func(&_drawEnv);
+    }
 
     for(Foreground* fg : _foregrounds)
     {
-        if(fg != nullptr)
-            fg->draw(&_drawEnv);
+        if(fg == nullptr)
+            continue;
+        GLDebug::Scope scope("draw", fg);
+        fg->draw(&_drawEnv);
     }
 
     if(_pRenderTarget != nullptr)
+    {
+        GLDebug::Scope scope("unbind", _pRenderTarget);
         _pRenderTarget->deactivate(&_drawEnv);
+    }
 }
 
 } // namespace OSG

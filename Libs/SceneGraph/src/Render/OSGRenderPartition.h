@@ -19,6 +19,7 @@ namespace OSG
 
 class Background;
 class Camera;
+class FieldContainer;
 class Foreground;
 class FrameBufferObject;
 class Light;
@@ -83,6 +84,11 @@ class OSG_SYSTEM_DLLMAPPING RenderPartition
     void copyFrom(const RenderPartition& source, UInt32 copyOnPush);
 
     Mode getMode() const { return _mode; }
+
+    // What the partition draws for (the stage that pushed it, the viewport of the
+    // default one): GL messages name it.
+    void                  setOrigin(const FieldContainer* origin) { _pOrigin = origin; }
+    const FieldContainer* getOrigin() const { return _pOrigin; }
 
     // ---- target
     void               setRenderTarget(FrameBufferObject* target);
@@ -175,12 +181,14 @@ class OSG_SYSTEM_DLLMAPPING RenderPartition
     struct LightSet;
     struct DrawEntry;
 
-    void  applyLights(Int32 lightSet, Int32& current);
-    void  drawEntries();
-    Int32 currentLightSet();
+    void                  applyLights(Int32 lightSet, Int32& current);
+    const FieldContainer* currentCore() const;
+    void                  drawEntries();
+    Int32                 currentLightSet();
 
     RenderAction*                   _pAction;
     Mode                            _mode;
+    const FieldContainer*           _pOrigin;
     DrawEnv                         _drawEnv;
     FrameBufferObject*              _pRenderTarget;
     GLenum                          _drawBuffer;

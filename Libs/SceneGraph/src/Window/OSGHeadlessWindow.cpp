@@ -1,6 +1,7 @@
 #include "OSGHeadlessWindow.h"
 
 #include "OSGGL.h"
+#include "OSGGLDebug.h"
 #include "OSGLog.h"
 
 #include <EGL/egl.h>
@@ -82,14 +83,25 @@ bool HeadlessWindow::createContext()
         _failed = true;
         return false;
     }
-    const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                     3,
-                                     EGL_CONTEXT_MINOR_VERSION,
-                                     3,
-                                     EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                     EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
-                                     EGL_NONE};
-    EGLContext   ctx              = eglCreateContext(dpy, config, EGL_NO_CONTEXT, contextAttribs);
+    // In the debug mode of the tests the context reports every GL message; a driver
+    // that has no debug contexts gives a plain one (the mode then checks glGetError).
+    const bool debug            = GLDebug::isEnabled();
+    EGLint     contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                   3,
+                                   EGL_CONTEXT_MINOR_VERSION,
+                                   3,
+                                   EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                   EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                               debug ? EGL_CONTEXT_OPENGL_DEBUG : EGL_NONE,
+                                   EGL_TRUE,
+                                   EGL_NONE};
+    EGLContext ctx              = eglCreateContext(dpy, config, EGL_NO_CONTEXT, contextAttribs);
+    if(ctx == EGL_NO_CONTEXT && debug)
+    {
+        SNOTICE << "HeadlessWindow::init: no OpenGL debug context; making a plain one." << std::endl;
+        contextAttribs[6] = EGL_NONE;
+        ctx               = eglCreateContext(dpy, config, EGL_NO_CONTEXT, contextAttribs);
+    }
     if(ctx == EGL_NO_CONTEXT)
     {
         SWARNING << "HeadlessWindow::init: no OpenGL 3.3 compatibility context (error 0x" << std::hex << eglGetError()

@@ -2,6 +2,7 @@
 
 #include "OSGDrawEnv.h"
 #include "OSGGL.h"
+#include "OSGGLDebug.h"
 #include "OSGLog.h"
 #include "OSGRenderActionBase.h"
 #include "OSGWindowRegistry.h"
@@ -109,6 +110,7 @@ void Window::terminate()
 
 void Window::frameInit()
 {
+    GLDebug::Scope scope("frame start", this);
     doFrameInit();
 }
 

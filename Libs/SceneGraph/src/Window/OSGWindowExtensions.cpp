@@ -2,6 +2,7 @@
 #include "OSGWindow.h"
 
 #include "OSGGL.h"
+#include "OSGGLDebug.h"
 #include "OSGLog.h"
 #include "OSGWindowRegistry.h"
 
@@ -92,7 +93,8 @@ void Window::setupGL()
     _functionsReported.clear();
     _constants.clear();
 
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    GLDebug::Probe probe;
+    const char*    version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if(version == nullptr)
     {
         SWARNING << "Window::setupGL: no current OpenGL context." << std::endl;
@@ -134,6 +136,7 @@ void Window::setupGL()
     while(glGetError() != GL_NO_ERROR)
     {}
     _glRead = true;
+    GLDebug::setupContext(this);
 }
 
 void Window::updateExtensionCache()
@@ -265,7 +268,8 @@ const Vec2f& Window::getConstantValuev(GLenum val)
     static const Vec2f none(0.f, 0.f);
     if(!_glRead)
         return none;
-    GLfloat values[16] = {0.f};
+    GLfloat        values[16] = {0.f};
+    GLDebug::Probe probe; // a constant the context does not know is an answer here
     glGetFloatv(val, values);
     if(glGetError() != GL_NO_ERROR)
     {

@@ -1,6 +1,7 @@
 // GL objects of containers, created lazily in each window's context.
 #include "OSGWindow.h"
 
+#include "OSGGLDebug.h"
 #include "OSGLog.h"
 #include "OSGWindowRegistry.h"
 
@@ -42,6 +43,7 @@ void Window::validateGLObject(UInt32 osgId, DrawEnv* env, UInt64 options)
     state.refreshSeen = record.refreshCount;
     // Copy: the functor may register further objects and move the registry's storage.
     GLObjectFunctor functor = record.functor;
+    GLDebug::Scope  scope("GL object update");
     functor(env, osgId, mode, options);
 }
 

@@ -158,8 +158,14 @@ TEST_F(ShaderGLTest, AProgramThatDoesNotCompileLeavesFixedFunctionAndIsLoggedOnc
     shl->setFragmentProgram("#version 120\nvoid main() { gl_FragColor = undefinedThing; }\n");
     StateRecPtr          state = stateWith(shl);
     SceneGraphLogCapture log;
-    draw(state);
-    draw(state);
+    {
+        // The compiler's message names the chunk that was being activated.
+        ExpectGLErrors expected;
+        draw(state);
+        draw(state);
+        EXPECT_EQ(expected.count(), 1u);
+        EXPECT_TRUE(expected.saw("activate of SimpleSHLChunk"));
+    }
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
     EXPECT_EQ(log.count("does not compile"), 1u);
 

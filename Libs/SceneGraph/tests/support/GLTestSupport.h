@@ -1,8 +1,9 @@
 // Helpers of every drawing test (scene graph, stage library, utilities, plug-ins): a
 // headless window of a given size, made current, fixtures that draw into it, and
-// read-back of its pixels.
+// read-back of its pixels. Including it fails each test on a GL error (GLErrorCheck.h).
 #pragma once
 
+#include "GLErrorCheck.h"
 #include "GLTestScenes.h"
 
 #include "OSGChangeList.h"
