@@ -6,6 +6,7 @@
 
 #include "OSGDrawEnv.h"
 #include "OSGGL.h"
+#include "OSGGLDebug.h"
 #include "OSGLog.h"
 #include "OSGShaderProgramChunkGL.h"
 #include "OSGShaderProgramVariableChunk.h"
@@ -60,8 +61,27 @@ UInt32 stampOf(const ShaderProgram* shader)
     return it != shaderStamps().end() ? it->second : 0;
 }
 
-// Uniform locations per context and program.
-typedef std::map<std::pair<const Window*, GLuint>, std::unordered_map<std::string, GLint>> LocationCache;
+// What is known of a program's uniforms, per context and program.
+struct ProgramUniforms
+{
+    // The chunk that built the program, for messages.
+    std::string label;
+    // The types of the active uniforms (arrays by their bare name), read at the first
+    // lookup.
+    bool                                    typesRead = false;
+    std::unordered_map<std::string, GLenum> types;
+    // Each name asked for: its location (-1 when the program has no such uniform), its
+    // type and the variable type last reported as not fitting it.
+    struct Slot
+    {
+        GLint                loc      = -1;
+        GLenum               glType   = GL_NONE;
+        ShaderVariable::Type reported = ShaderVariable::TypeInvalid;
+    };
+    std::unordered_map<std::string, Slot> slots;
+};
+
+typedef std::map<std::pair<const Window*, GLuint>, ProgramUniforms> LocationCache;
 
 LocationCache& locationCache()
 {
@@ -217,6 +237,8 @@ UInt32 handleGL(ShaderProgramChunk* chunk, DrawEnv* env, UInt32 osgId, Window::G
     // uniform locations are not its own.
     forgetLocations(win, program);
     win->setGLObjectId(osgId, program);
+    if(program != 0)
+        locationCache()[std::make_pair(win, program)].label = describeContainer(chunk);
     return 0;
 }
 
@@ -229,15 +251,158 @@ void destroyGL(DrawEnv* env, UInt32 glId, Window::GLObjectStatusE)
     glDeleteProgram(glId);
 }
 
-GLint locationOf(const Window* win, GLuint program, const std::string& name)
+void readUniformTypes(GLuint program, ProgramUniforms& uniforms)
 {
-    std::unordered_map<std::string, GLint>& cache = locationCache()[std::make_pair(win, program)];
-    auto                                    it    = cache.find(name);
-    if(it != cache.end())
-        return it->second;
-    const GLint loc = glGetUniformLocation(program, name.c_str());
-    cache.emplace(name, loc);
-    return loc;
+    uniforms.typesRead = true;
+    GLint count = 0, maxLength = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    glGetProgramiv(program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &maxLength);
+    std::vector<GLchar> buffer(static_cast<std::size_t>(maxLength > 0 ? maxLength : 1) + 1, '\0');
+    for(GLint i = 0; i < count; ++i)
+    {
+        GLsizei length = 0;
+        GLint   size   = 0;
+        GLenum  type   = GL_NONE;
+        glGetActiveUniform(program, static_cast<GLuint>(i), static_cast<GLsizei>(buffer.size()), &length, &size, &type,
+                           buffer.data());
+        std::string name(buffer.data(), static_cast<std::size_t>(length > 0 ? length : 0));
+        // An array is listed as "name[0]"; its elements share its type.
+        if(name.size() > 3 && name.compare(name.size() - 3, 3, "[0]") == 0)
+            name.resize(name.size() - 3);
+        uniforms.types[name] = type;
+    }
+}
+
+// The type the program declares for `name` (an array element by its array), GL_NONE
+// when it does not list it.
+GLenum uniformType(const ProgramUniforms& uniforms, const std::string& name)
+{
+    auto it = uniforms.types.find(name);
+    if(it == uniforms.types.end() && !name.empty() && name.back() == ']')
+        it = uniforms.types.find(name.substr(0, name.rfind('[')));
+    return it != uniforms.types.end() ? it->second : GL_NONE;
+}
+
+// Whether a uniform of GLSL type `glType` takes the call that uploads a variable of
+// `type` (glUniform1i and friends, glUniformMatrix4fv).
+bool takes(GLenum glType, ShaderVariable::Type type)
+{
+    switch(type)
+    {
+    case ShaderVariable::TypeBool:
+    case ShaderVariable::TypeInt:
+        switch(glType)
+        {
+        case GL_INT:
+        case GL_BOOL:
+            return true;
+        case GL_FLOAT:
+        case GL_FLOAT_VEC2:
+        case GL_FLOAT_VEC3:
+        case GL_FLOAT_VEC4:
+        case GL_DOUBLE:
+        case GL_DOUBLE_VEC2:
+        case GL_DOUBLE_VEC3:
+        case GL_DOUBLE_VEC4:
+        case GL_INT_VEC2:
+        case GL_INT_VEC3:
+        case GL_INT_VEC4:
+        case GL_UNSIGNED_INT:
+        case GL_UNSIGNED_INT_VEC2:
+        case GL_UNSIGNED_INT_VEC3:
+        case GL_UNSIGNED_INT_VEC4:
+        case GL_BOOL_VEC2:
+        case GL_BOOL_VEC3:
+        case GL_BOOL_VEC4:
+        case GL_FLOAT_MAT2:
+        case GL_FLOAT_MAT3:
+        case GL_FLOAT_MAT4:
+        case GL_FLOAT_MAT2x3:
+        case GL_FLOAT_MAT2x4:
+        case GL_FLOAT_MAT3x2:
+        case GL_FLOAT_MAT3x4:
+        case GL_FLOAT_MAT4x2:
+        case GL_FLOAT_MAT4x3:
+            return false;
+        default:
+            return true; // samplers and images take their unit as an int
+        }
+    case ShaderVariable::TypeReal:
+        return glType == GL_FLOAT || glType == GL_BOOL;
+    case ShaderVariable::TypeVec2f:
+        return glType == GL_FLOAT_VEC2 || glType == GL_BOOL_VEC2;
+    case ShaderVariable::TypeVec3f:
+        return glType == GL_FLOAT_VEC3 || glType == GL_BOOL_VEC3;
+    case ShaderVariable::TypeVec4f:
+        return glType == GL_FLOAT_VEC4 || glType == GL_BOOL_VEC4;
+    case ShaderVariable::TypeMatrix:
+        return glType == GL_FLOAT_MAT4;
+    default:
+        return false;
+    }
+}
+
+const Char8* glslTypeName(GLenum glType)
+{
+    switch(glType)
+    {
+    case GL_FLOAT:
+        return "float";
+    case GL_FLOAT_VEC2:
+        return "vec2";
+    case GL_FLOAT_VEC3:
+        return "vec3";
+    case GL_FLOAT_VEC4:
+        return "vec4";
+    case GL_INT:
+        return "int";
+    case GL_UNSIGNED_INT:
+        return "uint";
+    case GL_BOOL:
+        return "bool";
+    case GL_FLOAT_MAT2:
+        return "mat2";
+    case GL_FLOAT_MAT3:
+        return "mat3";
+    case GL_FLOAT_MAT4:
+        return "mat4";
+    default:
+        return "value of another type";
+    }
+}
+
+// The location to upload `var` to in the program, -1 for none. A uniform that the
+// variable's type cannot set is reported once (per type), with its name and program,
+// and left alone: the call would only raise a GL error.
+GLint locationOf(const Window* win, GLuint program, const ShaderVariable& var)
+{
+    ProgramUniforms&   uniforms = locationCache()[std::make_pair(win, program)];
+    const std::string& name     = var.getName();
+    auto               it       = uniforms.slots.find(name);
+    if(it == uniforms.slots.end())
+    {
+        ProgramUniforms::Slot slot;
+        slot.loc = glGetUniformLocation(program, name.c_str());
+        if(slot.loc >= 0)
+        {
+            if(!uniforms.typesRead)
+                readUniformTypes(program, uniforms);
+            slot.glType = uniformType(uniforms, name);
+        }
+        it = uniforms.slots.emplace(name, slot).first;
+    }
+    ProgramUniforms::Slot& slot = it->second;
+    if(slot.loc < 0 || slot.glType == GL_NONE || takes(slot.glType, var.getType()))
+        return slot.loc;
+    if(slot.reported != var.getType())
+    {
+        slot.reported = var.getType();
+        SWARNING << "ShaderProgramChunk: the uniform \"" << cutForLog(name) << "\" of "
+                 << (uniforms.label.empty() ? std::string("a program") : uniforms.label) << " is a "
+                 << glslTypeName(slot.glType) << ", not a " << ShaderVariable::getTypeName(var.getType())
+                 << "; it keeps its value." << std::endl;
+    }
+    return -1;
 }
 
 } // namespace
@@ -253,7 +418,7 @@ void uploadShaderVariables(const ShaderProgramVariables* variables, DrawEnv* env
     for(UInt32 i = 0; i < vars.size(); ++i)
     {
         const ShaderVariable& var = vars[i];
-        const GLint           loc = locationOf(win, program, var.getName());
+        const GLint           loc = locationOf(win, program, var);
         if(loc < 0)
             continue;
         const Real32* r = var.getReals();

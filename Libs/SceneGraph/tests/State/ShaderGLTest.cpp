@@ -11,6 +11,7 @@
 #include "OSGDrawEnv.h"
 #include "OSGGeometryGL.h"
 #include "OSGMaterialChunk.h"
+#include "OSGName.h"
 #include "OSGShaderProgramChunk.h"
 #include "OSGShaderProgramVariableChunk.h"
 #include "OSGSimpleSHLChunk.h"
@@ -149,6 +150,67 @@ TEST_F(ShaderGLTest, AProgramOfANewContextLooksItsUniformsUpAgain)
     StateRecPtr          secondState = stateWith(second);
     draw(secondState);
     EXPECT_TRUE(pixelIs(32, 32, 255, 0, 0));
+}
+
+TEST_F(ShaderGLTest, AUniformOfAnotherTypeIsReportedOnceWithItsNameAndKeepsItsValue)
+{
+    SimpleSHLChunkRecPtr shl = colourProgram(Color4f(1.f, 0.f, 0.f, 1.f));
+    setName(shl, "tinted");
+    StateRecPtr state = stateWith(shl);
+    draw(state);
+    ASSERT_TRUE(pixelIs(32, 32, 255, 0, 0));
+
+    // A float for the vec4: no GL call that the GL would refuse, one warning.
+    shl->addUniformVariable("color", Real32(0.5f));
+    SceneGraphLogCapture log;
+    draw(state);
+    draw(state);
+    EXPECT_TRUE(pixelIs(32, 32, 255, 0, 0));
+    EXPECT_EQ(log.count("the uniform \"color\" of SimpleSHLChunk 'tinted' is a vec4, not a real"), 1u);
+
+    // The right type again: set.
+    shl->addUniformVariable("color", Vec4f(0.f, 1.f, 0.f, 1.f));
+    draw(state);
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+}
+
+TEST_F(ShaderGLTest, UniformTypesTakeTheVariablesTheGLAccepts)
+{
+    // Every upload below runs in the debug mode: a call the GL refuses fails the test.
+    struct Case
+    {
+        const char*    declaration;
+        const char*    use;
+        ShaderVariable value;
+        bool           set;
+    } cases[] = {
+        {"float", "vec4(u)", Real32(1.f), true},
+        {"int", "vec4(float(u))", Int32(1), true},
+        {"bool", "vec4(u ? 1.0 : 0.0)", true, true},
+        {"bool", "vec4(u ? 1.0 : 0.0)", Real32(1.f), true},
+        {"sampler2D", "texture2D(u, vec2(0.5))", Int32(0), true},
+        {"vec3", "vec4(u, 1.0)", Vec3f(1.f, 1.f, 1.f), true},
+        {"mat4", "u[0]", Matrix(), true},
+        {"float", "vec4(u)", Int32(1), false},
+        {"int", "vec4(float(u))", Real32(1.f), false},
+        {"uint", "vec4(float(u))", Int32(1), false},
+        {"vec3", "vec4(u, 1.0)", Vec4f(1.f, 1.f, 1.f, 1.f), false},
+        {"mat4", "u[0]", Vec4f(1.f, 1.f, 1.f, 1.f), false},
+        {"sampler2D", "texture2D(u, vec2(0.5))", Real32(0.f), false},
+    };
+    for(const Case& c : cases)
+    {
+        SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
+        shl->setVertexProgram(vertexText);
+        shl->setFragmentProgram(std::string("#version 130\nuniform ") + c.declaration +
+                                " u;\nvoid main() { gl_FragColor = " + c.use + "; }\n");
+        shl->addUniformVariable("u", c.value);
+        StateRecPtr          state = stateWith(shl);
+        SceneGraphLogCapture log;
+        draw(state);
+        EXPECT_EQ(log.count("the uniform \"u\""), c.set ? 0u : 1u)
+            << c.declaration << " given a " << ShaderVariable::getTypeName(c.value.getType());
+    }
 }
 
 TEST_F(ShaderGLTest, AProgramThatDoesNotCompileLeavesFixedFunctionAndIsLoggedOnce)
