@@ -317,4 +317,23 @@ TEST_F(RenderActionGLTest, BackgroundsClearTheirWayAndForegroundsComeInOrder)
     EXPECT_TRUE(pixelIs(54, 32, 127, 0, 127, 8)) << "outside the viewport the gradient stays";
 }
 
+TEST_F(RenderActionGLTest, ADepthClearBackgroundClearsTheDepthAndKeepsTheColours)
+{
+    // A near red quad over the middle leaves its depth behind.
+    root->addChild(makeUnlitQuad(Color3f(1.f, 0.f, 0.f), -1.f, -1.f, 1.f, 1.f, 1.f));
+    render();
+    ASSERT_TRUE(pixelIs(32, 32, 255, 0, 0));
+
+    // A farther green quad in its place: it shows only where the depth was cleared, and
+    // the colours of the last frame stay around it.
+    DepthClearBackgroundRecPtr depthOnly = DepthClearBackground::create();
+    viewport->setBackground(depthOnly);
+    root->clearChildren();
+    root->addChild(makeUnlitQuad(Color3f(0.f, 1.f, 0.f), -0.5f, -0.5f, 0.5f, 0.5f, -1.f));
+    render();
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0)) << "the depth was cleared";
+    EXPECT_TRUE(pixelIs(20, 32, 255, 0, 0)) << "the colour was not";
+    EXPECT_TRUE(pixelIs(2, 2, 51, 51, 51)) << "the colour was not";
+}
+
 } // namespace

@@ -1,5 +1,6 @@
-// Small geometry for the drawing tests: an axis-aligned indexed quad built by hand, unlit
-// coloured quads (and the nodes around cores that the scenes are made of).
+// Small geometry for the drawing tests: an axis-aligned indexed quad built by hand, one
+// primitive of given points, unlit coloured quads (and the nodes around cores that the
+// scenes are made of).
 #pragma once
 
 #include "OSGGeometry.h"
@@ -8,6 +9,8 @@
 #include "OSGSimpleGeometry.h"
 #include "OSGSimpleMaterial.h"
 #include "TestNodes.h"
+
+#include <vector>
 
 namespace OSGTest
 {
@@ -41,6 +44,24 @@ inline OSG::GeometryTransitPtr makeQuadGeo(float x0, float y0, float x1, float y
     geo->setNormals(nor);
     geo->setTexCoords(tex);
     geo->setIndices(idx);
+    return geo;
+}
+
+// One primitive of `type` (GL_LINES, GL_POINTS, ...) through `points`, without index.
+inline OSG::GeometryTransitPtr makePrimitiveGeo(GLenum type, const std::vector<OSG::Pnt3f>& points)
+{
+    using namespace OSG;
+    GeoPnt3fPropertyRecPtr pos = GeoPnt3fProperty::create();
+    for(const Pnt3f& p : points)
+        pos->push_back(p);
+    GeoUInt8PropertyRecPtr  types   = GeoUInt8Property::create();
+    GeoUInt32PropertyRecPtr lengths = GeoUInt32Property::create();
+    types->push_back(UInt8(type));
+    lengths->push_back(UInt32(points.size()));
+    GeometryTransitPtr geo = Geometry::create();
+    geo->setTypes(types);
+    geo->setLengths(lengths);
+    geo->setPositions(pos);
     return geo;
 }
 
