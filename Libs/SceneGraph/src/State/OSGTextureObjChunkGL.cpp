@@ -192,6 +192,24 @@ UInt64 upload(const TextureObjChunk* chunk, GLenum target, Window* win)
     return bytes;
 }
 
+// The glGet name of the texture bound to `target`.
+GLenum bindingQuery(GLenum target)
+{
+    switch(target)
+    {
+    case GL_TEXTURE_1D:
+        return GL_TEXTURE_BINDING_1D;
+    case GL_TEXTURE_3D:
+        return GL_TEXTURE_BINDING_3D;
+    case GL_TEXTURE_RECTANGLE:
+        return GL_TEXTURE_BINDING_RECTANGLE;
+    case GL_TEXTURE_CUBE_MAP:
+        return GL_TEXTURE_BINDING_CUBE_MAP;
+    default:
+        return GL_TEXTURE_BINDING_2D;
+    }
+}
+
 UInt32 handleGL(TextureObjChunk* chunk, DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode)
 {
     Window* win = env->getWindow();
@@ -211,10 +229,15 @@ UInt32 handleGL(TextureObjChunk* chunk, DrawEnv* env, UInt32 osgId, Window::GLOb
     const GLenum target = chunk->getGLTarget();
     while(glGetError() != GL_NO_ERROR)
     {}
+    // A texture made while a state is active (a frame-buffer object attaching it between
+    // two passes) must leave the texture of the active unit bound: the state still counts
+    // on it.
+    GLint bound = 0;
+    glGetIntegerv(bindingQuery(target), &bound);
     glBindTexture(target, id);
     setParameters(chunk, target, win);
     textureTable()[chunk].bytes = upload(chunk, target, win);
-    glBindTexture(target, 0);
+    glBindTexture(target, static_cast<GLuint>(bound));
     return 0;
 }
 

@@ -149,6 +149,28 @@ TEST_F(ChunkGLTest, TextureShowsItsImageAndFollowsChangesOfTheImage)
     EXPECT_LE(log.pieces().size(), 2u);
 }
 
+TEST_F(ChunkGLTest, ATextureMadeWhileAStateIsActiveLeavesTheStatesTextureBound)
+{
+    // A frame-buffer object attaching a new texture between two draws of one state (a
+    // screen pass rendering into a fresh buffer) makes and uploads that texture.
+    ImageRecPtr           image = quadrantImage();
+    TextureObjChunkRecPtr tex   = TextureObjChunk::create();
+    StateRecPtr           state = texelsShown(tex, image);
+    commitChanges();
+    env.activateState(state);
+
+    ImageRecPtr other = Image::create();
+    other->set(Image::OSG_RGB_PF, 4, 4);
+    TextureObjChunkRecPtr fresh = TextureObjChunk::create();
+    fresh->setImage(other);
+    fresh->validateGL(&env);
+
+    env.activateState(state);
+    drawGeometry(quad, &env);
+    env.deactivateState();
+    expectQuadrantImageShown();
+}
+
 TEST_F(ChunkGLTest, AnExternalFormatThatDoesNotFitTheImageGivesWayToTheImagesOwn)
 {
     // RGB texels uploaded as if they were RGBA would be read past the image and shown
