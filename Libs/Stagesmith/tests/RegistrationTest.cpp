@@ -17,8 +17,10 @@
 #include "OSGFilenameAttachment.h"
 #include "OSGForwardStage.h"
 #include "OSGGBufferStage.h"
+#include "OSGHDRWithPostprocessingStage.h"
 #include "OSGInvariantTransform.h"
 #include "OSGLastVisibleTimeTrackingGroup.h"
+#include "OSGPostprocessingStage.h"
 #include "OSGTestingStage.h"
 #include "OSGTypeFactory.h"
 #include "OSGWindow.h"
@@ -267,7 +269,11 @@ TEST(Registration, DumpWritesOneLineNamingTheType)
                                          ColorMappingStage::create(),
                                          ColorMappingStageData::create(),
                                          GBufferStage::create(),
-                                         GBufferStageRenderTarget::create()};
+                                         GBufferStageRenderTarget::create(),
+                                         HDRWithPostprocessingStage::create(),
+                                         HDRWithPostprocessingStageData::create(),
+                                         PostprocessingStage::create(),
+                                         PostprocessingStageData::create()};
     for(FieldContainer* fc : containers)
     {
         OSGTest::SceneGraphLogCapture log(LOG_LOG);

@@ -16,10 +16,12 @@
 #include "OSGFilenameAttachment.h"
 #include "OSGForwardStage.h"
 #include "OSGGBufferStage.h"
+#include "OSGHDRWithPostprocessingStage.h"
 #include "OSGInvariantTransform.h"
 #include "OSGLastVisibleTimeTrackingGroup.h"
 #include "OSGMaterialGroup.h"
 #include "OSGPerspectiveCamera.h"
+#include "OSGPostprocessingStage.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGSimpleStatisticsForeground.h"
 #include "OSGSolidBackground.h"
@@ -149,6 +151,31 @@ NodeTransitPtr makeScene()
     program->addShader(fragment);
     gBuffer->setShaderProgram(program);
     root->addChild(makeNodeWith(gBuffer.get()));
+
+    HDRWithPostprocessingStageRecPtr hdr = HDRWithPostprocessingStage::create();
+    hdr->setExposure(2.5f);
+    hdr->setBufferFormat(GL_RGBA32F);
+    hdr->setShaderPath("/media/shader/");
+    hdr->setAmbientOcclusion(false);
+    hdr->setCombineBlend(true);
+    root->addChild(makeNodeWith(hdr.get()));
+
+    PostprocessingStageRecPtr post = PostprocessingStage::create();
+    post->addPass("void main() {}", "uniform sampler2D PostSceneColorTex;", Vec2f(0.5f, 0.25f));
+    post->addPass("", "uniform sampler2D PostPass0ColorTex;", Vec2f(1.f, 1.f));
+    post->setColorBufferFormat(GL_RGBA16F);
+    post->setUseDepthTextureBuffer(true);
+    root->addChild(makeNodeWith(post.get()));
+
+    HDRWithPostprocessingStageDataRecPtr hdrData = HDRWithPostprocessingStageData::create();
+    hdrData->setWidth(801);
+    hdrData->setToneMappingMaterial(material);
+    PostprocessingStageDataRecPtr postData = PostprocessingStageData::create();
+    postData->setHeight(601);
+    postData->pushToShaderMaterials(material);
+    postData->setCamera(camera);
+    cameras->pushToCameras(hdrData);
+    cameras->pushToCameras(postData);
     return root;
 }
 
