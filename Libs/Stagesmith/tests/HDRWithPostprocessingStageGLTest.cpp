@@ -71,7 +71,7 @@ class HDRStageGLTest : public StageFixture
     {
         StageFixture::SetUp();
         stage = HDRWithPostprocessingStage::create();
-        stage->setShaderPath(STAGESMITH_SHADER_DIR);
+        stage->setShaderPath(VYR_SHADER_DIR);
         stageNode = makeNodeWith(stage.get());
         root->addChild(stageNode);
         background->setColor(Color3f(0.f, 0.f, 0.f));
