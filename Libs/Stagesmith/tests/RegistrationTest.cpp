@@ -11,6 +11,7 @@
 #include "OSGColorLensStageData.h"
 #include "OSGColorMappingStage.h"
 #include "OSGColorMappingStageData.h"
+#include "OSGDeferredMappingStage.h"
 #include "OSGDMLightChunk.h"
 #include "OSGFieldContainerFactory.h"
 #include "OSGFieldDescription.h"
@@ -157,6 +158,12 @@ TEST(Registration, FieldsTakeTheIdsAfterTheirParentsWithExternalDescriptions)
     EXPECT_EQ(GBufferStage::PixelFormatsFieldMask, 0x1000u);
     EXPECT_EQ(GBufferStage::DefaultShaderProgramFieldMask, 0x20000u);
     EXPECT_EQ(GBufferStage::NextFieldMask, 0x40000u);
+    EXPECT_EQ(DeferredMappingStage::PixelFormatsFieldMask, 0x40000u);
+    EXPECT_EQ(DeferredMappingStage::LightsFieldMask, 0x800000u);
+    EXPECT_EQ(DeferredMappingStage::NextFieldMask, 0x1000000u);
+    EXPECT_EQ(DeferredMappingStageData::GBufferTargetFieldMask, 0x20u);
+    EXPECT_EQ(DeferredMappingStageData::BlendChunkFieldMask, 0x800u);
+    EXPECT_EQ(DeferredMappingStageData::NextFieldMask, 0x1000u);
 }
 
 TEST(Registration, DescriptionsCarryTheirDocumentation)
@@ -172,6 +179,7 @@ TEST(Registration, DescriptionsCarryTheirDocumentation)
     EXPECT_EQ(LastVisibleTimeTrackingGroup::getClassType().getDocumentation(), "");
     EXPECT_EQ(BlendSeparateChunk::getClassType().getDocumentation(), "");
     EXPECT_EQ(ColorMappingStageData::getClassType().getDocumentation(), "Data use for rendering\n");
+    EXPECT_EQ(DeferredMappingStageData::getClassType().getDocumentation(), "Based of OSGDeferredShadingStageData.\n");
 
     EXPECT_EQ(CamerasAttachment::getClassType().getFieldDesc("cameras")->getDocumentation(), "");
     EXPECT_EQ(FilenameAttachment::getClassType().getFieldDesc("filename")->getDocumentation(), "");
@@ -203,8 +211,10 @@ TEST(Registration, ContainersAreCreatedByTypeNameAndThroughTheExportedCreateFunc
     ColorMappingStageDataRecPtr        data     = ColorMappingStageDataBase::createLocal();
     GBufferStageRecPtr                 gBuffer  = GBufferStageBase::create();
     GBufferStageRenderTargetRecPtr     target   = GBufferStageRenderTargetBase::create();
+    DeferredMappingStageRecPtr         deferred = DeferredMappingStageBase::create();
+    DeferredMappingStageDataRecPtr     shading  = DeferredMappingStageDataBase::createLocal();
     for(FieldContainer* fc : std::vector<FieldContainer*>{forward, testing, invar, blend, light, filename, cameras,
-                                                          tracking, mapping, data, gBuffer, target})
+                                                          tracking, mapping, data, gBuffer, target, deferred, shading})
         EXPECT_NE(fc, nullptr);
     EXPECT_EQ(&forward->getType(), &ForwardStage::getClassType());
     EXPECT_EQ(ForwardStageBase::getClassTypeId(), ForwardStage::getClassType().getId());
@@ -273,7 +283,9 @@ TEST(Registration, DumpWritesOneLineNamingTheType)
                                          HDRWithPostprocessingStage::create(),
                                          HDRWithPostprocessingStageData::create(),
                                          PostprocessingStage::create(),
-                                         PostprocessingStageData::create()};
+                                         PostprocessingStageData::create(),
+                                         DeferredMappingStage::create(),
+                                         DeferredMappingStageData::create()};
     for(FieldContainer* fc : containers)
     {
         OSGTest::SceneGraphLogCapture log(LOG_LOG);

@@ -12,6 +12,7 @@
 #include "OSGColorLensStageData.h"
 #include "OSGColorMappingStage.h"
 #include "OSGColorMappingStageData.h"
+#include "OSGDeferredMappingStage.h"
 #include "OSGDMLightChunk.h"
 #include "OSGFilenameAttachment.h"
 #include "OSGForwardStage.h"
@@ -21,6 +22,7 @@
 #include "OSGLastVisibleTimeTrackingGroup.h"
 #include "OSGMaterialGroup.h"
 #include "OSGPerspectiveCamera.h"
+#include "OSGPointLight.h"
 #include "OSGPostprocessingStage.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGSimpleStatisticsForeground.h"
@@ -176,6 +178,23 @@ NodeTransitPtr makeScene()
     postData->setCamera(camera);
     cameras->pushToCameras(hdrData);
     cameras->pushToCameras(postData);
+    DeferredMappingStageRecPtr deferred = DeferredMappingStage::create();
+    deferred->editMFPixelFormats()->push_back(GL_RGBA);
+    deferred->editMFPixelTypes()->push_back(GL_FLOAT);
+    deferred->setGBufferProgram(program);
+    deferred->setAmbientProgram(program);
+    deferred->pushToLightPrograms(program);
+    PointLightRecPtr point = PointLight::create();
+    point->setBeacon(beacon);
+    deferred->pushToLights(point);
+    deferred->setCamera(camera);
+    root->addChild(makeNodeWith(deferred.get()));
+
+    // Stage data is no node core; the cameras attachment holds any container.
+    DeferredMappingStageDataRecPtr shading = DeferredMappingStageData::create();
+    shading->setBlendChunk(blend);
+    shading->pushToLightChunks(light);
+    cameras->pushToCameras(shading);
     return root;
 }
 
@@ -214,6 +233,11 @@ TEST(SceneFileRoundTrip, EveryTypeComesBackFromBothNativeFormats)
         EXPECT_EQ(gBuffer->getRenderTargets(1)->getRenderTargetType(), 7);
         ASSERT_EQ(gBuffer->getMFPixelFormats()->size(), 2u);
         EXPECT_EQ(gBuffer->getPixelFormats(1), GLenum(0x881A));
+
+        auto* deferred = dynamic_cast<DeferredMappingStage*>(copy->getChild(10)->getCore());
+        ASSERT_NE(deferred, nullptr);
+        ASSERT_EQ(deferred->getMFLights()->size(), 1u);
+        EXPECT_EQ(deferred->getGBufferProgram(), deferred->getLightPrograms(0)) << "shared programs stay shared";
     }
 }
 

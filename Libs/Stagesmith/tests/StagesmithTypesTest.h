@@ -114,6 +114,19 @@ inline const std::vector<TypeRow>& stagesmithTypes()
          {"ShaderMaterials", "Width", "Height", "RenderTargets", "Camera"},
          5,
          10},
+        {"DeferredMappingStage",
+         "SimpleStage",
+         true,
+         {"pixelFormats", "pixelTypes", "gBufferProgram", "ambientProgram", "lightPrograms", "lights"},
+         18,
+         24},
+        {"DeferredMappingStageData",
+         "StageData",
+         false,
+         {"gBufferTarget", "gBufferBackground", "shadingTarget", "shadingStates", "shadingProgramChunks", "lightChunks",
+          "blendChunk"},
+         5,
+         12},
     };
     return rows;
 }

@@ -70,7 +70,9 @@ bool ShaderShadowMapEngine::calcLightMatrices(Light* light, const BoxVolume& sce
     const Real32 radius  = std::max((max - min).length() * 0.5f, 1e-3f);
     const Matrix toWorld = light->getBeaconToWorld();
 
-    if(SpotLight* spot = dynamic_cast<SpotLight*>(light))
+    SpotLight*        spot        = dynamic_cast<SpotLight*>(light);
+    DirectionalLight* directional = dynamic_cast<DirectionalLight*>(light);
+    if(spot != nullptr)
     {
         Pnt3f position;
         Vec3f direction;
@@ -78,26 +80,48 @@ bool ShaderShadowMapEngine::calcLightMatrices(Light* light, const BoxVolume& sce
         toWorld.mult(spot->getDirection(), direction);
         if(direction.length() <= 0.f || !viewingFrom(position, position + direction, viewing))
             return false;
-        // The cone's full opening, kept where a perspective projection stays finite.
-        const Real32 fov       = std::min(std::max(2.f * spot->getSpotCutOff(), 0.02f), 3.0f);
-        const Real32 distance  = (center - position).length();
-        const Real32 farPlane  = distance + radius;
-        const Real32 nearPlane = std::max(distance - radius, farPlane * 1e-3f);
-        return MatrixPerspective(projection, fov, 1.f, nearPlane, farPlane);
     }
-    if(DirectionalLight* directional = dynamic_cast<DirectionalLight*>(light))
+    else if(directional != nullptr)
     {
         Vec3f towards;
         toWorld.mult(directional->getDirection(), towards);
         if(towards.length() <= 0.f)
             return false;
         towards.normalize();
-        // An orthographic box around the scene's bounding sphere, seen from the light.
         if(!viewingFrom(center + towards * (2.f * radius), center, viewing))
             return false;
-        return MatrixOrthogonal(projection, -radius, radius, -radius, radius, 0.5f * radius, 3.5f * radius);
     }
-    return false;
+    else
+    {
+        return false;
+    }
+
+    // The scene's box in the light's view: the depth range (and for a directional light
+    // the extent) the map must hold, so its precision is spent on the scene.
+    Pnt3f low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
+    for(int corner = 0; corner < 8; ++corner)
+    {
+        const Pnt3f p((corner & 1) ? max[0] : min[0], (corner & 2) ? max[1] : min[1], (corner & 4) ? max[2] : min[2]);
+        Pnt3f q;
+        viewing.mult(p, q);
+        for(int i = 0; i < 3; ++i)
+        {
+            low[i]  = std::min(low[i], q[i]);
+            high[i] = std::max(high[i], q[i]);
+        }
+    }
+    // The light looks along -z: depth is -z.
+    const Real32 farPlane = std::max(-low[2], 1e-3f) * 1.01f;
+    if(spot != nullptr)
+    {
+        // The cone's full opening, kept where a perspective projection stays finite.
+        const Real32 fov       = std::min(std::max(2.f * spot->getSpotCutOff(), 0.02f), 3.0f);
+        const Real32 nearPlane = std::max(-high[2] * 0.99f, farPlane * 0.01f);
+        return MatrixPerspective(projection, fov, 1.f, nearPlane, farPlane);
+    }
+    const Real32 margin = 1e-3f * radius;
+    return MatrixOrthogonal(projection, low[0] - margin, high[0] + margin, low[1] - margin, high[1] + margin,
+                            std::max(-high[2] - margin, 0.f), farPlane + margin);
 }
 
 void ShaderShadowMapEngine::prepare()
