@@ -6,6 +6,7 @@
 #include "DeferredMappingPrograms.h"
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
+#include "StageGLTestSupport.h"
 
 #include "OSGDeferredMappingStage.h"
 #include "OSGDirectionalLight.h"
@@ -296,6 +297,15 @@ TEST_F(DeferredMappingStageGLTest, TheGBufferFollowsTheViewportAndTheShadingTarg
     EXPECT_EQ(gBuffer->getWidth(), Size / 2);
     EXPECT_EQ(gBuffer->getHeight(), Size / 2);
     EXPECT_TRUE(pixelIs(16, 16, 128, 0, 0, 3));
+
+    // A shading target set from outside (here of the G-buffer's size) takes the passes,
+    // over its whole size.
+    FrameBufferObjectRecPtr shading = StagesmithTest::readBackTarget(32);
+    stageData()->setShadingTarget(shading);
+    render();
+    const UInt8* centre = StagesmithTest::imagePixel(StagesmithTest::targetImage(shading), 16, 16);
+    EXPECT_NEAR(centre[0], 128, 3);
+    EXPECT_EQ(centre[1], 0);
 }
 
 } // namespace
