@@ -1,9 +1,15 @@
 #include "RenderManager.h"
 
+#include "IRenderPipeline.h"
+#include "IWebServerPlugin.h"
 #include "Logger.h"
+#include "PluginFactory.h"
+
+#include <cstdlib>
 
 RenderManager::RenderManager()
     : m_usedMasks(32, false)
+    , m_exit([](int code) { std::exit(code); })
 {
     registerBuiltInFactories();
 }
@@ -23,6 +29,36 @@ std::vector<std::string> RenderManager::getPipelineNames() const
     return names;
 }
 
+IRenderPipeline* RenderManager::createRenderPipeline(std::string mode, IKernel* kernel, OSG::NodeRecPtr sceneRoot,
+                                                     OSG::CameraRecPtr camera, OSG::BackgroundRecPtr background)
+{
+    const auto found = m_factories.find(mode);
+    if (found == m_factories.end() || !found->second) {
+        VLOG_ERROR << "RenderManager::createRenderPipeline: Failed to create render pipeline " << mode;
+        m_exit(1);
+        return nullptr;
+    }
+
+    IRenderPipeline* pipeline = found->second(kernel, sceneRoot, camera, background);
+    if (!pipeline) {
+        VLOG_ERROR << "RenderManager::createRenderPipeline: The factory of mode " << mode << " made no pipeline.";
+        return nullptr;
+    }
+
+    const std::uint32_t mask = allocateTraversalMask();
+    if (mask == 0) {
+        delete pipeline;
+        VLOG_ERROR << "RenderManager::createRenderPipeline: No render pipeline for mode " << mode
+                   << " without a traversal mask of its own.";
+        return nullptr;
+    }
+    pipeline->setTraversalMask(mask, [this](unsigned int released) { releaseTraversalMask(released); });
+
+    VLOG_INFO << "Created new render pipeline for mode " << mode << " with traversal mask "
+              << pipeline->getTraversalMask();
+    return pipeline;
+}
+
 std::uint32_t RenderManager::allocateTraversalMask()
 {
     for (std::size_t i = 0; i < m_usedMasks.size(); ++i) {
@@ -37,6 +73,9 @@ std::uint32_t RenderManager::allocateTraversalMask()
 
 void RenderManager::releaseTraversalMask(std::uint32_t mask)
 {
+    // Mask 0 would name bit 0, which another pipeline may hold.
+    if (mask == 0)
+        return;
     unsigned index = 0;
     for (std::uint32_t value = mask; value >= 2; value >>= 1)
         ++index;
@@ -47,4 +86,14 @@ void RenderManager::releaseTraversalMask(std::uint32_t mask)
 void RenderManager::print() const
 {
     VLOG_ERROR << "RenderManager::print";
+}
+
+IWebServerPlugin* RenderManager::findWebServerPlugin(PluginFactory* factory, const boost::uuids::uuid& classId,
+                                                     bool create)
+{
+    if (!factory)
+        return nullptr;
+    // A created instance stays the factory's, like every default instance.
+    IPlugin* plugin = create ? factory->getDefaultInstance(classId, false) : factory->findInstance(classId);
+    return dynamic_cast<IWebServerPlugin*>(plugin);
 }

@@ -1,6 +1,11 @@
-// The built-in render modes. Each pipeline registers its factory here when it is added to this
-// library: "FORWARD", "COLOR_MAPPING", "HDR" and "TESTING", in that order.
+// The built-in render modes, registered by every render manager in this order.
 
 #include "RenderManager.h"
+#include "RenderPipelineForward.h"
+#include "RenderPipelineTesting.h"
 
-void RenderManager::registerBuiltInFactories() {}
+void RenderManager::registerBuiltInFactories()
+{
+    registerFactory("FORWARD", &createRenderPipelineForward);
+    registerFactory("TESTING", &createRenderPipelineTesting);
+}

@@ -66,47 +66,83 @@ void fillHueCircle(std::array<ColorMapEntry, 256>& map)
     map[255] = {1.0f, 0.0f, 0.0f, 1.0f};
 }
 
+// A map through its colours at entries 0, 64, 128, 192 and 255, linear in between.
+void fillFromRows(std::array<ColorMapEntry, 256>& map, const std::array<std::array<float, 3>, 5>& rows)
+{
+    static const int entries[5] = {0, 64, 128, 192, 255};
+    std::vector<ControlPoint> points;
+    for (int i = 0; i < 5; ++i)
+        points.push_back({entries[i], rows[i][0], rows[i][1], rows[i][2]});
+    fillPiecewise(map, points);
+}
+
 ColorMapTable buildColorMapTables()
 {
     ColorMapTable t{};
-    fillPiecewise(t[0], {{0, 0, 0, 0}, {255, 1, 1, 1}});
-    fillPiecewise(t[1], {{0, 0, 0, 0}, {96, 1, 0, 0}, {192, 1, 1, 0}, {255, 1, 1, 1}});
-    fillPiecewise(t[2], {{0, 0, 1, 1}, {255, 1, 0, 1}});
-    fillPiecewise(t[3], {{0, 0, 0, 0}, {128, 0.192f, 0.192f, 0.192f}, {192, 0.502f, 0.502f, 0.502f}, {255, 1, 1, 1}});
-    fillPiecewise(t[4], {{0, 0.5f, 0, 1}, {64, 0, 0, 1}, {128, 0, 1, 0}, {192, 1, 1, 0}, {255, 1, 0, 0}});
-    fillPiecewise(t[5], {{0, 1, 1, 1}, {255, 0.8f, 0, 0}});
-    fillPiecewise(t[6], {{0, 1, 1, 1}, {255, 0, 0, 0.8f}});
-    fillPiecewise(t[7], {{0, 1, 1, 1}, {255, 0, 0.6f, 0}});
-    fillPiecewise(t[8], {{0, 0, 0, 1}, {64, 0, 1, 1}, {128, 0, 1, 0}, {192, 1, 1, 0}, {255, 1, 0, 0}});
-    fillPiecewise(t[9], {{0, 0, 0, 1}, {85, 0, 1, 1}, {128, 0, 1, 0}, {170, 1, 1, 0}, {255, 1, 0, 0}});
-    fillPiecewise(t[10], {{0, 0.149f, 0.475f, 1.0f}, {128, 0.953f, 0.933f, 0.929f}, {255, 0.918f, 0.235f, 0.212f}});
-    fillHueCircle(t[11]);
-    fillPiecewise(
-        t[12],
-        {{0, 0.2f, 0.2f, 1}, {60, 0, 0.8f, 1}, {120, 0.1f, 0.9f, 0.2f}, {190, 1, 0.95f, 0}, {255, 0.9f, 0.1f, 0.1f}});
-    fillPiecewise(t[13], {{0, 0.267f, 0.005f, 0.329f},
-                          {64, 0.231f, 0.322f, 0.546f},
-                          {128, 0.128f, 0.567f, 0.551f},
-                          {192, 0.369f, 0.789f, 0.383f},
-                          {255, 0.993f, 0.906f, 0.144f}});
-    fillPiecewise(t[14], {{0, 0, 0, 0.016f},
-                          {64, 0.232f, 0.06f, 0.437f},
-                          {128, 0.716f, 0.215f, 0.475f},
-                          {192, 0.987f, 0.536f, 0.382f},
-                          {255, 0.987f, 0.991f, 0.75f}});
-    fillPiecewise(t[15], {{0, 0.2f, 0.2f, 0.6f},
-                          {64, 0, 0.6f, 1},
-                          {96, 0, 0.8f, 0.4f},
-                          {160, 1, 1, 0.6f},
-                          {208, 0.5f, 0.36f, 0.33f},
-                          {255, 1, 1, 1}});
+    // Dark blue through sky blue to white.
+    fillFromRows(t[0], {{{0, 0, 0.118f}, {0, 0.443f, 0.671f}, {0.078f, 0.773f, 1}, {0.561f, 1, 1}, {1, 1, 1}}});
+    // Blue through grey to yellow.
+    fillFromRows(t[1], {{{0.059f, 0.059f, 0.996f},
+                         {0.455f, 0.455f, 0.788f},
+                         {0.639f, 0.639f, 0.702f},
+                         {0.820f, 0.820f, 0.565f},
+                         {0.996f, 0.996f, 0.051f}}});
+    // Black-red through orange and yellow to white.
+    fillFromRows(
+        t[2], {{{0.043f, 0.008f, 0}, {0.561f, 0.094f, 0.035f}, {0.925f, 0.404f, 0}, {0.918f, 0.835f, 0}, {1, 1, 1}}});
+    // Grey ramp weighted to the dark end.
+    fillFromRows(
+        t[3], {{{0, 0, 0}, {0.047f, 0.047f, 0.047f}, {0.192f, 0.192f, 0.192f}, {0.502f, 0.502f, 0.502f}, {1, 1, 1}}});
+    // Black through red and olive to white.
+    fillFromRows(t[4], {{{0, 0, 0}, {0.349f, 0, 0}, {0.529f, 0.286f, 0}, {0.529f, 1, 0.110f}, {1, 1, 1}}});
+    // Map 0 with its channels rotated.
+    for (int k = 0; k < 256; ++k)
+        t[5][k] = {t[0][k][2], t[0][k][0], t[0][k][1], 1.0f};
+    // Black through brown and green to cyan and white.
+    fillFromRows(t[6], {{{0.008f, 0, 0}, {0.471f, 0.345f, 0}, {0.518f, 0.973f, 0.490f}, {0.518f, 1, 1}, {1, 1, 1}}});
+    // Dark purple through teal and green to salmon and white.
+    fillFromRows(t[7], {{{0.153f, 0, 0.114f},
+                         {0.106f, 0.435f, 0.533f},
+                         {0.282f, 0.718f, 0.302f},
+                         {0.992f, 0.706f, 0.522f},
+                         {1, 1, 1}}});
+    // Blue to green to red, linear.
     for (int k = 0; k < 256; ++k) {
-        const float v = 1.0f - float(k) / 255.0f;
+        t[8][k] = k <= 128 ? ColorMapEntry{0.0f, k / 128.0f, 1.0f - k / 128.0f, 1.0f}
+                           : ColorMapEntry{(k - 128) / 128.0f, 1.0f - (k - 128) / 128.0f, 0.0f, 1.0f};
+    }
+    // Blue, cyan, green, yellow, red.
+    fillFromRows(t[9], {{{0, 0.039f, 1}, {0, 1, 0.973f}, {0.024f, 1, 0}, {0.996f, 0.980f, 0}, {1, 0.008f, 0}}});
+    // Diverging: blue through near-white to red.
+    fillFromRows(t[10], {{{0.149f, 0.475f, 1.0f},
+                          {0.671f, 0.718f, 1.0f},
+                          {0.953f, 0.933f, 0.929f},
+                          {1.0f, 0.616f, 0.553f},
+                          {0.918f, 0.235f, 0.212f}}});
+    fillHueCircle(t[cyclicMap]);
+    // The default: blue, cyan, green, yellow, red in four equal segments.
+    fillFromRows(t[12], {{{0, 0, 1}, {0, 1, 0.998f}, {0.011f, 1, 0}, {1, 0.988f, 0}, {1, 0, 0}}});
+    // Cyan, blue, magenta, red, yellow.
+    fillFromRows(t[13], {{{0, 1, 1}, {0.002f, 0, 0.998f}, {0.603f, 0, 0.595f}, {1, 0.012f, 0}, {1, 1, 0}}});
+    // Map 13 but for its start, which runs from green.
+    t[14] = t[13];
+    for (int k = 0; k < 32; ++k) {
+        const float s = k / 31.0f;
+        t[14][k] = {0.0f, 1.0f - s * (1.0f - 0.514f), s * 0.973f, 1.0f};
+    }
+    // Blue, purple, magenta, red, yellow.
+    fillFromRows(t[15], {{{0, 0, 1}, {0.376f, 0, 0.875f}, {0.752f, 0, 0.744f}, {1, 0.012f, 0}, {1, 1, 0}}});
+    // White to black, linear.
+    for (int k = 0; k < 256; ++k) {
+        const float v = (255 - k) / 255.0f;
         t[16][k] = {v, v, v, 1.0f};
     }
-    fillPiecewise(t[17], {{0, 0.75f, 0.75f, 0.75f}, {64, 0.75f, 0.75f, 0.75f}});
-    fillPiecewise(t[17], {{65, 0.5f, 0.5f, 1}, {128, 1, 0.5f, 0.5f}, {191, 0.5f, 1, 0.5f}});
-    fillPiecewise(t[17], {{192, 0.75f, 0.75f, 0.75f}, {255, 0.75f, 0.75f, 0.75f}});
+    // Flat grey with one light-red band peaking in the middle.
+    fillFromRows(t[17], {{{0.75f, 0.75f, 0.75f},
+                          {0.75f, 0.75f, 0.75f},
+                          {1, 0.5f, 0.5f},
+                          {0.75f, 0.75f, 0.75f},
+                          {0.75f, 0.75f, 0.75f}}});
     return t;
 }
 
