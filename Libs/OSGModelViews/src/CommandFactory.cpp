@@ -1,6 +1,7 @@
 #include "CommandFactory.h"
 
 #include "CameraCreate.h"
+#include "CommandFactoryDialogs.h"
 #include "FileRootShowAll.h"
 #include "GeometryCreateSimpleBox.h"
 #include "GeometryCreateSimpleCone.h"
@@ -60,6 +61,7 @@ OSG::UInt16 u16(int value)
 CommandFactory::CommandFactory(IKernel* kernel)
     : QObject(nullptr)
     , m_kernel(kernel)
+    , m_dialogs(std::make_unique<CommandFactoryDialogs>())
 {}
 
 CommandFactory::~CommandFactory() = default;

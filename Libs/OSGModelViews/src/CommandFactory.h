@@ -34,7 +34,8 @@ public:
     static constexpr int MaxSides = 1024;
     static constexpr int MaxSphereDepth = 8;
 
-    // The kernel is not owned; the model stays empty until setModel.
+    // The kernel is not owned; the model stays empty until setModel. Requests ask the user through
+    // the real dialogs until setDialogs replaces them.
     explicit CommandFactory(IKernel* kernel);
     ~CommandFactory() override;
 
@@ -42,8 +43,8 @@ public:
     virtual bool setModel(std::shared_ptr<IOSGModel> model);
     virtual std::shared_ptr<IOSGModel> getModel();
 
-    // The dialogs through which requests ask the user (owned); without them such requests log and
-    // do nothing.
+    // The dialogs through which requests ask the user (owned); without any such requests log and do
+    // nothing.
     void setDialogs(std::unique_ptr<ICommandFactoryDialogs> dialogs);
     ICommandFactoryDialogs* getDialogs() const { return m_dialogs.get(); }
 
