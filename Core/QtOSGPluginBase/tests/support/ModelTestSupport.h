@@ -1,13 +1,14 @@
 #pragma once
 // Shared by the scene-model tests: a kernel with the test reader and writer plug-ins, an event
-// system with a recorder of model events, a model, and a text picture of a tree with which a test
-// compares the scene before and after a step.
+// system with a recorder of model events, a model registry, a model, and a text picture of a tree
+// with which a test compares the scene before and after a step.
 
 #include "EventHandler.h"
 #include "EventSystem.h"
 #include "IOSGModel.h"
 #include "ITestFileIO.h"
 #include "ModelEvent.h"
+#include "ModelRegistry.h"
 #include "OSGGroup.h"
 #include "OSGModel.h"
 #include "OSGName.h"
@@ -78,6 +79,24 @@ inline std::string describeTree(OSG::Node* root)
 
 using OSGTest::makeNamedGroup;
 
+// The test kernel with the services that scene views reach through it.
+class ModelTestKernel : public TestKernel
+{
+public:
+    using TestKernel::TestKernel;
+    EventSystem* getEventSystem() override { return m_events; }
+    ModelRegistry* getModelRegistry() override { return m_models; }
+    RenderManager* getRenderManager() override { return m_renderManager; }
+    void setEventSystem(EventSystem* events) { m_events = events; }
+    void setModelRegistry(ModelRegistry* models) { m_models = models; }
+    void setRenderManager(RenderManager* manager) { m_renderManager = manager; }
+
+private:
+    EventSystem* m_events = nullptr;
+    ModelRegistry* m_models = nullptr;
+    RenderManager* m_renderManager = nullptr;
+};
+
 // A kernel whose plug-in factory holds the test readers and writer, and a model on it.
 class ModelFixture : public ::testing::Test
 {
@@ -86,6 +105,8 @@ protected:
         : m_folder(libraries)
         , m_kernel(m_folder.str())
     {
+        m_kernel.setEventSystem(&events);
+        m_kernel.setModelRegistry(&models);
         m_kernel.createFactory().createOneInstanceOfAll();
         model = OSGModel::create(m_kernel.getPluginFactory(), &events, "default", boost::uuids::uuid{});
         if (early()) {
@@ -105,17 +126,18 @@ protected:
     ITestFileIO* early() { return plugin("ReaderEarly"); }
     ITestFileIO* late() { return plugin("ReaderLate"); }
     ITestFileIO* writer() { return plugin("Writer"); }
-    IKernel* kernel() { return &m_kernel; }
+    ModelTestKernel* kernel() { return &m_kernel; }
 
     std::string tree() { return describeTree(model->getRootNode()); }
     QUndoStack* stack() { return model->getUndoStack(); }
 
 private:
     PluginFolder m_folder;
-    TestKernel m_kernel;
+    ModelTestKernel m_kernel;
 
 protected:
     EventSystem events;
+    ModelRegistry models;
     ModelEventLog eventLog{&events};
     std::shared_ptr<IOSGModel> model;
 };

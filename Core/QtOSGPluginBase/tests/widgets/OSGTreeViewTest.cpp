@@ -1,0 +1,217 @@
+// The scene tree on a display: the texts and icons of its items, how it follows model events without
+// rebuilding what did not change, the selection in both directions, and the filter.
+
+#include "TreeTestSupport.h"
+
+#include "LogCapture.h"
+#include "NodeRename.h"
+#include "NodeReparent.h"
+#include "OSGComponentTransform.h"
+#include "OSGFilenameAttachment.h"
+#include "OSGPointLight.h"
+#include "OSGTransform.h"
+#include "SelectedNodesSet.h"
+
+#include <QSignalSpy>
+#include <QUndoStack>
+
+namespace {
+
+using ModelTest::makeNamedGroup;
+using TreeTest::TreeFixture;
+
+class OSGTreeView : public TreeFixture
+{};
+
+TEST_F(OSGTreeView, ItemsShowTypeNameAndFileWithTheirTypesIcon)
+{
+    OSG::NodeRecPtr unnamed = OSG::Node::create();
+    unnamed->setCore(OSG::GroupRecPtr(OSG::Group::create()));
+    scene->addChild(unnamed);
+    OSG::NodeRecPtr car = OSGTest::makeNode(OSG::TransformRecPtr(OSG::Transform::create()), "car", scene);
+    OSG::FilenameAttachmentRecPtr file = OSG::FilenameAttachment::create();
+    file->setFilename("car.osb");
+    car->addAttachment(file);
+    OSG::NodeRecPtr moving =
+        OSGTest::makeNode(OSG::ComponentTransformRecPtr(OSG::ComponentTransform::create()), "moving", scene);
+    OSG::NodeRecPtr other = makeNamedGroup("other", scene);
+    OSG::NodeRecPtr coreless = OSG::Node::create();
+    scene->addChild(coreless);
+    contentChanged();
+
+    EXPECT_EQ(item(unnamed)->text(0), "[Group]  NoName");
+    EXPECT_EQ(item(car)->text(0), "[Transform] car (car.osb)");
+    EXPECT_EQ(item(moving)->text(0), "[ComponentTransform] moving");
+    EXPECT_EQ(item(coreless)->text(0), "[Error: Invalid core.]  NoName");
+    // The icon goes by the exact type name: a component transform gets the fallback icon.
+    const qint64 groupIcon = item(unnamed)->icon(0).cacheKey();
+    EXPECT_EQ(item(other)->icon(0).cacheKey(), groupIcon);
+    EXPECT_NE(item(car)->icon(0).cacheKey(), groupIcon);
+    EXPECT_NE(item(moving)->icon(0).cacheKey(), item(car)->icon(0).cacheKey());
+    EXPECT_EQ(item(moving)->icon(0).cacheKey(), item(coreless)->icon(0).cacheKey());
+
+    // The whole layout from ROOT, or FILE_ROOT alone.
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "[Group] ROOT");
+    tree->setFileRootOnly(true);
+    tree->refreshTreeView();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "[Group] FILE_ROOT");
+    EXPECT_EQ(tree->headerItem()->text(0), "Scene Graph");
+}
+
+TEST_F(OSGTreeView, FollowsContentChangesTouchingOnlyWhatChanged)
+{
+    OSG::NodeRecPtr a = makeNamedGroup("a", scene);
+    OSG::NodeRecPtr b = makeNamedGroup("b", scene);
+    OSG::NodeRecPtr inner = makeNamedGroup("inner", b);
+    makeNamedGroup("leaf", inner);
+    contentChanged();
+    OSGTreeViewItem* itemA = item(a);
+    OSGTreeViewItem* itemB = item(b);
+    item(b)->setExpanded(true);
+    item(inner)->setExpanded(true);
+
+    // A rename through its command: the same items stay, one text changes.
+    MODCMD::executeNodeRename(model.get(), a, "renamed");
+    EXPECT_EQ(item(a), itemA);
+    EXPECT_EQ(item(b), itemB);
+    EXPECT_EQ(itemA->text(0), "[Group] renamed");
+    EXPECT_TRUE(itemB->isExpanded());
+
+    // Hidden from every pipeline: gray; shown again: back to the default colour.
+    a->setTravMask(0);
+    contentChanged();
+    EXPECT_EQ(itemA->foreground(0).color(), QColor(Qt::gray));
+    a->setTravMask(0xffffffff);
+    contentChanged();
+    EXPECT_FALSE(itemA->data(0, Qt::ForegroundRole).isValid());
+
+    // A reparent moves the subtree; it stays open under its new parent.
+    MODCMD::executeNodeReparent(model.get(), a, {inner});
+    EXPECT_EQ(item(inner)->parent(), itemA);
+    EXPECT_TRUE(item(inner)->isExpanded());
+    EXPECT_EQ(item(b), itemB);
+    EXPECT_EQ(itemB->childCount(), 0);
+    stack()->undo();
+    EXPECT_EQ(item(inner)->parent(), itemB);
+
+    // A model event of another model brings the tree in step too.
+    std::shared_ptr<IOSGModel> second = OSGModel::create(kernel()->getPluginFactory(), &events, "second", {});
+    OSG::NodeRecPtr late = makeNamedGroup("late", scene);
+    ModelEvent event = ModelEvent::initKind0(0);
+    second->sendModelEvent(event);
+    ASSERT_NE(item(late), nullptr);
+    EXPECT_EQ(item(late)->parent(), item(scene));
+
+    // The picture equals that of a tree built afresh.
+    OSGTreeViewWithoutCores fresh(kernel(), nullptr, model);
+    fresh.show();
+    EXPECT_EQ(TreeTest::picture(*tree), TreeTest::picture(fresh));
+}
+
+TEST_F(OSGTreeView, TreeSelectionBecomesOneCommandAndModelSelectionOpensTheTree)
+{
+    OSG::NodeRecPtr a = makeNamedGroup("a", scene);
+    OSG::NodeRecPtr deep = makeNamedGroup("deep", makeNamedGroup("middle", makeNamedGroup("b", scene)));
+    contentChanged();
+    tree->collapseAll();
+    for (QTreeWidgetItem* open = item(scene); open; open = open->parent())
+        open->setExpanded(true);
+    QSignalSpy changes(tree.get(), &QTreeWidget::itemSelectionChanged);
+
+    // Two items chosen with the mouse, the second with Ctrl: the model holds both.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centre(item(a)));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(item(scene)));
+    const SetOfNodes selected = model->getSelectedNodes();
+    EXPECT_EQ(selected.size(), 2u);
+    EXPECT_EQ(stack()->undoText(), "Set Selected Nodes");
+    const int commands = stack()->count();
+    EXPECT_EQ(changes.count(), 2);
+    // The model's answer (a kind-2 event) changes nothing and sends nothing back.
+    EXPECT_TRUE(item(a)->isSelected() && item(scene)->isSelected());
+    EXPECT_FALSE(item(deep)->parent()->isExpanded());
+
+    // A selection made elsewhere (picking) opens the tree down to the node, without a command.
+    changes.clear();
+    MODCMD::executeSelectedNodesSet(model.get(), [&] {
+        SetOfNodes set;
+        set.insert(deep);
+        return set;
+    }());
+    ASSERT_NE(item(deep), nullptr);
+    EXPECT_TRUE(item(deep)->isSelected());
+    EXPECT_FALSE(item(a)->isSelected());
+    EXPECT_TRUE(item(deep)->parent()->isExpanded());
+    EXPECT_TRUE(item(deep)->parent()->parent()->isExpanded());
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(stack()->count(), commands + 1);
+
+    select({});
+    EXPECT_TRUE(tree->selectedItems().isEmpty());
+}
+
+TEST_F(OSGTreeView, ExpandSceneKeepsTheSceneOpen)
+{
+    makeNamedGroup("inside", scene);
+    contentChanged();
+    tree->collapseAll();
+    tree->setExpandScene(true);
+    EXPECT_TRUE(item(scene)->isExpanded());
+    EXPECT_TRUE(item(scene)->parent()->isExpanded());
+}
+
+TEST_F(OSGTreeView, FilterKeepsMatchesUnderTheirNearestMatchingAncestor)
+{
+    OSG::NodeRecPtr lights = makeNamedGroup("lights", scene);
+    OSG::NodeRecPtr lamp = OSGTest::makeNode(OSG::PointLightRecPtr(OSG::PointLight::create()), "lamp", lights);
+    OSG::NodeRecPtr desk = makeNamedGroup("desk light", lamp);
+    makeNamedGroup("chair", scene);
+    contentChanged();
+    item(lights)->setExpanded(true);
+    const std::string full = TreeTest::picture(*tree);
+
+    // Case-insensitive search in "[type] name": "light" finds the group, the point light and the
+    // desk light; the light under the group stays under it.
+    tree->setFilter("LIGHT");
+    EXPECT_EQ(TreeTest::picture(*tree), "[Group] lights\n"
+                                        "  [PointLight] lamp\n"
+                                        "    [Group] desk light\n");
+    tree->setFilter("lamp|desk");
+    EXPECT_EQ(TreeTest::picture(*tree), "[PointLight] lamp\n  [Group] desk light\n");
+    EXPECT_EQ(item(desk)->parent(), item(lamp));
+    tree->setFilter("nothing matches this");
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+
+    // An invalid expression is logged and changes nothing.
+    tree->setFilter("chair");
+    const std::string chair = TreeTest::picture(*tree);
+    VyrTest::LogCapture log;
+    tree->setFilter("(unclosed");
+    EXPECT_TRUE(log.contains("is no valid regular expression"));
+    EXPECT_EQ(TreeTest::picture(*tree), chair);
+    EXPECT_EQ(tree->getFilter(), "chair");
+
+    // Cleared, the whole tree is back with the items that were open in the filtered one.
+    tree->clearFilter();
+    EXPECT_EQ(TreeTest::picture(*tree), full);
+    item(lights)->setExpanded(true);
+    tree->setFilter("light");
+    tree->clearFilter();
+    EXPECT_TRUE(item(lights)->isExpanded());
+}
+
+TEST_F(OSGTreeView, WithoutAModelTheDefaultOneIsShown)
+{
+    std::shared_ptr<IOSGModel> byDefault =
+        OSGModel::create(kernel()->getPluginFactory(), &events, "registered", ModelRegistry::defaultModelId());
+    ASSERT_TRUE(models.addModel(byDefault));
+    OSGTreeViewWithoutCores fromRegistry(kernel(), nullptr, nullptr);
+    EXPECT_EQ(fromRegistry.getModel(), byDefault);
+    // Hidden, nothing is built; shown, the tree is there.
+    EXPECT_EQ(fromRegistry.topLevelItemCount(), 0);
+    fromRegistry.show();
+    EXPECT_EQ(fromRegistry.topLevelItemCount(), 1);
+}
+
+} // namespace
