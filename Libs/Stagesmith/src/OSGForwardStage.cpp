@@ -40,23 +40,8 @@ Action::ResultE ForwardStage::renderEnter(Action* action)
     partition->setRenderTarget(target);
     partition->setWindow(window);
 
-    if(viewarea == nullptr)
-    {
+    if(!setPartitionViewport(partition, viewarea, window, target))
         SWARNING << "ForwardStage::renderEnter: No view area." << std::endl;
-    }
-    else if(target != nullptr)
-    {
-        // Into a frame-buffer object: all of it, whatever part of the window the
-        // viewport covers.
-        partition->calcViewportDimension(0.f, 0.f, 1.f, 1.f, target->getWidth(), target->getHeight());
-    }
-    else
-    {
-        const UInt16 width  = window != nullptr ? static_cast<UInt16>(window->getWidth()) : 0;
-        const UInt16 height = window != nullptr ? static_cast<UInt16>(window->getHeight()) : 0;
-        partition->calcViewportDimension(viewarea->getLeft(), viewarea->getBottom(), viewarea->getRight(),
-                                         viewarea->getTop(), width, height);
-    }
 
     setupPartitionCamera(partition, camera, CopyTile);
     partition->setBackground(getBackground());

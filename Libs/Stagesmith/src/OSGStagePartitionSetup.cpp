@@ -3,6 +3,8 @@
 #include "OSGForeground.h"
 #include "OSGFrameBufferObject.h"
 #include "OSGRenderPartition.h"
+#include "OSGViewarea.h"
+#include "OSGWindow.h"
 
 namespace OSG
 {
@@ -13,6 +15,23 @@ FrameBufferObject* stageRenderTarget(const Stage* stage, const RenderPartition* 
     if(target == nullptr && stage->getInheritedTarget() && parent != nullptr)
         target = parent->getRenderTarget();
     return target;
+}
+
+bool setPartitionViewport(RenderPartition* partition, const Viewarea* viewarea, const Window* window,
+                          const FrameBufferObject* target)
+{
+    if(partition == nullptr || viewarea == nullptr)
+        return false;
+    if(target != nullptr)
+    {
+        partition->calcViewportDimension(0.f, 0.f, 1.f, 1.f, target->getWidth(), target->getHeight());
+        return true;
+    }
+    const UInt16 width  = window != nullptr ? static_cast<UInt16>(window->getWidth()) : 0;
+    const UInt16 height = window != nullptr ? static_cast<UInt16>(window->getHeight()) : 0;
+    partition->calcViewportDimension(viewarea->getLeft(), viewarea->getBottom(), viewarea->getRight(),
+                                     viewarea->getTop(), width, height);
+    return true;
 }
 
 void setupPartitionCamera(RenderPartition* partition, Camera* camera, PartitionCameraTile tile)

@@ -14,10 +14,18 @@ class Camera;
 class FrameBufferObject;
 class Foreground;
 class RenderPartition;
+class Viewarea;
+class Window;
 
 // The stage's render target; without one and with inheritedTarget set, the target of
 // `parent` (the partition active before the stage pushed its own; may be null).
 OSG_STAGESMITH_DLLMAPPING FrameBufferObject* stageRenderTarget(const Stage* stage, const RenderPartition* parent);
+
+// The partition's pixel rectangle: all of `target` when there is one (whatever part of
+// the window the viewport area covers), else the viewport area's part of the window.
+// False, leaving the rectangle as it is, without a viewport area.
+OSG_STAGESMITH_DLLMAPPING bool setPartitionViewport(RenderPartition* partition, const Viewarea* viewarea,
+                                                    const Window* window, const FrameBufferObject* target);
 
 // Which part of the camera set-up setupPartitionCamera also copies into the partition.
 enum PartitionCameraTile

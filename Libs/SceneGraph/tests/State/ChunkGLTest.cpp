@@ -149,26 +149,44 @@ TEST_F(ChunkGLTest, TextureShowsItsImageAndFollowsChangesOfTheImage)
     EXPECT_LE(log.pieces().size(), 2u);
 }
 
-TEST_F(ChunkGLTest, ATextureMadeWhileAStateIsActiveLeavesTheStatesTextureBound)
+TEST_F(ChunkGLTest, ATextureUploadedWhileAStateIsActiveLeavesTheStatesTexturesBound)
 {
-    // A frame-buffer object attaching a new texture between two draws of one state (a
-    // screen pass rendering into a fresh buffer) makes and uploads that texture.
-    ImageRecPtr           image = quadrantImage();
-    TextureObjChunkRecPtr tex   = TextureObjChunk::create();
-    StateRecPtr           state = texelsShown(tex, image);
-    commitChanges();
-    env.activateState(state);
+    ImageRecPtr image = quadrantImage();
+    {
+        SCOPED_TRACE("a frame-buffer object makes a fresh texture between two draws of one state");
+        TextureObjChunkRecPtr tex   = TextureObjChunk::create();
+        StateRecPtr           state = texelsShown(tex, image);
+        commitChanges();
+        env.activateState(state);
 
-    ImageRecPtr other = Image::create();
-    other->set(Image::OSG_RGB_PF, 4, 4);
-    TextureObjChunkRecPtr fresh = TextureObjChunk::create();
-    fresh->setImage(other);
-    fresh->validateGL(&env);
+        ImageRecPtr other = Image::create();
+        other->set(Image::OSG_RGB_PF, 4, 4);
+        TextureObjChunkRecPtr fresh = TextureObjChunk::create();
+        fresh->setImage(other);
+        fresh->validateGL(&env);
 
-    env.activateState(state);
-    drawGeometry(quad, &env);
-    env.deactivateState();
-    expectQuadrantImageShown();
+        env.activateState(state);
+        drawGeometry(quad, &env);
+        env.deactivateState();
+        expectQuadrantImageShown();
+    }
+    {
+        SCOPED_TRACE("the texture of unit 1 is uploaded after unit 0 was bound");
+        // A white texel on unit 1 modulates nothing.
+        clear(0.f, 0.f, 0.f);
+        ImageRecPtr white   = Image::create();
+        const UInt8 texel[] = {255, 255, 255};
+        ASSERT_TRUE(white->set(Image::OSG_RGB_PF, 1, 1, 1, 1, 1, 0.0, texel));
+        TextureObjChunkRecPtr first  = TextureObjChunk::create();
+        TextureObjChunkRecPtr second = TextureObjChunk::create();
+        StateRecPtr           state  = texelsShown(first, image);
+        second->setImage(white);
+        second->setMinFilter(GL_NEAREST);
+        second->setMagFilter(GL_NEAREST);
+        state->addChunk(second, 1);
+        draw(state);
+        expectQuadrantImageShown();
+    }
 }
 
 TEST_F(ChunkGLTest, AnExternalFormatThatDoesNotFitTheImageGivesWayToTheImagesOwn)

@@ -1,0 +1,7 @@
+#version 330 compatibility
+
+// One triangle that covers the viewport: (-1, -1), (3, -1), (-1, 3).
+void main()
+{
+    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+}
