@@ -180,7 +180,10 @@ TEST_F(AutoSplatsStageGLTest, ADenseSphereIsClosedWherePlainPointsLeaveGaps)
 
     root->subChild(plain);
     root->addChild(stageNode);
+    while(glGetError() != GL_NO_ERROR)
+    {}
     render();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     const int splatHoles = holesWithin(0.9f * SphereRadiusPx);
     const int inside     = static_cast<int>(3.14159f * 0.81f * SphereRadiusPx * SphereRadiusPx);
     EXPECT_GT(pointHoles, inside / 4) << "plain points leave many gaps";
