@@ -8,7 +8,7 @@
 #include "OSGColorMaskChunk.h"
 #include "OSGDepthChunk.h"
 #include "OSGFrameBufferObject.h"
-#include "OSGImage.h"
+#include "OSGGBufferTargets.h"
 #include "OSGMaterialChunk.h"
 #include "OSGSimpleSHLChunk.h"
 #include "OSGTextureBuffer.h"
@@ -39,22 +39,11 @@ const AttachmentFormat Bytes    = {GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8};
 const AttachmentFormat DepthTex = {GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_DEPTH_COMPONENT24};
 
 // A 1 x 1 rectangle texture without client memory (its storage lives in OpenGL only),
-// as a frame-buffer attachment.
+// as a frame-buffer attachment, of the attachment's internal format.
 TextureBufferTransitPtr makeTexture(const AttachmentFormat& format)
 {
-    ImageRecPtr image = Image::createLocal(FCLocal::All);
-    image->set(format.pixelFormat, 1, 1, 1, 1, 1, 0.0, nullptr, static_cast<Int32>(format.type), false);
-    TextureObjChunkRecPtr texture = TextureObjChunk::createLocal(FCLocal::All);
-    texture->setImage(image);
-    texture->setTarget(GL_TEXTURE_RECTANGLE);
-    texture->setMinFilter(GL_NEAREST);
-    texture->setMagFilter(GL_NEAREST);
-    texture->setWrapS(GL_CLAMP_TO_EDGE);
-    texture->setWrapT(GL_CLAMP_TO_EDGE);
-    texture->setScale(false);
-    texture->setInternalFormat(format.internalFormat);
-    TextureBufferTransitPtr buffer = TextureBuffer::createLocal(FCLocal::All);
-    buffer->setTexture(texture);
+    TextureBufferTransitPtr buffer = createGBufferTarget(format.pixelFormat, format.type, 1, 1);
+    buffer->getTexture()->setInternalFormat(format.internalFormat);
     return buffer;
 }
 
