@@ -337,9 +337,11 @@ void TextureObjChunk::activate(DrawEnv* pEnv, UInt32 index)
     Window* win = pEnv != nullptr ? pEnv->getWindow() : nullptr;
     if(win == nullptr)
         return;
+    // An upload binds on the active unit and puts back what that unit held: doing it on
+    // this texture's own unit leaves the textures of the other units alone.
+    glActiveTexture(GL_TEXTURE0 + index);
     const GLuint id     = validateGL(pEnv);
     const GLenum target = getGLTarget();
-    glActiveTexture(GL_TEXTURE0 + index);
     glBindTexture(target, id);
     // Units past the fixed-function ones serve shaders only.
     if(index < maxFixedFunctionUnits(win) && canEnable(target))
