@@ -555,12 +555,18 @@ TEST_F(AutoSplatsStageGLTest, ProgramsThatCannotBeBuiltAreReportedOnceAndThePoin
         stageNode->addChild(makeCloudNode(spherePoints(6000, 1.5f, Orange)));
         root->addChild(stageNode);
         {
+            // The driver reports the broken file's compile errors, and nothing else.
+            ExpectGLErrors       glFailures;
             SceneGraphLogCapture log(LOG_WARNING);
             render();
             render();
             osgLog().flushMessage();
             EXPECT_EQ(log.count("AutoSplatsStage: the splatting programs"), 1u);
             EXPECT_EQ(log.count(row.expected), 1u);
+            if(row.broken != nullptr)
+                EXPECT_TRUE(glFailures.saw("error"));
+            else
+                EXPECT_EQ(glFailures.count(), 0u);
         }
         EXPECT_GT(holesWithin(0.9f * SphereRadiusPx), inside / 4) << "plain points";
         if(row.cameraType == 1)
