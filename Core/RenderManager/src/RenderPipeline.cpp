@@ -1,5 +1,6 @@
 #include "RenderPipeline.h"
 
+#include "IKernel.h"
 #include "Logger.h"
 
 #include <QLabel>
@@ -127,4 +128,9 @@ void RenderPipeline::setStageTarget(OSG::Stage* stage, OSG::FrameBufferObject* t
 OSG::FrameBufferObjectRecPtr RenderPipeline::stageTarget(OSG::Stage* stage)
 {
     return stage ? OSG::FrameBufferObjectRecPtr(stage->getRenderTarget()) : OSG::FrameBufferObjectRecPtr();
+}
+
+std::string RenderPipeline::shaderFolder() const
+{
+    return (m_kernel ? m_kernel->getApplicationDirectory() : std::string(".")) + "/../Media/shader/";
 }

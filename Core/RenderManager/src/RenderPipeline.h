@@ -60,6 +60,8 @@ public:
 protected:
     // A new root node carrying the stage, above the visiting node when there is one.
     void makeRoot(OSG::NodeCore* stage);
+    // The shader folder beside the program's folder ("." standing in without a kernel).
+    std::string shaderFolder() const;
     // The render target of a stage that may not exist.
     static void setStageTarget(OSG::Stage* stage, OSG::FrameBufferObject* target);
     static OSG::FrameBufferObjectRecPtr stageTarget(OSG::Stage* stage);

@@ -7,13 +7,43 @@
 #include "GLTestSupport.h"
 #include "OSGProbeForeground.h"
 #include "RenderManager.h"
+#include "RenderPipelineColorMapping.h"
+#include "RenderPipelineHDR.h"
 #include "RenderPipelineTesting.h"
 
+#include "OSGChunkMaterial.h"
+#include "OSGMaterialChunk.h"
+#include "OSGSimpleSHLChunk.h"
+
+#include <cmath>
 #include <memory>
 
 namespace {
 
 using OSGTest::pixelIs;
+
+// Half the height of the view at z = 0 (camera at z = 5, 45 degrees).
+const float H = 5.f * std::tan(0.3926991f);
+
+// A quad filling the view that draws exactly `value` in every channel, brighter than a window
+// can show when above 1.
+OSG::NodeTransitPtr valueQuad(float value)
+{
+    OSG::ChunkMaterialRecPtr material = OSG::ChunkMaterial::create();
+    OSG::MaterialChunkRecPtr unlit = OSG::MaterialChunk::create();
+    unlit->setLit(false);
+    OSG::SimpleSHLChunkRecPtr program = OSG::SimpleSHLChunk::create();
+    program->setVertexProgram("#version 120\nvoid main() { gl_Position = ftransform(); }\n");
+    program->setFragmentProgram("#version 120\nuniform vec4 value;\nvoid main() { gl_FragColor = value; }\n");
+    program->addUniformVariable("value", OSG::Vec4f(value, value, value, 1.f));
+    material->addChunk(unlit);
+    material->addChunk(program);
+    OSG::GeometryRecPtr geometry = OSGTest::makeQuadGeo(-2.f * H, -2.f * H, 2.f * H, 2.f * H);
+    geometry->setMaterial(material);
+    OSG::NodeTransitPtr node = OSG::Node::create();
+    node->setCore(geometry);
+    return node;
+}
 
 class PipelineRenderGLTest : public OSGTest::RenderFixture
 {
@@ -46,7 +76,7 @@ protected:
         return pipeline;
     }
 
-    PipelineTestKernel kernel;
+    PipelineTestKernel kernel{VYR_TEST_APPLICATION_DIR};
     RenderManager manager;
     OSG::NodeRecPtr scene;
     OSG::SolidBackgroundRecPtr green;
@@ -99,6 +129,50 @@ TEST_F(PipelineRenderGLTest, TwoPipelinesOverOneSceneEachDrawOnlyTheNodesOfTheir
         EXPECT_EQ(pixelIs(48, 32, 0, 0, 255), !isFirst) << pipeline->getTraversalMask();
     }
     EXPECT_EQ(scene->getParent(), nullptr) << "both visit the scene where it is";
+}
+
+TEST_F(PipelineRenderGLTest, HDRToneMapsABrightObjectBelowTheWindowsLimitOnceTheEffectIsOn)
+{
+    scene->addChild(valueQuad(4.f));
+    auto* pipeline = static_cast<RenderPipelineHDR*>(show("HDR"));
+    ASSERT_NE(pipeline, nullptr);
+    render();
+    EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255)) << "without the effect the picture is the clamped scene";
+
+    pipeline->setEffectAmount(1.0);
+    pipeline->setExposure(0.4);
+    render();
+    const int grey = OSGTest::readPixel(32, 32)[0];
+    EXPECT_GT(grey, 100) << "4.0 is bright";
+    EXPECT_LT(grey, 250) << "and mapped below 1";
+}
+
+TEST_F(PipelineRenderGLTest, ColourMappingShowsTheAttributeRampInTheMapsColours)
+{
+    scene->addChild(OSGTest::redQuad());
+    scene->getChild(0)->setCore(OSGTest::makeQuadGeo(-H, -H, H, H));
+    auto* pipeline = static_cast<RenderPipelineColorMapping*>(show("COLOR_MAPPING"));
+    ASSERT_NE(pipeline, nullptr);
+    pipeline->selectColorMappedAttribute(0);
+    render();
+    EXPECT_TRUE(pixelIs(1, 32, 0, 0, 255)) << "below the default range: the first colour of map 12";
+
+    // An event of type 256 with the position's range over the view and map 8 (blue, green, red,
+    // linear): pixel x shows entry 256 * (x + 0.5) / 64.
+    ColorMappingEvent linear(-H, H, false, 8, 0);
+    pipeline->handlePipelineEvent(&linear);
+    render();
+    EXPECT_TRUE(pixelIs(1, 32, 0, 12, 243));
+    EXPECT_TRUE(pixelIs(16, 32, 0, 131, 123));
+    EXPECT_TRUE(pixelIs(32, 32, 4, 251, 0));
+    EXPECT_TRUE(pixelIs(62, 32, 243, 12, 0));
+
+    // The white-to-black map.
+    ColorMappingEvent greys(16);
+    pipeline->handlePipelineEvent(&greys);
+    render();
+    EXPECT_TRUE(pixelIs(1, 32, 249, 249, 249));
+    EXPECT_TRUE(pixelIs(62, 32, 5, 5, 5));
 }
 
 } // namespace

@@ -59,7 +59,9 @@ protected:
 };
 
 // The built-in modes and the names of their pipelines, in byte order of the modes.
-const std::vector<std::pair<std::string, std::string>> builtInModes = {{"FORWARD", "RenderPipelineForward"},
+const std::vector<std::pair<std::string, std::string>> builtInModes = {{"COLOR_MAPPING", "RenderPipelineColorMapping"},
+                                                                       {"FORWARD", "RenderPipelineForward"},
+                                                                       {"HDR", "RenderPipelineHDR"},
                                                                        {"TESTING", "RenderPipelineTesting"}};
 
 TEST_F(RenderManagerTest, BuiltInModesAreListedInByteOrderAndTheFirstRegistrationWins)
@@ -71,7 +73,7 @@ TEST_F(RenderManagerTest, BuiltInModesAreListedInByteOrderAndTheFirstRegistratio
     EXPECT_FALSE(manager.registerFactory("TESTING", &createCounted));
     EXPECT_EQ(create("TESTING")->getName(), "RenderPipelineTesting");
     EXPECT_TRUE(manager.registerFactory("COUNTED", &createCounted));
-    names.insert(names.begin(), "COUNTED");
+    names.insert(names.begin() + 1, "COUNTED");
     EXPECT_EQ(manager.getPipelineNames(), names) << "a new mode at its sorted place";
     EXPECT_EQ(create("COUNTED")->getName(), "CountedPipeline");
 }

@@ -284,7 +284,7 @@ TEST_F(ColorMappingStageGLTest, ReadBackHoldsTheLastFramesFloatValues)
             EXPECT_NEAR(p[0], worldX, 1e-3f);
             EXPECT_NEAR(p[1], worldY, 1e-3f);
             EXPECT_NEAR(p[2], 0.f, 1e-4f);
-            EXPECT_FLOAT_EQ(p[3], 1.f);
+            EXPECT_FLOAT_EQ(p[3], 0.f) << "covered, unlike the background's 1";
             EXPECT_NEAR(floats(attribute, 3, x, y)[0], worldX, 1e-3f);
             const float  t = (x + 0.5f) / Size;
             const float* c = floats(scene, 3, x, y);

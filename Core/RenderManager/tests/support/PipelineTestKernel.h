@@ -1,9 +1,10 @@
 #pragma once
-// A kernel for the pipeline tests: the plug-in system's test kernel with an event system, an
-// application folder (from which the pipelines take their shader folder) and an application-data
-// folder.
+// A kernel for the pipeline tests: the plug-in system's test kernel with an event system, a model
+// registry, an application folder (from which the pipelines take their shader folder) and an
+// application-data folder.
 
 #include "EventSystem.h"
+#include "ModelRegistry.h"
 #include "TestKernel.h"
 
 #include <string>
@@ -22,9 +23,11 @@ public:
     const std::string& getApplicationDirectory() const override { return m_applicationDirectory; }
     const std::string& getApplicationDataDirectory() const override { return m_applicationDataDirectory; }
     EventSystem* getEventSystem() override { return &m_events; }
+    ModelRegistry* getModelRegistry() override { return &m_models; }
 
 private:
     std::string m_applicationDirectory;
     std::string m_applicationDataDirectory;
     EventSystem m_events;
+    ModelRegistry m_models;
 };
