@@ -11,6 +11,7 @@
 
 class QWidget;
 class IOSGModel;
+class IOSGRenderWindow;
 
 class VYR_INTERFACE IOSGViewer
 {
@@ -42,4 +43,6 @@ public:
     // The head-mounted-display hook: the checked states of the main window's "Enable" and
     // "Settings" actions.
     virtual void renderViewHook(bool enable, bool settings) = 0;
+    // The render view with its camera; null when the viewer has none.
+    virtual IOSGRenderWindow* getRenderWindow() = 0;
 };

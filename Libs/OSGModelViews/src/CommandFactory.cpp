@@ -64,7 +64,11 @@ CommandFactory::CommandFactory(IKernel* kernel)
     , m_dialogs(std::make_unique<CommandFactoryDialogs>())
 {}
 
-CommandFactory::~CommandFactory() = default;
+CommandFactory::~CommandFactory()
+{
+    for (const QPointer<QDialog>& inspector : m_inspectors)
+        delete inspector.data();
+}
 
 bool CommandFactory::setModel(std::shared_ptr<IOSGModel> model)
 {

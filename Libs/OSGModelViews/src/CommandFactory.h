@@ -14,12 +14,17 @@
 
 #include "OSGFieldContainerType.h"
 
+#include <QDialog>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTreeWidgetItem>
 
 #include <memory>
+#include <vector>
 
 class IKernel;
+class OSGTreeViewWithoutCores;
 
 class CommandFactory : public QObject
 {
@@ -37,6 +42,7 @@ public:
     // The kernel is not owned; the model stays empty until setModel. Requests ask the user through
     // the real dialogs until setDialogs replaces them.
     explicit CommandFactory(IKernel* kernel);
+    // Closes the inspectors still open, while the scene graph they show still runs.
     ~CommandFactory() override;
 
     // Replaces the model every later request goes to; true.
@@ -60,6 +66,18 @@ public slots:
     void nodeFlushSceneMaterialGroups();
     void nodeFlushSubtreeMaterialGroups();
     void nodeMoveToOrigin();
+    // Opens the tree's in-place editor on the selected node's item, starting from the node's own
+    // name; the edit ends in nodeRenameFinished. Triggered by an action of the tree's panel.
+    void nodeRename();
+    // The same for the item and node an item-bound action of the tree carries.
+    void nodeRenameOld();
+    // A submitted edit renames the item's node by command; a cancelled one shows the node again.
+    bool nodeRenameFinished(QTreeWidgetItem* item, int column, bool isValid);
+    bool nodeRenameCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    // Ends an edit opened by nodeRenameOld as cancelled.
+    void nodeRenameItemSelectionChanged();
+    // Keeps the mouse buttons held at the press.
+    void nodeRenameItemPressed(QTreeWidgetItem* item, int column);
     void nodeLoadSubtree();
     void nodeSaveSubtree();
     void nodeDeleteSubtree();
@@ -82,6 +100,10 @@ public slots:
     void nodeGroupUnderTransformNode();
     void editLight();
     void createCamera();
+    // Moves the dropped items' nodes, in the items' order, under the node of the item they were
+    // dropped on, as one undoable step; false (nothing done) for a drop on empty space, below a
+    // dragged node itself, or of a layout node.
+    bool nodeDragDrop(QList<QTreeWidgetItem*> selectedItems, QTreeWidgetItem* newParent);
     void nodeSelectedNodesSet(SetOfNodes nodes);
     void geometryOptimize();
     void geometryCreateSimplePlane();
@@ -90,8 +112,21 @@ public slots:
     void geometryCreateSimpleCylinder();
     void geometryCreateSimpleTorus();
     void geometryCreateSimpleSphere();
+    // One inspector window per selected node with a core, showing the core's fields; it belongs to
+    // the window of the panel whose action asked for it and goes when it is closed.
+    virtual void showFCInfo();
+    // Deletes the inspector window that sent the signal.
+    virtual void deleteFCInfo();
+    // The one selected node becomes the beacon of the default viewer's camera (not undoable). Without
+    // a viewer, render window or camera it logs and does nothing.
+    virtual void attachCamera();
 
 private:
+    // The scene tree of the panel whose action triggered the current slot; null otherwise.
+    OSGTreeViewWithoutCores* senderTree() const;
+    // Shows the node's plain name in the item and opens the tree's editor on it.
+    void startRename(OSGTreeViewWithoutCores* tree, QTreeWidgetItem* item, OSG::Node* node);
+
     // The model; null (logged, naming the request) when none is set.
     IOSGModel* model(const char* request) const;
     // The one selected node of a single-node request: null when none or several are selected (each
@@ -110,4 +145,8 @@ private:
     IKernel* m_kernel;
     std::shared_ptr<IOSGModel> m_model;
     std::unique_ptr<ICommandFactoryDialogs> m_dialogs;
+    Qt::MouseButtons m_pressedButtons = Qt::NoButton;
+    // The tree whose edit nodeRenameOld opened, while it runs.
+    QPointer<OSGTreeViewWithoutCores> m_oldRenameTree;
+    std::vector<QPointer<QDialog>> m_inspectors;
 };

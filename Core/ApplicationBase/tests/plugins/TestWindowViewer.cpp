@@ -84,6 +84,7 @@ public:
         m_model = std::move(model);
     }
     std::shared_ptr<IOSGModel> getModel() override { return m_model; }
+    IOSGRenderWindow* getRenderWindow() override { return nullptr; }
     void showAll() override { record("showAll"); }
     void setNavigationDisabled(bool disabled) override { m_navigationDisabled = disabled; }
     bool isNavigationDisabled() override { return m_navigationDisabled; }

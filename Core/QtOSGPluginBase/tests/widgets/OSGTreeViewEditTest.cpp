@@ -93,17 +93,7 @@ TEST_F(OSGTreeViewEdit, DropsAreReportedAndMoveNoItem)
     QSignalSpy dropped(tree.get(), &OSGTreeViewWithoutCores::nodeDragDrop);
     item(a)->setSelected(true);
     const std::string before = TreeTest::picture(*tree);
-    auto drop = [&](QPoint at) {
-        std::unique_ptr<QMimeData> data(tree->model()->mimeData(tree->selectionModel()->selectedIndexes()));
-        // As a drag ends: it enters, moves to the place, and drops there.
-        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &enter);
-        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &move);
-        QDropEvent event(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &event);
-        return event.dropAction();
-    };
+    auto drop = [&](QPoint at) { return TreeTest::dropSelection(*tree, at); };
     EXPECT_EQ(drop(centre(item(b))), Qt::IgnoreAction);
     ASSERT_EQ(dropped.count(), 1);
     EXPECT_EQ(dropped[0][0].value<QList<QTreeWidgetItem*>>(), QList<QTreeWidgetItem*>{item(a)});
