@@ -5,8 +5,11 @@
 // the depth of the sphere's back, so a GL_GREATER test against the projected points'
 // depth keeps only pixels whose point is not behind the sphere. The point's data pass
 // through unchanged.
+// The square is one point of that size (the stage lets programs set the point size): a
+// software rasteriser shades geometry on one thread, and a single output vertex costs a
+// quarter of a four-vertex strip.
 layout(points) in;
-layout(triangle_strip, max_vertices = 4) out;
+layout(points, max_vertices = 1) out;
 
 uniform vec2  uNdcPixel;
 uniform float uNearZ;
@@ -50,20 +53,16 @@ void main()
     vec3  center   = vCenter[0].xyz;
     float scale    = vCenter[0].w > 0.0 ? vCenter[0].w : pixelsPerUnit(center.z);
     float halfPx   = clamp(vQuadRadius[0] * scale, max(uLowPassFilterRadius, 0.5), MaxHalfSizePx);
-    vec2  halfNdc  = halfPx * uNdcPixel;
     vec2  middle   = (vPixel[0] + 0.5) * uNdcPixel - 1.0;
     float back     = center.z - max(vQuadRadius[0], 1e-4 * abs(center.z));
     float depth    = clamp(ndcDepth(back), -1.0, 1.0);
-    vec2  corner[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
-    for(int i = 0; i < 4; ++i)
-    {
-        gCenter     = vCenter[0];
-        gPixel      = vPixel[0];
-        gData0      = vData0[0];
-        gData1      = vData1[0];
-        gData2      = vData2[0];
-        gl_Position = vec4(middle + corner[i] * halfNdc, depth, 1.0);
-        EmitVertex();
-    }
+    gCenter      = vCenter[0];
+    gPixel       = vPixel[0];
+    gData0       = vData0[0];
+    gData1       = vData1[0];
+    gData2       = vData2[0];
+    gl_Position  = vec4(middle, depth, 1.0);
+    gl_PointSize = 2.0 * halfPx;
+    EmitVertex();
     EndPrimitive();
 }

@@ -6,6 +6,7 @@
 // where the time goes; the projection pass is what remains of the frame.
 //   SplatBenchmark [points] [width] [height] [frames]   (default 1000000 1024 768 5)
 #include "OSGAutoSplatsStage.h"
+#include "OSGAutoSplatsStageData.h"
 #include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
 #include "OSGGL.h"
@@ -187,8 +188,9 @@ int main(int argc, char** argv)
         std::printf("  splatting frame:   %8.1f ms  (%.1fx the GL_POINTS frame, goal 8x)\n", splatMs,
                     splatMs / plainMs);
 
-        // The passes of the last frame replayed, each with the inputs that frame left.
-        const int bins = (stage->getEffectiveBinSize() - 1 + width) / stage->getEffectiveBinSize();
+        // The passes of one frame replayed in the frame's order on what its projection
+        // left, so every iteration does the work it does in the frame.
+        const int bins  = (stage->getEffectiveBinSize() - 1 + width) / stage->getEffectiveBinSize();
         const int binsY = (stage->getEffectiveBinSize() - 1 + height) / stage->getEffectiveBinSize();
         auto      timed = [&](void (SplatsPasses::*pass)(DrawEnv*), int w, int h) {
             DrawEnv env;
@@ -205,28 +207,53 @@ int main(int argc, char** argv)
         {
             const char* name;
             void (SplatsPasses::*pass)(DrawEnv*);
-            int times;
+            int                 times;
+            std::vector<double> ms;
         };
-        const int iterations = std::max(0, stage->getMaxIterations());
-        const Row rows[]     = {{"HistogramBinning", &SplatsPasses::histogramBinning, 1},
-                                {"InitialRadiusEstimation", &SplatsPasses::initialRadiusEstimation, 1},
-                                {"Distribution", &SplatsPasses::distribution, iterations},
-                                {"Gathering", &SplatsPasses::gathering, iterations},
-                                {"FinalDistribution", &SplatsPasses::finalDistribution, 1},
-                                {"CovMeanAccumulation", &SplatsPasses::covarianceAccumulation, 1},
-                                {"EigenDecomposition", &SplatsPasses::eigenDecomposition, 1},
-                                {"Visibility", &SplatsPasses::visibility, 1},
-                                {"Attribute", &SplatsPasses::attribute, 1},
-                                {"Normalization", &SplatsPasses::normalization, 1},
-                                {"Compositing", &SplatsPasses::composite, 1}};
+        const int        iterations = std::max(0, stage->getMaxIterations());
+        std::vector<Row> rows       = {{"HistogramBinning", &SplatsPasses::histogramBinning, 1, {}},
+                                       {"InitialRadiusEstimation", &SplatsPasses::initialRadiusEstimation, 1, {}},
+                                       {"Distribution", &SplatsPasses::distribution, iterations, {}},
+                                       {"Gathering", &SplatsPasses::gathering, iterations, {}},
+                                       {"FinalDistribution", &SplatsPasses::finalDistribution, 1, {}},
+                                       {"CovMeanAccumulation", &SplatsPasses::covarianceAccumulation, 1, {}},
+                                       {"EigenDecomposition", &SplatsPasses::eigenDecomposition, 1, {}},
+                                       {"Visibility", &SplatsPasses::visibility, 1, {}},
+                                       {"Attribute", &SplatsPasses::attribute, 1, {}},
+                                       {"Normalization", &SplatsPasses::normalization, 1, {}},
+                                       {"Compositing", &SplatsPasses::composite, 1, {}}};
+        AutoSplatsStageData* data = dynamic_cast<AutoSplatsStageData*>(action->getDataContainer(stage->getDataSlotId()));
+        for(int round = 0; round < frames && data != nullptr; ++round)
+        {
+            data->setCurrentIteration(0);
+            data->setActivePointSetPass(1);
+            auto run = [&](Row& row) {
+                const bool histogram = row.pass == &SplatsPasses::histogramBinning;
+                return timed(row.pass, histogram ? bins : width, histogram ? binsY : height);
+            };
+            std::vector<double> once(rows.size(), 0.0);
+            once[0] = run(rows[0]);
+            once[1] = run(rows[1]);
+            for(int i = 0; i < iterations; ++i)
+            {
+                once[2] += run(rows[2]);
+                once[3] += run(rows[3]);
+            }
+            for(std::size_t r = 4; r < rows.size(); ++r)
+                once[r] = run(rows[r]);
+            for(std::size_t r = 0; r < rows.size(); ++r)
+                rows[r].ms.push_back(once[r]);
+        }
         double replayed = 0.0;
-        std::printf("  passes of one splatting frame (each replayed, x its count per frame):\n");
+        std::printf("  passes of one splatting frame, replayed in order (median of %d):\n", frames);
         for(const Row& row : rows)
         {
-            const bool   histogram = row.pass == &SplatsPasses::histogramBinning;
-            const double once      = timed(row.pass, histogram ? bins : width, histogram ? binsY : height);
-            replayed += once * row.times;
-            std::printf("    %-24s %8.1f ms x %d = %8.1f ms\n", row.name, once, row.times, once * row.times);
+            if(row.ms.empty())
+                continue;
+            const double total = median(row.ms);
+            replayed += total;
+            std::printf("    %-24s %8.1f ms (%d x %.1f ms)\n", row.name, total, row.times,
+                        row.times > 0 ? total / row.times : 0.0);
         }
         std::printf("    %-24s %8.1f ms (the frame less the passes above: traversal and projection)\n",
                     "PointProjection", splatMs - replayed);

@@ -318,8 +318,14 @@ void AutoSplatsStage::drawPassPrimitives(AutoSplatsStageData* data, UInt32 pass)
 {
     if(passDraw(pass).points)
     {
-        const Vec2f& size = data->getViewportSize();
+        // The geometry part gives each point the size of its neighbourhood or splat.
+        const bool   sized = passSetup(pass).neighborSplat;
+        const Vec2f& size  = data->getViewportSize();
+        if(sized)
+            glEnable(GL_PROGRAM_POINT_SIZE);
         glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(size[1] * size[0]));
+        if(sized)
+            glDisable(GL_PROGRAM_POINT_SIZE);
     }
     else
     {

@@ -1,6 +1,6 @@
 #version 330 compatibility
 
-// Pass 7: the covariance of each point's neighbourhood, decomposed (Jacobi rotations):
+// Pass 7: the covariance of each point's neighbourhood, decomposed in closed form:
 // the eigenvector of the smallest eigenvalue is the normal, the largest spans the splat's
 // major axis. The half-axes are the neighbourhood radius times uSplatSizeScale, made
 // elliptical by the eigenvalue ratio at equal area. Out: fb 2 c3 (normal facing the
@@ -17,48 +17,77 @@ layout(location = 0) out vec4 fSplat1;
 layout(location = 1) out vec4 fSplat2;
 
 // Eigenvalues (ascending, in `values`) and eigenvectors (columns of `vectors`) of a
-// symmetric 3 x 3 matrix.
+// symmetric 3 x 3 matrix, in closed form: the eigenvalues from the trigonometric solution
+// of the characteristic cubic, the vectors of the smallest and largest as cross products
+// of rows of (a - lambda I). Of two equal eigenvalues only the third's vector is defined:
+// the other two are then any orthonormal pair perpendicular to it.
+vec3 eigenvectorFor(mat3 a, float lambda, out float strength)
+{
+    vec3 r0 = vec3(a[0][0] - lambda, a[1][0], a[2][0]);
+    vec3 r1 = vec3(a[0][1], a[1][1] - lambda, a[2][1]);
+    vec3 r2 = vec3(a[0][2], a[1][2], a[2][2] - lambda);
+    vec3  c01 = cross(r0, r1);
+    vec3  c02 = cross(r0, r2);
+    vec3  c12 = cross(r1, r2);
+    float d01 = dot(c01, c01);
+    float d02 = dot(c02, c02);
+    float d12 = dot(c12, c12);
+    vec3  best = c01;
+    strength   = d01;
+    if(d02 > strength)
+    {
+        best     = c02;
+        strength = d02;
+    }
+    if(d12 > strength)
+    {
+        best     = c12;
+        strength = d12;
+    }
+    return strength > 0.0 ? best * inversesqrt(strength) : vec3(0.0);
+}
+
+vec3 anyPerpendicular(vec3 v)
+{
+    return normalize(abs(v.x) < 0.9 ? cross(v, vec3(1.0, 0.0, 0.0)) : cross(v, vec3(0.0, 1.0, 0.0)));
+}
+
 void eigenSymmetric(mat3 a, out vec3 values, out mat3 vectors)
 {
-    mat3 v = mat3(1.0);
-    for(int sweep = 0; sweep < 8; ++sweep)
+    float offDiagonal = a[1][0] * a[1][0] + a[2][0] * a[2][0] + a[2][1] * a[2][1];
+    float q           = (a[0][0] + a[1][1] + a[2][2]) / 3.0;
+    vec3  centred     = vec3(a[0][0], a[1][1], a[2][2]) - q;
+    float p           = sqrt((dot(centred, centred) + 2.0 * offDiagonal) / 6.0);
+    if(!(p > 1e-30 * max(abs(q), 1e-30)))
     {
-        for(int pq = 0; pq < 3; ++pq)
-        {
-            int p = pq == 2 ? 1 : 0;
-            int q = pq == 0 ? 1 : 2;
-            float apq = a[q][p];
-            if(abs(apq) < 1e-20)
-                continue;
-            float theta = 0.5 * (a[q][q] - a[p][p]) / apq;
-            float t     = sign(theta) / (abs(theta) + sqrt(theta * theta + 1.0));
-            if(theta == 0.0)
-                t = 1.0;
-            float c = inversesqrt(t * t + 1.0);
-            float s = t * c;
-            mat3  r = mat3(1.0);
-            r[p][p] = c;
-            r[q][q] = c;
-            r[q][p] = s;
-            r[p][q] = -s;
-            a       = transpose(r) * a * r;
-            v       = v * r;
-        }
+        values  = vec3(q);
+        vectors = mat3(1.0);
+        return;
     }
-    values  = vec3(a[0][0], a[1][1], a[2][2]);
-    vectors = v;
-    // ascending order
-    for(int i = 0; i < 2; ++i)
-        for(int j = 0; j < 2 - i; ++j)
-            if(values[j] > values[j + 1])
-            {
-                float tv      = values[j];
-                values[j]     = values[j + 1];
-                values[j + 1] = tv;
-                vec3 tc       = vectors[j];
-                vectors[j]     = vectors[j + 1];
-                vectors[j + 1] = tc;
-            }
+    mat3  b     = (a - mat3(q)) / p;
+    float r     = clamp(0.5 * determinant(b), -1.0, 1.0);
+    float phi   = acos(r) / 3.0;
+    float large = q + 2.0 * p * cos(phi);
+    float small = q + 2.0 * p * cos(phi + 2.0943951);
+    values      = vec3(small, 3.0 * q - small - large, large);
+
+    float smallStrength;
+    float largeStrength;
+    vec3  normal = eigenvectorFor(a, small, smallStrength);
+    vec3  major  = eigenvectorFor(a, large, largeStrength);
+    if(smallStrength >= largeStrength)
+    {
+        major = major - normal * dot(major, normal);
+        float length2 = dot(major, major);
+        major = length2 > 1e-12 ? major * inversesqrt(length2) : anyPerpendicular(normal);
+    }
+    else
+    {
+        normal = normal - major * dot(normal, major);
+        float length2 = dot(normal, normal);
+        normal = length2 > 1e-12 ? normal * inversesqrt(length2) : anyPerpendicular(major);
+    }
+    vectors = mat3(normal, cross(major, normal), major);
 }
 
 void main()
