@@ -71,13 +71,28 @@ void FCInfoWidget::updateTable()
     addContainerRows(m_container);
 }
 
-void FCInfoWidget::appendRow(const std::string& name, const std::string& type, unsigned size, bool field)
+std::string FCInfoWidget::valueText(const OSG::GetFieldHandle& field)
+{
+    // Long multi-fields (the vertices of a mesh) would cost more to write out than the whole table;
+    // their size says enough.
+    if (field.size() > MaxValueElements)
+        return {};
+    std::string text;
+    if (!field.pushValueToString(text))
+        return {};
+    if (text.size() > MaxValueLength)
+        text = text.substr(0, MaxValueLength) + "...";
+    return text;
+}
+
+void FCInfoWidget::appendRow(const std::string& name, const std::string& type, unsigned size, bool field,
+                             const std::string& value)
 {
     QTableWidget* table = m_form->tableWidget;
     const int row = table->rowCount();
     table->insertRow(row);
     const std::array<QString, 5> texts = {QString::fromStdString(name), QString::fromStdString(type), QString(),
-                                          QString::number(size), QString()};
+                                          QString::number(size), QString::fromStdString(value)};
     for (int column = 0; column < 5; ++column) {
         auto* item = new QTableWidgetItem(texts[column]);
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
@@ -142,7 +157,7 @@ void FCInfoWidget::addFieldRows(const OSG::GetFieldHandle& field)
         }
         return;
     }
-    appendRow(field.getName(), field.getType().getName(), field.size(), true);
+    appendRow(field.getName(), field.getType().getName(), field.size(), true, valueText(field));
     VLOG_INFO << "--->val field name: " << field.getName();
     VLOG_INFO << "--->val field size: " << field.size();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Lists the structure of one field container as a table: a row for the container, a row for each of
-// its value fields, and, depth first, the rows of every container its pointer and map fields lead
+// its value fields (with the value as text), and, depth first, the rows of every container its pointer and map fields lead
 // to, each container once. It only reads.
 
 #include "OSGFieldContainer.h"
@@ -21,6 +21,11 @@ class FCInfoWidget : public QWidget
     Q_OBJECT
 
 public:
+    // A value field's row shows its value as text when it has at most this many elements, cut after
+    // this many characters.
+    static constexpr unsigned MaxValueElements = 64;
+    static constexpr std::size_t MaxValueLength = 200;
+
     explicit FCInfoWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~FCInfoWidget() override;
 
@@ -39,7 +44,11 @@ protected:
 private:
     void addContainerRows(OSG::FieldContainer* container);
     void addFieldRows(const OSG::GetFieldHandle& field);
-    void appendRow(const std::string& name, const std::string& type, unsigned size, bool field);
+    void appendRow(const std::string& name, const std::string& type, unsigned size, bool field,
+                   const std::string& value = std::string());
+    // A plain field's value in its text form, empty for fields of more than MaxValueElements
+    // elements; cut after MaxValueLength characters.
+    static std::string valueText(const OSG::GetFieldHandle& field);
 
     Ui::FCInfoWidget* m_form;
     OSG::FieldContainerRecPtr m_container;

@@ -5,6 +5,7 @@
 
 #include "OSGColorMappingStage.h"
 #include "OSGGeometry.h"
+#include "OSGGeoProperties.h"
 #include "OSGName.h"
 #include "OSGPointLight.h"
 #include "OSGSimpleGeometry.h"
@@ -92,10 +93,37 @@ TEST(FCInfoWidget, GeometryShowsItsFieldsAndVertexAttributesByName)
     // Each property's own "values" field follows its container row.
     EXPECT_NE(findRow(table_, "values"), nullptr);
 
-    for (const Row& row : table_) {
+    // Plain fields show their value as text; containers show none.
+    EXPECT_EQ(dlist->value, "true");
+    EXPECT_EQ(positionsRow->value, "");
+    for (const Row& row : table_)
         EXPECT_EQ(row.cardinality, "") << row.name;
-        EXPECT_EQ(row.value, "") << row.name;
-    }
+    const Row* values = findRow(table_, "values");
+    EXPECT_NE(values->value.find(","), std::string::npos) << values->value;
+}
+
+TEST(FCInfoWidget, LongFieldsShowNoValueAndLongTextsAreCut)
+{
+    // 65 points: more elements than a row writes out.
+    OSG::GeoPnt3fPropertyRecPtr points = OSG::GeoPnt3fProperty::create();
+    for (int i = 0; i < 65; ++i)
+        points->addValue(OSG::Pnt3f(float(i), 0, 0));
+    FCInfoWidget widget;
+    widget.setFieldContainer(points);
+    const std::vector<Row> many = rows(widget);
+    ASSERT_NE(findRow(many, "values"), nullptr);
+    EXPECT_EQ(findRow(many, "values")->size, "65");
+    EXPECT_EQ(findRow(many, "values")->value, "");
+
+    // 64 points fit, but their text is cut.
+    OSG::GeoPnt3fPropertyRecPtr fewer = OSG::GeoPnt3fProperty::create();
+    for (int i = 0; i < 64; ++i)
+        fewer->addValue(OSG::Pnt3f(1000.5f + float(i), 0, 0));
+    FCInfoWidget second;
+    second.setFieldContainer(fewer);
+    const std::string text = findRow(rows(second), "values")->value;
+    EXPECT_EQ(text.size(), FCInfoWidget::MaxValueLength + 3);
+    EXPECT_EQ(text.substr(text.size() - 3), "...");
 }
 
 TEST(FCInfoWidget, EveryContainerIsListedOnceEvenAcrossCycles)
