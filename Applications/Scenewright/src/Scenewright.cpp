@@ -247,7 +247,7 @@ void Scenewright::loadFile(const std::string& path, bool replace)
         VLOG_ERROR << "Scenewright::loadFile: There is no scene model to load " << path << " into.";
     m_sceneLoaded = true;
     if (m_defaultViewer)
-        m_defaultViewer->showAll();
+        m_defaultViewer->resetView();
 }
 
 QString Scenewright::askForSceneFile()
@@ -376,7 +376,7 @@ void Scenewright::sideBySideStereoLR(bool on)
 void Scenewright::hmdEnable(bool)
 {
     if (m_defaultViewer)
-        m_defaultViewer->renderViewHook(m_ActionHMDEnable->isChecked(), m_ActionHMDSettings->isChecked());
+        m_defaultViewer->renderViewHook();
 }
 
 void Scenewright::hmdSettings(bool on)
@@ -425,7 +425,7 @@ void Scenewright::loadInNewViewport()
     tabifyPluginDockWidgets();
 
     model->executeCommand(new MODCMD::LoadScene(path.toStdString(), true));
-    viewer->showAll();
+    viewer->resetView();
 }
 
 // --- drops ------------------------------------------------------------------------------------------

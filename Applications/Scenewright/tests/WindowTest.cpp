@@ -107,7 +107,7 @@ TEST_F(ScenewrightTest, FullscreenAndLoadFileOptions)
         EXPECT_EQ(window->m_ActionFullScreen->shortcut(), QKeySequence(Qt::Key_F11));
         EXPECT_EQ(loaded(window->getDefaultModel().get()), std::vector<std::string>{"optioned"});
         EXPECT_TRUE(window->isSceneLoaded());
-        EXPECT_TRUE(called(instance(*window, "TestViewer_Default"), "showAll"));
+        EXPECT_TRUE(called(instance(*window, "TestViewer_Default"), "resetView"));
         EXPECT_EQ(window->getKernel()->getVariablesMap().count("loadFile"), 0u);
 
         window->m_ActionFullScreen->setChecked(false);
@@ -243,8 +243,8 @@ TEST_F(ScenewrightTest, StereoAndHeadMountedDisplayReachTheViewer)
     window->m_ActionSideBySideStereoLR->setChecked(false);
     window->m_ActionHMDEnable->setChecked(true);
     window->m_ActionHMDSettings->setChecked(true);
-    EXPECT_EQ(callsOf(viewer), (std::vector<std::string>{"setStereoMode 1", "setStereoMode 0", "renderViewHook 1 0",
-                                                         "renderViewHook 1 1"}));
+    EXPECT_EQ(callsOf(viewer), (std::vector<std::string>{"setStereoMode 1", "setStereoMode 0", "renderViewHook",
+                                                         "renderViewHook"}));
 }
 
 TEST_F(ScenewrightTest, LoadInNewViewportAddsViewersBesideTheFirst)

@@ -74,25 +74,43 @@ public:
 
     QWidget* getWidget() override { return m_window; }
     QWidget* getRenderView() override { return m_renderView; }
+    void show() override {}
+    void hide() override {}
+    void setBackgroundColor(const OSG::Color3f&) override {}
+    void setBackground(OSG::BackgroundRecPtr) override {}
     void setFullScreen(bool on, const std::vector<int>& screens) override
     {
         record("setFullScreen " + std::to_string(on) + " " + joined(screens));
     }
+    bool updateScene() override { return true; }
+    void repaint() override {}
     void setModel(std::shared_ptr<IOSGModel> model) override
     {
         record(std::string("setModel ") + (model ? "model" : "null"));
         m_model = std::move(model);
     }
     std::shared_ptr<IOSGModel> getModel() override { return m_model; }
+    OSG::Viewport* getViewport() override { return nullptr; }
+    void resetView() override { record("resetView"); }
+    void resetView(OSG::Vec3f, OSG::Vec3f) override { record("resetView to directions"); }
+    void resetViewUsingCurrentOrientation() override {}
+    void setDefaultView(const OSG::Vec3f&) override {}
+    OSG::Vec3f getDefaultView() override { return OSG::Vec3f(0.f, 0.f, -1.f); }
+    void setAxes(int, int) override {}
+    int getUpAxis() override { return 2; }
+    int getForwardAxis() override { return -3; }
+    void setNavigator(OSG::Navigator*) override {}
+    OSG::Navigator* getNavigator() override { return nullptr; }
+    OSG::Line& calcViewRay(OSG::Line& line, int, int) override { return line; }
     IOSGRenderWindow* getRenderWindow() override { return nullptr; }
-    void showAll() override { record("showAll"); }
+    void setRenderWindow(IOSGRenderWindow*) override {}
     void setNavigationDisabled(bool disabled) override { m_navigationDisabled = disabled; }
     bool isNavigationDisabled() override { return m_navigationDisabled; }
-    void setStereoMode(unsigned mode) override { record("setStereoMode " + std::to_string(mode)); }
-    void renderViewHook(bool enable, bool settings) override
-    {
-        record("renderViewHook " + std::to_string(enable) + " " + std::to_string(settings));
-    }
+    void showCoordinateSystem(bool) override {}
+    void addRenderPipeline(IRenderPipeline*) override {}
+    QWidget* getTreeView() override { return nullptr; }
+    void setStereoMode(int mode) override { record("setStereoMode " + std::to_string(mode)); }
+    void renderViewHook() override { record("renderViewHook"); }
 
 private:
     QPointer<QWidget> m_window;

@@ -1,8 +1,7 @@
 // A stand-in for the viewer plug-in, under the viewer's class identifier, whose render window holds
 // one perspective camera: enough for requests that reach the default viewer's camera.
 
-#include "IOSGRenderWindow.h"
-#include "IOSGViewer.h"
+#include "ViewerStubs.h"
 #include "Plugin.h"
 #include "PluginRegistration.h"
 #include "TestPluginFactory.h"
@@ -11,21 +10,13 @@
 
 namespace {
 
-class TestCameraViewer : public Plugin, public IOSGViewer, public IOSGRenderWindow
+class TestCameraViewer : public Plugin, public ViewerStubs::Viewer, public ViewerStubs::RenderWindow
 {
 public:
     using Plugin::Plugin;
 
-    QWidget* getWidget() override { return nullptr; }
-    QWidget* getRenderView() override { return nullptr; }
-    void setFullScreen(bool, const std::vector<int>&) override {}
-    void setModel(std::shared_ptr<IOSGModel> model) override { m_model = std::move(model); }
-    std::shared_ptr<IOSGModel> getModel() override { return m_model; }
-    void showAll() override {}
-    void setNavigationDisabled(bool) override {}
-    bool isNavigationDisabled() override { return false; }
-    void setStereoMode(unsigned) override {}
-    void renderViewHook(bool, bool) override {}
+    void setModel(std::shared_ptr<IOSGModel> model) override { ViewerStubs::Viewer::setModel(std::move(model)); }
+    std::shared_ptr<IOSGModel> getModel() override { return ViewerStubs::Viewer::getModel(); }
     IOSGRenderWindow* getRenderWindow() override { return this; }
 
     OSG::CameraRecPtr getCamera() override
@@ -36,7 +27,6 @@ public:
     }
 
 private:
-    std::shared_ptr<IOSGModel> m_model;
     OSG::CameraRecPtr m_camera;
 };
 

@@ -1,0 +1,56 @@
+#include "Scenescope.h"
+
+#include "IKernel.h"
+#include "PluginRegistration.h"
+#include "ViewerSettingsFile.h"
+
+namespace {
+
+ConfigFileLocation locateSettings(IKernel* kernel)
+{
+    return kernel ? kernel->findConfigFile("Scenescope", "settings.txt") : ConfigFileLocation();
+}
+
+std::string instanceName(const PluginRegistration* registration, const PluginInstanceInfo* info)
+{
+    if (info && !info->getName().empty())
+        return info->getName();
+    return registration ? registration->name + "_Default" : std::string("Scenescope");
+}
+
+} // namespace
+
+Scenescope::Scenescope(const PluginRegistration* registration, IKernel* kernel, const PluginInstanceInfo* info)
+    : QtInteraction()
+    , Plugin(registration, kernel, info)
+    , OSGViewerWindow(kernel, nullptr, instanceName(registration, info),
+                      ::readIndirectRendering(locateSettings(kernel)), ::readStereoMode(locateSettings(kernel)),
+                      ::readClusterSettings(locateSettings(kernel)))
+{
+    addWidget(this, 1);
+    if (IOSGRenderWindow* view = getRenderWindow())
+        if (QWidget* panel = view->getSettingsPanel())
+            addWidget(panel, 0);
+}
+
+Scenescope::~Scenescope() = default;
+
+ConfigFileLocation Scenescope::settingsFile() const
+{
+    return locateSettings(Plugin::m_kernel);
+}
+
+ClusterSettings Scenescope::readClusterSettings() const
+{
+    return ::readClusterSettings(settingsFile());
+}
+
+int Scenescope::readStereoMode() const
+{
+    return ::readStereoMode(settingsFile());
+}
+
+bool Scenescope::readIndirectRendering() const
+{
+    return ::readIndirectRendering(settingsFile());
+}
