@@ -6,6 +6,9 @@
 // window is then closed the way a window manager closes it and the process is waited for (not
 // timed). Every run gets a fresh data folder, so no "config.ini" or layout of an earlier run counts.
 //
+// Then the time from process start to the viewer's first drawn frame (its log line) with a binary
+// PLY file of a million points given as "--loadFile", and the process's peak memory at that moment.
+//
 // Usage (needs an X server): StartupBenchmark [rounds]
 
 #include "X11Window.h"
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -112,6 +116,110 @@ double measure(Display* display, const Program& program, const std::string& home
     return shown ? elapsed : -1.0;
 }
 
+// A binary PLY file of n coloured points on a plane in front of the viewer's start pose.
+void writePointCloud(const std::string& path, long n)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return;
+    std::fprintf(file, "ply\nformat binary_little_endian 1.0\nelement vertex %ld\nproperty float x\n"
+                       "property float y\nproperty float z\nproperty uchar red\nproperty uchar green\n"
+                       "property uchar blue\nend_header\n",
+                 n);
+    const long side = static_cast<long>(std::sqrt(static_cast<double>(n))) + 1;
+    for (long i = 0; i < n; ++i) {
+        const float point[3] = {float(i % side) / side * 2.f - 1.f, float(i / side) / side * 2.f - 1.f, -3.f};
+        const unsigned char colour[3] = {200, static_cast<unsigned char>(i % 256), 60};
+        std::fwrite(point, sizeof point, 1, file);
+        std::fwrite(colour, sizeof colour, 1, file);
+    }
+    std::fclose(file);
+}
+
+// Peak resident memory of a process, in MB (0 when unknown).
+double peakMegabytes(pid_t pid)
+{
+    FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!status)
+        return 0.0;
+    char line[256];
+    double kilobytes = 0.0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %lf", &kilobytes) == 1)
+            break;
+    std::fclose(status);
+    return kilobytes / 1024.0;
+}
+
+// One run of the viewer program loading the file: milliseconds from fork to the log line of its
+// render view's first drawn frame, and the process's peak memory then; negative on failure.
+double measureFirstFrame(Display* display, const char* path, const std::string& file, const std::string& home,
+                         double& peak)
+{
+    int output[2];
+    if (pipe(output) != 0)
+        return -1.0;
+    const auto begin = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+        setenv("TEMP", home.c_str(), 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(output[1], STDERR_FILENO);
+        close(output[0]);
+        execl(path, path, "--loadFile", file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+    std::string text;
+    bool drawn = false;
+    const auto deadline = begin + std::chrono::seconds(120);
+    while (!drawn && Clock::now() < deadline) {
+        pollfd descriptor{output[0], POLLIN, 0};
+        if (poll(&descriptor, 1, 50) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = read(output[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        drawn = text.find(" drawn.") != std::string::npos && text.find("First frame of ") != std::string::npos;
+    }
+    const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    peak = drawn ? peakMegabytes(pid) : 0.0;
+    // Keep the pipe drained while the window is closed.
+    Window shown = 0;
+    while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapNotify && hasTitle(display, event.xmap.window, "Vyr - Velmora"))
+            shown = event.xmap.window;
+    }
+    if (shown)
+        requestWindowClose(display, shown);
+    else
+        kill(pid, SIGTERM);
+    const int flags = fcntl(output[0], F_GETFL);
+    fcntl(output[0], F_SETFL, flags | O_NONBLOCK);
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0 && Clock::now() < end) {
+        char buffer[4096];
+        while (read(output[0], buffer, sizeof buffer) > 0) {
+        }
+        usleep(10000);
+    }
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    close(output[0]);
+    if (!drawn)
+        std::fprintf(stderr, "viewer with a point cloud: no first frame was drawn\n");
+    return drawn ? elapsed : -1.0;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -149,6 +257,21 @@ int main(int argc, char** argv)
             if (ms >= 0)
                 program.times.push_back(ms);
         }
+    // The viewer's first drawn frame with a point cloud of a million points loaded at start.
+    const std::string cloud = (home / "cloud.ply").string();
+    std::filesystem::create_directories(home);
+    writePointCloud(cloud, 1000000);
+    std::vector<double> firstFrame, peaks;
+    for (int round = 0; round < std::max(1, rounds / 2); ++round) {
+        const std::filesystem::path runHome = home / ("cloud" + std::to_string(round));
+        std::filesystem::create_directories(runHome);
+        double peak = 0.0;
+        const double ms = measureFirstFrame(display, SCENEWRIGHT_PROGRAM, cloud, runHome.string(), peak);
+        if (ms >= 0) {
+            firstFrame.push_back(ms);
+            peaks.push_back(peak);
+        }
+    }
     std::filesystem::remove_all(home);
     XCloseDisplay(display);
 
@@ -166,5 +289,10 @@ int main(int argc, char** argv)
     if (!programs[0].times.empty() && !programs[1].times.empty())
         std::printf("ratio Scenewright / bare (medians): %.2f (goal: at most 2)\n",
                     median(programs[1].times) / median(programs[0].times));
+    if (!firstFrame.empty())
+        std::printf("Scenewright to the viewer's first drawn frame with a 1M-point PLY loaded: median %.1f ms, "
+                    "min %.1f, max %.1f; peak memory median %.1f MB (%zu runs)\n",
+                    median(firstFrame), *std::min_element(firstFrame.begin(), firstFrame.end()),
+                    *std::max_element(firstFrame.begin(), firstFrame.end()), median(peaks), firstFrame.size());
     return 0;
 }

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -183,6 +185,43 @@ TEST_F(Program, AViewerPluginBecomesTheCentralWidget)
     EXPECT_EQ(errors.find("Pickmark not found."), std::string::npos) << errors;
     EXPECT_NE(errors.find("TestCall TestPickmark releaseModels"), std::string::npos) << errors;
     expectNotBlank((dir.path() / "probe" / "window.png").string());
+}
+
+// The viewer's start pose looks from the origin down -z: a model at z = -4 fills the view's centre.
+TEST_F(Program, TheViewerShowsALoadedPointCloudFileAndMeshFile)
+{
+    const fs::path ply = dir.path() / "quad.ply";
+    {
+        std::ofstream out(ply);
+        out << "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+               "property uchar red\nproperty uchar green\nproperty uchar blue\nelement face 2\n"
+               "property list uchar int vertex_indices\nend_header\n"
+               "-1 -1 -4 230 20 20\n1 -1 -4 230 20 20\n1 1 -4 230 20 20\n-1 1 -4 230 20 20\n3 0 1 2\n3 0 2 3\n";
+    }
+    const fs::path obj = dir.path() / "quad.obj";
+    {
+        std::ofstream out(obj);
+        out << "v -1 -1 -4\nv 1 -1 -4\nv 1 1 -4\nv -1 1 -4\nf 1 2 3 4\n";
+    }
+    const std::string program =
+        programTree({SCENESCOPE_PLUGIN, CLOUDSIP_PLUGIN, SCENESIP_PLUGIN, TEST_WINDOW_CONTRIBUTIONS});
+    const fs::path probe = dir.path() / "probe";
+    fs::create_directories(probe);
+    for (const fs::path& model : {ply, obj}) {
+        fs::remove(probe / "view.png");
+        auto process = run({"--loadFile", model.string()}, program, {{"VYR_TEST_WINDOW_PROBE", probe.string()}});
+        ASSERT_EQ(process->wait(30000), 0) << process->standardError();
+        const QImage view(QString::fromStdString((probe / "view.png").string()));
+        ASSERT_FALSE(view.isNull()) << model << "\n" << process->standardError();
+        ASSERT_GE(view.width(), 100);
+        // The background is a vertical gradient: beside the model, the same row shows only it.
+        const QColor centre = view.pixelColor(view.width() / 2, view.height() / 2);
+        const QColor beside = view.pixelColor(view.width() / 40, view.height() / 2);
+        EXPECT_GT(std::abs(centre.red() - beside.red()) + std::abs(centre.green() - beside.green()), 20)
+            << model << ": centre " << centre.name().toStdString() << ", beside " << beside.name().toStdString();
+        if (model == ply)
+            EXPECT_GT(centre.red(), centre.green() + 100) << centre.name().toStdString();
+    }
 }
 
 TEST_F(Program, StartsFromTheBuildTreeAndShutsDownInOrder)

@@ -243,8 +243,8 @@ TEST_F(ScenewrightTest, StereoAndHeadMountedDisplayReachTheViewer)
     window->m_ActionSideBySideStereoLR->setChecked(false);
     window->m_ActionHMDEnable->setChecked(true);
     window->m_ActionHMDSettings->setChecked(true);
-    EXPECT_EQ(callsOf(viewer), (std::vector<std::string>{"setStereoMode 1", "setStereoMode 0", "renderViewHook",
-                                                         "renderViewHook"}));
+    EXPECT_EQ(callsOf(viewer),
+              (std::vector<std::string>{"setStereoMode 1", "setStereoMode 0", "renderViewHook", "renderViewHook"}));
 }
 
 TEST_F(ScenewrightTest, LoadInNewViewportAddsViewersBesideTheFirst)

@@ -60,7 +60,8 @@ OSGViewerWindow::OSGViewerWindow(IKernel* kernel, QWidget* parent, const std::st
 
     std::shared_ptr<IOSGModel> model;
     if (kernel && kernel->getModelRegistry())
-        model = std::dynamic_pointer_cast<IOSGModel>(kernel->getModelRegistry()->findModel(ModelRegistry::defaultModelId()));
+        model = std::dynamic_pointer_cast<IOSGModel>(
+            kernel->getModelRegistry()->findModel(ModelRegistry::defaultModelId()));
     if (!model) {
         VLOG_ERROR << "OSGViewerWindow::OSGViewerWindow: Failed to create OSGModel. Aborting.";
         return;

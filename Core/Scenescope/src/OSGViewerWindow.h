@@ -7,8 +7,8 @@
 #include "ActionHandler.h"
 #include "IOSGRenderWindow.h"
 #include "IOSGViewer.h"
-#include "ViewerOptions.h"
 #include "ui_OSGViewer.h"
+#include "ViewerOptions.h"
 
 #include <QFrame>
 
@@ -28,8 +28,8 @@ class OSGViewerWindow : public QFrame, public Ui_OSGViewer, public IOSGViewer, p
     Q_OBJECT
 
 public:
-    OSGViewerWindow(IKernel* kernel, QWidget* parent, const std::string& name, bool indirectRendering,
-                    int stereoMode, const ClusterSettings& clusterSettings);
+    OSGViewerWindow(IKernel* kernel, QWidget* parent, const std::string& name, bool indirectRendering, int stereoMode,
+                    const ClusterSettings& clusterSettings);
     ~OSGViewerWindow() override;
 
     virtual QMenu* getMenu() { return m_menu; }

@@ -23,8 +23,8 @@ void CoordinateSystemOverlay::addToWindow(OSG::Window* window)
 bool CoordinateSystemOverlay::setSize(float x, float y, float width, float height, int windowWidth, int windowHeight,
                                       bool keepSquare)
 {
-    const bool inside = x >= 0.f && y >= 0.f && width > 0.f && height > 0.f && x + width <= 1.0001f &&
-                        y + height <= 1.0001f;
+    const bool inside =
+        x >= 0.f && y >= 0.f && width > 0.f && height > 0.f && x + width <= 1.0001f && y + height <= 1.0001f;
     if (!inside) {
         VLOG_WARN << "CoordinateSystemOverlay::setSize: the rectangle (" << x << ", " << y << ", " << width << ", "
                   << height << ") lies outside the window; the gizmo stays where it was.";

@@ -26,7 +26,8 @@
 
 namespace {
 
-template <class Core> OSG::NodeTransitPtr makeNode(const Core& core)
+template <class Core>
+OSG::NodeTransitPtr makeNode(const Core& core)
 {
     OSG::NodeTransitPtr node = OSG::Node::create();
     node->setCore(core);

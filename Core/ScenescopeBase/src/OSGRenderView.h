@@ -185,6 +185,7 @@ private:
     bool m_pipelinesEnabled;
     bool m_constructing = true;
     bool m_glInitialized = false;
+    bool m_firstFrameDrawn = false;
 
     OSG::WindowRecPtr m_window;
     OSG::ViewportRecPtr m_port;

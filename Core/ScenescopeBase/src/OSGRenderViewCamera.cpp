@@ -148,17 +148,19 @@ void OSGRenderView::applyOptions()
     bool headlight = true;
     if (readOption(options, ViewerOption::Headlight, headlight))
         setHeadlightCheckBox(headlight);
-    const std::pair<const char*, QDoubleSpinBox*> spinBoxes[] = {{ViewerOption::Fov, m_fovSpinBox},
-                                                                  {ViewerOption::Near, m_nearSpinBox},
-                                                                  {ViewerOption::Far, m_farSpinBox},
-                                                                  {ViewerOption::HorizontalSize, m_horizontalSizeSpinBox},
-                                                                  {ViewerOption::VerticalSize, m_verticalSizeSpinBox}};
+    const std::pair<const char*, QDoubleSpinBox*> spinBoxes[] = {
+        {ViewerOption::Fov, m_fovSpinBox},
+        {ViewerOption::Near, m_nearSpinBox},
+        {ViewerOption::Far, m_farSpinBox},
+        {ViewerOption::HorizontalSize, m_horizontalSizeSpinBox},
+        {ViewerOption::VerticalSize, m_verticalSizeSpinBox}};
     for (const auto& [key, spinBox] : spinBoxes) {
         double value = 0.0;
         if (spinBox && readOption(options, key, value))
             spinBox->setValue(value);
     }
+    // The view starts with a perspective camera; only another type replaces it.
     std::string cameraType;
-    if (readOption(options, ViewerOption::CameraType, cameraType))
+    if (readOption(options, ViewerOption::CameraType, cameraType) && cameraType != "perspective")
         setCameraType(cameraType);
 }

@@ -123,6 +123,10 @@ void OSGRenderView::paintGL()
         m_frameTimer.frame();
     m_window->frameExit();
     m_window->deactivate();
+    if (!m_firstFrameDrawn) {
+        m_firstFrameDrawn = true;
+        VLOG_INFO << "First frame of " << getName() << " drawn.";
+    }
 }
 
 void OSGRenderView::renderPort(OSG::Viewport* port)

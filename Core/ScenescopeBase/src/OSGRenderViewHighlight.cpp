@@ -7,10 +7,10 @@
 #include "Logger.h"
 #include "OSGUNodeHelpers.h"
 
+#include "OSGGeometry.h"
 #include "OSGGeoPnt3fProperty.h"
 #include "OSGGeoUInt32Property.h"
 #include "OSGGeoUInt8Property.h"
-#include "OSGGeometry.h"
 #include "OSGGroup.h"
 #include "OSGMaterialGroup.h"
 #include "OSGName.h"
@@ -21,7 +21,8 @@ namespace {
 const char* const boxesGroupName = "SELECTED_NODES_BBOXES";
 const char* const overlayGroupName = "SELECTED_NODES_OVERLAY";
 
-template <class Core> OSG::NodeTransitPtr makeNode(const Core& core)
+template <class Core>
+OSG::NodeTransitPtr makeNode(const Core& core)
 {
     OSG::NodeTransitPtr node = OSG::Node::create();
     node->setCore(core);

@@ -115,10 +115,12 @@ void OSGRenderView::createSettingsPanel()
         makeCameraSpinBox(m_pipelineSettingsContainer, "horizontalSizeDoubleSpinBox", 1e-6, 1e9, 4, 1.0);
     m_verticalSizeSpinBox =
         makeCameraSpinBox(m_pipelineSettingsContainer, "verticalSizeDoubleSpinBox", 1e-6, 1e9, 4, 1.0);
-    const std::pair<const char*, QWidget*> cameraRows[] = {
-        {"Camera type:", m_cameraTypeComboBox},      {"Field of view:", m_fovSpinBox},
-        {"Near plane:", m_nearSpinBox},              {"Far plane:", m_farSpinBox},
-        {"Horizontal size:", m_horizontalSizeSpinBox}, {"Vertical size:", m_verticalSizeSpinBox}};
+    const std::pair<const char*, QWidget*> cameraRows[] = {{"Camera type:", m_cameraTypeComboBox},
+                                                           {"Field of view:", m_fovSpinBox},
+                                                           {"Near plane:", m_nearSpinBox},
+                                                           {"Far plane:", m_farSpinBox},
+                                                           {"Horizontal size:", m_horizontalSizeSpinBox},
+                                                           {"Vertical size:", m_verticalSizeSpinBox}};
     int row = 0;
     for (const auto& [label, control] : cameraRows) {
         camera->addWidget(new QLabel(label, m_pipelineSettingsContainer), row, 0);

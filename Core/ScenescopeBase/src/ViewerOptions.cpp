@@ -8,12 +8,12 @@ namespace po = boost::program_options;
 
 po::options_description& createViewerOptions(po::options_description& options)
 {
-    options.add_options()                                                                                 //
+    options.add_options()                                                                            //
         (ViewerOption::Headlight, po::value<bool>()->default_value(true), "enable camera headlight") //
         (ViewerOption::CameraType, po::value<std::string>()->default_value("perspective"),
-         "camera type (perspective or orthographic)")                                             //
-        (ViewerOption::Near, po::value<double>()->default_value(0.01), "camera near plane")       //
-        (ViewerOption::Far, po::value<double>()->default_value(1000), "camera far plane")         //
+         "camera type (perspective or orthographic)")                                                   //
+        (ViewerOption::Near, po::value<double>()->default_value(0.01), "camera near plane")             //
+        (ViewerOption::Far, po::value<double>()->default_value(1000), "camera far plane")               //
         (ViewerOption::Fov, po::value<double>()->default_value(45), "perspective camera field of view") //
         (ViewerOption::HorizontalSize, po::value<double>()->default_value(1),
          "orthographic camera horizontal size") //
@@ -74,7 +74,8 @@ OSG::Vec3f axisToVector(int axis)
     return vector;
 }
 
-template <class T> bool readOption(const po::variables_map& options, const std::string& key, T& value)
+template <class T>
+bool readOption(const po::variables_map& options, const std::string& key, T& value)
 {
     const auto entry = options.find(key);
     if (entry == options.end() || entry->second.empty())

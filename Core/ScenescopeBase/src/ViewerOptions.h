@@ -71,4 +71,5 @@ void writeOptionBack(boost::program_options::variables_map& options, const std::
 // True with the option's value when it exists and holds a T; false otherwise, with an ERROR naming
 // the key when it holds another type (a host that declared it differently), so the caller keeps
 // its default.
-template <class T> bool readOption(const boost::program_options::variables_map& options, const std::string& key, T& value);
+template <class T>
+bool readOption(const boost::program_options::variables_map& options, const std::string& key, T& value);

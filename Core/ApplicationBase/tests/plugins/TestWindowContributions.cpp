@@ -83,6 +83,15 @@ void reportMenu(QTextStream& out, const QString& path, QMenu* menu)
 void writeReport(QMainWindow* window, const QString& folder)
 {
     window->screen()->grabWindow(window->winId()).save(folder + "/window.png");
+    // The viewer's OpenGL view alone, when there is one.
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (child->inherits("OSGRenderView") && child->isVisible()) {
+            const QPoint origin = child->mapTo(window, QPoint(0, 0));
+            window->screen()
+                ->grabWindow(window->winId(), origin.x(), origin.y(), child->width(), child->height())
+                .save(folder + "/view.png");
+            break;
+        }
 
     QFile file(folder + "/report.txt");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -65,8 +65,8 @@ public:
     void detachNavigator(QWidget* renderView) override { record("detachNavigator " + nameOf(renderView)); }
     void resetView(IOSGViewer*, OSG::Vec3f view, OSG::Vec3f up) override
     {
-        record("resetView " + std::to_string(view[0]) + " " + std::to_string(view[1]) + " " + std::to_string(view[2]) +
-               " up " + std::to_string(up[0]) + " " + std::to_string(up[1]) + " " + std::to_string(up[2]));
+        record("resetView " + std::to_string(view[0]) + " " + std::to_string(view[1]) + " " + std::to_string(view[2])
+               + " up " + std::to_string(up[0]) + " " + std::to_string(up[1]) + " " + std::to_string(up[2]));
     }
 };
 

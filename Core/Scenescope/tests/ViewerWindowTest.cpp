@@ -1,0 +1,184 @@
+// The viewer window: its viewer interface, its orientation state and the options it writes back,
+// and a window built without a default model.
+
+#include "ViewerTestSupport.h"
+
+#include "IRenderPipeline.h"
+#include "LogCapture.h"
+#include "OSGViewerWindow.h"
+
+#include <gtest/gtest.h>
+
+using namespace ViewerTest;
+
+namespace {
+
+std::string text(const OSG::Vec3f& v)
+{
+    std::ostringstream out;
+    out << v[0] << " " << v[1] << " " << v[2];
+    return out.str();
+}
+
+TEST(ViewerWindow, AxesAndDefaultViewAreCheckedAndWrittenBack)
+{
+    Environment env;
+    OSGViewerWindow window(&env.kernel, nullptr, "Viewer_Default", false, 0, ClusterSettings());
+    EXPECT_EQ(env.option<std::string>(ViewerOption::UpAxis), std::make_pair(std::string("Y_POS"), true));
+
+    VyrTest::LogCapture log;
+    for (auto [up, forward] : {std::pair{2, 2}, std::pair{2, -2}}) {
+        window.setAxes(up, forward);
+        EXPECT_EQ(window.getUpAxis(), 2);
+        EXPECT_EQ(window.getForwardAxis(), -3);
+    }
+    EXPECT_EQ(log.count("invalid axes!"), 2u);
+    window.setAxes(3, -2);
+    EXPECT_EQ(env.option<std::string>(ViewerOption::UpAxis), std::make_pair(std::string("Z_POS"), false));
+    EXPECT_EQ(env.option<std::string>(ViewerOption::ForwardAxis), std::make_pair(std::string("Y_NEG"), false));
+
+    window.setDefaultView(OSG::Vec3f(1.f, 0.5f, 0.f));
+    EXPECT_EQ(env.option<std::string>(ViewerOption::DefaultView), std::make_pair(std::string("1 0.5 0"), false));
+    window.setDefaultView(OSG::Vec3f(0.f, 0.f, -1.f));
+    EXPECT_EQ(env.option<std::string>(ViewerOption::DefaultView), std::make_pair(std::string("0 0 -1"), true));
+}
+
+TEST(ViewerWindow, ResetsNormaliseTheDefaultViewAndAvoidAParallelUp)
+{
+    Environment env;
+    OSGViewerWindow window(&env.kernel, nullptr, "Viewer_Default", false, 0, ClusterSettings());
+    struct Case
+    {
+        OSG::Vec3f defaultView;
+        const char* view;
+        const char* up;
+    };
+    for (const Case& c : {Case{{0.f, 0.f, -1.f}, "0 0 -1", "0 1 0"}, Case{{0.f, 2.f, 0.f}, "0 1 0", "0 0 -1"},
+                          Case{{0.f, 0.f, 0.f}, "0 0 0", "0 1 0"}}) {
+        window.setDefaultView(c.defaultView);
+        window.resetView();
+        EXPECT_EQ(text(window.getViewDirection()), c.view);
+        EXPECT_EQ(text(window.getUpDirection()), c.up);
+    }
+    // A hidden window keeps the reset for its next showing.
+    EXPECT_TRUE(window.isResetPending());
+    window.QWidget::show();
+    EXPECT_FALSE(window.isResetPending());
+}
+
+TEST(ViewerWindow, TheDefaultViewOptionNeedsThreeNumbers)
+{
+    VyrTest::LogCapture log;
+    Environment bad({"--osg_viewer.defaultView=1 2"});
+    OSGViewerWindow window(&bad.kernel, nullptr, "Viewer_Default", false, 0, ClusterSettings());
+    EXPECT_TRUE(log.contains("Invalid Vector: 1 2"));
+    EXPECT_EQ(text(window.getDefaultView()), "0 0 -1");
+
+    Environment good({"--osg_viewer.defaultView=0 -1 0", "--osg_viewer.upAxis=z", "--osg_viewer.forwardAxis=-y"});
+    OSGViewerWindow other(&good.kernel, nullptr, "Viewer_Default", false, 0, ClusterSettings());
+    EXPECT_EQ(text(other.getDefaultView()), "0 -1 0");
+    EXPECT_EQ(other.getUpAxis(), 3);
+    EXPECT_EQ(other.getForwardAxis(), -2);
+}
+
+TEST(ViewerWindow, AWindowWithoutModelAnswersEveryOperationWithoutARenderView)
+{
+    Environment env({}, false);
+    VyrTest::LogCapture log;
+    OSGViewerWindow window(&env.kernel, nullptr, "Viewer_Default", false, 0, ClusterSettings());
+    EXPECT_TRUE(log.contains("OSGViewerWindow::OSGViewerWindow: Failed to create OSGModel. Aborting."));
+    EXPECT_EQ(window.getRenderView(), nullptr);
+    EXPECT_EQ(window.getRenderWindow(), nullptr);
+    window.setBackgroundColor(OSG::Color3f(1.f, 0.f, 0.f));
+    window.setBackground(nullptr);
+    EXPECT_TRUE(window.updateScene());
+    window.repaint();
+    EXPECT_EQ(window.getViewport(), nullptr);
+    window.setNavigator(nullptr);
+    EXPECT_EQ(window.getNavigator(), nullptr);
+    OSG::Line line(OSG::Pnt3f(1.f, 2.f, 3.f), OSG::Vec3f(0.f, 0.f, 1.f));
+    EXPECT_EQ(window.calcViewRay(line, 5, 5).getPosition(), OSG::Pnt3f(1.f, 2.f, 3.f));
+    window.showCoordinateSystem(false);
+    window.addRenderPipeline(nullptr);
+    window.setStereoMode(1);
+    window.renderViewHook();
+    window.setFullScreen(true, {});
+    window.resetViewUsingCurrentOrientation();
+    EXPECT_TRUE(window.showWireframe(true));
+    EXPECT_TRUE(window.showStatistic(true));
+    EXPECT_GE(log.count("the viewer has no render view"), 10u);
+}
+
+// A render window that is not a render view: the viewer cannot put it into its splitter.
+class OtherRenderWindow : public IOSGRenderWindow
+{
+public:
+    bool handleEvent(Event&) override { return false; }
+    OSG::Navigator* getNavigator() override { return nullptr; }
+    void setNavigator(OSG::Navigator*) override {}
+    OSG::Viewport* getViewport() override { return nullptr; }
+    OSG::Line& calcViewRay(OSG::Line& line, int, int) override { return line; }
+    void mapToGlobal(int&, int&, int&, int&) override {}
+    void setBackgroundColor(const OSG::Color3f&) override {}
+    void setBackground(OSG::BackgroundRecPtr) override {}
+    bool refreshNode(OSG::NodeRecPtr) override { return false; }
+    bool requestRedraw() override { return false; }
+    bool showNode(OSG::NodeRecPtr) override { return false; }
+    bool hideNode(OSG::NodeRecPtr) override { return false; }
+    bool showWireframe() override { return false; }
+    bool hideWireframe() override { return false; }
+    bool showStatistics() override { return false; }
+    bool hideStatistics() override { return false; }
+    void setRedrawTimerActive(bool) override {}
+    OSG::Matrix getTrackingMatrix() override { return {}; }
+    void trackingHook1() override {}
+    void trackingHook2() override {}
+    void setRenderCallback(Callback) override {}
+    void setStereoMode(int) override {}
+    void setUserMatrix(const OSG::Matrix&) override {}
+    void setModel(std::shared_ptr<IOSGModel>) override {}
+    std::shared_ptr<IOSGModel> getModel() override { return nullptr; }
+    void refreshFromModel() override {}
+    void updateStereoSettings() override {}
+    void setPreRenderCallback(Callback) override {}
+    void setPostRenderCallback(Callback) override {}
+    PipelineList* getRenderPipelines() override { return nullptr; }
+    QWidget* getSettingsPanel() override { return nullptr; }
+    void installRenderPipeline(IRenderPipeline*, bool) override {}
+    void addRenderPipeline(IRenderPipeline*) override {}
+    void selectRenderPipeline(std::string) override {}
+    void setCamera(OSG::CameraRecPtr) override {}
+    OSG::CameraRecPtr getCamera() override { return nullptr; }
+    const std::string& getName() override { return m_name; }
+    bool isHeadlightOn() override { return false; }
+    void setHeadlightCheckBox(bool) override {}
+    OSG::NodeRecPtr getRenderRoot() override { return nullptr; }
+    OSG::NodeRecPtr getStageNode() override { return nullptr; }
+    void setCameraFOV(double) override {}
+    void setCameraNear(double) override {}
+    void setCameraFar(double) override {}
+    void setCameraHorizontalSize(double) override {}
+    void setCameraVerticalSize(double) override {}
+    void setCameraType(std::string) override {}
+    void setRenderTarget(OSG::FrameBufferObject*) override {}
+    OSG::WindowRecPtr getWindow() override { return nullptr; }
+
+private:
+    std::string m_name = "other";
+};
+
+TEST(ViewerWindow, OnlyARenderViewReplacesTheRenderWindow)
+{
+    Environment env;
+    OSGViewerWindow window(&env.kernel, nullptr, "Viewer_Default", false, 0, ClusterSettings());
+    QWidget* view = window.getRenderView();
+    ASSERT_NE(view, nullptr);
+    VyrTest::LogCapture log;
+    OtherRenderWindow other;
+    window.setRenderWindow(&other);
+    EXPECT_TRUE(log.contains("New render window is not an OSGRenderView"));
+    EXPECT_EQ(window.getRenderView(), view);
+    EXPECT_EQ(window.getRenderWindow(), dynamic_cast<IOSGRenderWindow*>(view));
+}
+
+} // namespace
