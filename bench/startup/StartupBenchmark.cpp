@@ -122,9 +122,10 @@ void writePointCloud(const std::string& path, long n)
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return;
-    std::fprintf(file, "ply\nformat binary_little_endian 1.0\nelement vertex %ld\nproperty float x\n"
-                       "property float y\nproperty float z\nproperty uchar red\nproperty uchar green\n"
-                       "property uchar blue\nend_header\n",
+    std::fprintf(file,
+                 "ply\nformat binary_little_endian 1.0\nelement vertex %ld\nproperty float x\n"
+                 "property float y\nproperty float z\nproperty uchar red\nproperty uchar green\n"
+                 "property uchar blue\nend_header\n",
                  n);
     const long side = static_cast<long>(std::sqrt(static_cast<double>(n))) + 1;
     for (long i = 0; i < n; ++i) {

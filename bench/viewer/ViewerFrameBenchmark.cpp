@@ -13,8 +13,8 @@
 #include "ViewerOptions.h"
 
 #include "OSGDirectionalLight.h"
-#include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
+#include "OSGGeoProperties.h"
 #include "OSGGroup.h"
 #include "OSGHeadlessWindow.h"
 #include "OSGInit.h"
@@ -132,8 +132,8 @@ int main(int argc, char** argv)
         po::options_description options(viewerOptionsCaption);
         createViewerOptions(options);
         po::store(po::command_line_parser(std::vector<std::string>{}).options(options).run(), kernel.getVariablesMap());
-        std::shared_ptr<IOSGModel> model =
-            OSGModel::create(kernel.getPluginFactory(), kernel.getEventSystem(), "default", ModelRegistry::defaultModelId());
+        std::shared_ptr<IOSGModel> model = OSGModel::create(kernel.getPluginFactory(), kernel.getEventSystem(),
+                                                            "default", ModelRegistry::defaultModelId());
         kernel.getModelRegistry()->addModel(model);
 
         float distance = 0.f;

@@ -253,6 +253,8 @@ protected:
     RenderViewWithBindings()
     {
         env.dir.write("config/default/Scenescope/binding.xml", VyrTest::readFile(SCENESCOPE_DEFAULT_BINDING));
+        // The default folder is reached through the program folder ("bin/../config/default").
+        std::filesystem::create_directories(env.dir.path() / "bin");
     }
 };
 
@@ -292,16 +294,29 @@ TEST_F(RenderView, EveryRenderModeDrawsTheScene)
     ASSERT_NE(modes, nullptr);
     ASSERT_GE(modes->count(), 2);
     EXPECT_EQ(modes->itemText(0).toStdString(), "FORWARD");
+    QColor forwardCentre;
     for (const std::string& mode : env.kernel.getRenderManager()->getPipelineNames()) {
         SCOPED_TRACE(mode);
         view->selectRenderPipeline(mode);
         ASSERT_EQ(window->getRenderPipelines().size(), 1u);
         EXPECT_EQ(modes->currentText().toStdString(), mode);
         const QImage frame = grabber->frame();
+        const QColor middle = centre(frame), beside = frame.pixelColor(2, frame.height() / 2);
         if (mode == "FORWARD" || mode == "TESTING") {
-            EXPECT_TRUE(isReddish(centre(frame))) << centre(frame).name().toStdString();
+            // The scene as it is, over the view's gradient.
+            EXPECT_TRUE(isReddish(middle)) << middle.name().toStdString();
             EXPECT_LT(frame.pixelColor(2, 2).red(), 90);
+        } else if (mode == "HDR") {
+            // Tone-mapped: still the red box, no channel driven to its end.
+            EXPECT_GT(middle.red(), middle.green() + 40) << middle.name().toStdString();
+            EXPECT_LT(middle.red(), 255);
+        } else {
+            // Coloured by a vertex attribute through a colour map: no longer the box's own red.
+            EXPECT_FALSE(isReddish(middle) && middle == forwardCentre) << middle.name().toStdString();
         }
+        EXPECT_NE(middle, beside);
+        if (mode == "FORWARD")
+            forwardCentre = middle;
     }
 }
 

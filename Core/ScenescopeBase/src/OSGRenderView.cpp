@@ -235,6 +235,8 @@ void OSGRenderView::createMaterials()
 
 OSGRenderView::~OSGRenderView()
 {
+    if (m_cameraEditor)
+        m_cameraEditor->setCamera(nullptr);
     removeEventFilter(this);
     m_redrawTimer->stop();
     delete m_navigator;

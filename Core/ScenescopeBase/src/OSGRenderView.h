@@ -9,6 +9,7 @@
 #include "SetOfNodes.h"
 #include "ViewerOptions.h"
 
+#include "CameraEditorWidget.h"
 #include "CoordinateSystemOverlay.h"
 #include "FrameTimer.h"
 
@@ -228,6 +229,7 @@ private:
     QComboBox* m_highlightModeComboBox = nullptr;
     QComboBox* m_renderModeComboBox = nullptr;
     QWidget* m_pipelineSettingsContainer = nullptr;
+    QPointer<CameraEditorWidget> m_cameraEditor;
     QComboBox* m_cameraTypeComboBox = nullptr;
     QDoubleSpinBox* m_fovSpinBox = nullptr;
     QDoubleSpinBox* m_nearSpinBox = nullptr;

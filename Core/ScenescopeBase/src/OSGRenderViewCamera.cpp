@@ -3,6 +3,7 @@
 
 #include "OSGRenderView.h"
 
+#include "CameraEditorWidget.h"
 #include "IKernel.h"
 #include "IRenderPipeline.h"
 #include "Logger.h"
@@ -44,6 +45,8 @@ void OSGRenderView::setCamera(OSG::CameraRecPtr camera)
     if (m_renderPipelines)
         for (IRenderPipeline* pipeline : *m_renderPipelines)
             pipeline->setCamera(camera);
+    if (m_cameraEditor)
+        m_cameraEditor->setCamera(camera);
 }
 
 void OSGRenderView::setCameraType(std::string cameraType)

@@ -3,6 +3,7 @@
 
 #include "OSGRenderView.h"
 
+#include "CameraEditorWidget.h"
 #include "IKernel.h"
 #include "Logger.h"
 #include "RenderManager.h"
@@ -31,17 +32,6 @@ QLineEdit* makeReadout(QWidget* parent)
     edit->setFrame(false);
     edit->setStyleSheet("background:transparent;");
     return edit;
-}
-
-QDoubleSpinBox* makeCameraSpinBox(QWidget* parent, const char* objectName, double low, double high, int decimals,
-                                  double value)
-{
-    auto* spinBox = new QDoubleSpinBox(parent);
-    spinBox->setObjectName(objectName);
-    spinBox->setDecimals(decimals);
-    spinBox->setRange(low, high);
-    spinBox->setValue(value);
-    return spinBox;
 }
 
 } // namespace
@@ -102,30 +92,15 @@ void OSGRenderView::createSettingsPanel()
             &OSGRenderView::coordinateSystemSizeChanged);
     m_coordinateSystemSizeSpinBox->setValue(0.25);
 
-    // The camera's type and parameters; each change reaches the camera and the options.
-    auto* camera = new QGridLayout();
-    layout->addLayout(camera);
-    m_cameraTypeComboBox = new QComboBox(m_pipelineSettingsContainer);
-    m_cameraTypeComboBox->setObjectName("cameraTypeComboBox");
-    m_cameraTypeComboBox->addItems({"Perspective", "Orthographic"});
-    m_fovSpinBox = makeCameraSpinBox(m_pipelineSettingsContainer, "fieldOfViewDoubleSpinBox", 0.1, 179.9, 2, 45.0);
-    m_nearSpinBox = makeCameraSpinBox(m_pipelineSettingsContainer, "nearPlaneDoubleSpinBox", 1e-6, 1e9, 6, 0.01);
-    m_farSpinBox = makeCameraSpinBox(m_pipelineSettingsContainer, "farPlaneDoubleSpinBox", 1e-6, 1e9, 3, 1000.0);
-    m_horizontalSizeSpinBox =
-        makeCameraSpinBox(m_pipelineSettingsContainer, "horizontalSizeDoubleSpinBox", 1e-6, 1e9, 4, 1.0);
-    m_verticalSizeSpinBox =
-        makeCameraSpinBox(m_pipelineSettingsContainer, "verticalSizeDoubleSpinBox", 1e-6, 1e9, 4, 1.0);
-    const std::pair<const char*, QWidget*> cameraRows[] = {{"Camera type:", m_cameraTypeComboBox},
-                                                           {"Field of view:", m_fovSpinBox},
-                                                           {"Near plane:", m_nearSpinBox},
-                                                           {"Far plane:", m_farSpinBox},
-                                                           {"Horizontal size:", m_horizontalSizeSpinBox},
-                                                           {"Vertical size:", m_verticalSizeSpinBox}};
-    int row = 0;
-    for (const auto& [label, control] : cameraRows) {
-        camera->addWidget(new QLabel(label, m_pipelineSettingsContainer), row, 0);
-        camera->addWidget(control, row++, 1);
-    }
+    // The camera editor; each change of its widgets reaches the camera and the options.
+    m_cameraEditor = new CameraEditorWidget(m_camera, m_pipelineSettingsContainer);
+    layout->addWidget(m_cameraEditor);
+    m_cameraTypeComboBox = m_cameraEditor->cameraTypeComboBox;
+    m_fovSpinBox = m_cameraEditor->fieldOfViewDoubleSpinBox;
+    m_nearSpinBox = m_cameraEditor->nearPlaneDoubleSpinBox;
+    m_farSpinBox = m_cameraEditor->farPlaneDoubleSpinBox;
+    m_horizontalSizeSpinBox = m_cameraEditor->horizontalSizeDoubleSpinBox;
+    m_verticalSizeSpinBox = m_cameraEditor->verticalSizeDoubleSpinBox;
     connect(m_fovSpinBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &OSGRenderView::setCameraFOV);
     connect(m_nearSpinBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &OSGRenderView::setCameraNear);
     connect(m_farSpinBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &OSGRenderView::setCameraFar);
