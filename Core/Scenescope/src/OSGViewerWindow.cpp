@@ -9,8 +9,10 @@
 #include "Logger.h"
 #include "ModelRegistry.h"
 #include "OSGRenderView.h"
+#include "OSGTreeViewWithoutCores.h"
 #include "PluginFactory.h"
 #include "RenderManager.h"
+#include "TreeViewMainWidget.h"
 #include "Uuid.h"
 
 #include <QAction>
@@ -71,9 +73,9 @@ OSGViewerWindow::OSGViewerWindow(IKernel* kernel, QWidget* parent, const std::st
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_commandFactory = new CommandFactory(kernel);
     m_commandFactory->setModel(m_model);
-    // The scene tree joins the splitter's left side once the tree views exist.
-    m_treeViewWidget = new QWidget();
-    m_treeViewWidget->setObjectName("TreeViewMainWidget");
+    m_treeViewWidget = new TreeViewMainWidget(kernel, &m_renderPipelines, m_commandFactory);
+    m_treeViewWidget->setModel(m_model);
+    connect(m_treeViewWidget, &TreeViewMainWidget::createRenderPipeline, this, &OSGViewerWindow::createRenderPipeline);
 
     m_renderView = new OSGRenderView(this, kernel, m_commandFactory, &m_renderPipelines, m_splitter, name, true,
                                      indirectRendering, stereoMode, clusterSettings);
@@ -367,7 +369,9 @@ void OSGViewerWindow::setModel(std::shared_ptr<IOSGModel> model)
     m_model = model;
     if (m_renderView)
         m_renderView->setModel(model);
-    if (m_commandFactory)
+    if (m_treeViewWidget)
+        m_treeViewWidget->setModel(model);
+    else if (m_commandFactory)
         m_commandFactory->setModel(model);
 }
 
@@ -412,7 +416,7 @@ void OSGViewerWindow::addRenderPipeline(IRenderPipeline* pipeline)
 
 QWidget* OSGViewerWindow::getTreeView()
 {
-    return nullptr;
+    return m_treeViewWidget ? m_treeViewWidget->getTreeView() : nullptr;
 }
 
 void OSGViewerWindow::setStereoMode(int mode)

@@ -22,6 +22,7 @@ class QAction;
 class QMenu;
 class QSplitter;
 class QToolBar;
+class TreeViewMainWidget;
 
 class OSGViewerWindow : public QFrame, public Ui_OSGViewer, public IOSGViewer, public HI::ActionHandler
 {
@@ -97,7 +98,7 @@ private:
     IOSGRenderWindow* renderWindowFor(const char* operation);
 
     OSGRenderView* m_renderView = nullptr;
-    QWidget* m_treeViewWidget = nullptr;
+    TreeViewMainWidget* m_treeViewWidget = nullptr;
     CommandFactory* m_commandFactory = nullptr;
     QToolBar* m_toolBar = nullptr;
     QMenu* m_menu = nullptr;

@@ -110,6 +110,10 @@ TEST_F(RenderView, DrawsTheModelThroughTheForwardPipelineOverTheGradient)
     EXPECT_EQ(texts, (std::vector<std::string>{"Show TreeView", "Show Wireframe", "Show Statistics",
                                                "View entire Scene", "Reset View", "Debugging", "Screenshot"}));
     EXPECT_EQ(window->getSplitter()->widget(1), view);
+    ASSERT_NE(window->getTreeView(), nullptr);
+    EXPECT_TRUE(window->getSplitter()->widget(0)->isHidden());
+    window->showTreeview(true);
+    EXPECT_FALSE(window->getSplitter()->widget(0)->isHidden());
 }
 
 TEST_F(RenderView, BackgroundSettersShowInTheNextFrame)

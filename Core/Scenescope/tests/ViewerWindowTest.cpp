@@ -6,6 +6,7 @@
 #include "IRenderPipeline.h"
 #include "LogCapture.h"
 #include "OSGViewerWindow.h"
+#include "ViewerStubs.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,7 @@ TEST(ViewerWindow, AWindowWithoutModelAnswersEveryOperationWithoutARenderView)
     EXPECT_TRUE(log.contains("OSGViewerWindow::OSGViewerWindow: Failed to create OSGModel. Aborting."));
     EXPECT_EQ(window.getRenderView(), nullptr);
     EXPECT_EQ(window.getRenderWindow(), nullptr);
+    EXPECT_EQ(window.getTreeView(), nullptr);
     window.setBackgroundColor(OSG::Color3f(1.f, 0.f, 0.f));
     window.setBackground(nullptr);
     EXPECT_TRUE(window.updateScene());
@@ -110,62 +112,8 @@ TEST(ViewerWindow, AWindowWithoutModelAnswersEveryOperationWithoutARenderView)
 }
 
 // A render window that is not a render view: the viewer cannot put it into its splitter.
-class OtherRenderWindow : public IOSGRenderWindow
-{
-public:
-    bool handleEvent(Event&) override { return false; }
-    OSG::Navigator* getNavigator() override { return nullptr; }
-    void setNavigator(OSG::Navigator*) override {}
-    OSG::Viewport* getViewport() override { return nullptr; }
-    OSG::Line& calcViewRay(OSG::Line& line, int, int) override { return line; }
-    void mapToGlobal(int&, int&, int&, int&) override {}
-    void setBackgroundColor(const OSG::Color3f&) override {}
-    void setBackground(OSG::BackgroundRecPtr) override {}
-    bool refreshNode(OSG::NodeRecPtr) override { return false; }
-    bool requestRedraw() override { return false; }
-    bool showNode(OSG::NodeRecPtr) override { return false; }
-    bool hideNode(OSG::NodeRecPtr) override { return false; }
-    bool showWireframe() override { return false; }
-    bool hideWireframe() override { return false; }
-    bool showStatistics() override { return false; }
-    bool hideStatistics() override { return false; }
-    void setRedrawTimerActive(bool) override {}
-    OSG::Matrix getTrackingMatrix() override { return {}; }
-    void trackingHook1() override {}
-    void trackingHook2() override {}
-    void setRenderCallback(Callback) override {}
-    void setStereoMode(int) override {}
-    void setUserMatrix(const OSG::Matrix&) override {}
-    void setModel(std::shared_ptr<IOSGModel>) override {}
-    std::shared_ptr<IOSGModel> getModel() override { return nullptr; }
-    void refreshFromModel() override {}
-    void updateStereoSettings() override {}
-    void setPreRenderCallback(Callback) override {}
-    void setPostRenderCallback(Callback) override {}
-    PipelineList* getRenderPipelines() override { return nullptr; }
-    QWidget* getSettingsPanel() override { return nullptr; }
-    void installRenderPipeline(IRenderPipeline*, bool) override {}
-    void addRenderPipeline(IRenderPipeline*) override {}
-    void selectRenderPipeline(std::string) override {}
-    void setCamera(OSG::CameraRecPtr) override {}
-    OSG::CameraRecPtr getCamera() override { return nullptr; }
-    const std::string& getName() override { return m_name; }
-    bool isHeadlightOn() override { return false; }
-    void setHeadlightCheckBox(bool) override {}
-    OSG::NodeRecPtr getRenderRoot() override { return nullptr; }
-    OSG::NodeRecPtr getStageNode() override { return nullptr; }
-    void setCameraFOV(double) override {}
-    void setCameraNear(double) override {}
-    void setCameraFar(double) override {}
-    void setCameraHorizontalSize(double) override {}
-    void setCameraVerticalSize(double) override {}
-    void setCameraType(std::string) override {}
-    void setRenderTarget(OSG::FrameBufferObject*) override {}
-    OSG::WindowRecPtr getWindow() override { return nullptr; }
-
-private:
-    std::string m_name = "other";
-};
+class OtherRenderWindow : public ViewerStubs::RenderWindow
+{};
 
 TEST(ViewerWindow, OnlyARenderViewReplacesTheRenderWindow)
 {

@@ -1,10 +1,10 @@
 // A stand-in for the viewer plug-in, under the viewer's class identifier, whose render window holds
 // one perspective camera: enough for requests that reach the default viewer's camera.
 
-#include "ViewerStubs.h"
 #include "Plugin.h"
 #include "PluginRegistration.h"
 #include "TestPluginFactory.h"
+#include "ViewerStubs.h"
 
 #include "OSGPerspectiveCamera.h"
 
