@@ -251,18 +251,8 @@ TEST_F(RenderView, AKeyBoundToToggleWireframeTogglesItThroughAnUndoableCommand)
     EXPECT_EQ(view->getViewport()->getMFForegrounds()->size(), 0u);
 }
 
-class RenderViewWithBindings : public RenderView
-{
-protected:
-    RenderViewWithBindings()
-    {
-        env.dir.write("config/default/Scenescope/binding.xml", VyrTest::readFile(SCENESCOPE_DEFAULT_BINDING));
-        // The default folder is reached through the program folder ("bin/../config/default").
-        std::filesystem::create_directories(env.dir.path() / "bin");
-    }
-};
-
-TEST_F(RenderViewWithBindings, TheShippedKeysToggleWireframeAndStatistics)
+// The build tree's default folder holds the shipped bindings.
+TEST_F(RenderView, TheShippedKeysToggleWireframeAndStatistics)
 {
     QAction* wireframe = window->getToolBar()->actions().at(1);
     QTest::keyClick(view, Qt::Key_W);

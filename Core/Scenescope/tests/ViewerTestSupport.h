@@ -1,5 +1,6 @@
 #pragma once
-// Shared by the viewer tests: a real kernel in a folder of its own (no plug-ins), the viewer's options
+// Shared by the viewer tests: a real kernel with the build tree's program folder and a data folder of
+// its own (no plug-ins), the viewer's options
 // parsed from a command line, the default scene model, and a picture of the render view read back
 // at the end of a frame.
 
@@ -35,8 +36,8 @@ public:
     // `arguments` are command-line options ("--osg_viewer.far=50"); `withModel` false leaves the
     // registry without the default model.
     explicit Environment(std::vector<std::string> arguments = {}, bool withModel = true)
-        : kernel((dir.path() / "bin").string(), (dir.path() / "data").string(), (dir.path() / "Plugins").string(),
-                 false, {}, {})
+        // The build tree's program folder: the pipelines read their shaders from its "../Media/shader".
+        : kernel(VYR_BUILD_BIN_DIR, (dir.path() / "data").string(), (dir.path() / "Plugins").string(), false, {}, {})
     {
         namespace po = boost::program_options;
         po::options_description options(viewerOptionsCaption);
