@@ -2,8 +2,11 @@
 // interface into per-vertex records, as a PLY reader does, and by a plain loop that decodes the same
 // bytes into the same records without callbacks. Prints MB/s and ns per value for each. Then the
 // PLY reader plug-in reads each file into a geometry, in a child process of its own, which reports
-// the time and the peak resident memory of the whole read.
-//   PlyBenchmark [binary vertices] [ascii vertices]      (default 10000000 and 2000000)
+// the time and the peak resident memory of the whole read beside the size of the geometry. Last,
+// the same files and a triangle mesh are loaded by the other programs users would pick instead,
+// where they are installed (peer_loads.sh beside this file), with the ratios of the times.
+//   PlyBenchmark [binary vertices] [ascii vertices] [mesh triangles] [repeats]
+//                (default 10000000, 2000000, 1000000 and 5)
 #include "../support/ProcessMemory.h"
 #include "Cloudsip.h"
 #include "OSGGeometry.h"
@@ -21,6 +24,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <type_traits>
@@ -122,6 +127,55 @@ void writeAscii(const std::filesystem::path& path, long vertices)
     }
     std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
+}
+
+// A binary triangle mesh: a square grid of vertices, two triangles per cell.
+long writeMesh(const std::filesystem::path& path, long triangles)
+{
+    long side = 2;
+    while (2 * side * side < triangles)
+        ++side;
+    const long vertices = (side + 1) * (side + 1);
+    const long faces = 2 * side * side;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    const std::string text = "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(vertices)
+                             + "\nproperty float x\nproperty float y\nproperty float z\nelement face "
+                             + std::to_string(faces) + "\nproperty list uchar int vertex_indices\nend_header\n";
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::vector<char> block;
+    auto put = [&block, file](const void* data, std::size_t size) {
+        block.insert(block.end(), static_cast<const char*>(data), static_cast<const char*>(data) + size);
+        if (block.size() >= blockSize) {
+            std::fwrite(block.data(), 1, block.size(), file);
+            block.clear();
+        }
+    };
+    for (long row = 0; row <= side; ++row)
+        for (long column = 0; column <= side; ++column) {
+            const float p[3] = {static_cast<float>(column), static_cast<float>(row),
+                                static_cast<float>((row * 7 + column * 3) % 11) * 0.1f};
+            put(p, sizeof p);
+        }
+    for (long row = 0; row < side; ++row)
+        for (long column = 0; column < side; ++column) {
+            const std::int32_t a = static_cast<std::int32_t>(row * (side + 1) + column);
+            const std::int32_t b = a + 1, c = a + static_cast<std::int32_t>(side + 1), d = c + 1;
+            const std::uint8_t three = 3;
+            const std::int32_t first[3] = {a, b, d}, second[3] = {a, d, c};
+            put(&three, 1);
+            put(first, sizeof first);
+            put(&three, 1);
+            put(second, sizeof second);
+        }
+    std::fwrite(block.data(), 1, block.size(), file);
+    std::fclose(file);
+    return vertices;
+}
+
+void writeTiny(const std::filesystem::path& path)
+{
+    std::ofstream(path) << "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\n"
+                           "property float z\nend_header\n0 0 0\n";
 }
 
 // --- Through the callback interface, as a PLY reader does it ---
@@ -276,9 +330,15 @@ struct ReaderRun
 {
     bool ok = false;
     double seconds = 0.0;
-    long startKb = 0; // resident before the read
-    long peakKb = 0;  // highest resident during the process, the read included
+    long startKb = 0;           // resident before the read
+    long peakKb = 0;            // highest resident during the process, the read included
+    double geometryBytes = 0.0; // the values of the geometry's properties
 };
+
+double propertyBytes(const OSG::GeoProperty* property)
+{
+    return property ? static_cast<double>(property->size()) * property->getStride() : 0.0;
+}
 
 // Reads the file with the PLY reader into a geometry; the child's own peak counts, so the
 // parent's memory does not. The reader's log and progress line are silenced.
@@ -306,6 +366,14 @@ ReaderRun readWithPluginInChild(const std::filesystem::path& path, long vertices
         result.ok = geometry && geometry->getPositions()
                     && geometry->getPositions()->size() == static_cast<std::size_t>(vertices);
         result.peakKb = Bench::statusKb("VmHWM:");
+        if (geometry)
+            for (OSG::UInt16 slot = 0; slot < OSG::Geometry::MaxAttribs; ++slot)
+                result.geometryBytes += propertyBytes(geometry->getProperty(slot));
+        if (geometry) {
+            result.geometryBytes += propertyBytes(geometry->getTypes()) + propertyBytes(geometry->getLengths());
+            if (geometry->getIndices())
+                result.geometryBytes += propertyBytes(geometry->getIndices());
+        }
         ssize_t written = ::write(pipeEnds[1], &result, sizeof result);
         ::_exit(written == sizeof result ? 0 : 1);
     }
@@ -319,48 +387,156 @@ ReaderRun readWithPluginInChild(const std::filesystem::path& path, long vertices
     return run;
 }
 
-void measureReader(const std::filesystem::path& path, long vertices, double megabytes, double values)
+double median(std::vector<double> values)
 {
-    ReaderRun best;
-    for (int i = 0; i < 3; ++i) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The whole read's times (one per repeat; empty when a read failed), with its memory printed.
+std::vector<double> measureReader(const std::filesystem::path& path, long vertices, double megabytes, double values,
+                                  int repeats)
+{
+    ReaderRun most;
+    std::vector<double> times;
+    for (int i = 0; i < repeats; ++i) {
         ReaderRun run = readWithPluginInChild(path, vertices);
         if (!run.ok) {
             std::printf("  %-22s %s\n", "reader plug-in", "read failed");
-            return;
+            return {};
         }
-        if (i == 0 || run.seconds < best.seconds)
-            best.seconds = run.seconds;
-        best.peakKb = std::max(best.peakKb, run.peakKb);
-        best.startKb = std::max(best.startKb, run.startKb);
+        times.push_back(run.seconds);
+        most.peakKb = std::max(most.peakKb, run.peakKb);
+        most.startKb = std::max(most.startKb, run.startKb);
+        most.geometryBytes = run.geometryBytes;
     }
-    printRow("reader plug-in", best.seconds, megabytes, values);
-    const double fileMb = megabytes;
-    const double peakMb = best.peakKb * 1024.0 / 1e6;
-    const double startMb = best.startKb * 1024.0 / 1e6;
-    std::printf("  reader peak memory: %.1f MB = %.2fx the file (%.1f MB before the read, %.2fx for the read "
-                "itself; goal: under 2.5x)\n",
-                peakMb, peakMb / fileMb, startMb, (peakMb - startMb) / fileMb);
+    const double best = *std::min_element(times.begin(), times.end());
+    printRow("whole load (best)", best, megabytes, values);
+    std::printf("  %-22s %9.1f ms (%.1f .. %.1f over %d runs)\n", "whole load (median)", median(times) * 1e3,
+                best * 1e3, *std::max_element(times.begin(), times.end()) * 1e3, repeats);
+    const double peakMb = most.peakKb * 1024.0 / 1e6;
+    const double readMb = (most.peakKb - most.startKb) * 1024.0 / 1e6;
+    const double geometryMb = most.geometryBytes / 1e6;
+    const double blockMb = static_cast<double>(blockSize) / 1e6;
+    std::printf("  memory: file %.1f MB; peak of the read %.1f MB (%.2fx the file; process %.1f MB); geometry "
+                "%.1f MB + one parse block %.1f MB = %.1f MB (goal: peak at most that): %s\n",
+                megabytes, readMb, readMb / megabytes, peakMb, geometryMb, blockMb, geometryMb + blockMb,
+                readMb <= geometryMb + blockMb ? "met" : "NOT met");
+    return times;
 }
 
-void measure(const char* title, const std::filesystem::path& path, long vertices, double goal,
-             bool (*plainLoop)(const std::filesystem::path&, long, std::vector<VertexRecord>&))
+// Our whole-load times by file, for the comparison with the peers.
+std::map<std::string, std::vector<double>> ownLoads;
+
+void measure(const char* title, const std::filesystem::path& path, long vertices, double goal, double loadGoal,
+             int repeats, bool (*plainLoop)(const std::filesystem::path&, long, std::vector<VertexRecord>&))
 {
     const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     const double values = static_cast<double>(vertices) * valuesPerVertex;
     std::printf("%s: %ld vertices, %.1f MB, %.0f values (best of 3)\n", title, vertices, megabytes, values);
 
+    double callbacks = 0.0;
     {
         std::vector<VertexRecord> viaCallbacks;
         std::vector<VertexRecord> viaLoop;
-        double callbacks = bestSeconds([&] { return readWithCallbacks(path, viaCallbacks); });
+        callbacks = bestSeconds([&] { return readWithCallbacks(path, viaCallbacks); });
         double loop = bestSeconds([&] { return plainLoop(path, vertices, viaLoop); });
         printRow("callback interface", callbacks, megabytes, values);
         printRow("plain decoding loop", loop, megabytes, values);
-        std::printf("  callback / plain: %.2fx (goal: within %.0fx), records %s\n", callbacks / loop, goal,
+        std::printf("  callback / plain: %.2fx (goal: within %.1fx), records %s\n", callbacks / loop, goal,
                     viaCallbacks == viaLoop ? "identical" : "DIFFER");
     }
     // The records above are released, so the child starts small.
-    measureReader(path, vertices, megabytes, values);
+    const std::vector<double> loads = measureReader(path, vertices, megabytes, values, repeats);
+    if (loads.empty())
+        return;
+    ownLoads[path.string()] = loads;
+    const double best = *std::min_element(loads.begin(), loads.end());
+    std::printf("  whole load / callback interface: %.2fx best, %.2fx median (goal: at most %.1fx)\n",
+                best / callbacks, median(loads) / callbacks, loadGoal);
+}
+
+// --- The same files loaded by other programs ---
+
+// Runs the peer script (no shell between us and it: the paths go as arguments) and gives its lines.
+std::vector<std::string> runPeerScript(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> lines;
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return lines;
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        ::dup2(pipeEnds[1], 1);
+        std::vector<char*> argv;
+        static char bash[] = "/bin/bash";
+        argv.push_back(bash);
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(bash, argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+void comparePeers(const std::filesystem::path& tiny, const std::vector<std::pair<std::string, std::string>>& files,
+                  int repeats)
+{
+    std::printf("Other programs loading the same files (seconds less each program's start-up and exit on a "
+                "one-vertex file; Open3D timed inside Python; %d runs each; ratio = ours / theirs, medians):\n",
+                repeats);
+    std::vector<std::string> arguments{PLY_PEER_SCRIPT, std::to_string(repeats), tiny.string()};
+    for (const auto& file : files)
+        arguments.push_back(file.second);
+    for (const std::string& line : runPeerScript(arguments)) {
+        std::istringstream words(line);
+        std::string kind, name, path;
+        words >> kind >> name;
+        if (kind == "skip") {
+            std::string reason;
+            std::getline(words, reason);
+            std::printf("  %-12s skipped:%s\n", name.c_str(), reason.c_str());
+            continue;
+        }
+        words >> path;
+        std::vector<double> times;
+        for (double t = 0; words >> t;)
+            times.push_back(t);
+        std::string title = path;
+        for (const auto& file : files)
+            if (file.second == path)
+                title = file.first;
+        const auto own = ownLoads.find(path);
+        if (times.empty() || own == ownLoads.end()) {
+            std::printf("  %-12s %-8s no figure\n", name.c_str(), title.c_str());
+            continue;
+        }
+        const double theirs = median(times);
+        const double ours = median(own->second);
+        std::printf("  %-12s %-8s %9.1f ms (%.1f .. %.1f); ours %.1f ms: ratio %.2f, %s by %.2fx\n", name.c_str(),
+                    title.c_str(), theirs * 1e3, *std::min_element(times.begin(), times.end()) * 1e3,
+                    *std::max_element(times.begin(), times.end()) * 1e3, ours * 1e3, ours / theirs,
+                    ours <= theirs ? "ahead" : "BEHIND", ours <= theirs ? theirs / ours : ours / theirs);
+    }
 }
 
 } // namespace
@@ -369,6 +545,8 @@ int main(int argc, char** argv)
 {
     const long binaryVertices = argc > 1 ? std::atol(argv[1]) : 10000000;
     const long asciiVertices = argc > 2 ? std::atol(argv[2]) : 2000000;
+    const long meshTriangles = argc > 3 ? std::atol(argv[3]) : 1000000;
+    const int repeats = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("ply-bench-" + std::to_string(static_cast<long>(::getpid())));
     std::filesystem::create_directories(dir);
@@ -376,12 +554,25 @@ int main(int argc, char** argv)
 
     std::filesystem::path binary = dir / "binary.ply";
     std::filesystem::path ascii = dir / "ascii.ply";
+    std::filesystem::path mesh = dir / "mesh.ply";
+    std::filesystem::path tiny = dir / "tiny.ply";
     std::printf("Writing the test files into %s ...\n", dir.c_str());
     writeBinary(binary, binaryVertices);
     writeAscii(ascii, asciiVertices);
+    const long meshVertices = writeMesh(mesh, meshTriangles);
+    writeTiny(tiny);
 
-    measure("binary little endian", binary, binaryVertices, 3.0, readBinaryPlain);
-    measure("ascii", ascii, asciiVertices, 2.0, readAsciiPlain);
+    measure("binary little endian", binary, binaryVertices, 2.0, 1.5, repeats, readBinaryPlain);
+    measure("ascii", ascii, asciiVertices, 1.5, 1.2, repeats, readAsciiPlain);
+
+    const double meshMb = static_cast<double>(std::filesystem::file_size(mesh)) / 1e6;
+    std::printf("triangle mesh: %ld vertices, %ld triangles, %.1f MB\n", meshVertices, meshTriangles, meshMb);
+    const std::vector<double> meshLoads =
+        measureReader(mesh, meshVertices, meshMb, static_cast<double>(meshVertices * 3 + meshTriangles * 4), repeats);
+    if (!meshLoads.empty())
+        ownLoads[mesh.string()] = meshLoads;
+
+    comparePeers(tiny, {{"binary", binary.string()}, {"ascii", ascii.string()}, {"mesh", mesh.string()}}, repeats);
 
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

@@ -11,6 +11,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -130,7 +131,14 @@ OSG::NodeRecPtr Cloudsip::readFile(const std::string& path)
                   << " vertices; they are left out.";
     if (!m_flags.hasPositions)
         copyPlyMappedPositions(records.vertices, m_propertyMapping, records.customValues);
-    if (!m_flags.hasNormals && m_flags.hasFaces) {
+    if (m_flags.hasNormals) {
+        // Given normals are made unit length; a (nearly) zero one stays as it is.
+        for (OSG::Vec3f& n : records.vertices.normals) {
+            const float length = n.length();
+            if (length >= 1e-6f)
+                n /= length;
+        }
+    } else if (m_flags.hasFaces) {
         computeNormals(records.vertices, records.faces);
         m_flags.hasNormals = true;
     }
@@ -170,45 +178,32 @@ void Cloudsip::askForMapping(const PlyHeader& header)
         m_propertyMapping = dialog.getPropertyMapping();
 }
 
-void Cloudsip::computeNormals(PlyVertexStore& vertices, const PlyFaceStore& faces)
+void Cloudsip::computeNormals(PlyVertexArrays& vertices, const PlyFaceStore& faces)
 {
     VLOG_INFO << "\nComputing normals for PLY model...";
     const std::size_t count = vertices.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        PlyVertex& v = vertices[i];
-        v.nx = v.ny = v.nz = 0.0f;
-    }
+    const std::vector<OSG::Pnt3f>& positions = vertices.positions;
+    std::vector<OSG::Vec3f>& normals = vertices.normals;
+    normals.assign(count, OSG::Vec3f(0.0f, 0.0f, 0.0f));
     faces.forEach([&](const PlyFace& face, const std::uint32_t* indices, const float*) {
         // Points, lines and faces naming missing vertices have no normal.
         if (face.dropped || face.indexCount < 3)
             return;
-        const PlyVertex& v0 = vertices[indices[0]];
-        const PlyVertex& v1 = vertices[indices[1]];
-        const PlyVertex& vl = vertices[indices[face.indexCount - 1]];
-        const OSG::Vec3f a(v1.x - v0.x, v1.y - v0.y, v1.z - v0.z);
-        const OSG::Vec3f b(vl.x - v0.x, vl.y - v0.y, vl.z - v0.z);
+        const OSG::Pnt3f& v0 = positions[indices[0]];
+        const OSG::Vec3f a = positions[indices[1]] - v0;
+        const OSG::Vec3f b = positions[indices[face.indexCount - 1]] - v0;
         const OSG::Vec3f n = a.cross(b); // not normalised: larger faces weigh more
-        for (std::uint32_t k = 0; k < face.indexCount; ++k) {
-            PlyVertex& v = vertices[indices[k]];
-            v.nx += n[0];
-            v.ny += n[1];
-            v.nz += n[2];
-        }
+        for (std::uint32_t k = 0; k < face.indexCount; ++k)
+            normals[indices[k]] += n;
     });
     std::size_t zero = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        PlyVertex& v = vertices[i];
-        const float squared = v.nx * v.nx + v.ny * v.ny + v.nz * v.nz;
+    for (OSG::Vec3f& n : normals) {
+        const float squared = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
         if (squared == 0.0f) {
-            v.nx = 0.0f;
-            v.ny = 0.0f;
-            v.nz = 1.0f;
+            n = OSG::Vec3f(0.0f, 0.0f, 1.0f);
             ++zero;
         } else {
-            const float length = std::sqrt(squared);
-            v.nx /= length;
-            v.ny /= length;
-            v.nz /= length;
+            n /= std::sqrt(squared);
         }
     }
     VLOG_INFO << count - zero << " normal(s) computed";

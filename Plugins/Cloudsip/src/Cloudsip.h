@@ -24,7 +24,7 @@ public:
     ~Cloudsip() override;
 
     // Area-weighted vertex normals from the faces; a vertex no face touches gets (0, 0, 1).
-    virtual void computeNormals(PlyVertexStore& vertices, const PlyFaceStore& faces);
+    virtual void computeNormals(PlyVertexArrays& vertices, const PlyFaceStore& faces);
 
     std::string getFilter() override;
     // The node "Geometry created by PLY reader", or null (logged) when the file cannot be read.

@@ -107,6 +107,12 @@ int guarded(p_ply_argument argument)
     }
 }
 
+// Colours keep the byte the file gives (or makes of a fraction), as a fraction of 255.
+float toColour(double value, bool floatColour)
+{
+    return static_cast<float>(toColourByte(value, floatColour)) / 255.0f;
+}
+
 int storeVertexValue(p_ply_argument argument, const Value& v)
 {
     PlyParseRecords& records = *v.target->records;
@@ -114,15 +120,29 @@ int storeVertexValue(p_ply_argument argument, const Value& v)
     if (v.valueIndex != 0 || v.instance < 0 || v.instance >= records.vertexCount)
         return 1;
     const double value = ply_get_argument_value(argument);
-    if (v.kind == VertexStart)
-        printProgress("Processing Vertices", v.instance, records.vertexCount);
-    PlyVertex& vertex = records.vertices[static_cast<std::size_t>(v.instance)];
-    if (v.target->floatField)
-        vertex.*(v.target->floatField) = plyValueToFloat(value);
-    else if (v.target->byteField)
-        vertex.*(v.target->byteField) = toColourByte(value, v.target->floatColour);
+    const auto i = static_cast<std::size_t>(v.instance);
+    const int c = v.target->component;
+    PlyVertexArrays& vertices = records.vertices;
+    switch (v.target->array) {
+    case PlyBodyReader::Array::Positions:
+        if (v.kind == VertexStart)
+            printProgress("Processing Vertices", v.instance, records.vertexCount);
+        vertices.position(i)[c] = plyValueToFloat(value);
+        break;
+    case PlyBodyReader::Array::Normals:
+        vertices.normal(i)[c] = plyValueToFloat(value);
+        break;
+    case PlyBodyReader::Array::Colours:
+        vertices.colour(i)[c] = toColour(value, v.target->floatColour);
+        break;
+    case PlyBodyReader::Array::ColoursWithAlpha:
+        vertices.colourWithAlpha(i)[c] = toColour(value, v.target->floatColour);
+        break;
+    case PlyBodyReader::Array::None:
+        break;
+    }
     if (v.kind == VertexCustom)
-        records.customValues.set(static_cast<std::size_t>(v.instance), v.target->customEntry, value);
+        records.customValues.set(i, v.target->customEntry, value);
     return 1;
 }
 
@@ -151,16 +171,18 @@ int storeFaceValue(p_ply_argument argument, const Value& v)
 struct StandardField
 {
     const char* name;
-    float PlyVertex::*floatField;
-    std::uint8_t PlyVertex::*byteField;
+    PlyBodyReader::Array array; // Colours: with alpha in the file, ColoursWithAlpha
+    int component;
 };
 
 const StandardField standardFields[] = {
-    {"x", &PlyVertex::x, nullptr},         {"y", &PlyVertex::y, nullptr},         {"z", &PlyVertex::z, nullptr},
-    {"nx", &PlyVertex::nx, nullptr},       {"normalx", &PlyVertex::nx, nullptr},  {"ny", &PlyVertex::ny, nullptr},
-    {"normaly", &PlyVertex::ny, nullptr},  {"nz", &PlyVertex::nz, nullptr},       {"normalz", &PlyVertex::nz, nullptr},
-    {"red", nullptr, &PlyVertex::red},     {"green", nullptr, &PlyVertex::green}, {"blue", nullptr, &PlyVertex::blue},
-    {"alpha", nullptr, &PlyVertex::alpha},
+    {"x", PlyBodyReader::Array::Positions, 0},      {"y", PlyBodyReader::Array::Positions, 1},
+    {"z", PlyBodyReader::Array::Positions, 2},      {"nx", PlyBodyReader::Array::Normals, 0},
+    {"normalx", PlyBodyReader::Array::Normals, 0},  {"ny", PlyBodyReader::Array::Normals, 1},
+    {"normaly", PlyBodyReader::Array::Normals, 1},  {"nz", PlyBodyReader::Array::Normals, 2},
+    {"normalz", PlyBodyReader::Array::Normals, 2},  {"red", PlyBodyReader::Array::Colours, 0},
+    {"green", PlyBodyReader::Array::Colours, 1},    {"blue", PlyBodyReader::Array::Colours, 2},
+    {"alpha", PlyBodyReader::Array::Colours, 3},
 };
 
 } // namespace
@@ -169,11 +191,14 @@ PlyBodyReader::PlyBodyReader(p_ply ply, const PlyHeader& header, const PlyProper
                              PlyParseRecords& records)
     : m_ply(ply)
     , m_records(records)
+    , m_withAlpha(header.flags.hasAlpha)
 {
     const PlyHeaderFlags& flags = header.flags;
     m_records.vertexCount = header.vertexCount;
     m_records.faceCount = 0;
-    m_records.vertices.reset(static_cast<std::size_t>(header.vertexCount));
+    // Normals are computed from the faces when the file has none.
+    m_records.vertices.reset(static_cast<std::size_t>(header.vertexCount), flags.hasNormals || flags.hasFaces,
+                             flags.hasAlpha, header.hasRgb);
     m_records.faces.reset();
     m_records.customValues.reset(flags.hasCustomProperties ? static_cast<std::size_t>(header.vertexCount) : 0,
                                  flags.hasCustomProperties ? mapping.size() : 0);
@@ -213,11 +238,15 @@ void PlyBodyReader::registerVertex(const char* name, long kind, std::size_t cust
     if (kind != VertexCustom) {
         for (const StandardField& field : standardFields) {
             if (std::strcmp(field.name, name) == 0) {
-                target.floatField = field.floatField;
-                target.byteField = field.byteField;
+                target.array = field.array;
+                target.component = field.component;
             }
         }
-        target.floatColour = target.byteField && isFloatProperty(findProperty(m_ply, "vertex", name));
+        if (target.array == Array::Colours) {
+            if (m_withAlpha)
+                target.array = Array::ColoursWithAlpha;
+            target.floatColour = isFloatProperty(findProperty(m_ply, "vertex", name));
+        }
     }
     m_targets.push_back(target);
     ply_set_read_cb(m_ply, "vertex", name, guarded<storeVertexValue>, &m_targets.back(), kind);
@@ -233,5 +262,8 @@ long PlyBodyReader::registerFace(const char* name, long kind)
 
 bool PlyBodyReader::read()
 {
-    return ply_read(m_ply) == 1;
+    if (ply_read(m_ply) != 1)
+        return false;
+    m_records.vertices.complete();
+    return true;
 }

@@ -13,7 +13,7 @@
 // The records of one read and the instance counts they were sized from.
 struct PlyParseRecords
 {
-    PlyVertexStore vertices;
+    PlyVertexArrays vertices;
     PlyFaceStore faces;
     PlyCustomValues customValues;
     long vertexCount = 0;
@@ -25,21 +25,33 @@ struct PlyParseRecords
 class PlyBodyReader
 {
 public:
-    // Empties the records, registers the callbacks and sizes the records from the instance counts.
+    // Empties the records, registers the callbacks and makes room in the records for the instance
+    // counts. Throws std::bad_alloc when there is no room for the vertices.
     PlyBodyReader(p_ply ply, const PlyHeader& header, const PlyPropertyMapping& mapping, PlyParseRecords& records);
     PlyBodyReader(const PlyBodyReader&) = delete;
     PlyBodyReader& operator=(const PlyBodyReader&) = delete;
 
     // Reads the whole body; false when the parser failed (it has reported why) or the records ran
     // out of memory (outOfMemory).
+    // Every vertex then has its entry in each array in use.
     bool read();
+
+    // Which array of the vertex arrays a registered vertex property fills.
+    enum class Array
+    {
+        None,
+        Positions,
+        Normals,
+        Colours,
+        ColoursWithAlpha,
+    };
 
     // Where one registered property's values go.
     struct Target
     {
         PlyParseRecords* records = nullptr;
-        float PlyVertex::*floatField = nullptr;
-        std::uint8_t PlyVertex::*byteField = nullptr;
+        Array array = Array::None;
+        int component = 0;
         bool floatColour = false; // a colour stored as float or double, in 0 .. 1
         std::size_t customEntry = 0;
     };
@@ -50,5 +62,6 @@ private:
 
     p_ply m_ply;
     PlyParseRecords& m_records;
+    bool m_withAlpha; // colours go to the array with alpha
     std::deque<Target> m_targets; // registered by address: never moved
 };

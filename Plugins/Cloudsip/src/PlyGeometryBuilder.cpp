@@ -65,51 +65,20 @@ Primitives collectPrimitives(const PlyFaceStore& faces, bool textured)
     return p;
 }
 
-// Positions, normals and colours of every vertex record; every block of records is released as
-// soon as its values are in the properties.
-void fillVertexProperties(const PlyGeometrySource& source, OSG::GeoPnt3fProperty* positions,
-                          OSG::GeoVec3fProperty* normals, OSG::GeoColor3fProperty* colours3,
-                          OSG::GeoColor4fProperty* colours4)
+// The geometry adopts the vertex arrays as they are, without a copy.
+void adoptVertexArrays(const PlyGeometrySource& source, OSG::GeoPnt3fProperty* positions,
+                       OSG::GeoVec3fProperty* normals, OSG::GeoColor3fProperty* colours3,
+                       OSG::GeoColor4fProperty* colours4)
 {
-    const PlyHeaderFlags& flags = source.flags;
-    PlyVertexStore& vertices = source.vertices;
-    const std::size_t count = vertices.size();
-    auto& pnt = positions->editField().getValues();
-    auto& nrm = normals->editField().getValues();
-    if (flags.hasPositions)
-        pnt.reserve(count);
-    if (flags.hasNormals)
-        nrm.reserve(count);
-    auto* rgb = colours3 ? &colours3->editField().getValues() : nullptr;
-    auto* rgba = colours4 ? &colours4->editField().getValues() : nullptr;
-    if (rgba)
-        rgba->reserve(count);
+    PlyVertexArrays& vertices = source.vertices;
+    if (source.flags.hasPositions)
+        positions->editField().getValues().swap(vertices.positions);
+    if (source.flags.hasNormals)
+        normals->editField().getValues().swap(vertices.normals);
+    if (colours4)
+        colours4->editField().getValues().swap(vertices.coloursWithAlpha);
     else
-        rgb->reserve(count);
-
-    for (std::size_t i = 0; i < count; ++i) {
-        const PlyVertex& v = vertices.get(i);
-        if (flags.hasPositions)
-            pnt.emplace_back(v.x, v.y, v.z);
-        if (flags.hasNormals) {
-            OSG::Vec3f n(v.nx, v.ny, v.nz);
-            const float length = n.length();
-            if (length >= 1e-6f)
-                n /= length;
-            nrm.push_back(n);
-        }
-        // Without any colour in the file the cloud is white.
-        const float r = source.hasRgb ? v.red / 255.0f : 1.0f;
-        const float g = source.hasRgb ? v.green / 255.0f : 1.0f;
-        const float b = source.hasRgb ? v.blue / 255.0f : 1.0f;
-        if (rgba)
-            rgba->emplace_back(r, g, b, v.alpha / 255.0f);
-        else
-            rgb->emplace_back(r, g, b);
-        if (((i + 1) & (PlyVertexStore::BlockSize - 1)) == 0)
-            vertices.releaseBefore(i + 1);
-    }
-    vertices.releaseBefore(count);
+        colours3->editField().getValues().swap(vertices.colours);
 }
 
 void addRun(OSG::GeoUInt8Property* types, OSG::GeoUInt32Property* lengths, OSG::UInt8 type, OSG::UInt32 length)
@@ -181,7 +150,7 @@ OSG::GeometryRecPtr buildPlyGeometry(const PlyGeometrySource& source)
     OSG::GeoColor3fPropertyRecPtr colours3 = flags.hasAlpha ? nullptr : OSG::GeoColor3fProperty::create();
     OSG::GeoColor4fPropertyRecPtr colours4 = flags.hasAlpha ? OSG::GeoColor4fProperty::create() : nullptr;
 
-    fillVertexProperties(source, positions, normals, colours3, colours4);
+    adoptVertexArrays(source, positions, normals, colours3, colours4);
 
     Primitives p = collectPrimitives(source.faces, textured);
     if (source.faces.size() == 0 && vertexCount != 0) {

@@ -11,8 +11,8 @@
 
 struct PlyGeometrySource
 {
-    // Taken over block by block: the records are released while the geometry is filled.
-    PlyVertexStore& vertices;
+    // Taken over by the geometry: the arrays in use are left empty.
+    PlyVertexArrays& vertices;
     const PlyFaceStore& faces;
     // hasNormals is set when the normals were computed.
     const PlyHeaderFlags& flags;

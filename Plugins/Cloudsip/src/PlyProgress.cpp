@@ -2,8 +2,9 @@
 
 #include <iomanip>
 #include <iostream>
+#include <string_view>
 
-void printProgress(std::ostream& out, const std::string& text, long current, long total)
+void printProgress(std::ostream& out, std::string_view text, long current, long total)
 {
     if (total <= 0)
         return;
@@ -18,7 +19,7 @@ void printProgress(std::ostream& out, const std::string& text, long current, lon
     }
 }
 
-void printProgress(const std::string& text, long current, long total)
+void printProgress(std::string_view text, long current, long total)
 {
     printProgress(std::cout, text, current, total);
 }

@@ -102,11 +102,10 @@ void applyPlyPropertyMapping(OSG::Geometry* geometry, const PlyPropertyMapping& 
     VLOG_INFO << "----------- PLY - Loader -----------";
 }
 
-void copyPlyMappedPositions(PlyVertexStore& vertices, const PlyPropertyMapping& mapping, const PlyCustomValues& values)
+void copyPlyMappedPositions(PlyVertexArrays& vertices, const PlyPropertyMapping& mapping, const PlyCustomValues& values)
 {
     if (values.entryCount() != mapping.size())
         return;
-    float PlyVertex::*const fields[] = {&PlyVertex::x, &PlyVertex::y, &PlyVertex::z};
     std::size_t used = 0; // as when the slot is filled: its first three entries
     for (std::size_t k = 0; k < mapping.size() && used < 3; ++k) {
         const int component = componentOf(mapping[k].component);
@@ -114,6 +113,6 @@ void copyPlyMappedPositions(PlyVertexStore& vertices, const PlyPropertyMapping& 
             continue;
         ++used;
         for (std::size_t r = 0; r < vertices.size(); ++r)
-            vertices[r].*fields[component] = plyValueToFloat(values.get(r, k));
+            vertices.position(r)[component] = plyValueToFloat(values.get(r, k));
     }
 }

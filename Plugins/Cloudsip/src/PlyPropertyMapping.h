@@ -9,7 +9,7 @@
 #include <vector>
 
 class PlyCustomValues;
-class PlyVertexStore;
+class PlyVertexArrays;
 
 // One checked row of the dialog: a custom property, the slot it fills ("PositionsIndex",
 // "NormalsIndex", "ColorsIndex", "SecondaryColorsIndex", "TexCoordsIndex" .. "TexCoords7Index")
@@ -35,4 +35,4 @@ void applyPlyPropertyMapping(OSG::Geometry* geometry, const PlyPropertyMapping& 
 
 // Writes the values mapped to "PositionsIndex" into the vertex records' positions, so that normals
 // computed from the records see them (a file whose positions are custom properties).
-void copyPlyMappedPositions(PlyVertexStore& vertices, const PlyPropertyMapping& mapping, const PlyCustomValues& values);
+void copyPlyMappedPositions(PlyVertexArrays& vertices, const PlyPropertyMapping& mapping, const PlyCustomValues& values);

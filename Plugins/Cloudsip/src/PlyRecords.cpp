@@ -1,54 +1,42 @@
 #include "PlyRecords.h"
 
-#include <sys/mman.h>
-
-#include <algorithm>
-#include <memory>
-#include <new>
-
 namespace {
 
-constexpr std::size_t blockBytes = PlyVertexStore::BlockSize * sizeof(PlyVertex);
+// An empty array with room for count values; a second read never keeps a larger first one's memory.
+template <class T>
+void makeRoom(std::vector<T>& values, std::size_t count)
+{
+    std::vector<T>().swap(values);
+    values.reserve(count);
+}
 
 } // namespace
 
-void PlyVertexStore::BlockRelease::operator()(PlyVertex* block) const
+void PlyVertexArrays::reset(std::size_t count, bool withNormals, bool withAlpha, bool hasRgb)
 {
-    ::munmap(block, blockBytes);
-}
-
-PlyVertex* PlyVertexStore::allocateBlock(std::size_t block)
-{
-    void* memory = ::mmap(nullptr, blockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
-        throw std::bad_alloc();
-    auto* records = static_cast<PlyVertex*>(memory);
-    std::uninitialized_default_construct_n(records, BlockSize);
-    m_blocks[block].reset(records);
-    return records;
-}
-
-void PlyVertexStore::reset(std::size_t count)
-{
-    m_blocks.clear();
-    m_blocks.resize((count + BlockSize - 1) >> BlockShift);
     m_count = count;
+    m_withNormals = withNormals;
+    m_withAlpha = withAlpha;
+    const float unset = hasRgb ? 0.0f : 1.0f;
+    m_unsetColour = OSG::Color3f(unset, unset, unset);
+    m_unsetColourWithAlpha = OSG::Color4f(unset, unset, unset, 1.0f);
+    makeRoom(positions, count);
+    makeRoom(normals, withNormals ? count : 0);
+    makeRoom(colours, withAlpha ? 0 : count);
+    makeRoom(coloursWithAlpha, withAlpha ? count : 0);
 }
 
-const PlyVertex& PlyVertexStore::get(std::size_t i) const
+void PlyVertexArrays::complete()
 {
-    static const PlyVertex unset;
-    const PlyVertex* block = m_blocks[i >> BlockShift].get();
-    return block ? block[i & (BlockSize - 1)] : unset;
-}
-
-void PlyVertexStore::releaseBefore(std::size_t end)
-{
-    const std::size_t whole = std::min(end, m_count) >> BlockShift;
-    for (std::size_t b = 0; b < whole; ++b)
-        m_blocks[b].reset();
-    if (end >= m_count && !m_blocks.empty())
-        m_blocks.back().reset();
+    if (m_count == 0)
+        return;
+    position(m_count - 1);
+    if (m_withNormals)
+        normal(m_count - 1);
+    if (m_withAlpha)
+        colourWithAlpha(m_count - 1);
+    else
+        colour(m_count - 1);
 }
 
 void PlyFaceStore::reset()

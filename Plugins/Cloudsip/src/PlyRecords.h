@@ -1,12 +1,14 @@
 #pragma once
-// The parse records of one PLY read: one record per vertex and per face, in file order, and the
-// values of the custom properties the user mapped. They live for the duration of one read.
+// The parse records of one PLY read: the vertex arrays, one record per face in file order, and
+// the values of the custom properties the user mapped. They live for the duration of one read.
+
+#include "OSGColor.h"
+#include "OSGVector.h"
 
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <vector>
 
 // A file value as a 32-bit float: values beyond its range become infinite (not undefined).
@@ -19,53 +21,50 @@ inline float plyValueToFloat(double value)
     return static_cast<float>(value);
 }
 
-// One vertex as read. Fields the file does not set keep these values.
-struct PlyVertex
-{
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    float nx = 0.0f, ny = 0.0f, nz = 0.0f;
-    std::uint8_t red = 0, green = 0, blue = 0, alpha = 255;
-};
-
-// The vertex records of a file, sized from the vertex element's instance count. Records are kept
-// in blocks so that the geometry can take them over block by block: a block is allocated when a
-// value of one of its records first arrives, and released once the geometry holds its values.
-// Blocks are mapped from the system directly, so a released block is given back at once and the
-// records and the geometry never both hold a whole large cloud.
-class PlyVertexStore
+// The vertex values of a file, each in the array the geometry takes over as it is: the read
+// writes every value once, into its final place, and the geometry adopts the arrays without a
+// copy. Room for the vertex element's instance count (checked against the file size) is reserved
+// up front; an entry is made when the first value of its vertex arrives, so its defaults are
+// written where the values follow at once instead of in a pass of their own over fresh memory.
+// Values the file does not give keep the defaults: position and normal 0, colour white without
+// red, green and blue in the file (black components otherwise), alpha 1.
+class PlyVertexArrays
 {
 public:
-    static constexpr std::size_t BlockShift = 16;
-    static constexpr std::size_t BlockSize = std::size_t(1) << BlockShift;
+    std::vector<OSG::Pnt3f> positions;
+    // Empty unless the file has normals or faces to compute them from.
+    std::vector<OSG::Vec3f> normals;
+    // One of the two, by whether the file has alpha.
+    std::vector<OSG::Color3f> colours;
+    std::vector<OSG::Color4f> coloursWithAlpha;
 
-    // count records with default values; nothing is allocated yet.
-    void reset(std::size_t count);
+    // Room for count vertices; normals only when withNormals. Throws std::bad_alloc.
+    void reset(std::size_t count, bool withNormals, bool withAlpha, bool hasRgb);
     std::size_t size() const { return m_count; }
 
-    // Record i (i < size()); allocates its block when needed.
-    PlyVertex& operator[](std::size_t i)
-    {
-        PlyVertex* block = m_blocks[i >> BlockShift].get();
-        if (!block)
-            block = allocateBlock(i >> BlockShift);
-        return block[i & (BlockSize - 1)];
-    }
-    // Record i, or a default record when its block holds nothing (or was released).
-    const PlyVertex& get(std::size_t i) const;
+    // Entry i (< size()) of one of the arrays, made (with those before it) when it is new.
+    OSG::Pnt3f& position(std::size_t i) { return entry(positions, i, OSG::Pnt3f()); }
+    OSG::Vec3f& normal(std::size_t i) { return entry(normals, i, OSG::Vec3f()); }
+    OSG::Color3f& colour(std::size_t i) { return entry(colours, i, m_unsetColour); }
+    OSG::Color4f& colourWithAlpha(std::size_t i) { return entry(coloursWithAlpha, i, m_unsetColourWithAlpha); }
 
-    // Frees every block whose records all lie before record `end`.
-    void releaseBefore(std::size_t end);
+    // Gives every vertex no value reached its defaults, so each array in use holds size() entries.
+    void complete();
 
 private:
-    struct BlockRelease
+    template <class T>
+    static T& entry(std::vector<T>& values, std::size_t i, const T& unset)
     {
-        void operator()(PlyVertex* block) const;
-    };
-    // Throws std::bad_alloc when the system has no memory left.
-    PlyVertex* allocateBlock(std::size_t block);
+        while (values.size() <= i)
+            values.push_back(unset);
+        return values[i];
+    }
 
-    std::vector<std::unique_ptr<PlyVertex[], BlockRelease>> m_blocks;
     std::size_t m_count = 0;
+    bool m_withNormals = false;
+    bool m_withAlpha = false;
+    OSG::Color3f m_unsetColour;
+    OSG::Color4f m_unsetColourWithAlpha;
 };
 
 // One face as read: the lengths of its vertex-index and texture-coordinate lists. The values

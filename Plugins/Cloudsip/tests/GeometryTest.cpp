@@ -242,11 +242,10 @@ TEST_F(PlyGeometry, AlphaIsKeptInFourComponentColours)
     EXPECT_FLOAT_EQ(valuesOf(node).alphas.at(0), 0.2f);
 }
 
-// Records are kept in blocks that the geometry takes over one by one; values on both sides of a
-// block boundary and in the last, partial block arrive where they belong.
-TEST_F(PlyGeometry, CloudsLargerThanOneRecordBlockKeepEveryValue)
+// A cloud of many vertices keeps every value where it belongs, the first and the last included.
+TEST_F(PlyGeometry, LargeCloudsKeepEveryValue)
 {
-    const std::size_t count = PlyVertexStore::BlockSize + 100;
+    const std::size_t count = 70000;
     std::string body;
     body.reserve(count * 13);
     for (std::size_t i = 0; i < count; ++i)
@@ -256,27 +255,47 @@ TEST_F(PlyGeometry, CloudsLargerThanOneRecordBlockKeepEveryValue)
     ASSERT_NE(node, nullptr);
     const GeometryValues v = valuesOf(node);
     ASSERT_EQ(v.positions.size(), count);
-    for (std::size_t i : {std::size_t(0), PlyVertexStore::BlockSize - 1, PlyVertexStore::BlockSize, count - 1}) {
+    ASSERT_EQ(v.colours.size(), count);
+    for (std::size_t i : {std::size_t(0), std::size_t(65535), std::size_t(65536), count - 1}) {
         EXPECT_EQ(v.positions[i], OSG::Vec3f(float(i), -float(i), 0.5f)) << i;
-        EXPECT_FLOAT_EQ(v.colours[i][0], static_cast<std::uint8_t>(i) / 255.0f) << i;
+        EXPECT_EQ(v.colours[i], OSG::Vec3f(static_cast<std::uint8_t>(i) / 255.0f, 0, 0)) << i;
     }
     EXPECT_EQ(v.lengths, (std::vector<unsigned>{static_cast<unsigned>(count)}));
 }
 
-TEST(PlyVertexStore, BlocksAreMadeOnFirstUseAndReleasedInOrder)
+// Entries are made as the values of their vertex arrive; vertices no value reached (an empty list
+// where a number belongs) get the defaults, and every array in use ends with one entry per vertex.
+TEST(PlyVertexArrays, EntriesAreMadeOnFirstUseAndCompletedWithDefaults)
 {
-    PlyVertexStore store;
-    store.reset(2 * PlyVertexStore::BlockSize + 1);
-    EXPECT_EQ(store.get(5).alpha, 255); // nothing allocated yet: the default record
-    store[5].x = 1;
-    store[PlyVertexStore::BlockSize].x = 2;
-    store[2 * PlyVertexStore::BlockSize].x = 3;
-    EXPECT_EQ(store.get(5).x, 1);
-    store.releaseBefore(PlyVertexStore::BlockSize); // the first block only
-    EXPECT_EQ(store.get(5).x, 0);
-    EXPECT_EQ(store.get(PlyVertexStore::BlockSize).x, 2);
-    store.releaseBefore(store.size());
-    EXPECT_EQ(store.get(2 * PlyVertexStore::BlockSize).x, 0);
+    struct Case
+    {
+        bool withNormals, withAlpha, hasRgb;
+    };
+    for (const Case& c : {Case{false, false, true}, Case{true, true, false}, Case{true, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.withNormals << c.withAlpha << c.hasRgb);
+        PlyVertexArrays arrays;
+        arrays.reset(5, c.withNormals, c.withAlpha, c.hasRgb);
+        EXPECT_TRUE(arrays.positions.empty());
+        arrays.position(2)[1] = 7.0f;
+        ASSERT_EQ(arrays.positions.size(), 3u);
+        EXPECT_EQ(arrays.positions[0], OSG::Pnt3f(0, 0, 0));
+        arrays.position(2)[0] = 3.0f; // the same entry
+        EXPECT_EQ(arrays.positions[2], OSG::Pnt3f(3, 7, 0));
+        arrays.complete();
+        EXPECT_EQ(arrays.positions.size(), 5u);
+        EXPECT_EQ(arrays.normals.size(), c.withNormals ? 5u : 0u);
+        const float unset = c.hasRgb ? 0.0f : 1.0f;
+        if (c.withAlpha) {
+            EXPECT_TRUE(arrays.colours.empty());
+            EXPECT_EQ(arrays.coloursWithAlpha, std::vector<OSG::Color4f>(5, OSG::Color4f(unset, unset, unset, 1)));
+        } else {
+            EXPECT_TRUE(arrays.coloursWithAlpha.empty());
+            EXPECT_EQ(arrays.colours, std::vector<OSG::Color3f>(5, OSG::Color3f(unset, unset, unset)));
+        }
+        // A second read starts afresh.
+        arrays.reset(1, false, false, true);
+        EXPECT_TRUE(arrays.positions.empty() && arrays.normals.empty() && arrays.colours.empty());
+    }
 }
 
 } // namespace
