@@ -1,7 +1,7 @@
 // Speed of the PLY parser: a binary and an ASCII point cloud are read through the callback
 // interface into per-vertex records, as a PLY reader does, and by a plain loop that decodes the same
 // bytes into the same records without callbacks. Prints MB/s and ns per value for each. Then the
-// PLY reader plug-in reads each file into a geometry, in a child process of its own, which reports
+// PLY reader plug-in reads each file into a geometry, in a fresh process of its own, which reports
 // the time and the peak resident memory of the whole read beside the size of the geometry. Last,
 // the same files and a triangle mesh are loaded by the other programs users would pick instead,
 // where they are installed (peer_loads.sh beside this file), with the ratios of the times.
@@ -340,8 +340,40 @@ double propertyBytes(const OSG::GeoProperty* property)
     return property ? static_cast<double>(property->size()) * property->getStride() : 0.0;
 }
 
-// Reads the file with the PLY reader into a geometry; the child's own peak counts, so the
-// parent's memory does not. The reader's log and progress line are silenced.
+// The whole read in this process, which has done nothing else (the benchmark runs itself with
+// "--load FILE VERTICES FD WARM" for it): its memory is as fresh as that of a program that has just
+// started. A one-vertex file (WARM) is read first, as a running program has read files before: what
+// is set up once per program does not count, just as the other programs' start-up does not.
+ReaderRun loadHere(const char* path, long vertices, const char* warm)
+{
+    ReaderRun result;
+    OSG::osgInit(0, nullptr);
+    Cloudsip reader(nullptr, nullptr, nullptr);
+    reader.read(warm);
+    result.startKb = Bench::statusKb("VmRSS:");
+    Bench::resetPeak();
+    auto start = std::chrono::steady_clock::now();
+    OSG::NodeRecPtr node = reader.read(path);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto* geometry = node ? dynamic_cast<OSG::Geometry*>(node->getCore()) : nullptr;
+    result.ok = geometry && geometry->getPositions()
+                && geometry->getPositions()->size() == static_cast<std::size_t>(vertices);
+    result.peakKb = Bench::statusKb("VmHWM:");
+    if (geometry) {
+        for (OSG::UInt16 slot = 0; slot < OSG::Geometry::MaxAttribs; ++slot)
+            result.geometryBytes += propertyBytes(geometry->getProperty(slot));
+        result.geometryBytes += propertyBytes(geometry->getTypes()) + propertyBytes(geometry->getLengths());
+        if (geometry->getIndices())
+            result.geometryBytes += propertyBytes(geometry->getIndices());
+    }
+    return result;
+}
+
+// Runs the whole read in a fresh process of this program; its log and progress line are silenced
+// and its figures come back through a pipe.
+// The one-vertex file every fresh process reads first.
+std::filesystem::path warmFile;
+
 ReaderRun readWithPluginInChild(const std::filesystem::path& path, long vertices)
 {
     ReaderRun run;
@@ -349,33 +381,18 @@ ReaderRun readWithPluginInChild(const std::filesystem::path& path, long vertices
     if (::pipe(pipeEnds) != 0)
         return run;
     std::fflush(stdout);
+    const std::string count = std::to_string(vertices);
+    const std::string figures = std::to_string(pipeEnds[1]);
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        Bench::resetPeak();
-        ReaderRun result;
-        result.startKb = Bench::statusKb("VmRSS:");
-        Cloudsip reader(nullptr, nullptr, nullptr);
-        auto start = std::chrono::steady_clock::now();
-        OSG::NodeRecPtr node = reader.read(path.string());
-        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        auto* geometry = node ? dynamic_cast<OSG::Geometry*>(node->getCore()) : nullptr;
-        result.ok = geometry && geometry->getPositions()
-                    && geometry->getPositions()->size() == static_cast<std::size_t>(vertices);
-        result.peakKb = Bench::statusKb("VmHWM:");
-        if (geometry)
-            for (OSG::UInt16 slot = 0; slot < OSG::Geometry::MaxAttribs; ++slot)
-                result.geometryBytes += propertyBytes(geometry->getProperty(slot));
-        if (geometry) {
-            result.geometryBytes += propertyBytes(geometry->getTypes()) + propertyBytes(geometry->getLengths());
-            if (geometry->getIndices())
-                result.geometryBytes += propertyBytes(geometry->getIndices());
-        }
-        ssize_t written = ::write(pipeEnds[1], &result, sizeof result);
-        ::_exit(written == sizeof result ? 0 : 1);
+        const char* argv[] = {"PlyBenchmark",  "--load",           path.c_str(), count.c_str(),
+                              figures.c_str(), warmFile.c_str(), nullptr};
+        ::execv("/proc/self/exe", const_cast<char* const*>(argv));
+        ::_exit(127);
     }
     ::close(pipeEnds[1]);
     if (child > 0 && ::read(pipeEnds[0], &run, sizeof run) != sizeof run)
@@ -511,6 +528,11 @@ void comparePeers(const std::filesystem::path& tiny, const std::vector<std::pair
         std::istringstream words(line);
         std::string kind, name, path;
         words >> kind >> name;
+        if (kind == "fail") {
+            words >> path;
+            std::printf("  %-12s could not load %s\n", name.c_str(), path.c_str());
+            continue;
+        }
         if (kind == "skip") {
             std::string reason;
             std::getline(words, reason);
@@ -543,6 +565,11 @@ void comparePeers(const std::filesystem::path& tiny, const std::vector<std::pair
 
 int main(int argc, char** argv)
 {
+    if (argc == 6 && std::strcmp(argv[1], "--load") == 0) {
+        const ReaderRun run = loadHere(argv[2], std::atol(argv[3]), argv[5]);
+        const int figures = std::atoi(argv[4]);
+        return ::write(figures, &run, sizeof run) == sizeof run ? 0 : 1;
+    }
     const long binaryVertices = argc > 1 ? std::atol(argv[1]) : 10000000;
     const long asciiVertices = argc > 2 ? std::atol(argv[2]) : 2000000;
     const long meshTriangles = argc > 3 ? std::atol(argv[3]) : 1000000;
@@ -561,6 +588,7 @@ int main(int argc, char** argv)
     writeAscii(ascii, asciiVertices);
     const long meshVertices = writeMesh(mesh, meshTriangles);
     writeTiny(tiny);
+    warmFile = tiny;
 
     measure("binary little endian", binary, binaryVertices, 2.0, 1.5, repeats, readBinaryPlain);
     measure("ascii", ascii, asciiVertices, 1.5, 1.2, repeats, readAsciiPlain);
