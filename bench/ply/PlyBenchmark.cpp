@@ -356,8 +356,8 @@ ReaderRun loadHere(const char* path, long vertices, const char* warm)
     OSG::NodeRecPtr node = reader.read(path);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     auto* geometry = node ? dynamic_cast<OSG::Geometry*>(node->getCore()) : nullptr;
-    result.ok = geometry && geometry->getPositions()
-                && geometry->getPositions()->size() == static_cast<std::size_t>(vertices);
+    result.ok =
+        geometry && geometry->getPositions() && geometry->getPositions()->size() == static_cast<std::size_t>(vertices);
     result.peakKb = Bench::statusKb("VmHWM:");
     if (geometry) {
         for (OSG::UInt16 slot = 0; slot < OSG::Geometry::MaxAttribs; ++slot)
@@ -389,7 +389,7 @@ ReaderRun readWithPluginInChild(const std::filesystem::path& path, long vertices
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        const char* argv[] = {"PlyBenchmark",  "--load",           path.c_str(), count.c_str(),
+        const char* argv[] = {"PlyBenchmark",  "--load",         path.c_str(), count.c_str(),
                               figures.c_str(), warmFile.c_str(), nullptr};
         ::execv("/proc/self/exe", const_cast<char* const*>(argv));
         ::_exit(127);
@@ -472,8 +472,8 @@ void measure(const char* title, const std::filesystem::path& path, long vertices
         return;
     ownLoads[path.string()] = loads;
     const double best = *std::min_element(loads.begin(), loads.end());
-    std::printf("  whole load / callback interface: %.2fx best, %.2fx median (goal: at most %.1fx)\n",
-                best / callbacks, median(loads) / callbacks, loadGoal);
+    std::printf("  whole load / callback interface: %.2fx best, %.2fx median (goal: at most %.1fx)\n", best / callbacks,
+                median(loads) / callbacks, loadGoal);
 }
 
 // --- The same files loaded by other programs ---

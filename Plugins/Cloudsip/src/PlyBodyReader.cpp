@@ -176,12 +176,12 @@ struct StandardField
 };
 
 const StandardField standardFields[] = {
-    {"x", PlyBodyReader::Array::Positions, 0},      {"y", PlyBodyReader::Array::Positions, 1},
-    {"z", PlyBodyReader::Array::Positions, 2},      {"nx", PlyBodyReader::Array::Normals, 0},
-    {"normalx", PlyBodyReader::Array::Normals, 0},  {"ny", PlyBodyReader::Array::Normals, 1},
-    {"normaly", PlyBodyReader::Array::Normals, 1},  {"nz", PlyBodyReader::Array::Normals, 2},
-    {"normalz", PlyBodyReader::Array::Normals, 2},  {"red", PlyBodyReader::Array::Colours, 0},
-    {"green", PlyBodyReader::Array::Colours, 1},    {"blue", PlyBodyReader::Array::Colours, 2},
+    {"x", PlyBodyReader::Array::Positions, 0},     {"y", PlyBodyReader::Array::Positions, 1},
+    {"z", PlyBodyReader::Array::Positions, 2},     {"nx", PlyBodyReader::Array::Normals, 0},
+    {"normalx", PlyBodyReader::Array::Normals, 0}, {"ny", PlyBodyReader::Array::Normals, 1},
+    {"normaly", PlyBodyReader::Array::Normals, 1}, {"nz", PlyBodyReader::Array::Normals, 2},
+    {"normalz", PlyBodyReader::Array::Normals, 2}, {"red", PlyBodyReader::Array::Colours, 0},
+    {"green", PlyBodyReader::Array::Colours, 1},   {"blue", PlyBodyReader::Array::Colours, 2},
     {"alpha", PlyBodyReader::Array::Colours, 3},
 };
 

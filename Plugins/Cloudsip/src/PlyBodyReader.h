@@ -62,6 +62,6 @@ private:
 
     p_ply m_ply;
     PlyParseRecords& m_records;
-    bool m_withAlpha; // colours go to the array with alpha
+    bool m_withAlpha;             // colours go to the array with alpha
     std::deque<Target> m_targets; // registered by address: never moved
 };

@@ -35,4 +35,5 @@ void applyPlyPropertyMapping(OSG::Geometry* geometry, const PlyPropertyMapping& 
 
 // Writes the values mapped to "PositionsIndex" into the vertex records' positions, so that normals
 // computed from the records see them (a file whose positions are custom properties).
-void copyPlyMappedPositions(PlyVertexArrays& vertices, const PlyPropertyMapping& mapping, const PlyCustomValues& values);
+void copyPlyMappedPositions(PlyVertexArrays& vertices, const PlyPropertyMapping& mapping,
+                            const PlyCustomValues& values);
