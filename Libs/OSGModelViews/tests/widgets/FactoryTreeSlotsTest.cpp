@@ -111,6 +111,38 @@ TEST_F(FactoryTreeSlotsTest, RenameRefusesSeveralNodesAndNone)
     EXPECT_EQ(stack()->count(), 0);
 }
 
+TEST_F(FactoryTreeSlotsTest, ItemBoundRenameEditsTheCarriedItemAndEndsWithTheSelection)
+{
+    auto* action = new OSGTreeItemAction("Rename item", tree);
+    QObject::connect(action, &QAction::triggered, &factory, &CommandFactory::nodeRenameOld);
+    QObject::connect(tree, &QTreeWidget::itemSelectionChanged, &factory,
+                     &CommandFactory::nodeRenameItemSelectionChanged);
+    action->setSelectionData(OSGTreeItemSelection(tree, item(c), c));
+    action->trigger();
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->text(), "c");
+    editor()->setFocus();
+    editor()->selectAll();
+    QTest::keyClicks(editor(), "cone");
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QTRY_COMPARE(OSGU::getNodeName(c), std::string("cone"));
+
+    // Ended as cancelled by the factory: the item shows its node, nothing is renamed.
+    const int entries = stack()->count();
+    action->setSelectionData(OSGTreeItemSelection(tree, item(c), c));
+    action->trigger();
+    ASSERT_NE(editor(), nullptr);
+    factory.nodeRenameItemSelectionChanged();
+    QTRY_VERIFY(editor() == nullptr);
+    EXPECT_EQ(item(c)->text(0), "[Group] cone");
+    EXPECT_EQ(stack()->count(), entries);
+
+    // An action without an item does nothing.
+    action->setSelectionData(OSGTreeItemSelection());
+    action->trigger();
+    EXPECT_EQ(editor(), nullptr);
+}
+
 TEST_F(FactoryTreeSlotsTest, DropsReparentInOneStepAndRefuseCyclesEmptySpaceAndLayoutNodes)
 {
     for (QTreeWidgetItem* open = item(a); open; open = open->parent())
