@@ -185,17 +185,26 @@ QUndoStack* OSGModel::getUndoStack()
     return m_undoStack;
 }
 
+// The stack makes its actions without a parent and a menu that shows them takes no
+// ownership, so the model keeps them and frees them with itself.
+QAction* OSGModel::adoptAction(QAction* action)
+{
+    if (action)
+        action->setParent(this);
+    return action;
+}
+
 QAction* OSGModel::createUndoAction()
 {
     if (m_undoStack && !m_undoAction)
-        m_undoAction = m_undoStack->createUndoAction(nullptr, tr("Undo: "));
+        m_undoAction = adoptAction(m_undoStack->createUndoAction(nullptr, tr("Undo: ")));
     return m_undoAction;
 }
 
 QAction* OSGModel::createRedoAction()
 {
     if (m_undoStack && !m_redoAction)
-        m_redoAction = m_undoStack->createRedoAction(nullptr, tr("Redo: "));
+        m_redoAction = adoptAction(m_undoStack->createRedoAction(nullptr, tr("Redo: ")));
     return m_redoAction;
 }
 

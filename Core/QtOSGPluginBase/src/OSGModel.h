@@ -125,6 +125,7 @@ private:
     // Points the beacons and cameras references at the scene's own children.
     void adoptSceneChildren();
     void makeHighlightMaterial();
+    QAction* adoptAction(QAction* action);
 
     std::array<OSG::NodeRecPtr, LayoutCount> m_nodes;
     std::array<std::string, LayoutCount> m_names;

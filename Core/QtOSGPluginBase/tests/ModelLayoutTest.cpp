@@ -9,6 +9,8 @@
 #include "OSGUNodeHelpers.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QPointer>
 #include <QUndoStack>
 
 namespace {
@@ -247,6 +249,26 @@ TEST_F(ModelLayout, UndoActionsAreMadeOnce)
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_TRUE(undo->text().startsWith("Undo: ")) << undo->text().toStdString();
     EXPECT_TRUE(undo->text().endsWith("Unknown")) << undo->text().toStdString();
+}
+
+// A menu that shows the actions takes no ownership: the model frees them with itself.
+TEST_F(ModelLayout, UndoActionsGoWithTheModel)
+{
+    QMenu menu;
+    QPointer<QAction> undo = model->createUndoAction();
+    QPointer<QAction> redo = model->createRedoAction();
+    QPointer<QAction> clear = model->createClearUndoAction();
+    menu.addAction(undo);
+    menu.addAction(redo);
+    menu.addAction(clear);
+    model->executeCommand(new PlainCommand(true));
+    ASSERT_TRUE(undo && redo && clear);
+
+    model.reset();
+    EXPECT_FALSE(undo);
+    EXPECT_FALSE(redo);
+    EXPECT_FALSE(clear);
+    EXPECT_TRUE(menu.actions().isEmpty());
 }
 
 TEST_F(ModelLayout, CommandsThatAreNotUndoableClearTheHistoryUnlessTheyKeepIt)
