@@ -43,7 +43,6 @@ TEST(Dispatch, HandlerRemovingItselfKeepsTheWalkValid)
     auto b = std::make_unique<RecordingHandler>(&system, "B", 1, &calls);
     RecordingHandler c(&system, "C", 1, &calls);
     b->onEvent = [&] { b.reset(); };
-    // b's handleEvent runs on after reset() only in the test's lambda, which touches nothing more.
     Event event{1};
     system.dispatch(event);
     EXPECT_EQ(calls, (Calls{"A", "B", "C"}));

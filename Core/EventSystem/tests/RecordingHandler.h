@@ -17,13 +17,17 @@ public:
         , m_answer(answer)
     {}
 
+    // The action may delete this handler: everything it needs afterwards is copied first.
     bool handleEvent(Event&) override
     {
         if (m_calls)
             m_calls->push_back(getName());
-        if (onEvent)
-            onEvent();
-        return m_answer;
+        const bool answer = m_answer;
+        if (onEvent) {
+            const std::function<void()> action = onEvent;
+            action();
+        }
+        return answer;
     }
 
     std::function<void()> onEvent;
