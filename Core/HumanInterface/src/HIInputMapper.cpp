@@ -13,6 +13,7 @@
 #include <QGestureEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QSaveFile>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -380,16 +381,32 @@ void InputMapper::InputActionToInputEventMapping::saveToFile(const std::string& 
         return;
     }
 
-    std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out) {
+    const std::string text = content.str();
+    std::error_code statusError;
+    if (std::filesystem::exists(path, statusError) && !std::filesystem::is_regular_file(path, statusError)) {
+        // A device or pipe cannot be replaced, only written to.
+        std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!out) {
+            VLOG_WARN << "Cannot open file " << path << " for writing. Please check write permission.";
+            return;
+        }
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (out.fail())
+            VLOG_ERROR << "Failed saving '" << path << "': the file could not be written completely.";
+        return;
+    }
+
+    // Whole or not at all: the text goes into a temporary file beside the old one, which is
+    // replaced only once everything is written, so a full disk keeps the user's old bindings.
+    QSaveFile out(QString::fromStdString(path));
+    if (!out.open(QIODevice::WriteOnly)) {
         VLOG_WARN << "Cannot open file " << path << " for writing. Please check write permission.";
         return;
     }
-    const std::string text = content.str();
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (out.fail())
-        VLOG_ERROR << "Failed saving '" << path << "': the file could not be written completely.";
+    if (out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !out.commit())
+        VLOG_ERROR << "Failed saving '" << path << "': " << out.errorString().toStdString()
+                   << "; the previous file is kept.";
 }
 
 } // namespace HI

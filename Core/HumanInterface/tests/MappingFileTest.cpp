@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -254,6 +257,56 @@ TEST_F(MappingFileTest, FileCutAfterTheMappingStillApplies)
     file.erase(file.find("</boost_serialization>"));
     mapper.loadBindings(dir.write("trailer.xml", file));
     EXPECT_EQ(mapper.getActions().front().primary.m_key, Qt::Key_W);
+}
+
+// Files written from here on may grow to `bytes` only: a write beyond fails part-way, as on
+// a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = nullptr;
+};
+
+TEST_F(MappingFileTest, AWriteFailingPartWayKeepsTheOldFile)
+{
+    setBindings();
+    const std::string path = (dir.path() / "binding.xml").string();
+    mapper.saveBindings(path);
+    const std::string old = VyrTest::readFile(path);
+    ASSERT_GT(old.size(), 256u);
+
+    mapper.getMapping().actions.front().primary = binding(HI::Key, 0, Qt::Key_Q, 0);
+    {
+        FileSizeLimit limit(128);
+        EXPECT_TRUE(mapper.saveBindings(path));
+    }
+    EXPECT_EQ(VyrTest::readFile(path), old);
+    const std::string failure = log.find("Failed saving '" + path + "'");
+    EXPECT_EQ(failure.rfind("ERROR ", 0), 0u) << failure;
+    EXPECT_NE(failure.find("the previous file is kept"), std::string::npos) << failure;
+    // Nothing of the failed attempt is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+
+    log.clear();
+    mapper.saveBindings(path);
+    EXPECT_NE(VyrTest::readFile(path), old);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(MappingFileTest, UnwritableFilesAreLogged)
