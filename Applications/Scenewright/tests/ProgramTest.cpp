@@ -135,6 +135,7 @@ TEST_F(Program, ParseErrorsExitWithOne)
     const Case cases[] = {
         {{}, "fullscreen=\nthis is no option line\n", "Error in config file: "},
         {{"--bogus"}, "", "Error: "},
+        {{"model.ply"}, "", "Error: unrecognised option 'model.ply' (a file to open is given as --loadFile model.ply)"},
     };
     for (const Case& c : cases) {
         dir.write("data/Quendel Qel/Scenewright/config.ini", c.config);
@@ -171,6 +172,39 @@ TEST_F(Program, ShowsEveryContributionWithoutViewerAndQuitsFromItsMenu)
         EXPECT_TRUE(has(report, "menu", menu)) << menu;
     EXPECT_TRUE(has(report, "status", "Contributor status"));
     expectNotBlank((dir.path() / "probe" / "window.png").string());
+}
+
+// A user who starts the program from a desktop launcher sees no standard error: the log file
+// (and the console, which shows it) must name every start-up problem.
+TEST_F(Program, TheLogFileNamesEveryStartUpProblemInOrder)
+{
+    dir.write("data/Quendel Qel/Scenewright/config.ini", "no.such.key=1\n");
+    const std::string program = programTree({TEST_WINDOW_CONTRIBUTIONS, TEST_NOT_A_PLUGIN, TEST_MISMATCH_PLUGIN});
+    dir.write("tree/Plugins/broken.so", "this is no library");
+    std::string errors;
+    runProbed(program, errors);
+
+    const std::string log = VyrTest::readFile(logFile());
+    for (const char* problem : {"TestNotAPlugin.so is not a plugin.", "TestMismatchPlugin.so runtime mismatch.",
+                                "Failed loading", "broken.so", "Unknown option no.such.key encountered in config file"})
+        EXPECT_NE(log.find(problem), std::string::npos) << problem << "\n" << log;
+
+    // Every line standard error got up to the last start-up problem is in the file, in order.
+    std::vector<std::string> early;
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);) {
+        for (const char* level : {"TRACE ", "DEBUG ", "INFO ", "WARN ", "ERROR ", "FATAL "})
+            if (line.rfind(level, 0) == 0)
+                early.push_back(line);
+        if (line.find("Unknown option no.such.key") != std::string::npos)
+            break;
+    }
+    ASSERT_GE(early.size(), 4u) << errors;
+    std::size_t at = 0;
+    for (const std::string& line : early) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
 }
 
 TEST_F(Program, AViewerPluginBecomesTheCentralWidget)

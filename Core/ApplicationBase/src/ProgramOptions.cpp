@@ -73,6 +73,22 @@ bool guarded(const char* prefix, Step step)
     return false;
 }
 
+// The parser keeps a bare word as a positional value that no option takes, and storing
+// drops it silently: refuse it like an option the program does not define.
+po::parsed_options refusingBareWords(po::parsed_options parsed)
+{
+    for (const po::option& option : parsed.options) {
+        if (!option.string_key.empty() || option.original_tokens.empty())
+            continue;
+        const std::string& word = option.original_tokens.front();
+        std::string message = "unrecognised option '" + word + "'";
+        if (parsed.description && parsed.description->find_nothrow("loadFile", false))
+            message += " (a file to open is given as --loadFile " + word + ")";
+        throw po::error(message);
+    }
+    return parsed;
+}
+
 bool readResponseFile(const po::options_description& description, po::variables_map& options)
 {
     const std::string fileName = options["response-file"].as<std::string>();
@@ -84,7 +100,7 @@ bool readResponseFile(const po::options_description& description, po::variables_
         return true;
     }
     const bool ok = guarded("Error in response file: ", [&] {
-        po::store(po::command_line_parser(splitWords(text)).options(description).run(), options);
+        po::store(refusingBareWords(po::command_line_parser(splitWords(text)).options(description).run()), options);
         po::notify(options);
     });
     options.erase("response-file"); // a response file naming another one is not written back
@@ -153,7 +169,7 @@ Outcome read(const po::options_description& description, int argc, char** argv, 
 {
     bool help = false;
     if (!guarded("Error: ", [&] {
-            po::store(po::parse_command_line(argc, argv, description), options);
+            po::store(refusingBareWords(po::parse_command_line(argc, argv, description)), options);
             help = options.count("help") > 0;
             if (!help)
                 po::notify(options);
