@@ -125,6 +125,25 @@ bool ImageFileHandler::read(Image* image, const Char8* fileName)
     return true;
 }
 
+bool ImageFileHandler::read(Image* image, const UInt8* data, UInt64 size, const std::string& suffix,
+                            const std::string& name)
+{
+    std::string lower = suffix;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // Without a known suffix the content decides: the stb formats tell themselves apart.
+    auto it = _suffixTypeMap.find(lower);
+    if(it == _suffixTypeMap.end())
+        it = _suffixTypeMap.find("png");
+    std::string reason;
+    if(image == nullptr || data == nullptr || it == _suffixTypeMap.end())
+        reason = "no image or no data given";
+    else if(guarded([&] { return it->second->readMemory(image, data, size, reason); }, reason))
+        return true;
+    SWARNING << "ImageFileHandler::read: cannot read the image '" << name << "': " << reason << "." << endLog;
+    return false;
+}
+
 bool ImageFileHandler::write(const Image* image, const Char8* fileName)
 {
     ImageFileType* type = typeFor("write", image != nullptr, fileName, ImageFileType::OSG_WRITE_SUPPORTED);

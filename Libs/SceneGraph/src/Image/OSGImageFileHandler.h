@@ -33,6 +33,9 @@ class OSG_SYSTEM_DLLMAPPING ImageFileHandler
     // Log the reason and return false on failure; a failed read leaves the image as it was.
     bool read(Image* image, const Char8* fileName);
     bool write(const Image* image, const Char8* fileName);
+    // Reads the bytes of an image file held in memory (embedded in a model file), in the
+    // format of `suffix` when given, else as its content says; `name` names it in the log.
+    bool read(Image* image, const UInt8* data, UInt64 size, const std::string& suffix, const std::string& name);
 
   private:
     ImageFileHandler();

@@ -9,4 +9,10 @@ ImageFileType::ImageFileType(const std::string& name, const std::vector<std::str
 
 ImageFileType::~ImageFileType() = default;
 
+bool ImageFileType::readMemory(Image*, const UInt8*, UInt64, std::string& reason)
+{
+    reason = "images of this format are read from files only";
+    return false;
+}
+
 } // namespace OSG

@@ -33,6 +33,9 @@ class OSG_SYSTEM_DLLMAPPING ImageFileType
     // Reads the file into `image`; on failure `reason` says why and the image is untouched.
     virtual bool read(Image* image, const std::string& fileName, std::string& reason)        = 0;
     virtual bool write(const Image* image, const std::string& fileName, std::string& reason) = 0;
+    // Reads the bytes of a file held in memory (an image embedded in a model file); by
+    // default the format cannot.
+    virtual bool readMemory(Image* image, const UInt8* data, UInt64 size, std::string& reason);
 
   protected:
     ImageFileType(const std::string& name, const std::vector<std::string>& suffixes, UInt32 flags);

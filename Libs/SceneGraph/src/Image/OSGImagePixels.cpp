@@ -107,6 +107,20 @@ UInt64 ImagePixels::rowBytes() const
     return static_cast<UInt64>(width) * channels * componentBytes();
 }
 
+bool ImagePixels::checkDeclaredSize(UInt64 w, UInt64 h, UInt64 fileBytes, double pixelsPerByte, std::string& reason)
+{
+    const std::string size = std::to_string(w) + " x " + std::to_string(h);
+    if(w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF)
+        reason = "the image has no valid size (" + size + ")";
+    else if(w * h > MaxPixels)
+        reason = "the declared size " + size + " is beyond the limit of " + std::to_string(MaxPixels) + " pixels";
+    else if(pixelsPerByte > 0 && static_cast<double>(w * h) > static_cast<double>(fileBytes) * pixelsPerByte)
+        reason = "the file's " + std::to_string(fileBytes) + " bytes of data cannot hold the declared size " + size;
+    else
+        return true;
+    return false;
+}
+
 void ImagePixels::allocate(Int32 w, Int32 h, UInt32 c, ComponentE comp)
 {
     width     = w;

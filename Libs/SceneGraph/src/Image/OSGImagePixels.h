@@ -33,6 +33,16 @@ struct OSG_SYSTEM_DLLMAPPING ImagePixels
     UInt32 componentBytes() const;
     UInt64 rowBytes() const;
 
+    // The largest image a file may declare (16384 x 16384, the largest texture
+    // common adapters take).
+    static constexpr UInt64 MaxPixels = UInt64(1) << 28;
+
+    // Whether a header's declared size may be allocated: within MaxPixels, and no more
+    // pixels than `fileBytes` of data can decode to at `pixelsPerByte` (0: no bound
+    // from the data). False with a reason otherwise, so a small file cannot make the
+    // reader allocate what its header merely promises.
+    static bool checkDeclaredSize(UInt64 w, UInt64 h, UInt64 fileBytes, double pixelsPerByte, std::string& reason);
+
     // Size, channels and component type, with zeroed data.
     void allocate(Int32 w, Int32 h, UInt32 c, ComponentE comp);
 

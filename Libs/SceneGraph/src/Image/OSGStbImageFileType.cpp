@@ -34,6 +34,11 @@ namespace
 
 const Int32 JpegQuality = 90;
 
+// The most pixels one byte of any format read here can decode to: one bit per pixel
+// through deflate at its highest ratio (1032:1). Run lengths, JPEG blocks and the other
+// formats stay below it.
+const double MaxPixelsPerByte = 8.0 * 1032.0;
+
 struct FormatInfo
 {
     const char*              name;
@@ -88,17 +93,31 @@ bool StbImageFileType::read(Image* image, const std::string& fileName, std::stri
         reason = "the file cannot be opened";
         return false;
     }
-    if(bytes.empty())
+    return readMemory(image, bytes.data(), bytes.size(), reason);
+}
+
+bool StbImageFileType::readMemory(Image* image, const UInt8* data, UInt64 size, std::string& reason)
+{
+    if(size == 0)
     {
         reason = "the file is empty";
         return false;
     }
-
-    const UInt8* buffer = bytes.data();
-    const int    length = static_cast<int>(bytes.size());
+    if(size > 0x7FFFFFFF)
+    {
+        reason = "the file is larger than 2 GB";
+        return false;
+    }
+    const UInt8* buffer = data;
+    const int    length = static_cast<int>(size);
     int          w = 0, h = 0, channels = 0;
-    ImagePixels  pixels;
-    void*        decoded = nullptr;
+    // The header alone first: the decoders allocate the declared size before they
+    // know whether the data is there.
+    if(stbi_info_from_memory(buffer, length, &w, &h, &channels) &&
+       !ImagePixels::checkDeclaredSize(static_cast<UInt64>(w), static_cast<UInt64>(h), size, MaxPixelsPerByte, reason))
+        return false;
+    ImagePixels pixels;
+    void*       decoded = nullptr;
     if(stbi_is_hdr_from_memory(buffer, length))
     {
         decoded          = stbi_loadf_from_memory(buffer, length, &w, &h, &channels, 0);

@@ -26,6 +26,7 @@ class OSG_SYSTEM_DLLMAPPING StbImageFileType : public ImageFileType
 
     bool read(Image* image, const std::string& fileName, std::string& reason) override;
     bool write(const Image* image, const std::string& fileName, std::string& reason) override;
+    bool readMemory(Image* image, const UInt8* data, UInt64 size, std::string& reason) override;
 
   private:
     FormatE _format;

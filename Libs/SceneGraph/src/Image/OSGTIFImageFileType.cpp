@@ -4,9 +4,11 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -90,6 +92,64 @@ bool readScanlines(TIFF* tif, UInt32 w, UInt32 h, UInt16 spp, ImagePixels::Compo
     return true;
 }
 
+// The bytes the file's strips or tiles hold, or false when one of them lies beyond the
+// end of the file.
+bool storedBytes(TIFF* tif, UInt64 fileBytes, UInt64& stored)
+{
+    const uint32_t count = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    stored               = 0;
+    for(uint32_t i = 0; i < count; ++i)
+    {
+        const UInt64 offset = TIFFGetStrileOffset(tif, i);
+        const UInt64 bytes  = TIFFGetStrileByteCount(tif, i);
+        if(offset > fileBytes || bytes > fileBytes - offset)
+            return false;
+        stored += bytes;
+    }
+    return true;
+}
+
+// How many pixels one stored byte can decode to: exactly its bits for raw data, the
+// highest ratio of LZW, deflate, PackBits and JPEG (under 4096:1) for those, and no
+// bound for the fax codings, whose blank rows take a few bits each (the pixel limit
+// holds them).
+double maxPixelsPerByte(UInt16 compression, UInt32 bitsPerPixel)
+{
+    const double bits = 8.0 / std::max<UInt32>(bitsPerPixel, 1);
+    switch(compression)
+    {
+    case COMPRESSION_NONE:
+        return bits;
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_JBIG:
+        return 0;
+    default:
+        return bits * 4096.0;
+    }
+}
+
+// Refuses a declared size the file cannot hold before any pixel buffer exists.
+bool checkDeclaredSize(TIFF* tif, const std::string& fileName, UInt32 w, UInt32 h, UInt32 bitsPerPixel,
+                       std::string& reason)
+{
+    if(!ImagePixels::checkDeclaredSize(w, h, 0, 0, reason))
+        return false;
+    std::error_code error;
+    const UInt64    fileBytes = std::filesystem::file_size(fileName, error);
+    UInt64          stored    = 0;
+    if(error || !storedBytes(tif, fileBytes, stored))
+    {
+        reason = "the pixel data lies beyond the end of the file";
+        return false;
+    }
+    UInt16 compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    return ImagePixels::checkDeclaredSize(w, h, stored, maxPixelsPerByte(compression, bitsPerPixel), reason);
+}
+
 } // namespace
 
 TIFImageFileType::TIFImageFileType() : ImageFileType("TIFF", {"tif", "tiff"}, OSG_READ_SUPPORTED | OSG_WRITE_SUPPORTED)
@@ -119,43 +179,41 @@ bool TIFImageFileType::read(Image* image, const std::string& fileName, std::stri
     TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
     TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
 
-    ImagePixels pixels;
-    bool        ok = false;
-    if(w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF)
-        fail(reason, "the image has no valid size", message);
+    if(!checkDeclaredSize(tif, fileName, w, h, static_cast<UInt32>(spp) * bps, reason))
+        return false;
+
+    ImagePixels             pixels;
+    bool                    ok     = false;
+    ImagePixels::ComponentE comp   = ImagePixels::UInt8Component;
+    bool                    direct = !TIFFIsTiled(tif) && planar == PLANARCONFIG_CONTIG && spp >= 1 && spp <= 4 &&
+                  (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_RGB) &&
+                  (orientation == ORIENTATION_TOPLEFT || orientation == ORIENTATION_BOTLEFT);
+    if(bps == 8 && sampleFormat == SAMPLEFORMAT_UINT)
+        comp = ImagePixels::UInt8Component;
+    else if(bps == 16 && sampleFormat == SAMPLEFORMAT_UINT)
+        comp = ImagePixels::UInt16Component;
+    else if(bps == 32 && sampleFormat == SAMPLEFORMAT_IEEEFP)
+        comp = ImagePixels::Float32Component;
+    else
+        direct = false;
+    // RGB needs 3 or 4 samples, grey 1 or 2.
+    if(photometric == PHOTOMETRIC_RGB ? spp < 3 : spp > 2)
+        direct = false;
+
+    if(direct)
+        ok = readScanlines(tif, w, h, spp, comp, orientation == ORIENTATION_BOTLEFT, pixels);
+    else if(bps <= 8)
+        ok = readAsRGBA(tif, w, h, pixels);
     else
     {
-        ImagePixels::ComponentE comp   = ImagePixels::UInt8Component;
-        bool                    direct = !TIFFIsTiled(tif) && planar == PLANARCONFIG_CONTIG && spp >= 1 && spp <= 4 &&
-                      (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_RGB) &&
-                      (orientation == ORIENTATION_TOPLEFT || orientation == ORIENTATION_BOTLEFT);
-        if(bps == 8 && sampleFormat == SAMPLEFORMAT_UINT)
-            comp = ImagePixels::UInt8Component;
-        else if(bps == 16 && sampleFormat == SAMPLEFORMAT_UINT)
-            comp = ImagePixels::UInt16Component;
-        else if(bps == 32 && sampleFormat == SAMPLEFORMAT_IEEEFP)
-            comp = ImagePixels::Float32Component;
-        else
-            direct = false;
-        // RGB needs 3 or 4 samples, grey 1 or 2.
-        if(photometric == PHOTOMETRIC_RGB ? spp < 3 : spp > 2)
-            direct = false;
-
-        if(direct)
-            ok = readScanlines(tif, w, h, spp, comp, orientation == ORIENTATION_BOTLEFT, pixels);
-        else if(bps <= 8)
-            ok = readAsRGBA(tif, w, h, pixels);
-        else
-        {
-            fail(reason,
-                 "this kind of TIFF (" + std::to_string(bps) + " bits, " + std::to_string(spp) +
-                     " samples) is not supported",
-                 message);
-            return false;
-        }
-        if(!ok)
-            fail(reason, "the pixel data cannot be read", message);
+        fail(reason,
+             "this kind of TIFF (" + std::to_string(bps) + " bits, " + std::to_string(spp) +
+                 " samples) is not supported",
+             message);
+        return false;
     }
+    if(!ok)
+        fail(reason, "the pixel data cannot be read", message);
     file.reset();
     if(ok && !pixels.storeIn(image))
     {

@@ -5,6 +5,7 @@
 #include "OSGImageFileHandler.h"
 
 #include "SceneGraphLogCapture.h"
+#include "TiffClaimingASize.h"
 
 #include <gtest/gtest.h>
 
@@ -59,36 +60,6 @@ class ImageFileTest : public ::testing::Test
 
     std::string dir;
 };
-
-// A 1 x 1 grey TIFF whose header then claims 2^31 - 1 pixels a side: no memory holds that.
-std::vector<UInt8> tiffClaimingAHugeSize(const std::string& scratch)
-{
-    TIFF* tif = TIFFOpen(scratch.c_str(), "w");
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 1u);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1u);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, UInt16(1));
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, UInt16(8));
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    UInt8 pixel = 9;
-    TIFFWriteScanline(tif, &pixel, 0, 0);
-    TIFFClose(tif);
-    std::ifstream      in(scratch, std::ios::binary);
-    std::vector<UInt8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Little-endian file: the directory's offset at byte 4, then its entry count and
-    // 12-byte entries (tag, type, count, value).
-    auto         u16 = [&bytes](size_t at) { return UInt32(bytes[at] | bytes[at + 1] << 8); };
-    const size_t ifd = u16(4) | u16(6) << 16;
-    for(UInt32 i = 0; i < u16(ifd); ++i)
-    {
-        const size_t entry = ifd + 2 + 12 * i;
-        if(u16(entry) == TIFFTAG_IMAGEWIDTH || u16(entry) == TIFFTAG_IMAGELENGTH)
-        {
-            const UInt8 longValue[] = {TIFF_LONG, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
-            std::memcpy(&bytes[entry + 2], longValue, sizeof(longValue));
-        }
-    }
-    return bytes;
-}
 
 // Component `c` of pixel (x, y) in 0..1 (integers) or as stored (floats).
 Real32 component(const Image* image, Int32 x, Int32 y, UInt32 c)
@@ -299,7 +270,7 @@ TEST_F(ImageFileTest, BrokenFilesFailWithAnErrorAndKeepTheImage)
     writeBytes("garbage.hdr", std::vector<UInt8>{'#', '?', 'R', 'A', 'D', 'I', 'A', 'N', 'C', 'E', '\n', 'x'});
     writeBytes("empty.jpg", {});
     writeBytes("png-named.xyz", png);
-    writeBytes("huge.tif", tiffClaimingAHugeSize(path("one.tif")));
+    writeBytes("huge.tif", OSGTest::tiffClaimingASize(path("one.tif"), 0x7FFFFFFF, 0x7FFFFFFF));
 
     struct Case
     {
@@ -310,7 +281,7 @@ TEST_F(ImageFileTest, BrokenFilesFailWithAnErrorAndKeepTheImage)
         {"cut.tif", "cannot read"},          {"garbage.tif", "cannot read"},
         {"garbage.hdr", "cannot read"},      {"empty.jpg", "empty"},
         {"missing.bmp", "cannot be opened"}, {"png-named.xyz", "no image reader for the suffix \"xyz\""},
-        {"noSuffix", "no image reader"},     {"huge.tif", "do not fit into memory"},
+        {"noSuffix", "no image reader"},     {"huge.tif", "beyond the limit"},
     };
     for(const Case& c : cases)
     {

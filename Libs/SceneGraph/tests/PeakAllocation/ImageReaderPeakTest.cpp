@@ -1,0 +1,202 @@
+// Image files whose headers declare more pixels than the file holds, or more than any
+// image should have: every reader refuses them from the header alone, so the reader's
+// peak allocation stays small however large the declared size.
+#include "MallocPeak.h"
+
+#include "OSGImage.h"
+
+#include "SceneGraphLogCapture.h"
+#include "TiffClaimingASize.h"
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace OSG;
+using OSGTest::SceneGraphLogCapture;
+
+namespace
+{
+
+using Bytes = std::vector<UInt8>;
+
+void put16le(Bytes& b, UInt32 v)
+{
+    b.push_back(UInt8(v));
+    b.push_back(UInt8(v >> 8));
+}
+void put32le(Bytes& b, UInt32 v)
+{
+    put16le(b, v & 0xFFFF);
+    put16le(b, v >> 16);
+}
+void put16be(Bytes& b, UInt32 v)
+{
+    b.push_back(UInt8(v >> 8));
+    b.push_back(UInt8(v));
+}
+void put32be(Bytes& b, UInt32 v)
+{
+    put16be(b, v >> 16);
+    put16be(b, v & 0xFFFF);
+}
+Bytes text(const std::string& s)
+{
+    return Bytes(s.begin(), s.end());
+}
+
+// Each header is followed by zeros up to 1 kB: data that decodes to far fewer pixels.
+Bytes padded(Bytes b)
+{
+    b.resize(std::max<size_t>(b.size(), 1024), 0);
+    return b;
+}
+
+Bytes png(UInt32 w, UInt32 h)
+{
+    Bytes b{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    put32be(b, 13);
+    for(char c : std::string("IHDR"))
+        b.push_back(UInt8(c));
+    put32be(b, w);
+    put32be(b, h);
+    b.insert(b.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA, not interlaced
+    put32be(b, 0);                      // CRC
+    return padded(b);
+}
+
+Bytes bmp(UInt32 w, UInt32 h)
+{
+    Bytes b = text("BM");
+    put32le(b, 1024);
+    put32le(b, 0);
+    put32le(b, 54); // pixel data offset
+    put32le(b, 40); // info header size
+    put32le(b, w);
+    put32le(b, h);
+    put16le(b, 1);  // planes
+    put16le(b, 24); // bits per pixel
+    for(int i = 0; i < 6; ++i)
+        put32le(b, 0);
+    return padded(b);
+}
+
+Bytes tga(UInt32 w, UInt32 h)
+{
+    Bytes b{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    put16le(b, w);
+    put16le(b, h);
+    b.insert(b.end(), {24, 0});
+    return padded(b);
+}
+
+Bytes jpeg(UInt32 w, UInt32 h)
+{
+    Bytes b{0xFF, 0xD8, 0xFF, 0xC0};
+    put16be(b, 11);
+    b.push_back(8);
+    put16be(b, h);
+    put16be(b, w);
+    b.insert(b.end(), {1, 1, 0x11, 0});
+    return padded(b);
+}
+
+Bytes hdr(UInt32 w, UInt32 h)
+{
+    return padded(
+        text("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(h) + " +X " + std::to_string(w) + "\n"));
+}
+
+Bytes tiff(UInt32 w, UInt32 h, const std::string& scratch)
+{
+    return padded(OSGTest::tiffClaimingASize(scratch, w, h));
+}
+
+class ImageReaderPeak : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        if(!MallocPeak::available())
+            GTEST_SKIP() << "the allocator is the sanitizer's";
+        std::string pattern = (std::filesystem::temp_directory_path() / "osgimagepeakXXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        _dir = pattern;
+    }
+    void TearDown() override
+    {
+        if(!_dir.empty())
+            std::filesystem::remove_all(_dir);
+    }
+    std::string path(const std::string& name) const { return _dir + "/" + name; }
+    std::string write(const std::string& name, const Bytes& bytes) const
+    {
+        std::ofstream out(path(name), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path(name);
+    }
+
+    std::string _dir;
+};
+
+TEST_F(ImageReaderPeak, DeclaredSizesBeyondTheFileFailFromTheHeader)
+{
+    const size_t Small = 1 << 20;
+    struct Case
+    {
+        const char* name;
+        Bytes       bytes;
+        const char* reason;
+    } cases[] = {
+        {"huge.png", png(60000, 60000), "too large"}, // stb's own header check comes first
+        {"huge.bmp", bmp(60000, 60000), "beyond the limit"},
+        {"huge.tga", tga(60000, 60000), "beyond the limit"},
+        {"huge.jpg", jpeg(60000, 60000), "beyond the limit"},
+        {"huge.hdr", hdr(60000, 60000), "beyond the limit"},
+        {"huge.tif", tiff(60000, 60000, path("one.tif")), "beyond the limit"},
+        // Within the limit, but far more than 1 kB of data can decode to.
+        {"large.png", png(4000, 4000), "cannot hold"},
+        {"large.bmp", bmp(8000, 8000), "cannot hold"},
+        {"large.tga", tga(8000, 8000), "cannot hold"},
+        {"large.hdr", hdr(8000, 8000), "cannot hold"},
+        {"large.tif", tiff(8000, 8000, path("one.tif")), "beyond the end of the file"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string    file  = write(c.name, c.bytes);
+        ImageRecPtr          image = Image::create();
+        SceneGraphLogCapture log;
+        MallocPeak::reset();
+        EXPECT_FALSE(image->read(file.c_str()));
+        EXPECT_LT(MallocPeak::peakSinceReset(), Small);
+        EXPECT_TRUE(log.contains(c.reason)) << ::testing::PrintToString(log.pieces());
+        EXPECT_TRUE(log.contains(c.name));
+    }
+}
+
+// The measurement sees a real decode, so a small peak above means no large buffer.
+TEST_F(ImageReaderPeak, AGenuineImageAllocatesItsPixels)
+{
+    for(const char* name : {"real.png", "real.tif", "real.bmp"})
+    {
+        SCOPED_TRACE(name);
+        ImageRecPtr source = Image::create();
+        source->set(Image::OSG_RGBA_PF, 1024, 1024, 1, 1, 1, 0.0, nullptr, Image::OSG_UINT8_IMAGEDATA);
+        ASSERT_TRUE(source->write(path(name).c_str()));
+        ImageRecPtr image = Image::create();
+        MallocPeak::reset();
+        ASSERT_TRUE(image->read(path(name).c_str()));
+        EXPECT_GE(MallocPeak::peakSinceReset(), size_t(1024 * 1024 * 4));
+        EXPECT_EQ(image->getWidth(), 1024);
+    }
+}
+
+} // namespace
