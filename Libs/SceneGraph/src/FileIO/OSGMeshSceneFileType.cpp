@@ -2,9 +2,13 @@
 
 #include "OSGGeometry.h"
 #include "OSGGeoProperties.h"
+#include "OSGImage.h"
+#include "OSGImageFileHandler.h"
+#include "OSGImagePixels.h"
 #include "OSGLog.h"
 #include "OSGName.h"
 #include "OSGSimpleMaterial.h"
+#include "OSGSimpleTexturedMaterial.h"
 #include "OSGTransform.h"
 
 #include <assimp/DefaultIOSystem.h>
@@ -12,8 +16,10 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <map>
 #include <sys/stat.h>
 
 namespace OSG
@@ -25,20 +31,36 @@ namespace
 // The mesh formats offered, if the library reads them.
 const Char8* const MeshSuffixes[] = {"3ds", "dae", "glb", "gltf", "obj", "off", "stl"};
 
-// Opens only regular files inside the folder of the model (or below it): a model file
-// decides which further files are read, so it must not reach other places or devices.
+// The real folder of the model file with a trailing '/', empty when it cannot be found.
+std::string modelFolder(const std::string& modelPath)
+{
+    char        resolved[PATH_MAX];
+    std::string folder;
+    if(realpath(modelPath.c_str(), resolved) != nullptr)
+    {
+        folder = resolved;
+        folder.erase(folder.find_last_of('/') + 1);
+    }
+    return folder;
+}
+
+// Whether `file` is a regular file inside `folder` (or below it): a model file decides
+// which further files are read, so it must not reach other places or devices.
+bool insideFolder(const std::string& folder, const char* file)
+{
+    char        resolved[PATH_MAX];
+    struct stat info;
+    if(folder.empty() || file == nullptr || realpath(file, resolved) == nullptr || stat(resolved, &info) != 0 ||
+       !S_ISREG(info.st_mode))
+        return false;
+    return std::string(resolved).compare(0, folder.size(), folder) == 0;
+}
+
+// Opens only the files of the model's own folder.
 class ConfinedIOSystem : public Assimp::DefaultIOSystem
 {
   public:
-    explicit ConfinedIOSystem(const std::string& modelPath)
-    {
-        char resolved[PATH_MAX];
-        if(realpath(modelPath.c_str(), resolved) != nullptr)
-        {
-            _folder = resolved;
-            _folder.erase(_folder.find_last_of('/') + 1);
-        }
-    }
+    explicit ConfinedIOSystem(const std::string& modelPath) : _folder(modelFolder(modelPath)) {}
 
     bool Exists(const char* pFile) const override { return allowed(pFile); }
 
@@ -54,15 +76,7 @@ class ConfinedIOSystem : public Assimp::DefaultIOSystem
     }
 
   private:
-    bool allowed(const char* pFile) const
-    {
-        char        resolved[PATH_MAX];
-        struct stat info;
-        if(_folder.empty() || pFile == nullptr || realpath(pFile, resolved) == nullptr || stat(resolved, &info) != 0 ||
-           !S_ISREG(info.st_mode))
-            return false;
-        return std::string(resolved).compare(0, _folder.size(), _folder) == 0;
-    }
+    bool allowed(const char* pFile) const { return insideFolder(_folder, pFile); }
 
     std::string _folder; // with a trailing '/'
 };
@@ -78,10 +92,9 @@ Matrix toMatrix(const aiMatrix4x4& m)
     return Matrix(m.a1, m.a2, m.a3, m.a4, m.b1, m.b2, m.b3, m.b4, m.c1, m.c2, m.c3, m.c4, m.d1, m.d2, m.d3, m.d4);
 }
 
-SimpleMaterialTransitPtr convertMaterial(const aiMaterial& source)
+void convertColours(const aiMaterial& source, SimpleMaterial* material)
 {
-    SimpleMaterialTransitPtr material = SimpleMaterial::create();
-    aiColor3D                color;
+    aiColor3D color;
     if(source.Get(AI_MATKEY_COLOR_DIFFUSE, color) == AI_SUCCESS)
         material->setDiffuse(toColor3(color));
     if(source.Get(AI_MATKEY_COLOR_AMBIENT, color) == AI_SUCCESS)
@@ -97,8 +110,52 @@ SimpleMaterialTransitPtr convertMaterial(const aiMaterial& source)
         material->setTransparency(std::min(std::max(1.0f - value, 0.0f), 1.0f));
     aiString name;
     if(source.Get(AI_MATKEY_NAME, name) == AI_SUCCESS && name.length > 0)
-        setName(material.get(), name.C_Str());
-    return material;
+        setName(material, name.C_Str());
+}
+
+// The diffuse (or glTF base-colour) texture of a material, empty when it has none.
+std::string diffuseTexture(const aiMaterial& source)
+{
+    for(aiTextureType type : {aiTextureType_DIFFUSE, aiTextureType_BASE_COLOR})
+    {
+        aiString path;
+        if(source.GetTextureCount(type) > 0 && source.GetTexture(type, 0, &path) == AI_SUCCESS && path.length > 0)
+            return path.C_Str();
+    }
+    return std::string();
+}
+
+// An image embedded in the model: a whole image file in memory, or raw BGRA texels.
+ImageTransitPtr embeddedImage(const aiTexture& texture, const std::string& name)
+{
+    ImageTransitPtr image = Image::create();
+    if(texture.mHeight == 0)
+    {
+        const bool read = ImageFileHandler::the()->read(image.get(), reinterpret_cast<const UInt8*>(texture.pcData),
+                                                        texture.mWidth, texture.achFormatHint, name);
+        return read ? image : ImageTransitPtr();
+    }
+    std::string reason;
+    if(!ImagePixels::checkDeclaredSize(texture.mWidth, texture.mHeight, 0, 0, reason))
+    {
+        SWARNING << "mesh importer: the embedded image '" << name << "' is not used: " << reason << "." << endLog;
+        return ImageTransitPtr();
+    }
+    // Texels run top row first; the image's rows go bottom-up.
+    const UInt32       w = texture.mWidth, h = texture.mHeight;
+    std::vector<UInt8> rgba(static_cast<size_t>(w) * h * 4);
+    for(UInt32 y = 0; y < h; ++y)
+    {
+        for(UInt32 x = 0; x < w; ++x)
+        {
+            const aiTexel& t   = texture.pcData[static_cast<size_t>(h - 1 - y) * w + x];
+            UInt8*         out = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            out[0] = t.r, out[1] = t.g, out[2] = t.b, out[3] = t.a;
+        }
+    }
+    if(!image->set(Image::OSG_RGBA_PF, static_cast<Int32>(w), static_cast<Int32>(h), 1, 1, 1, 0.0, rgba.data()))
+        return ImageTransitPtr();
+    return image;
 }
 
 template <class PropertyT, class ValueT, class SourceT, class ConvertF>
@@ -115,21 +172,82 @@ TransitPtr<PropertyT> convertArray(const SourceT* source, UInt32 count, ConvertF
 class MeshConverter
 {
   public:
-    MeshConverter(const aiScene& scene, const std::string& path) : _scene(scene), _path(path) {}
+    MeshConverter(const aiScene& scene, const std::string& path)
+        : _scene(scene), _path(path), _folder(modelFolder(path))
+    {}
 
     NodeTransitPtr convert();
 
   private:
-    Geometry*          geometry(UInt32 meshIndex);
-    GeometryTransitPtr convertMesh(const aiMesh& mesh);
-    Material*          material(UInt32 materialIndex);
+    Geometry*                geometry(UInt32 meshIndex);
+    GeometryTransitPtr       convertMesh(const aiMesh& mesh);
+    Material*                material(UInt32 materialIndex);
+    SimpleMaterialTransitPtr convertMaterial(const aiMaterial& source);
+    Image*                   texture(const std::string& reference);
 
-    const aiScene&                    _scene;
-    std::string                       _path;
-    std::vector<GeometryRecPtr>       _geometries;
-    std::vector<SimpleMaterialRecPtr> _materials;
-    UInt32                            _droppedFaces = 0;
+    const aiScene&                     _scene;
+    std::string                        _path;
+    std::string                        _folder; // the model's, with a trailing '/'
+    std::vector<GeometryRecPtr>        _geometries;
+    std::vector<SimpleMaterialRecPtr>  _materials;
+    std::map<std::string, ImageRecPtr> _textures; // by reference, null for one that failed
+    UInt32                             _droppedFaces = 0;
 };
+
+// Textured materials modulate the lit colour by the image, as the model's viewer would.
+SimpleMaterialTransitPtr MeshConverter::convertMaterial(const aiMaterial& source)
+{
+    const std::string        reference = diffuseTexture(source);
+    Image*                   image     = reference.empty() ? nullptr : texture(reference);
+    SimpleMaterialTransitPtr material;
+    if(image != nullptr)
+    {
+        SimpleTexturedMaterialTransitPtr textured = SimpleTexturedMaterial::create();
+        textured->setImage(image);
+        textured->setEnvMode(GL_MODULATE);
+        material = SimpleMaterialTransitPtr(textured.get());
+    }
+    else
+        material = SimpleMaterial::create();
+    convertColours(source, material.get());
+    return material;
+}
+
+// Images come from the model itself or from files of its own folder, like every file the
+// model refers to.
+Image* MeshConverter::texture(const std::string& reference)
+{
+    const auto known = _textures.find(reference);
+    if(known != _textures.end())
+        return known->second.get();
+
+    ImageRecPtr& image = _textures[reference];
+    if(const aiTexture* embedded = _scene.GetEmbeddedTexture(reference.c_str()))
+    {
+        image = embeddedImage(*embedded, reference);
+        return image.get();
+    }
+    // Models written on other systems may separate folders with backslashes.
+    std::string relative = reference;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    const std::string file = !relative.empty() && relative[0] == '/' ? relative : _folder + relative;
+    struct stat       info;
+    if(stat(file.c_str(), &info) != 0)
+    {
+        SWARNING << "mesh importer: the texture '" << reference << "' of " << _path << " does not exist." << endLog;
+        return nullptr;
+    }
+    if(!insideFolder(_folder, file.c_str()))
+    {
+        SWARNING << "mesh importer: not reading the texture '" << reference << "' of " << _path
+                 << ": files a model refers to are read from its folder only." << endLog;
+        return nullptr;
+    }
+    image = Image::create();
+    if(!ImageFileHandler::the()->read(image.get(), file.c_str()))
+        image = nullptr;
+    return image.get();
+}
 
 NodeTransitPtr MeshConverter::convert()
 {

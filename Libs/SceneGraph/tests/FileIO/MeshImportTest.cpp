@@ -6,11 +6,13 @@
 #include "OSGName.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGSimpleMaterial.h"
+#include "OSGSimpleTexturedMaterial.h"
 #include "OSGTransform.h"
 #include "OSGTraverse.h"
 
 #include "SceneFileTestUtil.h"
 #include "SceneGraphLogCapture.h"
+#include "TexturedMeshSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,71 @@ TEST_F(MeshImport, MalformedMeshFilesGiveNullAndAWarning)
         EXPECT_EQ(NodeRecPtr(read(write(c.file, c.text))), nullptr) << c.file;
         EXPECT_TRUE(log.warned(c.file)) << c.file;
         EXPECT_EQ(OSGTest::liveContainers(), before) << c.file;
+    }
+}
+
+// The material of the only geometry below `root`.
+Material* onlyMaterial(Node* root)
+{
+    std::vector<Node*> meshes = geometryNodes(root);
+    EXPECT_EQ(meshes.size(), 1u);
+    return meshes.empty() ? nullptr : dynamic_cast<Geometry*>(meshes[0]->getCore())->getMaterial();
+}
+
+TEST_F(MeshImport, TexturedModelsKeepTheirDiffuseImageAndCoordinates)
+{
+    struct Case
+    {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"obj with its image file", OSGTest::writeTexturedObj(_folder.path(), 1.f)},
+        {"gltf with an embedded image", OSGTest::writeTexturedGltf(_folder.path(), 1.f)},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NodeRecPtr root = read(c.path);
+        ASSERT_NE(root, nullptr);
+        auto* material = dynamic_cast<SimpleTexturedMaterial*>(onlyMaterial(root));
+        ASSERT_NE(material, nullptr);
+        ASSERT_NE(material->getImage(), nullptr);
+        EXPECT_EQ(material->getImage()->getWidth(), 8);
+        EXPECT_EQ(material->getImage()->getHeight(), 8);
+        EXPECT_EQ(material->getEnvMode(), GLenum(GL_MODULATE));
+        EXPECT_EQ(material->getDiffuse(), Color3f(1, 1, 1));
+        auto* geo = dynamic_cast<Geometry*>(geometryNodes(root)[0]->getCore());
+        ASSERT_NE(geo->getTexCoords(), nullptr);
+        EXPECT_EQ(geo->getTexCoords()->size(), geo->getPositions()->size());
+    }
+}
+
+// A texture that cannot be had leaves the material plain, with its colours, and says why.
+TEST_F(MeshImport, TexturesOutsideTheFolderOrMissingGivePlainMaterials)
+{
+    ::mkdir(_folder.file("model").c_str(), 0700);
+    OSGTest::writeTexturedObj(_folder.path(), 1.f); // quadrants.png beside the folder
+    struct Case
+    {
+        const char* reference;
+        const char* warning;
+    } cases[] = {
+        {"../quadrants.png", "from its folder only"},
+        {"/etc/passwd", "from its folder only"},
+        {"missing.png", "does not exist"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reference);
+        const std::string             path = OSGTest::writeTexturedObj(_folder.file("model"), 1.f, c.reference);
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+        NodeRecPtr                    root = read(path);
+        ASSERT_NE(root, nullptr);
+        EXPECT_TRUE(log.warned(c.warning));
+        Material* material = onlyMaterial(root);
+        EXPECT_EQ(dynamic_cast<SimpleTexturedMaterial*>(material), nullptr);
+        ASSERT_NE(dynamic_cast<SimpleMaterial*>(material), nullptr);
+        EXPECT_EQ(dynamic_cast<SimpleMaterial*>(material)->getDiffuse(), Color3f(1, 1, 1));
     }
 }
 
