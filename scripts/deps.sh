@@ -11,6 +11,7 @@ PACKAGES=(
   libstb-dev libtiff-dev libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core libassimp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  xdg-utils
   clang-14 libclang-rt-14-dev
 )
 missing=()

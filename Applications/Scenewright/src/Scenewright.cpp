@@ -14,6 +14,7 @@
 #include "KernelAPI.h"
 #include "LoadScene.h"
 #include "Logger.h"
+#include "LoggerUtil.h"
 #include "ModelRegistry.h"
 #include "OSGModel.h"
 #include "PluginFactory.h"
@@ -117,13 +118,15 @@ Scenewright::~Scenewright()
 
 void Scenewright::openLogFileAndConsole()
 {
-    // Without a log file or console the window works all the same; nothing is reported.
+    // Without a log file or console the window works all the same.
     try {
         const std::string logFile = initLogFile("Vyr");
         m_console = new ConsoleWidget(logFile, nullptr);
         consoleLayout->addWidget(m_console);
     } catch (...) {
     }
+    // Both have the start-up lines now.
+    Logger::Util::releaseEarlyLines();
 }
 
 void Scenewright::fillMainToolBar()

@@ -40,6 +40,10 @@ std::string Application::pluginDirectoryFrom(const std::string& qtApplicationDir
 Application::Application(int argc, char** argv, const std::string& applicationName,
                          boost::program_options::options_description options, bool createInstances)
 {
+    // Until the log file and the console exist, start-up lines reach standard error only: keep
+    // them for both (a program started from a desktop launcher has no standard error to read).
+    Logger::Util::keepEarlyLines();
+
     QCoreApplication::setOrganizationName(organisationName);
     QCoreApplication::setOrganizationDomain(organisationDomain);
     QCoreApplication::setApplicationName(QString::fromStdString(applicationName));
@@ -80,11 +84,24 @@ std::string Application::initLogFile(const std::string& prefix)
 {
     try {
         const std::string name = LogFileName::make(prefix);
+        m_logFile.reset();
         m_logFile = std::make_unique<Logger::Util::File>(name);
-        return name;
+        if (m_logFile->isOpen())
+            return name;
+        // TEMP or TMP may name a folder that cannot be written: said on standard error now and
+        // in the log file that takes its place.
+        const std::string fallback = LogFileName::make(prefix, LogFileName::systemFolder());
+        VLOG_WARN << "Cannot write the log file " << name << "; logging to " << fallback << " instead.";
+        m_logFile.reset();
+        m_logFile = std::make_unique<Logger::Util::File>(fallback);
+        if (m_logFile->isOpen())
+            return fallback;
+        VLOG_ERROR << "Cannot write the log file " << fallback << " either: this run has no log file.";
+        m_logFile.reset();
     } catch (...) {
-        return std::string();
+        m_logFile.reset();
     }
+    return std::string();
 }
 
 void Application::writeConfigFile()

@@ -28,8 +28,9 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Attaches a log file named after `prefix` (replacing an earlier one); its full name, or
-    // empty when that failed.
+    // Attaches a log file named after `prefix` (replacing an earlier one), beginning with the
+    // start-up lines kept so far; in the system's temporary folder when the log folder cannot
+    // be written (said on standard error). Its full name, or empty when no file could be written.
     std::string initLogFile(const std::string& prefix);
     // Writes the explicitly set options to "config.ini" in the application-data folder.
     void writeConfigFile();

@@ -18,6 +18,11 @@ std::string folder()
             return value;
     }
     // The root folder is not writable here, so the system's temporary folder takes its place.
+    return systemFolder();
+}
+
+std::string systemFolder()
+{
     return QDir::tempPath().toStdString();
 }
 
@@ -28,8 +33,13 @@ std::string compose(const std::string& folder, const std::string& prefix, const 
 
 std::string make(const std::string& prefix)
 {
+    return make(prefix, folder());
+}
+
+std::string make(const std::string& prefix, const std::string& folder)
+{
     const std::string timeStamp = QDateTime::currentDateTime().toString("yyyy-MM-dd_hh-mm-ss").toStdString();
-    return compose(folder(), prefix, timeStamp, static_cast<long>(::getpid()));
+    return compose(folder, prefix, timeStamp, static_cast<long>(::getpid()));
 }
 
 } // namespace LogFileName

@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QStandardPaths>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 namespace po = boost::program_options;
 
@@ -95,6 +97,53 @@ TEST(Application, LogFileInTempFolder)
     VLOG_INFO << "into the second file";
     EXPECT_EQ(VyrTest::readFile(name).find("second"), std::string::npos);
     EXPECT_NE(VyrTest::readFile(second).find("into the second file"), std::string::npos);
+}
+
+// Sets an environment variable for one scope.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const std::string& value)
+        : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() { m_old ? setenv(m_name, m_old->c_str(), 1) : unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// Lines logged before the log file exists (here the folder warnings of the start) are in it.
+TEST(Application, LogFileBeginsWithTheStartUpLines)
+{
+    TestApplication app({});
+    VLOG_INFO << "after the start";
+    const std::string content = VyrTest::readFile(app.application->initLogFile("Early"));
+    const std::size_t early = content.find("Default media path does not exist.");
+    ASSERT_NE(early, std::string::npos) << content;
+    EXPECT_LT(early, content.find("after the start"));
+}
+
+TEST(Application, UnwritableLogFolderFallsBackToTheSystemTempFolder)
+{
+    VyrTest::TempDir dir;
+    const std::string notAFolder = dir.write("plain-file", "x");
+    ScopedVariable temp("TEMP", notAFolder + "/logs");
+    ScopedVariable systemTemp("TMPDIR", (dir.path() / "system").string());
+    std::filesystem::create_directories(dir.path() / "system");
+
+    VyrTest::LogCapture log;
+    TestApplication app({});
+    const std::string name = app.application->initLogFile("Fallback");
+    EXPECT_EQ(name.rfind((dir.path() / "system" / "#Fallback_").string(), 0), 0u) << name;
+    const std::string warning = log.find("Cannot write the log file " + notAFolder + "/logs/#Fallback_");
+    EXPECT_NE(warning.find("logging to " + name + " instead"), std::string::npos) << warning;
+    // The reason is in the file that took its place.
+    EXPECT_NE(VyrTest::readFile(name).find("Cannot write the log file"), std::string::npos);
 }
 
 using ApplicationDeathTest = ::testing::Test;

@@ -37,10 +37,36 @@ MultiplexLogger::~MultiplexLogger()
             delete entry.sink;
 }
 
-void MultiplexLogger::addLogger(BaseLogger* sink, bool owned)
+void MultiplexLogger::addLogger(BaseLogger* sink, bool owned, bool earlyLines)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (earlyLines)
+        for (const EarlyLine& early : m_earlyLines) {
+            LogData data;
+            data.stream << early.text;
+            data.level = early.level;
+            data.line = early.line;
+            data.sourcePath = early.sourcePath;
+            data.fileName = early.fileName;
+            data.time = early.time;
+            sink->sendLogMessage(data);
+        }
     m_sinks.push_back({sink, owned});
+}
+
+void MultiplexLogger::keepEarlyLines(std::size_t limit)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_keepEarlyLines = limit > 0;
+    m_earlyLimit = limit;
+}
+
+void MultiplexLogger::releaseEarlyLines()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_keepEarlyLines = false;
+    m_earlyLines.clear();
+    m_earlyLines.shrink_to_fit();
 }
 
 void MultiplexLogger::removeLogger(BaseLogger* sink)
@@ -54,6 +80,11 @@ void MultiplexLogger::removeLogger(BaseLogger* sink)
 bool MultiplexLogger::sendLogMessage(LogData& data)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_keepEarlyLines) {
+        if (m_earlyLines.size() >= m_earlyLimit)
+            m_earlyLines.pop_front();
+        m_earlyLines.push_back({data.stream.str(), data.level, data.line, data.sourcePath, data.fileName, data.time});
+    }
     for (Entry& entry : m_sinks)
         entry.sink->sendLogMessage(data);
     return true;

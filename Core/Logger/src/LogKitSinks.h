@@ -4,6 +4,8 @@
 
 #include "LogKitMessage.h"
 
+#include <cstddef>
+#include <deque>
 #include <fstream>
 #include <mutex>
 #include <ostream>
@@ -56,10 +58,17 @@ public:
     MultiplexLogger(const MultiplexLogger&) = delete;
     MultiplexLogger& operator=(const MultiplexLogger&) = delete;
 
-    void addLogger(BaseLogger* sink, bool owned = false);
+    // With `earlyLines`, the sink first receives the kept early lines, in order, before any
+    // later line.
+    void addLogger(BaseLogger* sink, bool owned = false, bool earlyLines = false);
     // Removes the first entry with that sink; nothing when there is none.
     void removeLogger(BaseLogger* sink);
     bool sendLogMessage(LogData& data) override;
+
+    // Lines logged before the sinks that must show them exist (a log file, a console) are
+    // kept from here on, at most `limit` (the oldest go first), until releaseEarlyLines().
+    void keepEarlyLines(std::size_t limit);
+    void releaseEarlyLines();
 
 private:
     struct Entry
@@ -67,8 +76,20 @@ private:
         BaseLogger* sink;
         bool owned;
     };
+    struct EarlyLine
+    {
+        std::string text;
+        unsigned level;
+        unsigned line;
+        const char* sourcePath;
+        const char* fileName;
+        std::int64_t time;
+    };
     std::mutex m_mutex;
     std::vector<Entry> m_sinks;
+    bool m_keepEarlyLines = false;
+    std::size_t m_earlyLimit = 0;
+    std::deque<EarlyLine> m_earlyLines;
 };
 
 } // namespace Kit

@@ -2,6 +2,8 @@
 
 #include "Logger.h"
 
+#include <atomic>
+
 namespace Logger {
 namespace Util {
 
@@ -14,6 +16,16 @@ Kit::MultiplexLogger* attachTarget(Kit::MultiplexLogger* logger)
 
 } // namespace
 
+void keepEarlyLines(std::size_t limit, Kit::MultiplexLogger* logger)
+{
+    attachTarget(logger)->keepEarlyLines(limit);
+}
+
+void releaseEarlyLines(Kit::MultiplexLogger* logger)
+{
+    attachTarget(logger)->releaseEarlyLines();
+}
+
 class File::Impl : public Kit::FileLogger
 {
 public:
@@ -22,7 +34,7 @@ public:
         , path(path)
         , logger(logger)
     {
-        logger->addLogger(this, false);
+        logger->addLogger(this, false, true);
     }
     ~Impl() override { logger->removeLogger(this); }
 
@@ -55,10 +67,20 @@ public:
     Impl(IMessageHandler& owner, Kit::MultiplexLogger* logger)
         : owner(owner)
         , logger(logger)
+    {}
+    ~Impl() override { detach(); }
+
+    void attach(bool earlyLines)
     {
-        logger->addLogger(this, false);
+        if (attached.exchange(true))
+            return;
+        logger->addLogger(this, false, earlyLines);
     }
-    ~Impl() override { logger->removeLogger(this); }
+    void detach()
+    {
+        if (attached.exchange(false))
+            logger->removeLogger(this);
+    }
 
     bool sendLogMessage(Kit::LogData& data) override
     {
@@ -68,6 +90,7 @@ public:
 
     IMessageHandler& owner;
     Kit::MultiplexLogger* const logger;
+    std::atomic<bool> attached{false};
 };
 
 IMessageHandler::IMessageHandler(Kit::MultiplexLogger* logger)
@@ -77,6 +100,16 @@ IMessageHandler::IMessageHandler(Kit::MultiplexLogger* logger)
 IMessageHandler::~IMessageHandler()
 {
     delete m_impl;
+}
+
+void IMessageHandler::attach(bool earlyLines)
+{
+    m_impl->attach(earlyLines);
+}
+
+void IMessageHandler::detach()
+{
+    m_impl->detach();
 }
 
 } // namespace Util

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sstream>
 #include <thread>
 
@@ -84,6 +85,96 @@ TEST(Sinks, ConcurrentStatementsGiveWholeLines)
         ASSERT_EQ(line.substr(line.size() - 4), " end") << line;
     }
     EXPECT_EQ(lines, threads * perThread);
+}
+
+// Lines logged on other threads while handlers come and go reach each handler only while
+// all of it exists (a line arriving during construction or destruction would call a pure
+// virtual function or read a member that is not there).
+TEST(Sinks, HandlersReceiveLinesOnlyWhileFullyBuilt)
+{
+    class Checked : public Logger::Util::IMessageHandler
+    {
+    public:
+        Checked(Logger::Kit::MultiplexLogger* logger, std::atomic<int>& broken)
+            : Logger::Util::IMessageHandler(logger)
+            , m_broken(broken)
+            , m_state(Built)
+        {
+            attach();
+        }
+        ~Checked() override
+        {
+            detach();
+            m_state = Gone;
+        }
+        void handleMessage(const std::string&, unsigned, const char*) override
+        {
+            if (m_state != Built)
+                ++m_broken;
+        }
+
+    private:
+        enum State
+        {
+            Gone,
+            Built
+        };
+        std::atomic<int>& m_broken;
+        State m_state;
+    };
+
+    Logger::Kit::MultiplexLogger logger;
+    std::atomic<bool> stop{false};
+    std::atomic<int> broken{0};
+    std::atomic<long> lines{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&] {
+            while (!stop) {
+                Logger::Kit::LogMessage(__FILE__, 1, Logger::LevelInfo, &logger).getStream() << "busy\n";
+                ++lines;
+            }
+        });
+    // Handlers come and go while at least a few thousand lines are logged around them.
+    while (lines == 0)
+        std::this_thread::yield();
+    const long first = lines;
+    for (int round = 0; round < 2000 || lines < first + 5000; ++round)
+        Checked handler(&logger, broken);
+    stop = true;
+    for (std::thread& w : workers)
+        w.join();
+    EXPECT_EQ(broken, 0);
+}
+
+// Start-up lines logged before a sink exists reach it first, in order, when it is attached
+// with them; later sinks get nothing once they are released.
+TEST(Sinks, EarlyLinesAreKeptForLaterSinks)
+{
+    Logger::Kit::MultiplexLogger logger;
+    auto log = [&](const char* text) {
+        Logger::Kit::LogMessage(__FILE__, 1, Logger::LevelWarn, &logger).getStream() << text;
+    };
+    log("dropped");
+    logger.keepEarlyLines(2);
+    log("first;");
+    log("second;");
+    log("third;");
+    std::ostringstream withEarly, without;
+    Logger::Kit::StreamLogger early(withEarly), plain(without);
+    logger.addLogger(&early, false, true);
+    logger.addLogger(&plain);
+    log("live;");
+    // At most the limit is kept, the oldest going first.
+    EXPECT_EQ(withEarly.str(), "second;third;live;");
+    EXPECT_EQ(without.str(), "live;");
+
+    logger.releaseEarlyLines();
+    std::ostringstream late;
+    Logger::Kit::StreamLogger lateSink(late);
+    logger.addLogger(&lateSink, false, true);
+    log("after;");
+    EXPECT_EQ(late.str(), "after;");
 }
 
 } // namespace

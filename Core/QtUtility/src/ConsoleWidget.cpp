@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -71,9 +72,13 @@ bool openWithDesktop(const std::string& path)
 class ConsoleWidget::VyrLoggerMessageHandler : public Logger::Util::IMessageHandler
 {
 public:
-    explicit VyrLoggerMessageHandler(ConsoleWidget* console)
+    // Early start-up lines come with it when the console has no log file to show them from.
+    VyrLoggerMessageHandler(ConsoleWidget* console, bool earlyLines)
         : m_console(console)
-    {}
+    {
+        attach(earlyLines);
+    }
+    ~VyrLoggerMessageHandler() override { detach(); }
 
     void handleMessage(const std::string& line, unsigned, const char*) override
     {
@@ -121,7 +126,7 @@ ConsoleWidget::ConsoleWidget(const std::string& logFilePath, QWidget* parent)
     m_proxy->setFilterKeyColumns({LevelColumn, InformationColumn});
     filter();
 
-    m_handler = std::make_unique<VyrLoggerMessageHandler>(this);
+    m_handler = std::make_unique<VyrLoggerMessageHandler>(this, !logFileExists());
     readLogFile();
 }
 
@@ -158,7 +163,8 @@ void ConsoleWidget::buildLayout()
     connect(m_customFilter, &QLineEdit::textChanged, this, &ConsoleWidget::filter);
 
     m_openButton = new QPushButton(tr("Open LogFile"));
-    m_openButton->setEnabled(!m_logFilePath.empty());
+    // Only a file that is there can be opened: no log file, no button to press in vain.
+    m_openButton->setEnabled(logFileExists());
     connect(m_openButton, &QPushButton::clicked, this, &ConsoleWidget::openLogFile);
 
     auto* leftColumn = new QVBoxLayout;
@@ -171,6 +177,11 @@ void ConsoleWidget::buildLayout()
     outer->setContentsMargins(2, 2, 2, 2);
     outer->addLayout(leftColumn);
     outer->addWidget(m_view);
+}
+
+bool ConsoleWidget::logFileExists() const
+{
+    return !m_logFilePath.empty() && QFileInfo(QFile::decodeName(m_logFilePath.c_str())).isFile();
 }
 
 void ConsoleWidget::readLogFile()
@@ -236,6 +247,10 @@ void ConsoleWidget::openLogFile()
 {
     if (m_logFilePath.empty())
         return;
+    if (!logFileExists()) {
+        VLOG_ERROR << "The log file " << m_logFilePath << " does not exist.";
+        return;
+    }
     bool opened = false;
     try {
         opened = m_opener(m_logFilePath);

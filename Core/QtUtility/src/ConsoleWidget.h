@@ -31,8 +31,9 @@ public:
     // Opens the log file for the user without blocking; false when it could not.
     using LogFileOpener = std::function<bool(const std::string& path)>;
 
-    // Shows the lines already in the log file (may be empty: no file, no "Open LogFile"), then
-    // every line logged while the console lives.
+    // Shows the lines already in the log file, then every line logged while the console lives.
+    // Without a log file on disk (empty path, unwritable folder) "Open LogFile" stays disabled
+    // and the kept start-up lines are shown instead.
     explicit ConsoleWidget(const std::string& logFilePath, QWidget* parent = nullptr);
     ~ConsoleWidget() override;
 
@@ -60,6 +61,7 @@ private slots:
 private:
     void buildLayout();
     void readLogFile();
+    bool logFileExists() const;
 
     QCheckBox* m_infoBox;
     QCheckBox* m_errorBox;

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -366,7 +367,8 @@ TEST(ConsoleWidget, WithoutLogFile)
         std::string path;
         bool buttonEnabled;
     };
-    const Case cases[] = {{"", false}, {(dir.path() / "missing.log").string(), true}};
+    const std::string missing = (dir.path() / "missing.log").string();
+    const Case cases[] = {{"", false}, {missing, false}, {dir.write("there.log", ""), true}};
     for (const Case& c : cases) {
         ConsoleWidget console(c.path);
         int calls = 0;
@@ -377,6 +379,42 @@ TEST(ConsoleWidget, WithoutLogFile)
         console.openLogFile();
         EXPECT_EQ(calls, c.buttonEnabled ? 1 : 0) << c.path;
     }
+}
+
+TEST(ConsoleWidget, ALogFileRemovedAfterwardsIsNotHandedToTheOpener)
+{
+    VyrTest::TempDir dir;
+    const std::string path = dir.write("gone.log", "");
+    ConsoleWidget console(path);
+    int calls = 0;
+    console.setLogFileOpener([&](const std::string&) { return ++calls > 0; });
+    std::filesystem::remove(path);
+    VyrTest::LogCapture capture;
+    console.openLogFile();
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(capture.contains("The log file " + path + " does not exist."));
+}
+
+// Start-up lines kept before the console exists: shown by a console without a log file, and
+// by one with a log file only through that file (once).
+TEST(ConsoleWidget, ShowsTheKeptStartUpLinesOnce)
+{
+    VyrTest::TempDir dir;
+    Logger::Util::keepEarlyLines();
+    VLOG_WARN << "early start-up line";
+    const std::string path = (dir.path() / "run.log").string();
+    {
+        Logger::Util::File file(path);
+        ConsoleWidget withFile(path);
+        ConsoleWidget withoutFile("");
+        pump();
+        EXPECT_EQ(rowsOf(sourceOf(withFile), "early start-up line").size(), 1u);
+        EXPECT_EQ(rowsOf(sourceOf(withoutFile), "early start-up line").size(), 1u);
+    }
+    Logger::Util::releaseEarlyLines();
+    ConsoleWidget later("");
+    pump();
+    EXPECT_TRUE(rowsOf(sourceOf(later), "early start-up line").empty());
 }
 
 TEST(ConsoleWidget, LevelBoxesShowTheirWholeLabels)

@@ -16,7 +16,10 @@ class LogCapture : public Logger::Util::IMessageHandler
 public:
     explicit LogCapture(Logger::Kit::MultiplexLogger* logger = nullptr)
         : Logger::Util::IMessageHandler(logger)
-    {}
+    {
+        attach();
+    }
+    ~LogCapture() override { detach(); }
 
     void handleMessage(const std::string& line, unsigned level, const char*) override
     {
