@@ -404,8 +404,15 @@ void InputMapper::InputActionToInputEventMapping::saveToFile(const std::string& 
         VLOG_WARN << "Cannot open file " << path << " for writing. Please check write permission.";
         return;
     }
-    if (out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !out.commit())
-        VLOG_ERROR << "Failed saving '" << path << "': " << out.errorString().toStdString()
+    // The buffered write fails only when flushed, and commit() would still rename a temporary
+    // file whose flush failed: flush first and cancel on failure.
+    const bool written =
+        out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) && out.flush();
+    const std::string reason = out.errorString().toStdString();
+    if (!written)
+        out.cancelWriting();
+    if (!out.commit())
+        VLOG_ERROR << "Failed saving '" << path << "': " << (written ? out.errorString().toStdString() : reason)
                    << "; the previous file is kept.";
 }
 
