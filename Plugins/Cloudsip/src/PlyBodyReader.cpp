@@ -2,6 +2,7 @@
 
 #include "PlyProgress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -228,6 +229,7 @@ PlyBodyReader::PlyBodyReader(p_ply ply, const PlyHeader& header, const PlyProper
     }
     if (flags.hasFaceTexCoords)
         registerFace("texcoord", FaceTexCoords);
+    m_records.faces.reset(static_cast<std::size_t>(std::max(0L, m_records.faceCount)));
 }
 
 void PlyBodyReader::registerVertex(const char* name, long kind, std::size_t customEntry)

@@ -20,6 +20,9 @@ struct Primitives
     // (u, v, 0, 0) of every triangle corner, in triangle order.
     std::vector<OSG::Vec4f> texCoords;
     bool pointCloud = false;
+    // Every face is of one kind the geometry keeps and none is dropped: the kinds' lists were not
+    // made, the file's index list is the geometry's.
+    bool indicesInFileOrder = false;
 };
 
 void appendCorners(std::vector<std::uint32_t>& to, const std::uint32_t* indices, std::uint32_t count)
@@ -30,6 +33,16 @@ void appendCorners(std::vector<std::uint32_t>& to, const std::uint32_t* indices,
 Primitives collectPrimitives(const PlyFaceStore& faces, bool textured)
 {
     Primitives p;
+    const std::uint32_t uniform = textured ? 0 : faces.uniformIndexCount();
+    if (uniform >= 1 && uniform <= 4) {
+        p.indicesInFileOrder = true;
+        const auto count = static_cast<std::uint32_t>(faces.size());
+        (uniform == 1   ? p.pointCount
+         : uniform == 2 ? p.lineCount
+         : uniform == 3 ? p.triangleCount
+                        : p.quadCount) = count;
+        return p;
+    }
     faces.forEach([&](const PlyFace& face, const std::uint32_t* indices, const float* texCoords) {
         if (face.dropped)
             return;
@@ -174,7 +187,10 @@ OSG::GeometryRecPtr buildPlyGeometry(const PlyGeometrySource& source)
     if (p.quadCount != 0)
         addRun(types, lengths, GL_QUADS, 4 * p.quadCount);
 
-    {
+    if (p.indicesInFileOrder) {
+        // Every face is of one kind: the file's index list is the geometry's, as it stands.
+        indices->editField().getValues() = source.faces.takeIndices();
+    } else {
         auto& all = indices->editField().getValues();
         all.reserve(p.points.size() + p.lines.size() + p.triangles.size() + p.quads.size());
         for (std::vector<std::uint32_t>* kind : {&p.points, &p.lines, &p.triangles, &p.quads}) {

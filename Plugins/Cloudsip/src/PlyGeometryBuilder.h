@@ -13,7 +13,8 @@ struct PlyGeometrySource
 {
     // Taken over by the geometry: the arrays in use are left empty.
     PlyVertexArrays& vertices;
-    const PlyFaceStore& faces;
+    // Its index list is taken over when every face is of one kind the geometry keeps.
+    PlyFaceStore& faces;
     // hasNormals is set when the normals were computed.
     const PlyHeaderFlags& flags;
     bool hasRgb;

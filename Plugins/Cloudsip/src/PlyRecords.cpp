@@ -56,14 +56,25 @@ void PlyVertexArrays::complete()
         colour(m_count - 1);
 }
 
-void PlyFaceStore::reset()
+void PlyFaceStore::reset(std::size_t faceCount)
 {
-    m_faces.clear();
-    m_faces.shrink_to_fit();
+    std::vector<PlyFace>().swap(m_faces);
+    m_faces.reserve(faceCount);
     m_indices.clear();
     m_indices.shrink_to_fit();
     m_texCoords.clear();
     m_texCoords.shrink_to_fit();
+}
+
+std::uint32_t PlyFaceStore::uniformIndexCount() const
+{
+    if (m_faces.empty())
+        return 0;
+    const std::uint32_t count = m_faces.front().indexCount;
+    for (const PlyFace& face : m_faces)
+        if (face.dropped || face.indexCount != count)
+            return 0;
+    return count;
 }
 
 std::size_t PlyFaceStore::dropFacesBeyond(std::size_t vertexCount)

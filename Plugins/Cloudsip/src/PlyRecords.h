@@ -80,7 +80,8 @@ struct PlyFace
 class PlyFaceStore
 {
 public:
-    void reset();
+    // Room for faceCount faces (the parser has checked the count against the bytes left).
+    void reset(std::size_t faceCount = 0);
     std::size_t size() const { return m_faces.size(); }
 
     // Values arrive face by face: a face begins with the first value (or list length) of its
@@ -99,6 +100,11 @@ public:
 
     // Marks every face with an index of vertexCount or more as dropped; returns how many.
     std::size_t dropFacesBeyond(std::size_t vertexCount);
+
+    // The number of indices every face has, when all have the same and none is dropped; else 0.
+    std::uint32_t uniformIndexCount() const;
+    // Hands the index list over (the faces keep their counts, their indices are gone).
+    std::vector<std::uint32_t> takeIndices() { return std::move(m_indices); }
 
     // Calls visit(face, indices, texCoords) for every face in file order.
     template <class Visit>

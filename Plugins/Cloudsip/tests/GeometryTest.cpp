@@ -8,6 +8,8 @@
 #include "PlyFiles.h"
 #include "PlyGeometryBuilder.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace PlyFiles;
@@ -98,6 +100,40 @@ TEST_F(PlyGeometry, FacesBecomeRunsOfPointsLinesTrianglesAndQuadsInThatOrder)
     EXPECT_EQ(logged("Triangles:       "), "2");
     EXPECT_EQ(logged("Quads:           "), "1");
     EXPECT_STREQ(OSG::getName(geometryOf(node)), "Geometry consists of 6 points and 7 faces");
+}
+
+// Faces all of one kind give one run whose indices are the file's, in file order; one face of
+// another kind, a face that is left out or a dropped face sends the mesh the grouping way.
+TEST_F(PlyGeometry, FacesOfOneKindKeepTheFilesIndexOrder)
+{
+    struct Case
+    {
+        const char* name;
+        std::string faces;
+        std::vector<unsigned> types, lengths, indices;
+    };
+    const Case cases[] = {
+        {"points", "1 3\n1 0\n", {GL_POINTS}, {2}, {3, 0}},
+        {"lines", "2 3 0\n2 1 2\n", {GL_LINES}, {4}, {3, 0, 1, 2}},
+        {"triangles", "3 2 1 0\n3 0 2 3\n", {GL_TRIANGLES}, {6}, {2, 1, 0, 0, 2, 3}},
+        {"quads", "4 3 2 1 0\n4 0 1 2 3\n", {GL_QUADS}, {8}, {3, 2, 1, 0, 0, 1, 2, 3}},
+        {"a face left out", "3 2 1 0\n0\n3 0 2 3\n", {GL_TRIANGLES}, {6}, {2, 1, 0, 0, 2, 3}},
+        {"a dropped face", "3 2 1 0\n3 0 2 9\n3 0 2 3\n", {GL_TRIANGLES}, {6}, {2, 1, 0, 0, 2, 3}},
+        {"a line first", "2 3 0\n3 2 1 0\n", {GL_LINES, GL_TRIANGLES}, {2, 3}, {3, 0, 2, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string count = std::to_string(std::count(c.faces.begin(), c.faces.end(), '\n'));
+        OSG::NodeRecPtr node = read(ascii("element vertex 4\n" + xyz + "element face " + count + "\n" + indexList,
+                                          "0 0 0\n1 0 0\n1 1 0\n0 1 0\n" + c.faces));
+        ASSERT_NE(node, nullptr);
+        const GeometryValues v = valuesOf(node);
+        EXPECT_EQ(v.types, c.types);
+        EXPECT_EQ(v.lengths, c.lengths);
+        EXPECT_EQ(v.indices, c.indices);
+        EXPECT_EQ(v.positions.size(), 4u);
+        EXPECT_EQ(v.normals.size(), 4u);
+    }
 }
 
 TEST_F(PlyGeometry, TexturedTrianglesAreMultiIndexed)
