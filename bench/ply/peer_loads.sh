@@ -79,11 +79,13 @@ else
     wait "$xvfb" 2>/dev/null
 fi
 
-if python3 -c 'import open3d' >/dev/null 2>&1; then
+# Debian's module is installed for the system's interpreter, whatever python3 a shell finds first.
+python=/usr/bin/python3
+if [ -x "$python" ] && "$python" -c 'import open3d' >/dev/null 2>&1; then
     # Timed inside Python, so the interpreter's and the module's start-up do not count; a mesh is
     # read as a mesh, a cloud as a cloud.
     for file in "${files[@]}"; do
-        times=$(python3 - "$repeats" "$file" <<'PY' 2>/dev/null
+        times=$("$python" - "$repeats" "$file" <<'PY' 2>/dev/null
 import sys, time
 import open3d as o3d
 o3d.utility.set_verbosity_level(o3d.utility.VerbosityLevel.Error)
