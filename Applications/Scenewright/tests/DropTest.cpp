@@ -105,8 +105,9 @@ TEST_F(DropTest, LaterDropsAskHowToAddTheFiles)
         dropFiles({fileUrl("c"), fileUrl("d")});
         EXPECT_EQ(dialogs->execCount, 1) << c.name;
         EXPECT_EQ(scene(), c.expected) << c.name;
-        if (c.expected.size() == 1)
+        if (c.expected.size() == 1) {
             EXPECT_EQ(reads().size(), readsBefore) << c.name;
+        }
     }
 }
 

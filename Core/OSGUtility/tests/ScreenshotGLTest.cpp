@@ -18,7 +18,7 @@ using namespace OSGTest;
 
 namespace {
 
-struct ProgressLog : OSGU::Screenshot::Progress
+struct ProgressLog final : OSGU::Screenshot::Progress
 {
     void setProgress(OSG::UInt32 progress) override { values.push_back(progress); }
     std::vector<OSG::UInt32> values;

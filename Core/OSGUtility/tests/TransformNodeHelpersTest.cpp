@@ -1,6 +1,7 @@
 // Finding or inserting the transform node above a node, undoably on the model.
 
 #include "OSGUTransformNodeHelpers.h"
+#include "OSGUTransformNodeInsertion.h"
 
 #include "EventSystem.h"
 #include "GeometryTestUtil.h"

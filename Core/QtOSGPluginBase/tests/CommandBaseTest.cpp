@@ -32,8 +32,9 @@ TEST_F(CommandBase, RedoAndUndoPostContentThenSelection)
     EXPECT_EQ(eventLog.kinds(), (std::vector<unsigned>{0, 2}));
     for (const ModelEvent& event : eventLog.events()) {
         EXPECT_TRUE(event.concerns(model->getId()));
-        if (event.kind == 0)
+        if (event.kind == 0) {
             EXPECT_EQ(event.value, 0u);
+        }
     }
     eventLog.clear();
     stack()->undo();

@@ -90,7 +90,9 @@ TEST_F(BlendSeparateChunkGLTest, TheEquationReachesAContextThatHasItThroughItsCo
     // Mesa does not advertise GL_ARB_imaging, so the registry has no glBlendEquation for
     // the extension; the context has it as OpenGL 1.4 core.
     if(!window->hasExtension(BlendSeparateChunk::_extImaging))
+    {
         EXPECT_EQ(window->getFunctionNoCheck(BlendSeparateChunk::_funcBlendEquation), nullptr);
+    }
     ASSERT_TRUE(window->hasExtOrVersion(BlendSeparateChunk::_extImaging, 0x0104));
 
     BlendSeparateChunkRecPtr c = chunk(GL_ONE, GL_ONE, GL_MAX);
