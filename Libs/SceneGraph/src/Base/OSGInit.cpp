@@ -1,11 +1,9 @@
 #include "OSGInit.h"
 
-#include "OSGChangeList.h"
-#include "OSGFieldContainerFactory.h"
 #include "OSGLog.h"
 #include "OSGSharedObjectHandler.h"
 #include "OSGSystemState.h"
-#include "OSGThread.h"
+#include "OSGTypeSystemHooks.h"
 
 #include <string>
 #include <vector>
@@ -45,7 +43,7 @@ bool osgInit(Int32, Char8**)
     GlobalSystemState = Startup;
     osgLog();
 
-    bool ok = FieldContainerFactory::the()->initializePendingTypes();
+    bool ok = buildPendingTypes();
     if(!ok)
         SWARNING << "osgInit: some container types could not be built." << std::endl;
     for(InitFuncF& func : postFactoryInitFunctions())
@@ -73,8 +71,7 @@ bool osgExit()
         if(*it && !(*it)())
             ok = false;
     }
-    Thread::getCurrentChangeList()->commitChangesAndClear();
-    FieldContainerFactory::the()->terminateTypes();
+    terminateTypes();
     return ok;
 }
 

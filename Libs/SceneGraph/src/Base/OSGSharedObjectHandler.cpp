@@ -1,8 +1,8 @@
 #include "OSGSharedObjectHandler.h"
 
-#include "OSGFieldContainerFactory.h"
 #include "OSGLog.h"
 #include "OSGSystemState.h"
+#include "OSGTypeSystemHooks.h"
 
 #include <dlfcn.h>
 
@@ -55,7 +55,7 @@ SharedObject* SharedObjectHandler::getSharedObject(const Char8* szPath)
 
     // The library's types registered while it loaded; after osgInit they are built now.
     if(GlobalSystemState == Running)
-        FieldContainerFactory::the()->initializePendingTypes();
+        buildPendingTypes();
     return object;
 }
 

@@ -1,10 +1,13 @@
 #include "OSGFieldContainerFactory.h"
 
+#include "OSGChangeList.h"
 #include "OSGContainerIdMapper.h"
 #include "OSGFieldContainer.h"
 #include "OSGLog.h"
 #include "OSGPointerFieldCommon.h"
 #include "OSGSystemState.h"
+#include "OSGThread.h"
+#include "OSGTypeSystemHooks.h"
 
 #include <algorithm>
 
@@ -12,6 +15,24 @@ namespace OSG
 {
 
 ContainerIdMapper::~ContainerIdMapper() = default;
+
+namespace
+{
+// osgInit, osgExit and libraries loaded later (Base) reach the types through these.
+struct TypeSystemHooksInstaller
+{
+    TypeSystemHooksInstaller()
+    {
+        TypeSystemHooks hooks;
+        hooks.buildPendingTypes = [] { return FieldContainerFactory::the()->initializePendingTypes(); };
+        hooks.terminateTypes    = [] {
+            Thread::getCurrentChangeList()->commitChangesAndClear();
+            FieldContainerFactory::the()->terminateTypes();
+        };
+        setTypeSystemHooks(std::move(hooks));
+    }
+} typeSystemHooksInstaller;
+} // namespace
 
 FieldContainerFactory* FieldContainerFactory::the()
 {
