@@ -3,26 +3,9 @@
 // the scene, or let the first of them replace it ("Create new scene from selected files", the
 // default). The dialog only offers the choice; the main window reads it.
 
+#include "ui_AddToSceneDialog.h"
+
 #include <QDialog>
-
-class QDialogButtonBox;
-class QLabel;
-class QRadioButton;
-class QVBoxLayout;
-
-class Ui_AddToSceneDialog
-{
-public:
-    QVBoxLayout* verticalLayout;
-    QLabel* questionLabel;
-    QRadioButton* addToSceneRadioButton;
-    QRadioButton* createNewSceneRadioButton;
-    QDialogButtonBox* buttonBox;
-
-    void setupUi(QDialog* AddToSceneDialog);
-    // Texts in the translation context "AddToSceneDialog".
-    void retranslateUi(QDialog* AddToSceneDialog);
-};
 
 class AddFilesToSceneDialog : public QDialog, public Ui_AddToSceneDialog
 {

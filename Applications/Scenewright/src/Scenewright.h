@@ -7,7 +7,7 @@
 // open scenes in further viewers beside the first.
 
 #include "QtApplication.h"
-#include "ScenewrightForm.h"
+#include "ui_Scenewright.h"
 
 #include <QPointer>
 #include <QString>

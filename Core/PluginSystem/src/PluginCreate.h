@@ -1,8 +1,15 @@
 #pragma once
-// The body of a plug-in class's factory: creates the object without letting an exception
-// leave the library; null when it cannot be made.
+// The one way a plug-in library registers a plug-in class: its registration record, in one
+// statement, with the factory bound to that record at compile time.
+//
+//     namespace {
+//     const boost::uuids::uuid mineId = {{0x21, 0xaf, ...}};
+//     PluginRegistration registration("Mine", &mineId, &createPlugin<Mine, &registration>, "description",
+//                                     "author", 1, true, 10000, nullptr);
+//     }
 
 #include "Logger.h"
+#include "PluginRegistration.h"
 
 #include <exception>
 #include <new>
@@ -10,10 +17,11 @@
 class IKernel;
 class IPlugin;
 class PluginInstanceInfo;
-class PluginRegistration;
 
-template <class PluginClass>
-IPlugin* createPluginInstance(const PluginRegistration* registration, IKernel* kernel, PluginInstanceInfo* info)
+// The factory of PluginClass: creates the object without letting an exception leave the
+// library; null when it cannot be made.
+template <class PluginClass, const PluginRegistration* registration>
+IPlugin* createPlugin(IKernel* kernel, PluginInstanceInfo* info)
 {
     try {
         PluginClass* plugin = new (std::nothrow) PluginClass(registration, kernel, info);

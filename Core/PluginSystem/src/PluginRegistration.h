@@ -1,15 +1,7 @@
 #pragma once
 // The static record of one plug-in class in its library. Constructing it appends it to the
-// library's registry, which the host merges after loading the library.
-//
-//     namespace {
-//     IPlugin* createMine(IKernel* kernel, PluginInstanceInfo* info);
-//     const boost::uuids::uuid mineId = {{0x21, 0xaf, ...}};
-//     PluginRegistration registration("Mine", &mineId, &createMine, "description", "author",
-//                                     1, true, 10000, nullptr);
-//     IPlugin* createMine(IKernel* kernel, PluginInstanceInfo* info)
-//     { return createPluginInstance<Mine>(&registration, kernel, info); }
-//     }
+// library's registry, which the host merges after loading the library. A plug-in library makes
+// its records with the factory template of PluginCreate.h, one statement per class.
 
 #include <boost/program_options/options_description.hpp>
 #include <boost/uuid/uuid.hpp>

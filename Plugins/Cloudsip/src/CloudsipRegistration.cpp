@@ -2,11 +2,8 @@
 
 #include "Cloudsip.h"
 #include "PluginCreate.h"
-#include "PluginRegistration.h"
 
 namespace {
-
-IPlugin* createCloudsip(IKernel* kernel, PluginInstanceInfo* info);
 
 // 2bf25ea0-9aa6-4d00-878b-c1b76285c42b
 const boost::uuids::uuid cloudsipId = {
@@ -18,11 +15,7 @@ const std::string description = "PLY Loader Plugin";
 const std::string author = "Vyr developers";
 
 // Hint 9999: created before the scene-file reader, so a ".ply" file comes here first.
-PluginRegistration registration(name, &cloudsipId, &createCloudsip, description, author, 1, true, 9999, nullptr);
-
-IPlugin* createCloudsip(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<Cloudsip>(&registration, kernel, info);
-}
+PluginRegistration registration(name, &cloudsipId, &createPlugin<Cloudsip, &registration>, description, author, 1, true,
+                                9999, nullptr);
 
 } // namespace

@@ -3,14 +3,11 @@
 #include "Logger.h"
 #include "OSGSceneFileHandler.h"
 #include "PluginCreate.h"
-#include "PluginRegistration.h"
 #include "SceneFileFilter.h"
 
 #include <exception>
 
 namespace {
-
-IPlugin* createScenedrop(IKernel* kernel, PluginInstanceInfo* info);
 
 // d4411f94-a40a-41af-a2c5-3994a60e11f1
 const boost::uuids::uuid scenedropId = {
@@ -20,12 +17,8 @@ const std::string name = "OSGWriterPlugin";
 const std::string description = "OSGWriter";
 const std::string author = "Vyr developers";
 
-PluginRegistration registration(name, &scenedropId, &createScenedrop, description, author, 1, true, 10000, nullptr);
-
-IPlugin* createScenedrop(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<Scenedrop>(&registration, kernel, info);
-}
+PluginRegistration registration(name, &scenedropId, &createPlugin<Scenedrop, &registration>, description, author, 1,
+                                true, 10000, nullptr);
 
 bool writeScene(OSG::Node* node, const std::string& path)
 {

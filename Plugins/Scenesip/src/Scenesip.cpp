@@ -3,14 +3,11 @@
 #include "Logger.h"
 #include "OSGSceneFileHandler.h"
 #include "PluginCreate.h"
-#include "PluginRegistration.h"
 #include "SceneFileFilter.h"
 
 #include <exception>
 
 namespace {
-
-IPlugin* createScenesip(IKernel* kernel, PluginInstanceInfo* info);
 
 // d4411f94-a40a-44af-a6c5-3994a60e89f1
 const boost::uuids::uuid scenesipId = {
@@ -21,12 +18,8 @@ const std::string description = "OSGLoader";
 const std::string author = "Vyr developers";
 
 // Hint 10000: after the PLY reader, which so takes ".ply" first.
-PluginRegistration registration(name, &scenesipId, &createScenesip, description, author, 1, true, 10000, nullptr);
-
-IPlugin* createScenesip(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<Scenesip>(&registration, kernel, info);
-}
+PluginRegistration registration(name, &scenesipId, &createPlugin<Scenesip, &registration>, description, author, 1, true,
+                                10000, nullptr);
 
 } // namespace
 

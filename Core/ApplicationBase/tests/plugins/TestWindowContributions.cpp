@@ -10,9 +10,8 @@
 #include "IQtInteraction.h"
 #include "Logger.h"
 #include "Plugin.h"
-#include "PluginRegistration.h"
+#include "PluginCreate.h"
 #include "QtInteractionPluginAPI.h"
-#include "TestPluginFactory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -246,10 +245,10 @@ const boost::uuids::uuid contributorId = {
 const boost::uuids::uuid secondContributorId = {
     {0x5c, 0x1e, 0x0a, 0x61, 0x7d, 0x22, 0x4e, 0x0b, 0x9a, 0x11, 0x30, 0x00, 0x00, 0x00, 0x00, 0x02}};
 
-PluginRegistration contributor("TestContributor", &contributorId, &createTestPlugin<TestContributor, &contributor>,
+PluginRegistration contributor("TestContributor", &contributorId, &createPlugin<TestContributor, &contributor>,
                                "Contributes one of each", "tests", 1, true, 50000, nullptr);
 PluginRegistration secondContributor("TestSecondContributor", &secondContributorId,
-                                     &createTestPlugin<TestSecondContributor, &secondContributor>,
+                                     &createPlugin<TestSecondContributor, &secondContributor>,
                                      "Contributes the awkward cases", "tests", 1, true, 60000, nullptr);
 
 } // namespace

@@ -11,9 +11,8 @@
 #include "OSGName.h"
 #include "OSGNode.h"
 #include "Plugin.h"
-#include "PluginRegistration.h"
+#include "PluginCreate.h"
 #include "TestCallRecorder.h"
-#include "TestPluginFactory.h"
 
 #include <QFileInfo>
 #include <QWidget>
@@ -102,11 +101,11 @@ const boost::uuids::uuid navigationId = {
 const boost::uuids::uuid readerId = {
     {0x5c, 0x1e, 0x0a, 0x61, 0x7d, 0x22, 0x4e, 0x0b, 0x9a, 0x11, 0x30, 0x00, 0x00, 0x00, 0x00, 0x03}};
 
-PluginRegistration pickmark("TestPickmark", &pickmarkId, &createTestPlugin<TestPickmark, &pickmark>,
+PluginRegistration pickmark("TestPickmark", &pickmarkId, &createPlugin<TestPickmark, &pickmark>,
                             "Stands in for selection", "tests", 1, true, 1000000, nullptr);
-PluginRegistration navigation("TestNavigation", &navigationId, &createTestPlugin<TestNavigation, &navigation>,
+PluginRegistration navigation("TestNavigation", &navigationId, &createPlugin<TestNavigation, &navigation>,
                               "Stands in for navigation", "tests", 1, false, 1000, nullptr);
-PluginRegistration reader("TestSceneReader", &readerId, &createTestPlugin<TestSceneReader, &reader>,
-                          "Reads test scenes", "tests", 1, true, 9999, nullptr);
+PluginRegistration reader("TestSceneReader", &readerId, &createPlugin<TestSceneReader, &reader>, "Reads test scenes",
+                          "tests", 1, true, 9999, nullptr);
 
 } // namespace

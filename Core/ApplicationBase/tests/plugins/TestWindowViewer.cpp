@@ -9,10 +9,9 @@
 #include "ModelRegistry.h"
 #include "OSGSystemState.h"
 #include "Plugin.h"
-#include "PluginRegistration.h"
+#include "PluginCreate.h"
 #include "QtInteractionPluginAPI.h"
 #include "TestCallRecorder.h"
-#include "TestPluginFactory.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -124,7 +123,7 @@ private:
 const boost::uuids::uuid viewerId = {
     {0x22, 0x3f, 0xb8, 0x51, 0x85, 0x23, 0x11, 0xb1, 0x56, 0x0f, 0x61, 0xc2, 0x46, 0x3f, 0x6d, 0x29}};
 
-PluginRegistration viewer("TestViewer", &viewerId, &createTestPlugin<TestViewer, &viewer>, "Stands in for the viewer",
+PluginRegistration viewer("TestViewer", &viewerId, &createPlugin<TestViewer, &viewer>, "Stands in for the viewer",
                           "tests", 1, true, 100000, nullptr);
 
 } // namespace

@@ -1,8 +1,7 @@
 // A plug-in library built for another plug-in runtime: its entry points report version 2.
 
 #include "Plugin.h"
-#include "PluginRegistration.h"
-#include "TestPluginFactory.h"
+#include "PluginCreate.h"
 
 #include "ITestProbe.h"
 
@@ -15,7 +14,7 @@ public:
 };
 
 const boost::uuids::uuid mismatchId = VYR_TEST_UUID(0xc1);
-PluginRegistration mismatch("Mismatch", &mismatchId, &createTestPlugin<Mismatch, &mismatch>, "mismatch", "tests", 1,
-                            true, 1, nullptr);
+PluginRegistration mismatch("Mismatch", &mismatchId, &createPlugin<Mismatch, &mismatch>, "mismatch", "tests", 1, true,
+                            1, nullptr);
 
 } // namespace

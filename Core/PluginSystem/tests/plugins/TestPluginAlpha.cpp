@@ -6,10 +6,9 @@
 #include "IKernel.h"
 #include "Logger.h"
 #include "Plugin.h"
+#include "PluginCreate.h"
 #include "PluginEntryPoints.h"
-#include "PluginRegistration.h"
 #include "PluginRegistry.h"
-#include "TestPluginFactory.h"
 
 namespace {
 
@@ -49,14 +48,14 @@ const boost::uuids::uuid equalId = VYR_TEST_UUID(0xa3);
 const boost::uuids::uuid manualId = VYR_TEST_UUID(0xa4);
 const boost::uuids::uuid failingId = VYR_TEST_UUID(0xa5);
 
-PluginRegistration probe("AlphaProbe", &probeId, &createTestPlugin<AlphaProbe, &probe>, "probe", "tests", 1, true,
-                         10000, nullptr);
-PluginRegistration early("AlphaEarly", &earlyId, &createTestPlugin<AlphaPlain, &early>, "early", "tests", 1, true, 9999,
+PluginRegistration probe("AlphaProbe", &probeId, &createPlugin<AlphaProbe, &probe>, "probe", "tests", 1, true, 10000,
                          nullptr);
-PluginRegistration equal("AlphaEqual", &equalId, &createTestPlugin<AlphaPlain, &equal>, "equal", "tests", 1, true,
-                         10000, nullptr);
-PluginRegistration manual("AlphaManual", &manualId, &createTestPlugin<AlphaPlain, &manual>, "manual", "tests", 1, false,
-                          10, nullptr);
+PluginRegistration early("AlphaEarly", &earlyId, &createPlugin<AlphaPlain, &early>, "early", "tests", 1, true, 9999,
+                         nullptr);
+PluginRegistration equal("AlphaEqual", &equalId, &createPlugin<AlphaPlain, &equal>, "equal", "tests", 1, true, 10000,
+                         nullptr);
+PluginRegistration manual("AlphaManual", &manualId, &createPlugin<AlphaPlain, &manual>, "manual", "tests", 1, false, 10,
+                          nullptr);
 PluginRegistration failing("AlphaFailing", &failingId, &createFailing, "failing", "tests", 1, true, 20000, nullptr);
 
 } // namespace

@@ -5,8 +5,7 @@
 #include "IKernel.h"
 #include "Logger.h"
 #include "Plugin.h"
-#include "PluginRegistration.h"
-#include "TestPluginFactory.h"
+#include "PluginCreate.h"
 
 #include "ITestProbe.h"
 
@@ -37,6 +36,6 @@ private:
 };
 
 const boost::uuids::uuid betaId = VYR_TEST_UUID(0xb1);
-PluginRegistration beta("Beta", &betaId, &createTestPlugin<Beta, &beta>, "beta", "tests", 1, true, 5, nullptr);
+PluginRegistration beta("Beta", &betaId, &createPlugin<Beta, &beta>, "beta", "tests", 1, true, 5, nullptr);
 
 } // namespace

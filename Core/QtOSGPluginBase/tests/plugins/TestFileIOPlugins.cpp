@@ -5,8 +5,7 @@
 
 #include "IFileIO.h"
 #include "Plugin.h"
-#include "PluginRegistration.h"
-#include "TestPluginFactory.h"
+#include "PluginCreate.h"
 
 #include <stdexcept>
 
@@ -67,11 +66,11 @@ const boost::uuids::uuid earlyId = VYR_FILEIO_TEST_UUID(1);
 const boost::uuids::uuid lateId = VYR_FILEIO_TEST_UUID(2);
 const boost::uuids::uuid writerId = VYR_FILEIO_TEST_UUID(3);
 
-PluginRegistration early("ReaderEarly", &earlyId, &createTestPlugin<TestReader, &early>, "test reader", "tests", 1,
-                         true, 9999, nullptr);
-PluginRegistration late("ReaderLate", &lateId, &createTestPlugin<TestReader, &late>, "test reader", "tests", 1, true,
-                        10000, nullptr);
-PluginRegistration writer("Writer", &writerId, &createTestPlugin<TestWriter, &writer>, "test writer", "tests", 1, true,
+PluginRegistration early("ReaderEarly", &earlyId, &createPlugin<TestReader, &early>, "test reader", "tests", 1, true,
+                         9999, nullptr);
+PluginRegistration late("ReaderLate", &lateId, &createPlugin<TestReader, &late>, "test reader", "tests", 1, true, 10000,
+                        nullptr);
+PluginRegistration writer("Writer", &writerId, &createPlugin<TestWriter, &writer>, "test writer", "tests", 1, true,
                           10000, nullptr);
 
 } // namespace

@@ -5,8 +5,7 @@
 #include "ITestFileIO.h"
 #include "OSGSceneFileHandler.h"
 #include "Plugin.h"
-#include "PluginRegistration.h"
-#include "TestPluginFactory.h"
+#include "PluginCreate.h"
 
 #include <list>
 
@@ -44,9 +43,9 @@ public:
 const boost::uuids::uuid readerId = VYR_FILEIO_TEST_UUID(0x11);
 const boost::uuids::uuid writerId = VYR_FILEIO_TEST_UUID(0x12);
 
-PluginRegistration reader("SceneFileReader", &readerId, &createTestPlugin<SceneFileReader, &reader>, "scene files",
-                          "tests", 1, true, 10000, nullptr);
-PluginRegistration writer("SceneFileWriter", &writerId, &createTestPlugin<SceneFileWriter, &writer>, "scene files",
-                          "tests", 1, true, 10000, nullptr);
+PluginRegistration reader("SceneFileReader", &readerId, &createPlugin<SceneFileReader, &reader>, "scene files", "tests",
+                          1, true, 10000, nullptr);
+PluginRegistration writer("SceneFileWriter", &writerId, &createPlugin<SceneFileWriter, &writer>, "scene files", "tests",
+                          1, true, 10000, nullptr);
 
 } // namespace
