@@ -13,6 +13,26 @@ set(VYR_PLUGIN_DIR ${VYR_ROOT_DIR}/Plugins)
 set(VYR_TEST_PLUGIN_DIR ${VYR_ROOT_DIR}/testplugins)
 
 set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib")
+
+# Unity builds: the sources of each target compile in batches, so the headers they share are
+# parsed, and the inline code they share is compiled, once per batch instead of once per file.
+# Sources of one target therefore share a batch: two of them must not define the same name at
+# file scope (anonymous namespaces and static functions included); a source that cannot share
+# one is marked with set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
+# -DVYR_UNITY_BUILD=OFF compiles file by file (quicker to rebuild after touching one file).
+option(VYR_UNITY_BUILD "Compile the sources of each target in batches" ON)
+set(CMAKE_UNITY_BUILD ${VYR_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+
+# vyr_precompile_headers(<target> <headers...>): precompiles headers that most sources of a
+# large target include (Qt, the scene graph, GoogleTest); -DVYR_PRECOMPILED_HEADERS=OFF leaves
+# them out.
+option(VYR_PRECOMPILED_HEADERS "Precompile the heavy headers of large targets" ON)
+function(vyr_precompile_headers target)
+  if(VYR_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
 set(VYR_XVFB_RUN xvfb-run -a -s "-screen 0 1920x1080x24")
 
 # Static libraries linked into several deliverables: every deliverable gets its own

@@ -3,6 +3,7 @@
 #include "Logger.h"
 #include "OSGGeoProperties.h"
 #include "OSGUMatrixHelpers.h"
+#include "OSGUNodeMaking.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,6 @@ namespace {
 
 constexpr OSG::Real32 pi = 3.1415927f;
 constexpr OSG::Real32 twoPi = 6.2831855f;
-
-OSG::UInt16 clampResolution(OSG::UInt16 requested)
-{
-    return std::min<OSG::UInt16>(std::max<OSG::UInt16>(requested, 4), 64);
-}
 
 // One run of primitives: its type and length.
 struct Primitive
@@ -87,7 +83,7 @@ OSG::GeometryTransitPtr assemble(OSG::GeoVectorProperty* positions, OSG::GeoVect
 
 OSG::GeometryTransitPtr makeIndexedConeGeo(OSG::Real32 height, OSG::Real32 radius, OSG::UInt16 sides, bool bottomCap)
 {
-    const OSG::UInt16 res = clampResolution(sides);
+    const OSG::UInt16 res = NodeMaking::clampResolution(sides);
     const OSG::Real32 rad = std::fabs(radius);
     const OSG::Real32 s = height < 0 ? -1.0f : 1.0f;
     const OSG::Real32 delta = twoPi / res;
@@ -130,7 +126,7 @@ OSG::GeometryTransitPtr makeIndexedConeGeo(OSG::Real32 height, OSG::Real32 radiu
 OSG::GeometryTransitPtr makeIndexedCylinderGeo(OSG::Real32 height, OSG::Real32 radius, OSG::UInt16 sides, bool topCap,
                                                bool bottomCap, bool centred)
 {
-    const OSG::UInt16 res = clampResolution(sides);
+    const OSG::UInt16 res = NodeMaking::clampResolution(sides);
     const OSG::Real32 rad = std::fabs(radius);
     const OSG::Real32 s = height < 0 ? -1.0f : 1.0f;
     const OSG::Vec3f bottom(0, centred ? -height * 0.5f : 0.0f, 0);
@@ -178,8 +174,8 @@ OSG::GeometryTransitPtr makeTorusArcGeo(OSG::Real32 majorRadius, OSG::Real32 tub
     const OSG::Real32 R = std::fabs(majorRadius);
     const OSG::Real32 r = R <= std::fabs(tubeRadius) ? R : std::fabs(tubeRadius);
     const OSG::Real32 phi = std::clamp(angle, 0.0f, twoPi);
-    const OSG::UInt16 a = clampResolution(arcResolution);
-    const OSG::UInt16 b = clampResolution(tubeResolution);
+    const OSG::UInt16 a = NodeMaking::clampResolution(arcResolution);
+    const OSG::UInt16 b = NodeMaking::clampResolution(tubeResolution);
     const OSG::UInt32 segments = static_cast<OSG::UInt32>(phi / twoPi * 2 * a);
 
     OSG::GeoVec3fPropertyRecPtr positions = OSG::GeoVec3fProperty::create();

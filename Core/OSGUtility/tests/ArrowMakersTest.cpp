@@ -20,8 +20,6 @@ using namespace OSGUTest;
 
 namespace {
 
-constexpr float Pi = 3.1415927f;
-
 struct Span
 {
     float low, high;

@@ -24,8 +24,6 @@ using OSGTest::makeUnlitQuad;
 
 namespace {
 
-constexpr float Pi = 3.1415927f;
-
 // A 200 x 200 window whose camera stands at (0, 0, 10) looking down -z with a field of view of 90
 // degrees: in the plane z = 0 a pixel is 0.1 units, pixel (100, 100) looks at the origin, x grows to
 // the right and y upwards (pixel rows count down). The handles hang under `moved`, the transform

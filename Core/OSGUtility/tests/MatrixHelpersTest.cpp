@@ -2,17 +2,15 @@
 
 #include "OSGUMatrixHelpers.h"
 
+#include "GeometryTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
 
-void expectNear(const OSG::Vec3f& actual, const OSG::Vec3f& expected)
-{
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "component " << i;
-}
+using OSGUTest::expectNear;
 
 TEST(MatrixHelpers, TranslationDividedByW)
 {

@@ -15,13 +15,6 @@ using namespace OSGTest;
 namespace
 {
 
-GLint glInt(GLenum what)
-{
-    GLint value = 0;
-    glGetIntegerv(what, &value);
-    return value;
-}
-
 struct BlendState
 {
     GLint srcRGB, dstRGB, srcAlpha, dstAlpha, equationRGB, equationAlpha;

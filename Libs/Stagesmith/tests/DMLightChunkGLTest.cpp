@@ -19,13 +19,6 @@ Vec4f lightVector(GLenum what)
     return Vec4f(v[0], v[1], v[2], v[3]);
 }
 
-GLint glInt(GLenum what)
-{
-    GLint value = 0;
-    glGetIntegerv(what, &value);
-    return value;
-}
-
 class DMLightChunkGLTest : public DrawEnvTest
 {
   protected:

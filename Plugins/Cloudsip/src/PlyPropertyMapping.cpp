@@ -61,7 +61,7 @@ void applyPlyPropertyMapping(OSG::Geometry* geometry, const PlyPropertyMapping& 
         return;
     }
 
-    std::map<std::string, MappedSlot> slots; // ordered by slot name
+    std::map<std::string, MappedSlot> mappedSlots; // ordered by slot name
     for (std::size_t k = 0; k < mapping.size(); ++k) {
         const PlyMappingEntry& entry = mapping[k];
         VLOG_INFO << "[" << entry.property << "] -> [" << entry.slot << "::" << entry.component << "]";
@@ -70,13 +70,13 @@ void applyPlyPropertyMapping(OSG::Geometry* geometry, const PlyPropertyMapping& 
                       << "'; the property " << entry.property << " is not used.";
             continue;
         }
-        MappedSlot& slot = slots[entry.slot];
+        MappedSlot& slot = mappedSlots[entry.slot];
         if (!slot.property)
             slot.property = OSG::GeoVec3fProperty::create();
         slot.entries.push_back(k);
     }
 
-    for (auto& [name, slot] : slots) {
+    for (auto& [name, slot] : mappedSlots) {
         // A slot has three components: more entries would leave no place for the rest.
         if (slot.entries.size() > 3) {
             VLOG_WARN << slot.entries.size() << " properties are mapped to " << name

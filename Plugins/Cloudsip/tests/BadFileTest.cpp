@@ -13,9 +13,6 @@ namespace {
 
 using namespace PlyFiles;
 
-const std::string xyz = "property float x\nproperty float y\nproperty float z\n";
-const std::string indexList = "property list uchar int vertex_indices\n";
-
 class PlyBadFile : public ReaderTest
 {
 protected:

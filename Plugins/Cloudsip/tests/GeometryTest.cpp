@@ -14,8 +14,6 @@ namespace {
 
 using namespace PlyFiles;
 
-const std::string xyz = "property float x\nproperty float y\nproperty float z\n";
-const std::string indexList = "property list uchar int vertex_indices\n";
 const std::string texList = "property list uchar float texcoord\n";
 
 class PlyGeometry : public ReaderTest

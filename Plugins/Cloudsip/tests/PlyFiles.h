@@ -32,6 +32,10 @@ inline std::string ascii(const std::string& headerLines, const std::string& body
     return ply("ascii", headerLines, body);
 }
 
+// Header lines the tests use again and again.
+inline const std::string xyz = "property float x\nproperty float y\nproperty float z\n";
+inline const std::string indexList = "property list uchar int vertex_indices\n";
+
 // The geometry of a node read by the PLY reader, as plain values.
 struct GeometryValues
 {

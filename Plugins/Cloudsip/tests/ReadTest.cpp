@@ -12,8 +12,6 @@ namespace {
 
 using namespace PlyFiles;
 
-const std::string xyz = "property float x\nproperty float y\nproperty float z\n";
-
 class PlyRead : public ReaderTest
 {};
 

@@ -12,6 +12,8 @@
 
 namespace OSGUTest {
 
+constexpr float Pi = 3.1415927f;
+
 // A new node with the core, appended to the parent when one is given, named when a name is given.
 inline OSG::NodeRecPtr nodeWith(OSG::NodeCoreRecPtr core, OSG::Node* parent = nullptr, const char* name = nullptr)
 {

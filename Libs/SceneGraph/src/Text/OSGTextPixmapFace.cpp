@@ -14,9 +14,8 @@
 namespace OSG
 {
 
-namespace
-{
-// One FreeType instance for the process, kept alive by every face that uses it.
+// One FreeType instance for the process, kept alive by every face that uses it. Not in the
+// anonymous namespace: FontData, a member type of the class, holds one.
 struct FreeTypeLibrary
 {
     FT_Library library = nullptr;
@@ -27,6 +26,8 @@ struct FreeTypeLibrary
     }
 };
 
+namespace
+{
 std::shared_ptr<FreeTypeLibrary> freeType()
 {
     static std::shared_ptr<FreeTypeLibrary> instance;

@@ -36,6 +36,14 @@ namespace OSGTest
 
 typedef std::array<OSG::UInt8, 4> RGBA;
 
+// One integer of the current context's state (glGetIntegerv).
+inline GLint glInt(GLenum what)
+{
+    GLint value = 0;
+    glGetIntegerv(what, &value);
+    return value;
+}
+
 // The pixel (x, y) of the bound read frame buffer, bottom-up as OpenGL counts.
 inline RGBA readPixel(int x, int y)
 {
