@@ -23,7 +23,7 @@ namespace
 {
 
 // The standard targets and their slots; user-defined targets follow from slot 4.
-const std::vector<GBufferStandardTarget>& standardTargets()
+const std::vector<GBufferStandardTarget>& lensStandardTargets()
 {
     static const std::vector<GBufferStandardTarget> targets = {
         {"VIEW_SPACE_POSITION", 0}, {"VIEW_SPACE_DEPTH", 1}, {"VIEW_SPACE_NORMAL", 2}, {"COLOR", 3}};
@@ -58,7 +58,7 @@ ColorLensStage::RenderTarget ColorLensStage::RenderTarget::create(const std::str
                                                                   const std::string& formatName, int index)
 {
     const GBufferTargetDescription description =
-        describeGBufferTarget(standardTargets(), FirstUserSlot, name, formatName, index);
+        describeGBufferTarget(lensStandardTargets(), FirstUserSlot, name, formatName, index);
     if(!description.isValid())
         return RenderTarget();
     return RenderTarget(description.kind, description.internalFormat, description.define);

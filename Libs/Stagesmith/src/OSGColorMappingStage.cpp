@@ -122,11 +122,6 @@ TargetTexture makeTargetTexture(UInt32 pixelFormat, Int32 width, Int32 height, b
     return target;
 }
 
-TextureObjChunk* textureOf(const TextureBuffer* buffer)
-{
-    return buffer != nullptr ? buffer->getTexture() : nullptr;
-}
-
 // The colour-mapping and final programs keep exactly one fragment shader: `shader`.
 void useFragmentShader(SimpleSHLChunk* program, ShaderProgram* shader)
 {
