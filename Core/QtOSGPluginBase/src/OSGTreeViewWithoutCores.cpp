@@ -54,14 +54,6 @@ std::string fileNameOf(OSG::Node* node)
     return text && text->isValid() ? (*text)->getValue() : std::string();
 }
 
-std::vector<OSGTreeViewItem*> childItems(QTreeWidgetItem* item)
-{
-    std::vector<OSGTreeViewItem*> children;
-    for (int i = 0; i < item->childCount(); ++i)
-        children.push_back(dynamic_cast<OSGTreeViewItem*>(item->child(i)));
-    return children;
-}
-
 bool isInside(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor)
 {
     for (; item; item = item->parent())

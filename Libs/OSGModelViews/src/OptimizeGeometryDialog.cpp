@@ -7,7 +7,7 @@ double checked(const QAbstractButton* box)
     return box->isChecked() ? 1.0 : 0.0;
 }
 
-double isTrue(const QComboBox* box)
+double trueAsNumber(const QComboBox* box)
 {
     return box->currentText() == QLatin1String("True") ? 1.0 : 0.0;
 }
@@ -48,11 +48,11 @@ std::map<std::string, double> OptimizeGeometryDialog::getOptions() const
     options["createOptimizedPrimitivesCB"] = checked(createOptimizedPrimitivesCB);
     if (createOptimizedPrimitivesCB->isChecked()) {
         options["opIterations"] = iterationsSB->value();
-        options["opCreateStrips"] = isTrue(createStripsCB);
-        options["opCreateFans"] = isTrue(createFansCB);
+        options["opCreateStrips"] = trueAsNumber(createStripsCB);
+        options["opCreateFans"] = trueAsNumber(createFansCB);
         options["opMinFanEdgeCount"] = minFanEdgeCountSB->value();
-        options["opColorCode"] = isTrue(colorCodeCB);
-        options["opStitchStrips"] = isTrue(stitchStripsCB);
+        options["opColorCode"] = trueAsNumber(colorCodeCB);
+        options["opStitchStrips"] = trueAsNumber(stitchStripsCB);
     }
     options["createConvexPrimitivesCB"] = checked(createConvexPrimitivesCB);
     options["createSharedIndexCB"] = checked(createSharedIndexCB);

@@ -34,7 +34,7 @@ namespace OSG
 namespace
 {
 // The fields whose changes the stage collects: its own and the render target of Stage.
-const BitVector CollectedFieldsMask = 0xFC0080;
+const BitVector DeferredCollectedFieldsMask = 0xFC0080;
 // Fields that shape the G-buffer's targets, and those that shape the shading passes.
 const BitVector TargetFieldsMask  = 0xC0000;
 const BitVector ShadingFieldsMask = 0xEC0000;
@@ -546,7 +546,7 @@ Action::ResultE DeferredMappingStage::executeShadingPass(DrawEnv*)
 
 void DeferredMappingStage::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
-    const BitVector changes = whichField & CollectedFieldsMask;
+    const BitVector changes = whichField & DeferredCollectedFieldsMask;
     _changeCache |= changes;
     if((whichField & RenderTargetFieldMask) != 0)
         _sizeChanged = true;
