@@ -21,10 +21,12 @@ trap 'rm -rf "$work"' EXIT
 git clone -q --no-hardlinks "$repo" "$work/clone"
 commit="$(git -C "$work/clone" rev-parse --short HEAD)"
 
-# Children's CPU seconds so far (user, system), from the shell's own accounting of the processes
-# it has waited for: every process below them is counted once it has ended.
+# Children's CPU seconds so far (user, system), from this shell's own accounting of the processes
+# it has waited for: every process below them is counted once it has ended. The builtin runs in
+# this shell (a command substitution would report a subshell's children instead).
 children_cpu() {
-    times | tail -n 1 | awk '{
+    times >"$work/times"
+    tail -n 1 "$work/times" | awk '{
         split($1, u, /m|s/); split($2, s, /m|s/);
         printf "%.1f %.1f\n", u[1] * 60 + u[2], s[1] * 60 + s[2] }'
 }
@@ -42,10 +44,10 @@ print_cpu() {
 run_phase() {
     local label="$1"; shift
     local before after status=0
-    before="$(children_cpu)"
+    children_cpu >"$work/cpu"; before="$(cat "$work/cpu")"
     local start=$SECONDS
     "$@" >"$work/$label.log" 2>&1 || status=$?
-    after="$(children_cpu)"
+    children_cpu >"$work/cpu"; after="$(cat "$work/cpu")"
     print_cpu "$label" "$before" "$after" $((SECONDS - start))
     if [ "$status" -ne 0 ]; then
         echo "  $label failed (status $status); last lines of its log:"
@@ -61,10 +63,11 @@ measure() {
     echo "$name ($commit, $jobs jobs):"
     export BUILD_DIR="$build" JOBS="$jobs"
     local before
-    before="$(children_cpu)"
+    children_cpu >"$work/cpu"; before="$(cat "$work/cpu")"
     run_phase build "$work/clone/scripts/build.sh" || return 1
     (cd "$build" && run_phase tests ctest --parallel "$jobs") || true
-    print_cpu "build and tests" "$before" "$(children_cpu)" ""
+    children_cpu >"$work/cpu"
+    print_cpu "build and tests" "$before" "$(cat "$work/cpu")" ""
 }
 
 "$repo/scripts/deps.sh" >/dev/null
