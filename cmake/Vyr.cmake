@@ -24,15 +24,6 @@ option(VYR_UNITY_BUILD "Compile the sources of each target in batches" ON)
 set(CMAKE_UNITY_BUILD ${VYR_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 
-# vyr_precompile_headers(<target> <headers...>): precompiles headers that most sources of a
-# large target include (Qt, the scene graph, GoogleTest); -DVYR_PRECOMPILED_HEADERS=OFF leaves
-# them out.
-option(VYR_PRECOMPILED_HEADERS "Precompile the heavy headers of large targets" ON)
-function(vyr_precompile_headers target)
-  if(VYR_PRECOMPILED_HEADERS)
-    target_precompile_headers(${target} PRIVATE ${ARGN})
-  endif()
-endfunction()
 set(VYR_XVFB_RUN xvfb-run -a -s "-screen 0 1920x1080x24")
 
 # Static libraries linked into several deliverables: every deliverable gets its own
