@@ -29,7 +29,7 @@
 namespace {
 
 // Half the height of the view at z = 0 (camera at z = 5, 45 degrees).
-const float H = 5.f * std::tan(0.3926991f);
+const float HalfView = 5.f * std::tan(0.3926991f);
 const std::size_t Covered = 32 * 64;
 
 // Draws a frame whenever the default model asks its view to repaint at once.
@@ -55,7 +55,7 @@ class ColorMappingExportGLTest : public OSGTest::RenderFixture
 {
 protected:
     // A kernel loading the given test plug-ins, the default model, and a colour-mapping pipeline
-    // shown in the fixture's viewport, mapping position x from -H to H.
+    // shown in the fixture's viewport, mapping position x from -HalfView to HalfView.
     void start(std::initializer_list<const char*> plugins)
     {
         for (const char* plugin : plugins)
@@ -70,12 +70,13 @@ protected:
 
         scene = OSG::Node::create();
         scene->setCore(OSG::Group::create());
-        scene->addChild(OSGTest::makeUnlitQuad(OSG::Color3f(1.f, 1.f, 1.f), -2.f * H, -2.f * H, 0.f, 2.f * H));
+        scene->addChild(
+            OSGTest::makeUnlitQuad(OSG::Color3f(1.f, 1.f, 1.f), -2.f * HalfView, -2.f * HalfView, 0.f, 2.f * HalfView));
         pipeline.reset(static_cast<RenderPipelineColorMapping*>(
             manager.createRenderPipeline("COLOR_MAPPING", kernel.get(), scene, camera, background)));
         ASSERT_NE(pipeline, nullptr);
         pipeline->selectColorMappedAttribute(0);
-        pipeline->applyColorMappingRange(ColorMappingEvent(-H, H, false, 8, 0));
+        pipeline->applyColorMappingRange(ColorMappingEvent(-HalfView, HalfView, false, 8, 0));
         pipeline->applyColorMap(ColorMappingEvent(8));
         viewport->setRoot(pipeline->getRoot());
         viewport->setTravMask(pipeline->getTraversalMask());
@@ -137,16 +138,17 @@ TEST_F(ColorMappingExportGLTest, TheStreamSendsOneRecordPerCoveredPixelWithPosit
         std::memcpy(values, payload.data() + record * 24, sizeof(values));
         ASSERT_LT(values[0], 0.f) << record << ": only the left half is covered";
         ASSERT_NEAR(values[2], 0.f, 1e-4f);
-        // Map 8 runs blue - green - red over -H..H; the left half is blue to green.
-        const float t = (values[0] + H) / (2.f * H);
+        // Map 8 runs blue - green - red over -HalfView..HalfView; the left half is blue to green.
+        const float t = (values[0] + HalfView) / (2.f * HalfView);
         ASSERT_NEAR(values[3], 0.f, 0.02f) << record;
         ASSERT_NEAR(values[4], 2.f * t, 0.05f) << record;
         ASSERT_NEAR(values[5], 1.f - 2.f * t, 0.05f) << record;
     }
     float first[3];
     std::memcpy(first, payload.data(), sizeof(first));
-    EXPECT_NEAR(first[0], -H + H / 64.f * 2.f * 0.5f, 1e-3f) << "pixels in the image's order, bottom left first";
-    EXPECT_NEAR(first[1], -H + H / 64.f * 2.f * 0.5f, 1e-3f);
+    EXPECT_NEAR(first[0], -HalfView + HalfView / 64.f * 2.f * 0.5f, 1e-3f)
+        << "pixels in the image's order, bottom left first";
+    EXPECT_NEAR(first[1], -HalfView + HalfView / 64.f * 2.f * 0.5f, 1e-3f);
 }
 
 TEST_F(ColorMappingExportGLTest, AnEmptyViewSendsAnEmptyPayload)

@@ -211,8 +211,10 @@ TEST_F(AutoSplatsStageGLTest, TheFrameHasOnePartitionPerScheduledPass)
         EXPECT_EQ(data()->getCurrentIteration(), 0);
         EXPECT_EQ(data()->getActivePointSetPass(), row.culling ? 3 : 2);
         if(row.iterations > 0)
+        {
             EXPECT_EQ(uniformValue(program(AutoSplatsPasses::Distribution), "uCurrentIteration"),
                       static_cast<float>(row.iterations - 1));
+        }
     }
 }
 

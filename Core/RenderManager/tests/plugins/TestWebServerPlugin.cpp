@@ -5,8 +5,7 @@
 
 #include "IWebServerPlugin.h"
 #include "Plugin.h"
-#include "PluginRegistration.h"
-#include "TestPluginFactory.h"
+#include "PluginCreate.h"
 
 namespace {
 
@@ -29,9 +28,9 @@ public:
 
 const boost::uuids::uuid otherId = {{0x5a, 0x50, 0x37, 0x1d, 0, 0, 0x40, 0, 0x80, 0, 0, 0, 0, 0, 0, 0x01}};
 
-PluginRegistration server("TestWebServer", &webServerPluginClassId(), &createTestPlugin<TestWebServer, &server>,
+PluginRegistration server("TestWebServer", &webServerPluginClassId(), &createPlugin<TestWebServer, &server>,
                           "web server of the tests", "tests", 1, false, 10000, nullptr);
-PluginRegistration other("NoWebServer", &otherId, &createTestPlugin<NoWebServer, &other>, "no web server", "tests", 1,
-                         true, 10000, nullptr);
+PluginRegistration other("NoWebServer", &otherId, &createPlugin<NoWebServer, &other>, "no web server", "tests", 1, true,
+                         10000, nullptr);
 
 } // namespace

@@ -2,8 +2,7 @@
 // one perspective camera: enough for requests that reach the default viewer's camera.
 
 #include "Plugin.h"
-#include "PluginRegistration.h"
-#include "TestPluginFactory.h"
+#include "PluginCreate.h"
 #include "ViewerStubs.h"
 
 #include "OSGPerspectiveCamera.h"
@@ -34,7 +33,7 @@ private:
 const boost::uuids::uuid viewerId = {
     {0x22, 0x3f, 0xb8, 0x51, 0x85, 0x23, 0x11, 0xb1, 0x56, 0x0f, 0x61, 0xc2, 0x46, 0x3f, 0x6d, 0x29}};
 
-PluginRegistration viewer("TestCameraViewer", &viewerId, &createTestPlugin<TestCameraViewer, &viewer>,
+PluginRegistration viewer("TestCameraViewer", &viewerId, &createPlugin<TestCameraViewer, &viewer>,
                           "Stands in for the viewer with a camera", "tests", 1, true, 100000, nullptr);
 
 } // namespace

@@ -150,7 +150,12 @@ TEST_F(TreeViewMainWidgetTest, EveryCommandEntryReachesTheModel)
         {{"Group", "Group under Transform Node"}, "Reparent Node", 2, nullptr},
         {{"Optimize", "Flush Material Groups of Scene"}, "Flush Scene Material Groups", 1, nullptr},
         {{"Optimize", "Flush Material Groups of Subtree"}, "Flush Scene Material Groups", 1, nullptr},
-        {{"Optimize", "Optimize geometry..."}, "Optimize Geometry", 1, [](FakeDialogs& d) { d.optimize = {{true}}; }},
+        {{"Optimize", "Optimize geometry..."},
+         "Optimize Geometry",
+         1,
+         [](FakeDialogs& d) {
+             d.optimize = {{true, {}}};
+         }},
         {{"Create simple geometry", "Plane"},
          "Create Simple Plane",
          1,
