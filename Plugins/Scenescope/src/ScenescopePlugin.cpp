@@ -1,13 +1,10 @@
 // The viewer plug-in library: one registration, the class Scenescope, with the viewer's options.
 
 #include "PluginCreate.h"
-#include "PluginRegistration.h"
 #include "Scenescope.h"
 #include "ViewerOptions.h"
 
 namespace {
-
-IPlugin* createScenescope(IKernel* kernel, PluginInstanceInfo* info);
 
 // 223fb851-8523-11b1-560f-61c2463f6d29
 const boost::uuids::uuid scenescopeId = {
@@ -16,12 +13,7 @@ const boost::uuids::uuid scenescopeId = {
 boost::program_options::options_description viewerOptions(viewerOptionsCaption);
 [[maybe_unused]] const bool viewerOptionsMade = (createViewerOptions(viewerOptions), true);
 
-PluginRegistration registration("Scenescope", &scenescopeId, &createScenescope, "OpenSG Scene Viewer Plugin",
-                                "Vyr developers", 1, true, 100000, &viewerOptions);
-
-IPlugin* createScenescope(IKernel* kernel, PluginInstanceInfo* info)
-{
-    return createPluginInstance<Scenescope>(&registration, kernel, info);
-}
+PluginRegistration registration("Scenescope", &scenescopeId, &createPlugin<Scenescope, &registration>,
+                                "OpenSG Scene Viewer Plugin", "Vyr developers", 1, true, 100000, &viewerOptions);
 
 } // namespace
