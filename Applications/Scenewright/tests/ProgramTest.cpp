@@ -253,8 +253,9 @@ TEST_F(Program, TheViewerShowsALoadedPointCloudFileAndMeshFile)
         const QColor beside = view.pixelColor(view.width() / 40, view.height() / 2);
         EXPECT_GT(std::abs(centre.red() - beside.red()) + std::abs(centre.green() - beside.green()), 20)
             << model << ": centre " << centre.name().toStdString() << ", beside " << beside.name().toStdString();
-        if (model == ply)
+        if (model == ply) {
             EXPECT_GT(centre.red(), centre.green() + 100) << centre.name().toStdString();
+        }
     }
 }
 

@@ -22,7 +22,7 @@ const char* const boxesGroupName = "SELECTED_NODES_BBOXES";
 const char* const overlayGroupName = "SELECTED_NODES_OVERLAY";
 
 template <class Core>
-OSG::NodeTransitPtr makeNode(const Core& core)
+OSG::NodeTransitPtr makeOverlayNode(const Core& core)
 {
     OSG::NodeTransitPtr node = OSG::Node::create();
     node->setCore(core);
@@ -98,7 +98,7 @@ OSG::NodeTransitPtr OSGRenderView::makeBoundingBoxNode(OSG::Node* node)
     geometry->setPositions(positions);
     geometry->setIndices(indices);
     geometry->setMaterial(m_highlightMaterial);
-    OSG::NodeRecPtr box = makeNode(geometry);
+    OSG::NodeRecPtr box = makeOverlayNode(geometry);
     OSG::setName(box, "SELECTED_NODE_BBOX");
     return OSG::NodeTransitPtr(box);
 }
@@ -111,7 +111,7 @@ void OSGRenderView::showSelectedNodesBoundingBoxes()
     hideSelectedNodesBoundingBoxes();
     if (m_selection.empty())
         return;
-    OSG::NodeRecPtr group = makeNode(OSG::Group::create());
+    OSG::NodeRecPtr group = makeOverlayNode(OSG::Group::create());
     group->setTravMask(HighlightMask);
     OSG::setName(group, boxesGroupName);
     tools->addChild(group);
@@ -142,7 +142,7 @@ void OSGRenderView::showSelectedNodesOverlay()
     hideSelectedNodesOverlay();
     OSG::MaterialGroupRecPtr materialGroup = OSG::MaterialGroup::create();
     materialGroup->setMaterial(m_overlayMaterial);
-    OSG::NodeRecPtr group = makeNode(materialGroup);
+    OSG::NodeRecPtr group = makeOverlayNode(materialGroup);
     group->setTravMask(HighlightMask);
     OSG::setName(group, overlayGroupName);
     tools->addChild(group);
@@ -156,10 +156,10 @@ void OSGRenderView::showSelectedNodesOverlay()
             continue;
         OSG::TransformRecPtr transform = OSG::Transform::create();
         transform->setMatrix(node->getToWorld());
-        OSG::NodeRecPtr placed = makeNode(transform);
+        OSG::NodeRecPtr placed = makeOverlayNode(transform);
         OSG::VisitSubTreeRecPtr visit = OSG::VisitSubTree::create();
         visit->setSubTreeRoot(node);
-        placed->addChild(makeNode(visit));
+        placed->addChild(makeOverlayNode(visit));
         group->addChild(placed);
     }
     OSG::commitChanges();
