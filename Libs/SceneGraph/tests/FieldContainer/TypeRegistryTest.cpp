@@ -217,11 +217,13 @@ TEST(TypeRegistry, ASecondTypeOfTheSameNameIsRefused)
     EXPECT_NE(log.pieces().front().find("\"Group\""), std::string::npos);
 }
 
+// KindsTestContainer's initMethod records the phases; it runs for its own type and, passed
+// on by the generated initMethod, for KindsTestChild's, which has none of its own.
 TEST(TypeRegistry, InitMethodsRanOncePerPhaseInOrder)
 {
-    ASSERT_GE(KindsTestContainer::_initPhases.size(), 3u);
-    EXPECT_EQ(std::vector<UInt32>(KindsTestContainer::_initPhases.begin(), KindsTestContainer::_initPhases.begin() + 3),
-              (std::vector<UInt32>{0, 1, 2}));
+    ASSERT_GE(KindsTestContainer::_initPhases.size(), 6u);
+    EXPECT_EQ(std::vector<UInt32>(KindsTestContainer::_initPhases.begin(), KindsTestContainer::_initPhases.begin() + 6),
+              (std::vector<UInt32>{0, 0, 1, 1, 2, 2}));
     EXPECT_EQ(static_cast<UInt32>(TypeBase::FactoryPost), 2u);
 }
 
@@ -239,7 +241,7 @@ TEST(TypeRegistry, ExitReleasesPrototypesAndInitBuildsThemAgain)
     EXPECT_EQ(GlobalSystemState, Running);
     EXPECT_NE(Group::getClassType().getPrototype(), nullptr);
     EXPECT_TRUE(Group::create());
-    EXPECT_EQ(KindsTestContainer::_initPhases.size(), phasesBefore + 3);
+    EXPECT_EQ(KindsTestContainer::_initPhases.size(), phasesBefore + 6);
 }
 
 } // namespace

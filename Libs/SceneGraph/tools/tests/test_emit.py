@@ -117,6 +117,18 @@ class BaseHeader(Emits):
         for words in ("setOwner", "pushToOwner", "editMFOwner", "getAttachments("):
             self.assertNoLine(text, words)
 
+    def test_pass_through_members_for_the_hand_written_class_to_override(self):
+        for attrs in ({}, {"parent": "", "structure": "abstract"}):
+            with self.subTest(attrs=attrs):
+                text = emit.base_h(probe(**attrs))
+                self.assertInOrder(text, [
+                    "public:",
+                    "virtual void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;",
+                    "virtual void dump   (UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;",
+                    "static void initMethod(InitPhase ePhase);",
+                    "protected:",
+                ])
+
     def test_abstract_types_have_no_creation(self):
         text = emit.base_h(probe(structure="abstract"))
         for words in ("create", "shallowCopy"):
@@ -144,6 +156,21 @@ class BaseSource(Emits):
         ])
         self.assertNoLine(text, "MFWeakProbePtrType(")
         self.assertNoLine(text, "createProbePrototype")
+
+    def test_pass_through_members_call_the_parent_class(self):
+        text = emit.base_cpp(probe(parentClass="StageParent"))
+        self.assertInOrder(text, [
+            "void ProbeBase::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)",
+            "Inherited::changed(whichField, origin, details);",
+            "void ProbeBase::dump(UInt32 uiIndent, const BitVector bvFlags) const",
+            "Inherited::dump(uiIndent, bvFlags);",
+            "void ProbeBase::initMethod(InitPhase ePhase)",
+            "Inherited::initMethod(ePhase);",
+        ])
+        # The type object names the hand-written class's initMethod, which is the
+        # generated one unless the class declares its own.
+        self.assertIn("&Probe::initMethod,", lines(text))
+        self.assertIn("typedef StageParent Inherited;", lines(emit.base_h(probe(parentClass="StageParent"))))
 
     def test_both_cardinalities_register_multi_fields_first(self):
         text = emit.base_cpp(parse(description()))
