@@ -249,16 +249,6 @@ bool BlendSeparateChunk::operator!=(const StateChunk& other) const
     return !(*this == other);
 }
 
-void BlendSeparateChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void BlendSeparateChunk::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump BlendSeparateChunk NI" << std::endl;
-}
-
 void BlendSeparateChunk::initMethod(InitPhase ePhase)
 {
     Inherited::initMethod(ePhase);

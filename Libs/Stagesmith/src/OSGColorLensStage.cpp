@@ -390,11 +390,6 @@ void ColorLensStage::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVec
     Inherited::changed(whichField, origin, details);
 }
 
-void ColorLensStage::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump ColorLensStage NI" << std::endl;
-}
-
 void ColorLensStage::initMethod(InitPhase ePhase)
 {
     Inherited::initMethod(ePhase);

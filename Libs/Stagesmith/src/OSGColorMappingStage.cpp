@@ -726,11 +726,6 @@ void ColorMappingStage::changed(ConstFieldMaskArg whichField, UInt32 origin, Bit
     Inherited::changed(whichField, origin, details);
 }
 
-void ColorMappingStage::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump ColorMappingStage NI" << std::endl;
-}
-
 void ColorMappingStage::initMethod(InitPhase ePhase)
 {
     Inherited::initMethod(ePhase);

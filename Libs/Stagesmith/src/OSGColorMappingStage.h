@@ -66,7 +66,6 @@ class OSG_STAGESMITH_DLLMAPPING ColorMappingStage : public ColorMappingStageBase
     // the attribute or the component); other changes reach each viewport's stage data at
     // its next traversal.
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
 
     static void initMethod(InitPhase ePhase);
 

@@ -32,11 +32,6 @@ class OSG_STAGESMITH_DLLMAPPING ColorMappingStageData : public ColorMappingStage
     SimpleSHLChunk* getComposeProgram() const { return _composeProgram; }
     BlendChunk*     getBlendChunk() const { return _blendChunk; }
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class ColorMappingStageDataBase;

@@ -2,7 +2,6 @@
 
 #include "OSGDrawEnv.h"
 #include "OSGGL.h"
-#include "OSGLog.h"
 #include "OSGNode.h"
 
 namespace OSG
@@ -139,21 +138,6 @@ bool DMLightChunk::operator==(const StateChunk& other) const
 bool DMLightChunk::operator!=(const StateChunk& other) const
 {
     return !(*this == other);
-}
-
-void DMLightChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void DMLightChunk::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump DMLightChunk NI" << std::endl;
-}
-
-void DMLightChunk::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

@@ -30,11 +30,6 @@ class OSG_STAGESMITH_DLLMAPPING DMLightChunk : public DMLightChunkBase
     bool operator==(const StateChunk& other) const override;
     bool operator!=(const StateChunk& other) const override;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class DMLightChunkBase;

@@ -13,11 +13,6 @@ class OSG_STAGESMITH_DLLMAPPING FilenameAttachment : public FilenameAttachmentBa
   public:
     typedef FilenameAttachmentBase Inherited;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class FilenameAttachmentBase;

@@ -59,16 +59,6 @@ Action::ResultE ForwardStage::renderLeave(Action*)
     return Action::Skip;
 }
 
-void ForwardStage::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void ForwardStage::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump ForwardStage NI" << std::endl;
-}
-
 void ForwardStage::initMethod(InitPhase ePhase)
 {
     Inherited::initMethod(ePhase);

@@ -20,9 +20,6 @@ class OSG_STAGESMITH_DLLMAPPING ForwardStage : public ForwardStageBase
     Action::ResultE renderEnter(Action* action);
     Action::ResultE renderLeave(Action* action);
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
     static void initMethod(InitPhase ePhase);
 
   protected:

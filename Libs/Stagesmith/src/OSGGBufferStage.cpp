@@ -413,11 +413,6 @@ void GBufferStage::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVecto
     Inherited::changed(whichField, origin, details);
 }
 
-void GBufferStage::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump GBufferStage NI" << std::endl;
-}
-
 void GBufferStage::initMethod(InitPhase ePhase)
 {
     Inherited::initMethod(ePhase);

@@ -1,7 +1,6 @@
 #include "OSGGBufferStageRenderTarget.h"
 
 #include "OSGGBufferTargets.h"
-#include "OSGLog.h"
 
 namespace OSG
 {
@@ -62,21 +61,6 @@ bool GBufferStageRenderTarget::isValid() const
 bool GBufferStageRenderTarget::operator==(const GBufferStageRenderTarget& other) const
 {
     return getRenderTargetType() == other.getRenderTargetType();
-}
-
-void GBufferStageRenderTarget::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void GBufferStageRenderTarget::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump GBufferStageRenderTarget NI" << std::endl;
-}
-
-void GBufferStageRenderTarget::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

@@ -40,11 +40,6 @@ class OSG_STAGESMITH_DLLMAPPING GBufferStageRenderTarget : public GBufferStageRe
     // The same kind; format, define and read-back wish are not compared.
     bool operator==(const GBufferStageRenderTarget& other) const;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class GBufferStageRenderTargetBase;

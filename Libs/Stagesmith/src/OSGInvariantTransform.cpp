@@ -298,16 +298,6 @@ void InvariantTransform::adjustNodeVolume(const Node* node, Volume& volume)
     volume.transform(scaleMatrix(getScale(node)));
 }
 
-void InvariantTransform::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void InvariantTransform::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump InvariantTransform NI" << std::endl;
-}
-
 void InvariantTransform::initMethod(InitPhase ePhase)
 {
     Inherited::initMethod(ePhase);

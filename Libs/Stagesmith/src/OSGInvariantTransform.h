@@ -39,9 +39,6 @@ class OSG_STAGESMITH_DLLMAPPING InvariantTransform : public InvariantTransformBa
     // The scale used for `node` (1 before its first render).
     Real32 getScale(const Node* node) const;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
     static void initMethod(InitPhase ePhase);
 
   protected:

@@ -52,11 +52,6 @@ Action::ResultE LastVisibleTimeTrackingGroup::renderLeave(Action*)
     return Action::Continue;
 }
 
-void LastVisibleTimeTrackingGroup::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
 void LastVisibleTimeTrackingGroup::dump(UInt32 uiIndent, const BitVector bvFlags) const
 {
     Inherited::dump(uiIndent, bvFlags);

@@ -2,7 +2,6 @@
 
 #include "OSGCamera.h"
 #include "OSGFrameBufferObject.h"
-#include "OSGLog.h"
 #include "OSGRenderAction.h"
 #include "OSGStagePartitionSetup.h"
 #include "OSGStageRenderCallbacks.h"
@@ -63,16 +62,6 @@ Action::ResultE TestingStage::renderLeave(Action* action)
     if(RenderAction* ra = dynamic_cast<RenderAction*>(action))
         popPartition(ra);
     return Action::Continue;
-}
-
-void TestingStage::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void TestingStage::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump TestingStage NI" << std::endl;
 }
 
 void TestingStage::initMethod(InitPhase ePhase)

@@ -9,9 +9,4 @@ Drawable::Drawable(const Drawable& source) : Inherited(source) {}
 
 Drawable::~Drawable() = default;
 
-void Drawable::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

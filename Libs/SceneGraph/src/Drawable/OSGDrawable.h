@@ -20,8 +20,6 @@ class OSG_SYSTEM_DLLMAPPING Drawable : public DrawableBase
     static StatElemDesc<StatIntElem> statNVertices;
     static StatElemDesc<StatIntElem> statNDrawables;
 
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class DrawableBase;

@@ -9,9 +9,4 @@ GeoIntegralProperty::GeoIntegralProperty(const GeoIntegralProperty& source) : In
 
 GeoIntegralProperty::~GeoIntegralProperty() = default;
 
-void GeoIntegralProperty::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

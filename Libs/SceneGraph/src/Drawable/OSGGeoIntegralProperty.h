@@ -37,8 +37,6 @@ class OSG_SYSTEM_DLLMAPPING GeoIntegralProperty : public GeoIntegralPropertyBase
     // A copy holding the same values (no geometry uses it yet).
     GeoIntegralPropertyTransitPtr clone() const { return dynamic_pointer_cast<GeoIntegralProperty>(shallowCopy()); }
 
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class GeoIntegralPropertyBase;

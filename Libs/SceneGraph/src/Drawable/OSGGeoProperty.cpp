@@ -28,20 +28,10 @@ void GeoProperty::onFieldsEdited(ConstFieldMaskArg whichField)
     }
 }
 
-void GeoProperty::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
 void GeoProperty::dump(UInt32 uiIndent, const BitVector) const
 {
     SLOG << std::string(uiIndent, ' ') << getType().getName() << " " << size() << " values of " << getDimension()
          << " components" << std::endl;
-}
-
-void GeoProperty::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

@@ -24,10 +24,7 @@ class OSG_SYSTEM_DLLMAPPING GeoProperty : public GeoPropertyBase
     virtual void  resize(SizeT newSize)  = 0;
     virtual void  reserve(SizeT newSize) = 0;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
     void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
 
   protected:
     friend class FieldContainer;

@@ -9,9 +9,4 @@ GeoVectorProperty::GeoVectorProperty(const GeoVectorProperty& source) : Inherite
 
 GeoVectorProperty::~GeoVectorProperty() = default;
 
-void GeoVectorProperty::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -67,8 +67,6 @@ class OSG_SYSTEM_DLLMAPPING GeoVectorProperty : public GeoVectorPropertyBase
     // A copy holding the same values (no geometry uses it yet).
     GeoVectorPropertyTransitPtr clone() const { return dynamic_pointer_cast<GeoVectorProperty>(shallowCopy()); }
 
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class GeoVectorPropertyBase;

@@ -134,11 +134,6 @@ void Geometry::onFieldsEdited(ConstFieldMaskArg whichField)
         geometryGLChanged(this);
 }
 
-void Geometry::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
 void Geometry::dump(UInt32 uiIndent, const BitVector) const
 {
     const std::string indent(uiIndent, ' ');
@@ -152,11 +147,6 @@ void Geometry::dump(UInt32 uiIndent, const BitVector) const
         SLOG << indent << "  slot " << slot << ": " << _mfProperties[slot]->getType().getName() << " "
              << _mfProperties[slot]->size() << " values" << std::endl;
     }
-}
-
-void Geometry::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

@@ -98,10 +98,7 @@ class OSG_SYSTEM_DLLMAPPING Geometry : public GeometryBase
     // edit of the field holding it (types, lengths, properties or propIndices).
     void propertyEdited(UInt16 fieldId);
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
     void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
 
   protected:
     friend class FieldContainer;

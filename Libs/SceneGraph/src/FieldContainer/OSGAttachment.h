@@ -11,10 +11,6 @@ class OSG_SYSTEM_DLLMAPPING Attachment : public AttachmentBase
   public:
     typedef AttachmentBase Inherited;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class AttachmentBase;

@@ -50,14 +50,4 @@ Attachment* AttachmentContainer::findAttachment(const FieldContainerType& type, 
     return findAttachment(type.getGroupId(), binding);
 }
 
-void AttachmentContainer::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void AttachmentContainer::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

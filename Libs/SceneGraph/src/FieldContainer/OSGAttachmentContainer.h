@@ -21,10 +21,6 @@ class OSG_SYSTEM_DLLMAPPING AttachmentContainer : public AttachmentContainerBase
     Attachment* findAttachment(UInt32 groupId, UInt16 binding = 0) const;
     Attachment* findAttachment(const FieldContainerType& type, UInt16 binding = 0) const;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class AttachmentContainerBase;

@@ -67,11 +67,6 @@ void FieldContainer::callChangedFunctors(ConstFieldMaskArg whichField)
     }
 }
 
-void FieldContainer::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
 void FieldContainer::dump(UInt32, const BitVector) const
 {
     SLOG << "Dump " << getType().getName() << " NI" << std::endl;

@@ -1,5 +1,6 @@
 // The base class of every field container: creation steps shared by the generated
-// creation family, changed callbacks, and the default change reaction (none).
+// creation family, changed callbacks and the default dump. The default change reaction
+// (none) is the reflexive container's.
 #pragma once
 
 #include "OSGFieldContainerBase.h"
@@ -22,7 +23,6 @@ class OSG_SYSTEM_DLLMAPPING FieldContainer : public FieldContainerBase
     void clearChangedFunctors();
 
     void callChangedFunctors(ConstFieldMaskArg whichField) override;
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
     void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
 
     static void initMethod(InitPhase ePhase);

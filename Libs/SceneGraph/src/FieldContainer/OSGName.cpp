@@ -9,16 +9,6 @@ Name::Name(const Name& source) : Inherited(source) {}
 
 Name::~Name() = default;
 
-void Name::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void Name::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 namespace
 {
 Name* findName(AttachmentContainer* container)

@@ -15,10 +15,6 @@ class OSG_SYSTEM_DLLMAPPING Name : public NameBase
   public:
     typedef NameBase Inherited;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class NameBase;

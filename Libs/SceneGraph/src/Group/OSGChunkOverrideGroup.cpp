@@ -32,14 +32,4 @@ Int32 ChunkOverrideGroup::getSlot(UInt32 index) const
     return ChunkSlotList::slotOf(_mfSlots, index);
 }
 
-void ChunkOverrideGroup::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void ChunkOverrideGroup::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

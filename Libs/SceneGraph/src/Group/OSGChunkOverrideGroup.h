@@ -21,10 +21,6 @@ class OSG_SYSTEM_DLLMAPPING ChunkOverrideGroup : public ChunkOverrideGroupBase
     StateChunk* getChunk(UInt32 index) const { return _mfChunks.at(index); }
     Int32       getSlot(UInt32 index) const;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class ChunkOverrideGroupBase;

@@ -61,9 +61,4 @@ void ComponentTransform::changed(ConstFieldMaskArg whichField, UInt32 origin, Bi
     Inherited::changed(whichField, origin, details);
 }
 
-void ComponentTransform::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -24,8 +24,6 @@ class OSG_SYSTEM_DLLMAPPING ComponentTransform : public ComponentTransformBase
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
 
-    static void initMethod(InitPhase ePhase);
-
     // The masks of the component fields.
     static constexpr BitVector ComponentsMask =
         CenterFieldMask | RotationFieldMask | ScaleFieldMask | ScaleOrientationFieldMask | TranslationFieldMask;

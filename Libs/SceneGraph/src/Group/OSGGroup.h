@@ -11,11 +11,6 @@ class OSG_SYSTEM_DLLMAPPING Group : public GroupBase
   public:
     typedef GroupBase Inherited;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class GroupBase;

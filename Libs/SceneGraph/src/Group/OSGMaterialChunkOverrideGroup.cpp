@@ -9,14 +9,4 @@ MaterialChunkOverrideGroup::MaterialChunkOverrideGroup(const MaterialChunkOverri
 
 MaterialChunkOverrideGroup::~MaterialChunkOverrideGroup() = default;
 
-void MaterialChunkOverrideGroup::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void MaterialChunkOverrideGroup::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -13,10 +13,6 @@ class OSG_SYSTEM_DLLMAPPING MaterialChunkOverrideGroup : public MaterialChunkOve
   public:
     typedef MaterialChunkOverrideGroupBase Inherited;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class MaterialChunkOverrideGroupBase;

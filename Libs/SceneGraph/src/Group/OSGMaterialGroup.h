@@ -13,10 +13,6 @@ class OSG_SYSTEM_DLLMAPPING MaterialGroup : public MaterialGroupBase
   public:
     typedef MaterialGroupBase Inherited;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class MaterialGroupBase;

@@ -201,11 +201,6 @@ void Node::onFieldsEdited(ConstFieldMaskArg whichField)
         invalidateVolume();
 }
 
-void Node::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
 void Node::dump(UInt32 uiIndent, const BitVector bvFlags) const
 {
     std::string  indent(uiIndent, ' ');
@@ -218,11 +213,6 @@ void Node::dump(UInt32 uiIndent, const BitVector bvFlags) const
         if(Node* child = getChild(i))
             child->dump(uiIndent + 2, bvFlags);
     }
-}
-
-void Node::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

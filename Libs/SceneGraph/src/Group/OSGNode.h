@@ -58,10 +58,7 @@ class OSG_SYSTEM_DLLMAPPING Node : public NodeBase
     // Invalidates this node's volume and its ancestors'.
     void invalidateVolume();
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
     void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
 
   protected:
     friend class FieldContainer;

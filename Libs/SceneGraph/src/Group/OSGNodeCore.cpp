@@ -1,6 +1,5 @@
 #include "OSGNodeCore.h"
 
-#include "OSGLog.h"
 #include "OSGNode.h"
 
 namespace OSG
@@ -50,21 +49,6 @@ void NodeCore::onFieldsEdited(ConstFieldMaskArg whichField)
 Node* NodeCore::getParentNode(UInt32 index) const
 {
     return index < _mfParents.size() ? dynamic_cast<Node*>(_mfParents[index]) : nullptr;
-}
-
-void NodeCore::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void NodeCore::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump " << getType().getName() << " NI" << std::endl;
-}
-
-void NodeCore::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

@@ -35,11 +35,6 @@ class OSG_SYSTEM_DLLMAPPING NodeCore : public NodeCoreBase
     UInt32 getNParents() const { return static_cast<UInt32>(_mfParents.size()); }
     Node*  getParentNode(UInt32 index) const;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class NodeCoreBase;

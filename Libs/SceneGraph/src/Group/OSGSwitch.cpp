@@ -15,14 +15,4 @@ bool Switch::isChildInVolume(UInt32 index) const
     return choice == ALL || (choice >= 0 && static_cast<UInt32>(choice) == index);
 }
 
-void Switch::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void Switch::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -18,10 +18,6 @@ class OSG_SYSTEM_DLLMAPPING Switch : public SwitchBase
     // Whether child `index` is shown with the current choice.
     bool isChildInVolume(UInt32 index) const override;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class SwitchBase;

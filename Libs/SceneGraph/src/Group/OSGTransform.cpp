@@ -1,6 +1,5 @@
 #include "OSGTransform.h"
 
-#include "OSGLog.h"
 #include "OSGVolume.h"
 
 namespace OSG
@@ -20,21 +19,6 @@ void Transform::accumulateMatrix(Matrix& result)
 void Transform::adjustVolume(Volume& volume)
 {
     volume.transform(getMatrix());
-}
-
-void Transform::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void Transform::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump Transform NI" << std::endl;
-}
-
-void Transform::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

@@ -44,14 +44,4 @@ void VisitSubTree::adjustVolume(Volume& volume)
     _bInVolume = false;
 }
 
-void VisitSubTree::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void VisitSubTree::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -32,10 +32,6 @@ class OSG_SYSTEM_DLLMAPPING VisitSubTree : public VisitSubTreeBase
     // Adds the subtree root's volume (in its parent's frame, as the root is drawn here).
     void adjustVolume(Volume& volume) override;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class VisitSubTreeBase;

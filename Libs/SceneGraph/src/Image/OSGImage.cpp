@@ -291,14 +291,4 @@ void Image::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector detai
     imageGLChanged(this);
 }
 
-void Image::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump Image NI" << std::endl;
-}
-
-void Image::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

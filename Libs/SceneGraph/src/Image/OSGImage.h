@@ -104,9 +104,6 @@ class OSG_SYSTEM_DLLMAPPING Image : public ImageBase
     bool write(const Char8* fileName);
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
 
   protected:
     friend class FieldContainer;

@@ -1,7 +1,6 @@
 #include "OSGFrameBufferAttachment.h"
 
 #include "OSGFrameBufferObjectGL.h"
-#include "OSGLog.h"
 
 namespace OSG
 {
@@ -31,21 +30,6 @@ void FrameBufferAttachment::validate(DrawEnv* pEnv)
 void FrameBufferAttachment::processPreDeactivate(DrawEnv* pEnv, UInt32 index)
 {
     readBackAttachmentGL(this, pEnv, index);
-}
-
-void FrameBufferAttachment::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void FrameBufferAttachment::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump FrameBufferAttachment NI" << std::endl;
-}
-
-void FrameBufferAttachment::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

@@ -24,11 +24,6 @@ class OSG_SYSTEM_DLLMAPPING FrameBufferAttachment : public FrameBufferAttachment
     virtual void validate(DrawEnv* pEnv);
     virtual void processPreDeactivate(DrawEnv* pEnv, UInt32 index);
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class FrameBufferAttachmentBase;

@@ -1,7 +1,6 @@
 #include "OSGFrameBufferObject.h"
 
 #include "OSGFrameBufferObjectGL.h"
-#include "OSGLog.h"
 
 namespace OSG
 {
@@ -52,21 +51,6 @@ void FrameBufferObject::activate(DrawEnv* pEnv, GLenum drawBuffer)
 void FrameBufferObject::deactivate(DrawEnv* pEnv)
 {
     deactivateFrameBufferObjectGL(this, pEnv);
-}
-
-void FrameBufferObject::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void FrameBufferObject::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump FrameBufferObject NI" << std::endl;
-}
-
-void FrameBufferObject::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

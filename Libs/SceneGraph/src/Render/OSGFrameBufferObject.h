@@ -28,11 +28,6 @@ class OSG_SYSTEM_DLLMAPPING FrameBufferObject : public FrameBufferObjectBase
     void activate(DrawEnv* pEnv, GLenum drawBuffer = GL_NONE);
     void deactivate(DrawEnv* pEnv);
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class FrameBufferObjectBase;

@@ -1,7 +1,6 @@
 #include "OSGRenderBuffer.h"
 
 #include "OSGFrameBufferObjectGL.h"
-#include "OSGLog.h"
 
 namespace OSG
 {
@@ -21,21 +20,6 @@ void RenderBuffer::resize(UInt16 width, UInt16 height)
     // An image without a pixel format has no size to change yet.
     if(getImage() != nullptr && getImage()->getPixelFormat() != Image::OSG_INVALID_PF)
         getImage()->setSize(width, height);
-}
-
-void RenderBuffer::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void RenderBuffer::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump RenderBuffer NI" << std::endl;
-}
-
-void RenderBuffer::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

@@ -1,7 +1,5 @@
 #include "OSGRenderCallbackStage.h"
 
-#include "OSGLog.h"
-
 namespace OSG
 {
 
@@ -29,21 +27,6 @@ void RenderCallbackStage::clearPreRenderFunctors()
 void RenderCallbackStage::clearPostRenderFunctors()
 {
     editMFPostRenderCallbacks()->clear();
-}
-
-void RenderCallbackStage::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void RenderCallbackStage::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump RenderCallbackStage NI" << std::endl;
-}
-
-void RenderCallbackStage::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

@@ -22,11 +22,6 @@ class OSG_SYSTEM_DLLMAPPING RenderCallbackStage : public RenderCallbackStageBase
     // Hands the pre- and post-render callbacks to the partition the stage draws into.
     void addCallbacks(RenderPartition* partition);
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class RenderCallbackStageBase;

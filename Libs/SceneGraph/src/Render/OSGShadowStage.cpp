@@ -1,7 +1,5 @@
 #include "OSGShadowStage.h"
 
-#include "OSGLog.h"
-
 namespace OSG
 {
 
@@ -10,20 +8,5 @@ ShadowStage::ShadowStage() = default;
 ShadowStage::ShadowStage(const ShadowStage& source) : Inherited(source) {}
 
 ShadowStage::~ShadowStage() = default;
-
-void ShadowStage::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void ShadowStage::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump ShadowStage NI" << std::endl;
-}
-
-void ShadowStage::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
 
 } // namespace OSG

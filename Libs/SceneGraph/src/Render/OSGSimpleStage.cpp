@@ -1,7 +1,5 @@
 #include "OSGSimpleStage.h"
 
-#include "OSGLog.h"
-
 namespace OSG
 {
 
@@ -17,21 +15,6 @@ void SimpleStage::setSize(Real32 left, Real32 bottom, Real32 right, Real32 top)
     setBottom(bottom);
     setRight(right);
     setTop(top);
-}
-
-void SimpleStage::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void SimpleStage::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump SimpleStage NI" << std::endl;
-}
-
-void SimpleStage::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

@@ -30,11 +30,6 @@ class OSG_SYSTEM_DLLMAPPING SimpleStage : public SimpleStageBase
     Action::ResultE renderEnter(Action* action);
     Action::ResultE renderLeave(Action* action);
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class SimpleStageBase;

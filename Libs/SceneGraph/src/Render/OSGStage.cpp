@@ -1,7 +1,5 @@
 #include "OSGStage.h"
 
-#include "OSGLog.h"
-
 namespace OSG
 {
 
@@ -21,21 +19,6 @@ void Stage::resolveLinks()
             callback._func(this, static_cast<UInt32>(getDataSlotId()));
     }
     Inherited::resolveLinks();
-}
-
-void Stage::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void Stage::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump Stage NI" << std::endl;
-}
-
-void Stage::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

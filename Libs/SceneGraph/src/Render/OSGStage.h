@@ -18,11 +18,6 @@ class OSG_SYSTEM_DLLMAPPING Stage : public StageBase
     // links are released.
     void resolveLinks() override;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class StageBase;

@@ -1,7 +1,6 @@
 #include "OSGTextureBuffer.h"
 
 #include "OSGImage.h"
-#include "OSGLog.h"
 
 namespace OSG
 {
@@ -20,21 +19,6 @@ void TextureBuffer::resize(UInt16 width, UInt16 height)
     if(texture != nullptr && texture->getImage() != nullptr &&
        texture->getImage()->getPixelFormat() != Image::OSG_INVALID_PF)
         texture->getImage()->setSize(width, height);
-}
-
-void TextureBuffer::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void TextureBuffer::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump TextureBuffer NI" << std::endl;
-}
-
-void TextureBuffer::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

@@ -16,14 +16,4 @@ bool BlendChunk::isTransparent() const
     return getDestFactor() != GL_ZERO;
 }
 
-void BlendChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void BlendChunk::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

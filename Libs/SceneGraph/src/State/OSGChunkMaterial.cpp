@@ -1,7 +1,6 @@
 #include "OSGChunkMaterial.h"
 
 #include "OSGChunkSlotList.h"
-#include "OSGLog.h"
 
 namespace OSG
 {
@@ -87,16 +86,6 @@ void ChunkMaterial::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVect
 {
     _bStateDirty = true;
     Inherited::changed(whichField, origin, details);
-}
-
-void ChunkMaterial::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump " << getType().getName() << " NI" << std::endl;
-}
-
-void ChunkMaterial::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

@@ -11,14 +11,4 @@ ClipPlaneChunk::ClipPlaneChunk(const ClipPlaneChunk& source) : Inherited(source)
 
 ClipPlaneChunk::~ClipPlaneChunk() = default;
 
-void ClipPlaneChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void ClipPlaneChunk::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -11,14 +11,4 @@ ColorMaskChunk::ColorMaskChunk(const ColorMaskChunk& source) : Inherited(source)
 
 ColorMaskChunk::~ColorMaskChunk() = default;
 
-void ColorMaskChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void ColorMaskChunk::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -17,10 +17,6 @@ class OSG_SYSTEM_DLLMAPPING LineChunk : public LineChunkBase
     void activate(DrawEnv* pEnv, UInt32 index = 0) override;
     void deactivate(DrawEnv* pEnv, UInt32 index = 0) override;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class LineChunkBase;

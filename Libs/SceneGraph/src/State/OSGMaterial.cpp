@@ -1,7 +1,5 @@
 #include "OSGMaterial.h"
 
-#include "OSGLog.h"
-
 namespace OSG
 {
 
@@ -27,21 +25,6 @@ bool Material::isTransparent() const
     default:
         return isTransparentAuto();
     }
-}
-
-void Material::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void Material::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump " << getType().getName() << " NI" << std::endl;
-}
-
-void Material::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

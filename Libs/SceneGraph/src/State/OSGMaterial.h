@@ -32,11 +32,6 @@ class OSG_SYSTEM_DLLMAPPING Material : public MaterialBase
     // The transparency mode's answer; in auto-detection, whether a state is transparent.
     bool isTransparent() const;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class MaterialBase;

@@ -16,14 +16,4 @@ bool MaterialChunk::isTransparent() const
     return getDiffuse()[3] < 1.f;
 }
 
-void MaterialChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void MaterialChunk::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

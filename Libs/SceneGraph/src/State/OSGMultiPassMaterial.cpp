@@ -53,14 +53,4 @@ bool MultiPassMaterial::isTransparentAuto() const
     return false;
 }
 
-void MultiPassMaterial::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void MultiPassMaterial::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -24,10 +24,6 @@ class OSG_SYSTEM_DLLMAPPING MultiPassMaterial : public MultiPassMaterialBase
     UInt32 getNPasses() override;
     void   rebuildState() override;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class MultiPassMaterialBase;

@@ -11,14 +11,4 @@ PointChunk::PointChunk(const PointChunk& source) : Inherited(source) {}
 
 PointChunk::~PointChunk() = default;
 
-void PointChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void PointChunk::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

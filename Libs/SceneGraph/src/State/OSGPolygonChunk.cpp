@@ -11,14 +11,4 @@ PolygonChunk::PolygonChunk(const PolygonChunk& source) : Inherited(source) {}
 
 PolygonChunk::~PolygonChunk() = default;
 
-void PolygonChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void PolygonChunk::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

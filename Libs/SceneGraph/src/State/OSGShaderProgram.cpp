@@ -109,14 +109,4 @@ void ShaderProgram::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVect
     shaderProgramGLChanged(this, whichField);
 }
 
-void ShaderProgram::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump ShaderProgram NI" << std::endl;
-}
-
-void ShaderProgram::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -84,9 +84,4 @@ void ShaderProgramChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, Bi
     shaderChunkGLChanged(this, whichField);
 }
 
-void ShaderProgramChunk::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -35,8 +35,6 @@ class OSG_SYSTEM_DLLMAPPING ShaderProgramChunk : public ShaderProgramChunkBase
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
 
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class ShaderProgramChunkBase;

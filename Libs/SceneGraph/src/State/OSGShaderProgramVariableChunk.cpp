@@ -21,14 +21,4 @@ bool ShaderProgramVariableChunk::updateUniformVariable(const Char8* name, const 
     return getVariables() != nullptr && getVariables()->updateUniformVariable(name, value);
 }
 
-void ShaderProgramVariableChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void ShaderProgramVariableChunk::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

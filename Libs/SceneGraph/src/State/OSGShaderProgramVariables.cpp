@@ -87,19 +87,4 @@ void ShaderProgramVariables::clearUniformVariables(MFInt32* pLocations, MFInt32*
         pProcLocations->clear();
 }
 
-void ShaderProgramVariables::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void ShaderProgramVariables::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump ShaderProgramVariables NI" << std::endl;
-}
-
-void ShaderProgramVariables::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -28,11 +28,6 @@ class OSG_SYSTEM_DLLMAPPING ShaderProgramVariables : public ShaderProgramVariabl
     UInt32 getNUniformVariables() const { return static_cast<UInt32>(_mfVariables.size()); }
     void   clearUniformVariables(MFInt32* pLocations = nullptr, MFInt32* pProcLocations = nullptr);
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class ShaderProgramVariablesBase;

@@ -70,16 +70,6 @@ void SimpleMaterial::addLocalChunks(State* state)
     }
 }
 
-void SimpleMaterial::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void SimpleMaterial::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 void SimpleMaterial::exitMethod(InitPhase ePhase)
 {
     Inherited::exitMethod(ePhase);

@@ -15,9 +15,6 @@ class OSG_SYSTEM_DLLMAPPING SimpleMaterial : public SimpleMaterialBase
   public:
     typedef SimpleMaterialBase Inherited;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
     static void exitMethod(InitPhase ePhase);
 
   protected:

@@ -52,14 +52,4 @@ bool SimpleSHLChunk::subUniformVariable(const Char8* name)
            getVariables()->subUniformVariable(name, editMFVariableLocations(), editMFProceduralVariableLocations());
 }
 
-void SimpleSHLChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void SimpleSHLChunk::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

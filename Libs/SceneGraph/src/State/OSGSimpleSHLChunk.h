@@ -26,10 +26,6 @@ class OSG_SYSTEM_DLLMAPPING SimpleSHLChunk : public SimpleSHLChunkBase
     bool updateUniformVariable(const Char8* name, const ShaderVariable& value);
     bool subUniformVariable(const Char8* name);
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class SimpleSHLChunkBase;

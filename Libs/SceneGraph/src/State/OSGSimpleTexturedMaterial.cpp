@@ -36,14 +36,4 @@ void SimpleTexturedMaterial::addLocalChunks(State* state)
     state->addChunk(_texEnvChunk, 0);
 }
 
-void SimpleTexturedMaterial::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void SimpleTexturedMaterial::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

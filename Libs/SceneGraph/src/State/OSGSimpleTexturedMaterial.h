@@ -14,10 +14,6 @@ class OSG_SYSTEM_DLLMAPPING SimpleTexturedMaterial : public SimpleTexturedMateri
   public:
     typedef SimpleTexturedMaterialBase Inherited;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class SimpleTexturedMaterialBase;

@@ -105,19 +105,4 @@ bool State::isTransparent() const
     return false;
 }
 
-void State::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void State::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump State NI" << std::endl;
-}
-
-void State::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -37,11 +37,6 @@ class OSG_SYSTEM_DLLMAPPING State : public StateBase
     // The key partitions sort by: states made earlier come first (the container id).
     UInt32 getSortKey() const { return getId(); }
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class StateBase;

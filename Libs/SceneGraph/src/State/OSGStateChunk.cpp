@@ -1,7 +1,6 @@
 #include "OSGStateChunk.h"
 
 #include "OSGBinaryDataHandler.h"
-#include "OSGLog.h"
 
 #include <typeinfo>
 
@@ -74,21 +73,6 @@ bool StateChunk::equalFields(const StateChunk& other) const
     const_cast<StateChunk*>(this)->copyToBin(mine, own);
     const_cast<StateChunk&>(other).copyToBin(theirs, own);
     return mine.getData() == theirs.getData();
-}
-
-void StateChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void StateChunk::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump " << getType().getName() << " NI" << std::endl;
-}
-
-void StateChunk::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

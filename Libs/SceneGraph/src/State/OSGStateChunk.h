@@ -41,11 +41,6 @@ class OSG_SYSTEM_DLLMAPPING StateChunk : public StateChunkBase
 
     UInt32 getClassId() const { return getClass()->getId(); }
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class StateChunkBase;
@@ -80,5 +75,4 @@ class OSG_SYSTEM_DLLMAPPING StateChunk : public StateChunkBase
     static StateChunkClass _class;                                                                                     \
                                                                                                                        \
   public:
-
 } // namespace OSG

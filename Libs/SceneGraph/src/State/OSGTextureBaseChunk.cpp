@@ -11,14 +11,4 @@ TextureBaseChunk::TextureBaseChunk(const TextureBaseChunk& source) : Inherited(s
 
 TextureBaseChunk::~TextureBaseChunk() = default;
 
-void TextureBaseChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void TextureBaseChunk::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -13,14 +13,4 @@ TextureEnvChunk::TextureEnvChunk(const TextureEnvChunk& source) : Inherited(sour
 
 TextureEnvChunk::~TextureEnvChunk() = default;
 
-void TextureEnvChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void TextureEnvChunk::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -18,10 +18,6 @@ class OSG_SYSTEM_DLLMAPPING TextureEnvChunk : public TextureEnvChunkBase
     void changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index = 0) override;
     void deactivate(DrawEnv* pEnv, UInt32 index = 0) override;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class TextureEnvChunkBase;

@@ -175,9 +175,4 @@ void TextureObjChunk::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVe
     textureGLChanged(this, whichField);
 }
 
-void TextureObjChunk::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

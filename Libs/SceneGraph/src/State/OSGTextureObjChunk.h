@@ -40,8 +40,6 @@ class OSG_SYSTEM_DLLMAPPING TextureObjChunk : public TextureObjChunkBase
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
 
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class TextureObjChunkBase;

@@ -1,6 +1,5 @@
 #include "OSGCamera.h"
 
-#include "OSGLog.h"
 #include "OSGNode.h"
 
 namespace OSG
@@ -47,21 +46,6 @@ Vec2u Camera::tileGetFullSize() const
 Vec4f Camera::tileGetRegion() const
 {
     return Vec4f(0.f, 1.f, 0.f, 1.f);
-}
-
-void Camera::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void Camera::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump " << getType().getName() << " NI" << std::endl;
-}
-
-void Camera::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

@@ -39,11 +39,6 @@ class OSG_SYSTEM_DLLMAPPING Camera : public CameraBase
     virtual Vec2u tileGetFullSize() const;
     virtual Vec4f tileGetRegion() const;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class CameraBase;

@@ -43,14 +43,4 @@ Vec4f CameraDecorator::tileGetRegion() const
     return getDecoratee() != nullptr ? getDecoratee()->tileGetRegion() : Inherited::tileGetRegion();
 }
 
-void CameraDecorator::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void CameraDecorator::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -19,10 +19,6 @@ class OSG_SYSTEM_DLLMAPPING CameraDecorator : public CameraDecoratorBase
     Vec2u tileGetFullSize() const override;
     Vec4f tileGetRegion() const override;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class CameraDecoratorBase;

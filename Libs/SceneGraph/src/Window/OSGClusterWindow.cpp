@@ -31,19 +31,4 @@ bool ClusterWindow::swap()
     return true;
 }
 
-void ClusterWindow::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void ClusterWindow::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump ClusterWindow NI" << std::endl;
-}
-
-void ClusterWindow::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

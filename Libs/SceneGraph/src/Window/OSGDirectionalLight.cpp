@@ -9,14 +9,4 @@ DirectionalLight::DirectionalLight(const DirectionalLight& source) : Inherited(s
 
 DirectionalLight::~DirectionalLight() = default;
 
-void DirectionalLight::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void DirectionalLight::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

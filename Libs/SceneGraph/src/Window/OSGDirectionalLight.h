@@ -12,10 +12,6 @@ class OSG_SYSTEM_DLLMAPPING DirectionalLight : public DirectionalLightBase
   public:
     typedef DirectionalLightBase Inherited;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class DirectionalLightBase;

@@ -1,7 +1,5 @@
 #include "OSGForeground.h"
 
-#include "OSGLog.h"
-
 namespace OSG
 {
 
@@ -12,20 +10,5 @@ Foreground::Foreground(const Foreground& source) : Inherited(source) {}
 Foreground::~Foreground() = default;
 
 void Foreground::draw(DrawEnv*) {}
-
-void Foreground::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void Foreground::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump Foreground NI" << std::endl;
-}
-
-void Foreground::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
 
 } // namespace OSG

@@ -1,7 +1,5 @@
 #include "OSGGradientBackground.h"
 
-#include "OSGLog.h"
-
 namespace OSG
 {
 
@@ -21,21 +19,6 @@ void GradientBackground::clearLines()
 {
     editMFColor()->clear();
     editMFPosition()->clear();
-}
-
-void GradientBackground::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void GradientBackground::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump GradientBackground NI" << std::endl;
-}
-
-void GradientBackground::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

@@ -203,19 +203,4 @@ void HeadlessWindow::terminate()
     _surfaceHeight = 0;
 }
 
-void HeadlessWindow::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void HeadlessWindow::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump HeadlessWindow NI" << std::endl;
-}
-
-void HeadlessWindow::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -23,11 +23,6 @@ class OSG_SYSTEM_DLLMAPPING HeadlessWindow : public HeadlessWindowBase
     bool swap() override;
     void terminate() override;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class HeadlessWindowBase;

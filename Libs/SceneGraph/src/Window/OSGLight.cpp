@@ -33,14 +33,4 @@ Matrix Light::getBeaconToWorld() const
     return beacon != nullptr ? beacon->getToWorld() : Matrix();
 }
 
-void Light::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void Light::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -21,10 +21,6 @@ class OSG_SYSTEM_DLLMAPPING Light : public LightBase
     // The beacon's world matrix (identity without a beacon).
     Matrix getBeaconToWorld() const;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class LightBase;

@@ -1,7 +1,5 @@
 #include "OSGLightEngine.h"
 
-#include "OSGLog.h"
-
 namespace OSG
 {
 
@@ -19,21 +17,6 @@ ActionBase::ResultE LightEngine::runOnEnter(Light*, RenderAction*)
 ActionBase::ResultE LightEngine::runOnLeave(Light*, RenderAction*)
 {
     return ActionBase::Continue;
-}
-
-void LightEngine::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void LightEngine::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump " << getType().getName() << " NI" << std::endl;
-}
-
-void LightEngine::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

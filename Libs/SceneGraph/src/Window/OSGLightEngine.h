@@ -20,11 +20,6 @@ class OSG_SYSTEM_DLLMAPPING LightEngine : public LightEngineBase
     virtual ActionBase::ResultE runOnEnter(Light* pLight, RenderAction* pAction);
     virtual ActionBase::ResultE runOnLeave(Light* pLight, RenderAction* pAction);
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class LightEngineBase;

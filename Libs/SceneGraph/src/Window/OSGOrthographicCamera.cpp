@@ -51,14 +51,4 @@ void OrthographicCamera::getProjection(Matrix& result, UInt32 width, UInt32 heig
     MatrixOrthogonal(result, -w / 2.f, w / 2.f, -h / 2.f, h / 2.f, getNear(), getFar());
 }
 
-void OrthographicCamera::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void OrthographicCamera::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

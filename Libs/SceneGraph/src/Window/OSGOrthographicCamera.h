@@ -22,10 +22,6 @@ class OSG_SYSTEM_DLLMAPPING OrthographicCamera : public OrthographicCameraBase
     // Identity when calcViewSize fails.
     void getProjection(Matrix& result, UInt32 width, UInt32 height) override;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class OrthographicCameraBase;

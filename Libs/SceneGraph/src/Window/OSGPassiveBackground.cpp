@@ -1,7 +1,5 @@
 #include "OSGPassiveBackground.h"
 
-#include "OSGLog.h"
-
 namespace OSG
 {
 
@@ -10,20 +8,5 @@ PassiveBackground::PassiveBackground() = default;
 PassiveBackground::PassiveBackground(const PassiveBackground& source) : Inherited(source) {}
 
 PassiveBackground::~PassiveBackground() = default;
-
-void PassiveBackground::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void PassiveBackground::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump PassiveBackground NI" << std::endl;
-}
-
-void PassiveBackground::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
 
 } // namespace OSG

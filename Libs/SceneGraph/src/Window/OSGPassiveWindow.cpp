@@ -1,7 +1,5 @@
 #include "OSGPassiveWindow.h"
 
-#include "OSGLog.h"
-
 namespace OSG
 {
 
@@ -35,21 +33,6 @@ void PassiveWindow::setContext(void* context)
     _context = context;
     if(context == nullptr)
         terminate();
-}
-
-void PassiveWindow::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void PassiveWindow::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump PassiveWindow NI" << std::endl;
-}
-
-void PassiveWindow::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

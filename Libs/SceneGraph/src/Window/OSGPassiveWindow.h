@@ -26,11 +26,6 @@ class OSG_SYSTEM_DLLMAPPING PassiveWindow : public PassiveWindowBase
     void  setContext(void* context);
     void* getContext() const { return _context; }
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class PassiveWindowBase;

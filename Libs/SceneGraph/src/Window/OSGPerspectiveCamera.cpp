@@ -42,14 +42,4 @@ void PerspectiveCamera::getProjection(Matrix& result, UInt32 width, UInt32 heigh
     MatrixPerspective(result, calcVerticalFov(aspect), aspect, getNear(), getFar());
 }
 
-void PerspectiveCamera::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void PerspectiveCamera::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

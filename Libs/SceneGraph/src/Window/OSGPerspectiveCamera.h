@@ -29,10 +29,6 @@ class OSG_SYSTEM_DLLMAPPING PerspectiveCamera : public PerspectiveCameraBase
     // Identity for an empty viewport or a field of view outside (0, Pi).
     void getProjection(Matrix& result, UInt32 width, UInt32 height) override;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class PerspectiveCameraBase;

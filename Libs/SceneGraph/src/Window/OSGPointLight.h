@@ -12,10 +12,6 @@ class OSG_SYSTEM_DLLMAPPING PointLight : public PointLightBase
   public:
     typedef PointLightBase Inherited;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class PointLightBase;

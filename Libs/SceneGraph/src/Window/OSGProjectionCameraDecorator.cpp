@@ -92,14 +92,4 @@ void ProjectionCameraDecorator::getViewing(Matrix& result, UInt32 width, UInt32 
         result.setIdentity();
 }
 
-void ProjectionCameraDecorator::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void ProjectionCameraDecorator::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -22,10 +22,6 @@ class OSG_SYSTEM_DLLMAPPING ProjectionCameraDecorator : public ProjectionCameraD
     void getProjectionTranslation(Matrix& result, UInt32 width, UInt32 height) override;
     void getViewing(Matrix& result, UInt32 width, UInt32 height) override;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class ProjectionCameraDecoratorBase;

@@ -248,14 +248,4 @@ ActionBase::ResultE ShaderShadowMapEngine::runOnLeave(Light*, RenderAction*)
     return ActionBase::Continue;
 }
 
-void ShaderShadowMapEngine::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void ShaderShadowMapEngine::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -47,10 +47,6 @@ class OSG_SYSTEM_DLLMAPPING ShaderShadowMapEngine : public ShaderShadowMapEngine
     // false for a light that casts no shadow map.
     static bool calcLightMatrices(Light* light, const BoxVolume& sceneWorld, Matrix& viewing, Matrix& projection);
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class ShaderShadowMapEngineBase;

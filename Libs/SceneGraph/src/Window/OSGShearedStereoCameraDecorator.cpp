@@ -39,14 +39,4 @@ void ShearedStereoCameraDecorator::getProjectionTranslation(Matrix& result, UInt
     result.setTranslate(-eyeOffset(), 0.f, 0.f);
 }
 
-void ShearedStereoCameraDecorator::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void ShearedStereoCameraDecorator::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -18,10 +18,6 @@ class OSG_SYSTEM_DLLMAPPING ShearedStereoCameraDecorator : public ShearedStereoC
     void getProjection(Matrix& result, UInt32 width, UInt32 height) override;
     void getProjectionTranslation(Matrix& result, UInt32 width, UInt32 height) override;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class ShearedStereoCameraDecoratorBase;

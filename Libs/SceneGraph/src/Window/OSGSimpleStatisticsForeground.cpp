@@ -196,19 +196,4 @@ void SimpleStatisticsForeground::draw(DrawEnv* pEnv)
     glUseProgram(static_cast<GLuint>(program));
 }
 
-void SimpleStatisticsForeground::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void SimpleStatisticsForeground::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump SimpleStatisticsForeground NI" << std::endl;
-}
-
-void SimpleStatisticsForeground::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

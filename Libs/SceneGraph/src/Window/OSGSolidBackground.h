@@ -15,11 +15,6 @@ class OSG_SYSTEM_DLLMAPPING SolidBackground : public SolidBackgroundBase
     // OpenGL side (OSGBackgroundGL.cpp).
     void clear(DrawEnv* pEnv) override;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class SolidBackgroundBase;

@@ -21,14 +21,4 @@ void SpotLight::setSpotCutOffDeg(Real32 degrees)
     setSpotCutOff(osgDegree2Rad(degrees));
 }
 
-void SpotLight::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void SpotLight::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

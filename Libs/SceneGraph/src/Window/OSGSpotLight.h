@@ -17,10 +17,6 @@ class OSG_SYSTEM_DLLMAPPING SpotLight : public SpotLightBase
     Real32       getSpotCutOffDeg() const;
     void         setSpotCutOffDeg(Real32 degrees);
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class SpotLightBase;

@@ -1,7 +1,6 @@
 #include "OSGStereoBufferViewport.h"
 
 #include "OSGGL.h"
-#include "OSGLog.h"
 #include "OSGWindow.h"
 
 namespace OSG
@@ -29,21 +28,6 @@ void StereoBufferViewport::render(RenderActionBase* action)
     if(Window* win = getParentWindow())
         glBindFramebuffer(GL_FRAMEBUFFER, win->getFramebufferId());
     glDrawBuffer(GL_BACK);
-}
-
-void StereoBufferViewport::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void StereoBufferViewport::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump StereoBufferViewport NI" << std::endl;
-}
-
-void StereoBufferViewport::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

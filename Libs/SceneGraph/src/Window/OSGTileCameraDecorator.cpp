@@ -57,14 +57,4 @@ Vec4f TileCameraDecorator::tileGetRegion() const
     return Vec4f(getLeft(), getRight(), getBottom(), getTop());
 }
 
-void TileCameraDecorator::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void TileCameraDecorator::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG

@@ -25,10 +25,6 @@ class OSG_SYSTEM_DLLMAPPING TileCameraDecorator : public TileCameraDecoratorBase
     Vec2u tileGetFullSize() const override;
     Vec4f tileGetRegion() const override;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class TileCameraDecoratorBase;

@@ -12,11 +12,6 @@ class OSG_SYSTEM_DLLMAPPING TileableBackground : public TileableBackgroundBase
   public:
     typedef TileableBackgroundBase Inherited;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class TileableBackgroundBase;

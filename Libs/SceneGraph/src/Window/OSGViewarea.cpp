@@ -1,6 +1,5 @@
 #include "OSGViewarea.h"
 
-#include "OSGLog.h"
 #include "OSGWindow.h"
 
 namespace OSG
@@ -99,21 +98,6 @@ bool Viewarea::isFullWindow() const
     windowSize(w, h);
     return getPixelLeft() == 0 && getPixelBottom() == 0 && getPixelRight() == static_cast<Int32>(w) - 1 &&
            getPixelTop() == static_cast<Int32>(h) - 1;
-}
-
-void Viewarea::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void Viewarea::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump Viewarea NI" << std::endl;
-}
-
-void Viewarea::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

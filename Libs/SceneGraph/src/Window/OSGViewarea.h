@@ -35,11 +35,6 @@ class OSG_SYSTEM_DLLMAPPING Viewarea : public ViewareaBase
     // The window the area is drawn into (null when none).
     virtual Window* getParentWindow() const { return nullptr; }
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class ViewareaBase;

@@ -1,6 +1,5 @@
 #include "OSGViewport.h"
 
-#include "OSGLog.h"
 #include "OSGRenderActionBase.h"
 #include "OSGWindow.h"
 
@@ -29,21 +28,6 @@ void Viewport::render(RenderActionBase* action)
     action->setTravMask(getTravMask());
     if(getRoot() != nullptr)
         action->apply(getRoot());
-}
-
-void Viewport::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void Viewport::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump Viewport NI" << std::endl;
-}
-
-void Viewport::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

@@ -174,19 +174,4 @@ void Window::renderAllViewports(RenderActionBase* action)
     }
 }
 
-void Window::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void Window::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump Window NI" << std::endl;
-}
-
-void Window::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
-
 } // namespace OSG
