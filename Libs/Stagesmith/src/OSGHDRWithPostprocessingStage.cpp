@@ -4,7 +4,6 @@
 #include "OSGCamera.h"
 #include "OSGChunkMaterial.h"
 #include "OSGFrameBufferObject.h"
-#include "OSGLog.h"
 #include "OSGMatrixUtility.h"
 #include "OSGRenderAction.h"
 #include "OSGStagePartitionSetup.h"
@@ -209,11 +208,6 @@ void HDRWithPostprocessingStage::changed(ConstFieldMaskArg whichField, UInt32 or
     if((whichField & (AmbientOcclusionFieldMask | AbsColorFieldMask)) != 0 && _pTonemapShader != nullptr)
         rebuildTonemapShader();
     Inherited::changed(whichField, origin, details);
-}
-
-void HDRWithPostprocessingStage::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump HDRWithPostprocessingStage NI" << std::endl;
 }
 
 void HDRWithPostprocessingStage::initMethod(InitPhase ePhase)

@@ -1,7 +1,5 @@
 #include "OSGHDRWithPostprocessingStageData.h"
 
-#include "OSGLog.h"
-
 namespace OSG
 {
 
@@ -12,20 +10,5 @@ HDRWithPostprocessingStageData::HDRWithPostprocessingStageData(const HDRWithPost
 {}
 
 HDRWithPostprocessingStageData::~HDRWithPostprocessingStageData() = default;
-
-void HDRWithPostprocessingStageData::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void HDRWithPostprocessingStageData::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump HDRWithPostprocessingStageData NI" << std::endl;
-}
-
-void HDRWithPostprocessingStageData::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
 
 } // namespace OSG

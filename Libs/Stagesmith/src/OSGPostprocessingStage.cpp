@@ -106,11 +106,6 @@ void PostprocessingStage::changed(ConstFieldMaskArg whichField, UInt32 origin, B
         setRenderTarget(nullptr);
 }
 
-void PostprocessingStage::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump PostprocessingStage NI" << std::endl;
-}
-
 void PostprocessingStage::initMethod(InitPhase ePhase)
 {
     Inherited::initMethod(ePhase);

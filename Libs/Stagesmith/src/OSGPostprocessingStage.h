@@ -62,7 +62,6 @@ class OSG_STAGESMITH_DLLMAPPING PostprocessingStage : public PostprocessingStage
     SimpleSHLChunk* getPassShader(UInt32 index) const;
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
 
   protected:
     friend class FieldContainer;
