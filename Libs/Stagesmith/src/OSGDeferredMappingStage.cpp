@@ -562,11 +562,6 @@ void DeferredMappingStage::changed(ConstFieldMaskArg whichField, UInt32 origin, 
     Inherited::changed(whichField, origin, details);
 }
 
-void DeferredMappingStage::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump DeferredMappingStage NI" << std::endl;
-}
-
 void DeferredMappingStage::initMethod(InitPhase ePhase)
 {
     Inherited::initMethod(ePhase);

@@ -34,7 +34,6 @@ class OSG_STAGESMITH_DLLMAPPING DeferredMappingStage : public DeferredMappingSta
     Action::ResultE renderLeave(Action* action);
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
 
     static void initMethod(InitPhase ePhase);
 

@@ -11,8 +11,6 @@ class TestAttachment : public TestAttachmentBase
   public:
     typedef TestAttachmentBase Inherited;
 
-    static void initMethod(InitPhase ePhase) { Inherited::initMethod(ePhase); }
-
   protected:
     friend class FieldContainer;
     friend class TestAttachmentBase;

@@ -11,8 +11,6 @@ class FileIOTestCore : public FileIOTestCoreBase
   public:
     typedef FileIOTestCoreBase Inherited;
 
-    static void initMethod(InitPhase ePhase) { Inherited::initMethod(ePhase); }
-
   protected:
     friend class FieldContainer;
     friend class FileIOTestCoreBase;

@@ -13,8 +13,6 @@ class VolumeTestCore : public VolumeTestCoreBase
 
     void adjustVolume(Volume& volume) override;
 
-    static void initMethod(InitPhase ePhase) { Inherited::initMethod(ePhase); }
-
   protected:
     friend class FieldContainer;
     friend class VolumeTestCoreBase;

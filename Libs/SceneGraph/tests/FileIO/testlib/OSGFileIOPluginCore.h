@@ -11,8 +11,6 @@ class FileIOPluginCore : public FileIOPluginCoreBase
   public:
     typedef FileIOPluginCoreBase Inherited;
 
-    static void initMethod(InitPhase ePhase) { Inherited::initMethod(ePhase); }
-
   protected:
     friend class FieldContainer;
     friend class FileIOPluginCoreBase;
