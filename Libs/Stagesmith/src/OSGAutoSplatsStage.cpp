@@ -228,16 +228,6 @@ void AutoSplatsStage::setUniform1i(Window* win, UInt32 program, const Char8* nam
     glUniform1i(glGetUniformLocation(program, name), value);
 }
 
-void AutoSplatsStage::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void AutoSplatsStage::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump AutoSplatsStage NI" << std::endl;
-}
-
 void AutoSplatsStage::initMethod(InitPhase ePhase)
 {
     Inherited::initMethod(ePhase);

@@ -28,9 +28,6 @@ class OSG_STAGESMITH_DLLMAPPING AutoSplatsStage : public AutoSplatsStageBase
   public:
     typedef AutoSplatsStageBase Inherited;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
     static void initMethod(InitPhase ePhase);
 
     // The program set in use: `cameraType` kept to 0 or 1. The histogram bin size in use:

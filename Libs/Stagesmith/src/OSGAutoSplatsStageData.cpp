@@ -1,7 +1,5 @@
 #include "OSGAutoSplatsStageData.h"
 
-#include "OSGLog.h"
-
 namespace OSG
 {
 
@@ -31,21 +29,6 @@ void AutoSplatsStageData::addUnreadableFile(UInt32 cameraType, const std::string
 {
     if(cameraType < 2)
         _unreadableFiles[cameraType].push_back(file);
-}
-
-void AutoSplatsStageData::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void AutoSplatsStageData::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump AutoSplatsStageData NI" << std::endl;
-}
-
-void AutoSplatsStageData::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
 }
 
 } // namespace OSG

@@ -33,11 +33,6 @@ class OSG_STAGESMITH_DLLMAPPING AutoSplatsStageData : public AutoSplatsStageData
     const std::vector<std::string>& getUnreadableFiles(UInt32 cameraType) const;
     void                            addUnreadableFile(UInt32 cameraType, const std::string& file);
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class AutoSplatsStageDataBase;

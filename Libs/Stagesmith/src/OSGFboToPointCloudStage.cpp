@@ -275,16 +275,6 @@ void FboToPointCloudStage::setupPartition(RenderPartition* partition, Window* wi
     partition->setBackground(background);
 }
 
-void FboToPointCloudStage::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void FboToPointCloudStage::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump FboToPointCloudStage NI" << std::endl;
-}
-
 void FboToPointCloudStage::initMethod(InitPhase ePhase)
 {
     Inherited::initMethod(ePhase);

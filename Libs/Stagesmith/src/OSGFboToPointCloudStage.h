@@ -37,9 +37,6 @@ class OSG_STAGESMITH_DLLMAPPING FboToPointCloudStage : public FboToPointCloudSta
     const Real32* getColors() const;
     Int32         getNumPixels() const;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
     static void initMethod(InitPhase ePhase);
 
     Action::ResultE renderEnter(Action* action);

@@ -1,7 +1,5 @@
 #include "OSGFboToPointCloudStageData.h"
 
-#include "OSGLog.h"
-
 namespace OSG
 {
 
@@ -10,20 +8,5 @@ FboToPointCloudStageData::FboToPointCloudStageData() = default;
 FboToPointCloudStageData::FboToPointCloudStageData(const FboToPointCloudStageData& source) : Inherited(source) {}
 
 FboToPointCloudStageData::~FboToPointCloudStageData() = default;
-
-void FboToPointCloudStageData::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void FboToPointCloudStageData::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump FboToPointCloudStageData NI" << std::endl;
-}
-
-void FboToPointCloudStageData::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-}
 
 } // namespace OSG

@@ -14,11 +14,6 @@ class OSG_STAGESMITH_DLLMAPPING FboToPointCloudStageData : public FboToPointClou
   public:
     typedef FboToPointCloudStageDataBase Inherited;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class FboToPointCloudStageDataBase;

@@ -84,16 +84,6 @@ SimpleSHLChunkRecPtr InstanceSelectorStage::getInstanceShaderChunk()
     return _instanceShader;
 }
 
-void InstanceSelectorStage::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    Inherited::changed(whichField, origin, details);
-}
-
-void InstanceSelectorStage::dump(UInt32, const BitVector) const
-{
-    SLOG << "Dump InstanceSelectorStage NI" << std::endl;
-}
-
 void InstanceSelectorStage::initMethod(InitPhase ePhase)
 {
     Inherited::initMethod(ePhase);

@@ -19,9 +19,6 @@ class OSG_STAGESMITH_DLLMAPPING InstanceSelectorStage : public InstanceSelectorS
   public:
     typedef InstanceSelectorStageBase Inherited;
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-    void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
-
     static void initMethod(InitPhase ePhase);
 
     // The folder the two program files are read from (the library's "Media/shader/").
