@@ -1,10 +1,12 @@
 // Writes the seed scenes of the scene-file fuzzing into a corpus folder, in both native
-// formats: SceneFileFuzzSeedWriter <folder>.
+// formats, the hostile ones among them: SceneFileFuzzSeedWriter <folder>.
 #include "OSGInit.h"
 #include "OSGSceneFileHandler.h"
 #include "SceneFileFuzzSeeds.h"
+#include "SceneFileHostileScenes.h"
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 int main(int argc, char** argv)
@@ -18,7 +20,9 @@ int main(int argc, char** argv)
         return 1;
     int failures = 0;
     {
-        std::vector<OSG::NodeRecPtr> seeds = OSGFuzz::makeSeedScenes();
+        std::vector<OSG::NodeRecPtr> seeds   = OSGFuzz::makeSeedScenes();
+        std::vector<OSG::NodeRecPtr> hostile = OSGFuzz::makeHostileScenes();
+        seeds.insert(seeds.end(), hostile.begin(), hostile.end());
         for(std::size_t i = 0; i < seeds.size(); ++i)
         {
             for(const char* suffix : {".osb", ".osg"})
@@ -29,6 +33,7 @@ int main(int argc, char** argv)
             }
         }
     }
+    std::ofstream(std::string(argv[1]) + "/long-type-name.osg") << OSGFuzz::longTypeNameText(30000);
     OSG::osgExit();
     return failures == 0 ? 0 : 1;
 }

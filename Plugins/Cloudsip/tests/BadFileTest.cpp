@@ -3,6 +3,7 @@
 
 #include "LoadPLYDialog.h"
 #include "PlyFiles.h"
+#include "SceneFileUse.h"
 
 #include <QCheckBox>
 
@@ -194,7 +195,8 @@ namespace {
 using namespace PlyFiles;
 
 // Damaged copies of good files: cut at many places and with single bytes changed. Each read
-// either fails or gives a geometry whose indices all name existing vertices.
+// either fails or gives a geometry whose indices all name existing vertices, and that is
+// sized, picked and drawn.
 class PlyDamagedFile : public ReaderTest
 {
 protected:
@@ -222,6 +224,8 @@ protected:
             ASSERT_LT(index, vertices);
         for (unsigned index : v.texIndices)
             ASSERT_LT(index, v.texCoords.size());
+        // What a viewer does next with a read file.
+        OSGFuzz::useScene(node);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "OSGGL.h"
 #include "OSGGLDebug.h"
 #include "OSGLog.h"
+#include "OSGName.h"
 #include "OSGRenderActionBase.h"
 #include "OSGStatCollector.h"
 #include "OSGWindow.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace OSG
@@ -132,6 +134,31 @@ void countPrimitive(GeometryGLData& data, GLenum type, UInt32 n)
     }
 }
 
+// The primitive types OpenGL draws without a tessellation stage.
+bool isDrawableType(UInt32 type)
+{
+    switch(type)
+    {
+    case GL_POINTS:
+    case GL_LINES:
+    case GL_LINE_LOOP:
+    case GL_LINE_STRIP:
+    case GL_TRIANGLES:
+    case GL_TRIANGLE_STRIP:
+    case GL_TRIANGLE_FAN:
+    case GL_QUADS:
+    case GL_QUAD_STRIP:
+    case GL_POLYGON:
+    case GL_LINES_ADJACENCY:
+    case GL_LINE_STRIP_ADJACENCY:
+    case GL_TRIANGLES_ADJACENCY:
+    case GL_TRIANGLE_STRIP_ADJACENCY:
+        return true;
+    default:
+        return false;
+    }
+}
+
 GLenum indexTypeOf(const GeoIntegralProperty* index, UInt32& size)
 {
     size = index->getFormatSize();
@@ -166,6 +193,13 @@ void rebuild(const Geometry* geo, GeometryGLData& data)
     {
         if(it.getLength() == 0)
             continue;
+        if(!isDrawableType(it.getType()))
+        {
+            // Handed to OpenGL it would only fail the frame with an anonymous error.
+            warnOncePer(geo, "Geometry: the " + describeForLog(geo) + " has a primitive run of the unknown type " +
+                                 std::to_string(it.getType()) + "; it is not drawn.");
+            continue;
+        }
         data.runs.push_back(
             PrimitiveRun{static_cast<GLenum>(it.getType()), static_cast<UInt32>(it.getIndex(0u)), it.getLength()});
         countPrimitive(data, it.getType(), it.getLength());

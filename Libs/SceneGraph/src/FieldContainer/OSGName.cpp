@@ -1,5 +1,7 @@
 #include "OSGName.h"
 
+#include "OSGLog.h"
+
 namespace OSG
 {
 
@@ -23,6 +25,16 @@ const Char8* getName(AttachmentContainer* container)
 {
     Name* name = findName(container);
     return name != nullptr ? name->getName().c_str() : nullptr;
+}
+
+std::string describeForLog(const AttachmentContainer* container)
+{
+    if(container == nullptr)
+        return "(none)";
+    const Char8* name = getName(const_cast<AttachmentContainer*>(container));
+    if(name != nullptr)
+        return container->getType().getName() + " \"" + cutForLog(name) + "\"";
+    return container->getType().getName() + " #" + std::to_string(container->getId());
 }
 
 void setName(AttachmentContainer* container, const std::string& name)

@@ -27,6 +27,10 @@ class OSG_SYSTEM_DLLMAPPING Name : public NameBase
 // The container's name, or null when it has none (or `container` is null).
 OSG_SYSTEM_DLLMAPPING const Char8* getName(AttachmentContainer* container);
 
+// The container for a log line: its type and its name, cut to a readable length, or its
+// type and id when it has no name.
+OSG_SYSTEM_DLLMAPPING std::string describeForLog(const AttachmentContainer* container);
+
 // Names the container. A Name shared with other containers (after a shallow copy) is
 // replaced by one of its own, so the others keep their name.
 OSG_SYSTEM_DLLMAPPING void setName(AttachmentContainer* container, const std::string& name);

@@ -4,6 +4,7 @@
 #include "OSGAsciiSceneFormat.h"
 
 #include "OSGBulkFieldCodec.h"
+#include "OSGLog.h"
 #include "OSGNativeSceneBuilder.h"
 
 #include <cstring>
@@ -193,7 +194,7 @@ bool AsciiSceneReader::readBlock(bool create, UInt32 index)
     skipSpaces();
     UInt32 fileId = 0;
     if(!expect('@') || !readNumber(_pos, _end, fileId))
-        return error("expected the id of the " + typeName);
+        return error("expected the id of the " + cutForLog(typeName));
     if(create)
     {
         const FieldContainerType* type = _builder.findCreatableType(typeName);
@@ -210,7 +211,7 @@ bool AsciiSceneReader::readBlock(bool create, UInt32 index)
     {
         skipBlanks();
         if(_pos >= _end)
-            return error("the block of the " + typeName + " @" + std::to_string(fileId) + " is not closed");
+            return error("the block of the " + cutForLog(typeName) + " @" + std::to_string(fileId) + " is not closed");
         if(*_pos == '}')
         {
             ++_pos;
@@ -238,13 +239,14 @@ bool AsciiSceneReader::readField(UInt32 index, const std::string& name, const Ch
     if(field == nullptr)
     {
         if(container->getType().getFieldDesc(name.c_str()) != nullptr)
-            return error("the field " + name + " of " + where(index) + " is not kept in scene files");
-        return error("the type " + container->getType().getName() + " has no field \"" + name + "\" in this program");
+            return error("the field " + cutForLog(name) + " of " + where(index) + " is not kept in scene files");
+        return error("the type " + container->getType().getName() + " has no field \"" + cutForLog(name) +
+                     "\" in this program");
     }
     for(const NativeField* seen : _seen)
     {
         if(seen == field)
-            return error("the field " + name + " of " + where(index) + " is given twice");
+            return error("the field " + cutForLog(name) + " of " + where(index) + " is given twice");
     }
     _seen.push_back(field);
 

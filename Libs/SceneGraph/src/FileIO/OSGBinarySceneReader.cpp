@@ -2,6 +2,7 @@
 #include "OSGBinarySceneFormat.h"
 
 #include "OSGBulkFieldCodec.h"
+#include "OSGLog.h"
 #include "OSGNativeSceneBuilder.h"
 #include "OSGSceneFileStreams.h"
 
@@ -135,16 +136,19 @@ bool BinarySceneReader::readType(FileType& fileType)
         if(field == nullptr)
         {
             if(fileType.type->getFieldDesc(fieldName.c_str()) != nullptr)
-                return _builder.fail("the field " + fieldName + " of " + name + " is not kept in scene files");
+                return _builder.fail("the field " + cutForLog(fieldName) + " of " + cutForLog(name) +
+                                     " is not kept in scene files");
             return _builder.fail("the type " + name + " has no field \"" + fieldName + "\" in this program");
         }
         if(field->desc->getFieldType().getName() != fieldTypeName)
-            return _builder.fail("the field " + fieldName + " of " + name + " is a " + fieldTypeName +
-                                 " in the file but a " + field->desc->getFieldType().getName() + " here");
+            return _builder.fail("the field " + cutForLog(fieldName) + " of " + cutForLog(name) + " is a " +
+                                 cutForLog(fieldTypeName) + " in the file but a " +
+                                 field->desc->getFieldType().getName() + " here");
         for(const NativeField* known : fileType.fields)
         {
             if(known == field)
-                return _builder.fail("the field " + fieldName + " of " + name + " is listed twice");
+                return _builder.fail("the field " + cutForLog(fieldName) + " of " + cutForLog(name) +
+                                     " is listed twice");
         }
         fileType.fields.push_back(field);
     }

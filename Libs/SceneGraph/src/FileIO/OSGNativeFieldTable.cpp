@@ -4,6 +4,7 @@
 #include "OSGBulkFieldCodec.h"
 #include "OSGFieldContainerFactory.h"
 #include "OSGPointerType.h"
+#include "OSGVisitSubTree.h"
 
 namespace OSG
 {
@@ -87,8 +88,10 @@ const NativeTypeInfo& NativeFieldTable::get(const FieldContainerType& type)
            desc->getFieldType().getCardinality() == FieldType::SingleField)
             entry->singleParent = true;
         NativeField field;
-        if(classify(*desc, field))
-            entry->fields.push_back(field);
+        if(!classify(*desc, field))
+            continue;
+        field.visit = type.isDerivedFrom(VisitSubTree::getClassType()) && id == VisitSubTree::SubTreeRootFieldId;
+        entry->fields.push_back(field);
     }
     return *entry;
 }

@@ -2,9 +2,11 @@
 
 #include "OSGContainerIdMapper.h"
 #include "OSGFieldContainerFactory.h"
+#include "OSGImage.h"
 #include "OSGLog.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 namespace OSG
@@ -73,12 +75,12 @@ const FieldContainerType* NativeSceneBuilder::findCreatableType(const std::strin
     const FieldContainerType* type = FieldContainerFactory::the()->findType(typeName.c_str());
     if(type == nullptr)
     {
-        fail("the type \"" + typeName + "\" is unknown to this program");
+        fail("the type \"" + cutForLog(typeName) + "\" is unknown to this program");
         return nullptr;
     }
     if(type->isAbstract() || type->getPrototype() == nullptr)
     {
-        fail("the type \"" + typeName + "\" is abstract");
+        fail("the type \"" + cutForLog(typeName) + "\" is abstract");
         return nullptr;
     }
     return type;
@@ -198,24 +200,28 @@ bool NativeSceneBuilder::checkChildren()
 
 bool NativeSceneBuilder::checkOwningGraph()
 {
-    // The owning edges as adjacency lists (compressed rows).
-    const SizeT        n = _containers.size();
+    // The owning and visiting edges as adjacency lists (compressed rows). A visit edge
+    // is stored as the negated target: it counts toward the nesting, but a cycle through
+    // it is legal (traversals do not enter a subtree holding its own visitor).
+    auto               followed = [](const NativeField& field) { return field.owning || field.visit; };
+    const SizeT        n        = _containers.size();
     std::vector<SizeT> first(n + 1, 0);
     for(const PendingPointers& pending : _pending)
     {
-        if(pending.field->owning)
+        if(followed(*pending.field))
             first[pending.container + 1] += pending.count;
     }
     for(SizeT i = 0; i < n; ++i)
         first[i + 1] += first[i];
-    std::vector<UInt32> edges(first[n]);
-    std::vector<SizeT>  fill(first.begin(), first.end() - 1);
+    std::vector<Int64> edges(first[n]);
+    std::vector<SizeT> fill(first.begin(), first.end() - 1);
     for(const PendingPointers& pending : _pending)
     {
-        if(!pending.field->owning)
+        if(!followed(*pending.field))
             continue;
+        const Int64 sign = pending.field->owning ? 1 : -1;
         for(UInt32 i = 0; i < pending.count; ++i)
-            edges[fill[pending.container]++] = _targets[pending.begin + i];
+            edges[fill[pending.container]++] = sign * static_cast<Int64>(_targets[pending.begin + i]);
     }
 
     // Depth-first search without recursion: 0 unseen, 1 on the path, 2 done. A done
@@ -238,21 +244,23 @@ bool NativeSceneBuilder::checkOwningGraph()
                 for(SizeT e = first[top.first]; e < first[top.first + 1]; ++e)
                 {
                     if(edges[e] != 0)
-                        below = std::max(below, nesting[edges[e] - 1]);
+                        below = std::max(below, nesting[static_cast<SizeT>(std::abs(edges[e])) - 1]);
                 }
                 nesting[top.first] = below + 1;
                 if(nesting[top.first] > MaxNesting)
                     return fail("the " + describe(_containers[top.first]->getType(), _fileIds[top.first]) +
                                 " starts a chain of more than " + std::to_string(MaxNesting) +
-                                " containers nested in each other");
+                                " containers nested in or visiting each other");
                 state[top.first] = 2;
                 stack.pop_back();
                 continue;
             }
-            UInt32 target = edges[top.second++];
-            if(target == 0)
+            const Int64 edge = edges[top.second++];
+            if(edge == 0)
                 continue;
-            UInt32 next = target - 1;
+            const UInt32 next = static_cast<UInt32>(std::abs(edge)) - 1;
+            if(state[next] == 1 && edge < 0)
+                continue;
             if(state[next] == 1)
                 return fail("the " + describe(_containers[next]->getType(), _fileIds[next]) +
                             " holds itself through a cycle of pointers");
@@ -287,11 +295,23 @@ bool NativeSceneBuilder::applyPointers()
     return true;
 }
 
+bool NativeSceneBuilder::checkImages()
+{
+    for(UInt32 i = 0; i < _containers.size(); ++i)
+    {
+        auto*       image = dynamic_cast<const Image*>(_containers[i].get());
+        std::string why;
+        if(image != nullptr && !image->checkPixels(&why))
+            return fail("the " + describe(image->getType(), _fileIds[i]) + " does not match its pixels: " + why);
+    }
+    return true;
+}
+
 NodeTransitPtr NativeSceneBuilder::finish()
 {
     if(!_failed && _containers.empty())
         fail("the file holds no scene");
-    if(_failed || !checkChildren() || !checkOwningGraph())
+    if(_failed || !checkChildren() || !checkOwningGraph() || !checkImages())
         return NodeTransitPtr();
     try
     {

@@ -1,7 +1,10 @@
 #include "OSGVisitSubTree.h"
 
+#include "OSGAction.h"
 #include "OSGLog.h"
 #include "OSGVolume.h"
+
+#include <string>
 
 namespace OSG
 {
@@ -39,9 +42,20 @@ void VisitSubTree::adjustVolume(Volume& volume)
                  << std::endl;
         return;
     }
+    // Volumes of visited subtrees are computed inside each other; a chain as deep as a
+    // hostile file can make would overflow the stack. Traversals stop at the same depth.
+    static UInt32 chain = 0;
+    if(chain >= Action::MaxVisitChain)
+    {
+        warnOncePer(this, "VisitSubTree::adjustVolume: more than " + std::to_string(Action::MaxVisitChain) +
+                              " visits inside each other; the deeper subtrees are not counted.");
+        return;
+    }
+    ++chain;
     _bInVolume = true;
     volume.extendBy(root->getVolume());
     _bInVolume = false;
+    --chain;
 }
 
 } // namespace OSG

@@ -2,9 +2,11 @@
 
 #include "OSGImageGL.h"
 #include "OSGLog.h"
+#include "OSGName.h"
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 
 namespace OSG
 {
@@ -71,6 +73,29 @@ UInt32 Image::getComponents(UInt32 pixelFormat)
     }
 }
 
+UInt32 Image::getFormatComponents(UInt32 glFormat)
+{
+    switch(glFormat)
+    {
+    case GL_RED:
+    case GL_GREEN:
+    case GL_BLUE:
+    case GL_RED_INTEGER:
+        return 1;
+    case GL_RG:
+    case GL_RG_INTEGER:
+        return 2;
+    case GL_RGB_INTEGER:
+    case GL_BGR_INTEGER:
+        return 3;
+    case GL_RGBA_INTEGER:
+    case GL_BGRA_INTEGER:
+        return 4;
+    default:
+        return getComponents(glFormat);
+    }
+}
+
 UInt32 Image::getComponentSize(Int32 dataType)
 {
     switch(dataType)
@@ -102,7 +127,8 @@ bool Image::set(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int3
                  << std::dec << "." << std::endl;
         return false;
     }
-    if(width < 0 || height < 1 || depth < 1 || mipmapCount < 1 || frameCount < 1 || sideCount < 1)
+    if(width < 0 || height < 1 || depth < 1 || mipmapCount < 1 || frameCount < 1 || sideCount < 1 ||
+       mipmapCount > getMaxMipMapCount(width, height, depth))
     {
         SWARNING << "Image::set: invalid size " << width << " x " << height << " x " << depth << " (" << mipmapCount
                  << " levels, " << frameCount << " frames, " << sideCount << " sides)." << std::endl;
@@ -222,6 +248,77 @@ UInt64 Image::getLevelSize(Int32 mipmap) const
     return levelSize(getWidth(), getHeight(), getDepth(), getBpp(), mipmap);
 }
 
+Int32 Image::getMaxMipMapCount(Int32 width, Int32 height, Int32 depth)
+{
+    Int32 largest = std::max(width, std::max(height, depth));
+    Int32 levels  = 1;
+    while(largest > 1)
+    {
+        largest >>= 1;
+        ++levels;
+    }
+    return levels;
+}
+
+bool Image::checkPixels(std::string* why) const
+{
+    std::ostringstream problem;
+    if(!hasData())
+    {
+        // Nothing to read past; only the level count bounds the upload's loop.
+        if(getMipMapCount() > 1 && getMipMapCount() > getMaxMipMapCount(getWidth(), getHeight(), getDepth()))
+        {
+            problem << getMipMapCount() << " mipmap levels are more than a " << getWidth() << " x " << getHeight()
+                    << " x " << getDepth() << " image has";
+            if(why != nullptr)
+                *why = problem.str();
+            return false;
+        }
+        return true;
+    }
+    const UInt32 components = getComponents(getPixelFormat());
+    const UInt32 compSize   = getComponentSize(getDataType());
+    const Int32  bpp        = getPixelFormat() == OSG_DEPTH_STENCIL_PF ? 4 : static_cast<Int32>(components * compSize);
+    if(components == 0 || compSize == 0)
+        problem << "the pixel format 0x" << std::hex << getPixelFormat() << " or data type 0x" << getDataType()
+                << std::dec << " is unknown";
+    else if(getBpp() != bpp)
+        problem << "bpp is " << getBpp() << " where the pixel format and data type make " << bpp;
+    else if(getWidth() < 0 || getHeight() < 1 || getDepth() < 1 || getFrameCount() < 1 || getSideCount() < 1 ||
+            getMipMapCount() < 1)
+        problem << "the size " << getWidth() << " x " << getHeight() << " x " << getDepth() << " with "
+                << getMipMapCount() << " levels, " << getFrameCount() << " frames and " << getSideCount()
+                << " sides is invalid";
+    else if(getMipMapCount() > getMaxMipMapCount(getWidth(), getHeight(), getDepth()))
+        problem << getMipMapCount() << " mipmap levels are more than a " << getWidth() << " x " << getHeight() << " x "
+                << getDepth() << " image has";
+    else
+    {
+        // The bound first: the exact byte count of forged sizes can overflow 64 bits.
+        const double bound = static_cast<double>(getWidth()) * getHeight() * getDepth() * bpp * getMipMapCount() *
+                             getFrameCount() * getSideCount();
+        const UInt64 needed = bound > 1e18 ? 0
+                                           : levelOffset(getMipMapCount()) * static_cast<UInt64>(getSideCount()) *
+                                                 static_cast<UInt64>(getFrameCount());
+        if(needed != _mfPixel.size())
+        {
+            problem << "the pixel data holds " << _mfPixel.size() << " bytes where a " << getWidth() << " x "
+                    << getHeight() << " x " << getDepth() << " image of " << bpp << " bytes per pixel with "
+                    << getMipMapCount() << " levels, " << getFrameCount() << " frames and " << getSideCount()
+                    << " sides needs ";
+            if(needed == 0)
+                problem << "more than fits into memory";
+            else
+                problem << needed;
+        }
+    }
+    if(problem.tellp() == 0)
+        return true;
+    if(why != nullptr)
+        *why = problem.str();
+    return false;
+}
+
 UInt64 Image::levelOffset(Int32 mipmap) const
 {
     return chainSize(getWidth(), getHeight(), getDepth(), getBpp(), mipmap);
@@ -288,6 +385,11 @@ bool Image::setSubData(Int32 x, Int32 y, Int32 z, UInt32 srcW, UInt32 srcH, UInt
 void Image::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
     Inherited::changed(whichField, origin, details);
+    // set() keeps the fields and the data together; an edit of single fields may not.
+    // Such an image is refused by the upload and the read-back until it is whole again.
+    std::string why;
+    if(!checkPixels(&why))
+        SWARNING << describeForLog(this) << ": " << why << "; it is not drawn." << std::endl;
     imageGLChanged(this);
 }
 

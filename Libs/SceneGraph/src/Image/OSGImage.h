@@ -7,6 +7,8 @@
 #include "OSGGL.h"
 #include "OSGImageBase.h"
 
+#include <string>
+
 namespace OSG
 {
 
@@ -54,6 +56,9 @@ class OSG_SYSTEM_DLLMAPPING Image : public ImageBase
     // component type (0 for an unknown one).
     static UInt32 getComponents(UInt32 pixelFormat);
     static UInt32 getComponentSize(Int32 dataType);
+    // Values per pixel of an upload or read-back format (GL_RED, GL_RG_INTEGER, ... and
+    // the pixel formats); 0 for a format not known here.
+    static UInt32 getFormatComponents(UInt32 glFormat);
 
     // Gives the image a new format and size and, with `allocMem`, memory for all levels,
     // frames and sides, into which `data` (laid out as the image) is copied, or zeros
@@ -84,6 +89,16 @@ class OSG_SYSTEM_DLLMAPPING Image : public ImageBase
     UInt64 getSize() const { return _mfPixel.size(); }
     // Bytes of one mipmap level of one side of one frame.
     UInt64 getLevelSize(Int32 mipmap) const;
+    // The number of mipmap levels an image of that size can have (down to 1 x 1 x 1).
+    static Int32 getMaxMipMapCount(Int32 width, Int32 height, Int32 depth);
+
+    // Whether the size fields describe the pixel data: no more levels than the size
+    // allows and, for an image with client memory, a known format and data type, the
+    // bytes per pixel they make, sizes and counts of at least 1 (a width of 0: an empty
+    // image) and exactly the bytes all levels, frames and sides need. Files and field edits can set these
+    // fields one by one; uploads and read-backs use an image only when this holds. `why`
+    // receives the mismatch.
+    bool checkPixels(std::string* why = nullptr) const;
 
     // The first byte of a level of a frame and side; null without memory or for a level,
     // frame or side the image does not have. editData records a change of the data.

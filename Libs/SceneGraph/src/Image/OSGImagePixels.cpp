@@ -180,6 +180,9 @@ bool ImagePixels::takeFrom(const Image* image, UInt32 accepted, ComponentE fallb
         reason = "the image has no pixel data";
         return false;
     }
+    // The rows are read as the size fields say.
+    if(!image->checkPixels(&reason))
+        return false;
     SourceLayout layout;
     if(!sourceLayout(image->getPixelFormat(), layout))
     {

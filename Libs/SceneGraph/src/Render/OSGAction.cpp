@@ -3,6 +3,9 @@
 #include "OSGFieldContainerType.h"
 #include "OSGLog.h"
 
+#include <algorithm>
+#include <string>
+
 namespace OSG
 {
 
@@ -43,7 +46,7 @@ const Action::Functor* Action::FunctorStore::find(const FieldContainerType& type
     return found;
 }
 
-Action::Action() : _actNode(nullptr), _travMask(0xFFFFFFFF), _useNodeList(false) {}
+Action::Action() : _actNode(nullptr), _travMask(0xFFFFFFFF), _useNodeList(false), _applyDepth(0), _visitWarnings(0) {}
 
 Action::~Action() = default;
 
@@ -70,14 +73,68 @@ Action::ResultE Action::apply(Node* const node)
 
 Action::ResultE Action::apply(std::vector<Node*>::iterator begin, std::vector<Node*>::iterator end)
 {
+    // Stages and functors may apply the action again inside a traversal: the visits
+    // are bounded over the whole of it.
+    if(_applyDepth++ == 0)
+        resetVisits();
     ResultE res = start();
-    if(res != Continue)
-        return stop(res);
-    _travMaskStack.clear();
-    for(auto it = begin; it != end && res != Quit; ++it)
-        res = recurse(*it);
-    _actNode = nullptr;
-    return stop(res);
+    if(res == Continue)
+    {
+        _travMaskStack.clear();
+        for(auto it = begin; it != end && res != Quit; ++it)
+            res = recurse(*it);
+        _actNode = nullptr;
+    }
+    res = stop(res);
+    --_applyDepth;
+    return res;
+}
+
+void Action::resetVisits()
+{
+    _visits.clear();
+    _visitCounts.clear();
+    _visitWarnings = 0;
+}
+
+bool Action::enterVisit(const NodeCore* visitor, const Node* root)
+{
+    enum Warning : UInt32
+    {
+        Loop  = 1,
+        Chain = 2,
+        Often = 4
+    };
+    auto warnOnce = [this](UInt32 kind, const std::string& text) {
+        if((_visitWarnings & kind) == 0)
+            SWARNING << text << std::endl;
+        _visitWarnings |= kind;
+    };
+
+    bool entered = false;
+    if(root == nullptr)
+    {}
+    else if(std::any_of(_visits.begin(), _visits.end(), [visitor](const Visit& v) { return v.visitor == visitor; }))
+        warnOnce(Loop, "VisitSubTree: the visited subtree contains its visitor; not entered again.");
+    else if(_visits.size() >= MaxVisitChain)
+        warnOnce(Chain, "VisitSubTree: more than " + std::to_string(MaxVisitChain) +
+                            " visits inside each other; the deeper ones are not entered.");
+    else if(++_visitCounts[root] > MaxVisitsPerSubTree)
+        warnOnce(Often, "VisitSubTree: a subtree is visited more than " + std::to_string(MaxVisitsPerSubTree) +
+                            " times in one traversal; the further visits are not entered.");
+    else
+        entered = true;
+    _visits.push_back(Visit{visitor, entered});
+    return entered;
+}
+
+bool Action::leaveVisit()
+{
+    if(_visits.empty())
+        return false;
+    const bool entered = _visits.back().entered;
+    _visits.pop_back();
+    return entered;
 }
 
 void Action::pushTravMask()

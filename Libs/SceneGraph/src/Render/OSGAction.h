@@ -9,6 +9,7 @@
 #include "OSGNode.h"
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace OSG
@@ -69,6 +70,17 @@ class OSG_SYSTEM_DLLMAPPING Action : public ActionBase, public MemoryObject
     UInt32 getNNodes() const { return static_cast<UInt32>(_newList.size()); }
     Node*  getNode(UInt32 index) const { return index < _newList.size() ? _newList[index] : nullptr; }
 
+    // ---- visits of other subtrees (VisitSubTree). A chain of more than MaxVisitChain
+    // visits, a subtree that holds its own visitor and a subtree visited more than
+    // MaxVisitsPerSubTree times in one traversal are not entered, each told once per
+    // traversal: a scene whose visits loop or double per level stays linear in its size.
+    static constexpr UInt32 MaxVisitChain       = 64;
+    static constexpr UInt32 MaxVisitsPerSubTree = 256;
+    // Whether `visitor` may enter `root` (false for a null root, silently). Every call is
+    // paired with one leaveVisit, which tells whether the visit was entered.
+    bool enterVisit(const NodeCore* visitor, const Node* root);
+    bool leaveVisit();
+
   protected:
     Action();
     ~Action() override;
@@ -89,6 +101,18 @@ class OSG_SYSTEM_DLLMAPPING Action : public ActionBase, public MemoryObject
     std::vector<UInt32> _travMaskStack;
     bool                _useNodeList;
     std::vector<Node*>  _newList;
+
+    struct Visit
+    {
+        const NodeCore* visitor;
+        bool            entered;
+    };
+    // Reset when the outermost apply starts.
+    void                                    resetVisits();
+    UInt32                                  _applyDepth;
+    std::vector<Visit>                      _visits;
+    std::unordered_map<const Node*, UInt32> _visitCounts;
+    UInt32                                  _visitWarnings;
 };
 
 } // namespace OSG

@@ -4,6 +4,7 @@
 #include "OSGFrameBufferObject.h"
 #include "OSGImage.h"
 #include "OSGLog.h"
+#include "OSGName.h"
 #include "OSGRenderBuffer.h"
 #include "OSGTextureBuffer.h"
 #include "OSGWindow.h"
@@ -359,6 +360,22 @@ void readBackAttachmentGL(FrameBufferAttachment* attachment, DrawEnv*, UInt32 in
         return;
     if(!image->hasData())
         image->set(image->getPixelFormat(), width, height, 1, 1, 1, 0.0, nullptr, image->getDataType(), true);
+    // OpenGL writes as many bytes as the format and size ask for: never more than the
+    // image's first level really holds.
+    std::string  why;
+    const UInt64 pixelBytes =
+        static_cast<UInt64>(Image::getFormatComponents(format)) * Image::getComponentSize(static_cast<Int32>(type));
+    const UInt64 wanted = static_cast<UInt64>(width) * static_cast<UInt64>(height) * pixelBytes;
+    if(!image->checkPixels(&why))
+        why = "the " + describeForLog(image) + " is not read back: " + why;
+    else if(!image->hasData() || pixelBytes == 0 || wanted > image->getLevelSize(0))
+        why = "the " + describeForLog(image) + " cannot take a " + std::to_string(width) + " x " +
+              std::to_string(height) + " read-back";
+    if(!why.empty())
+    {
+        warnOncePer(image, "FrameBufferObject: " + why + ".");
+        return;
+    }
     if(!depthPoint)
         glReadBuffer(index);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

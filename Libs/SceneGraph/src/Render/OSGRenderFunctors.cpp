@@ -17,8 +17,6 @@
 #include "OSGTransform.h"
 #include "OSGVisitSubTree.h"
 
-#include <set>
-
 namespace OSG
 {
 
@@ -117,25 +115,12 @@ Action::ResultE chunkOverrideLeave(NodeCore*, Action* action)
     return Action::Continue;
 }
 
-// The visitors being traversed: a subtree that contains its own visitor would be
-// entered without end.
-std::set<const VisitSubTree*>& activeVisitors()
-{
-    static std::set<const VisitSubTree*> active;
-    return active;
-}
-
 Action::ResultE visitSubTreeEnter(NodeCore* core, Action* action)
 {
     VisitSubTree* visit = static_cast<VisitSubTree*>(core);
     Node*         root  = visit->getSubTreeRoot();
-    if(root == nullptr)
+    if(!action->enterVisit(visit, root))
         return Action::Skip;
-    if(!activeVisitors().insert(visit).second)
-    {
-        SWARNING << "VisitSubTree: the visited subtree contains its visitor; not entered again." << std::endl;
-        return Action::Skip;
-    }
     action->pushTravMask();
     action->setTravMask(visit->combineTravMask(action->getTravMask()));
     action->useNodeList();
@@ -143,10 +128,9 @@ Action::ResultE visitSubTreeEnter(NodeCore* core, Action* action)
     return Action::Continue;
 }
 
-Action::ResultE visitSubTreeLeave(NodeCore* core, Action* action)
+Action::ResultE visitSubTreeLeave(NodeCore*, Action* action)
 {
-    VisitSubTree* visit = static_cast<VisitSubTree*>(core);
-    if(activeVisitors().erase(visit) != 0)
+    if(action->leaveVisit())
         action->popTravMask();
     return Action::Continue;
 }

@@ -100,29 +100,6 @@ GLenum externalFor(GLenum pixelFormat)
         return pixelFormat;
     }
 }
-// Values per pixel of an upload or read-back format; 0 for a format not known here.
-UInt32 formatComponents(GLenum format)
-{
-    switch(format)
-    {
-    case GL_RED:
-    case GL_GREEN:
-    case GL_BLUE:
-    case GL_RED_INTEGER:
-        return 1;
-    case GL_RG:
-    case GL_RG_INTEGER:
-        return 2;
-    case GL_RGB_INTEGER:
-    case GL_BGR_INTEGER:
-        return 3;
-    case GL_RGBA_INTEGER:
-    case GL_BGRA_INTEGER:
-        return 4;
-    default:
-        return Image::getComponents(format);
-    }
-}
 } // namespace
 
 TextureObjChunk::TextureObjChunk() = default;
@@ -151,7 +128,7 @@ void TextureObjChunk::determineFormats(GLenum& internalFormat, GLenum& externalF
     // OpenGL reads and writes the image's memory in the external format: one with another
     // number of values per pixel would read past the image at upload and write past it at
     // read-back. The image's own layout holds then.
-    const UInt32 given = formatComponents(externalFormat);
+    const UInt32 given = Image::getFormatComponents(externalFormat);
     const UInt32 own   = Image::getComponents(pixelFormat);
     if(getExternalFormat() != GL_NONE && given != 0 && own != 0 && given != own)
     {

@@ -9,9 +9,11 @@
 #include "OSGImage.h"
 #include "OSGImageGL.h"
 #include "OSGLog.h"
+#include "OSGName.h"
 #include "OSGRenderActionBase.h"
 #include "OSGWindow.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace OSG
@@ -143,10 +145,21 @@ UInt64 upload(const TextureObjChunk* chunk, GLenum target, Window* win)
         return 0;
     }
 
+    // OpenGL reads what the size fields promise: fields that do not match the pixel data
+    // would make it read past the data.
+    std::string why;
+    if(!image->checkPixels(&why))
+    {
+        warnOncePer(chunk, "TextureObjChunk: the " + describeForLog(image) + " is not uploaded: " + why + ".");
+        return 0;
+    }
+
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const Int32 frame =
         static_cast<Int32>(chunk->getFrame()) < image->getFrameCount() ? static_cast<Int32>(chunk->getFrame()) : 0;
-    const Int32 levels = image->getMipMapCount() > 0 ? image->getMipMapCount() : 1;
+    // Levels past 1 x 1 x 1 would shift the size by 32 and more.
+    const Int32 levels = std::min(std::max(image->getMipMapCount(), 1),
+                                  Image::getMaxMipMapCount(image->getWidth(), image->getHeight(), image->getDepth()));
     UInt64      bytes  = 0;
     for(Int32 level = 0; level < levels; ++level)
     {

@@ -2,15 +2,25 @@
 
 #include "OSGGeometry.h"
 #include "OSGLog.h"
+#include "OSGName.h"
 #include "OSGSwitch.h"
 #include "OSGTransform.h"
 #include "OSGTriangleIterator.h"
 #include "OSGVisitSubTree.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace OSG
 {
+
+namespace
+{
+bool isFinite(const Pnt3f& p)
+{
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+} // namespace
 
 const Real32 IntersectAction::DefaultMaxDist = 1e30f;
 
@@ -95,7 +105,8 @@ Pnt3f IntersectAction::getHitPoint() const
 
 void IntersectAction::setHit(Real32 t, Node* object, Int32 triIndex, const Vec3f& normal, Int32 lineIndex)
 {
-    if(t < 0.f || _scaleFactor <= 0.f)
+    // A NaN compares false with everything and would pass for a hit.
+    if(!std::isfinite(t) || t < 0.f || !std::isfinite(_scaleFactor) || _scaleFactor <= 0.f)
         return;
     const Real32 startT = t / _scaleFactor;
     if(startT > _maxDist || (_hit && startT >= _hitT))
@@ -116,7 +127,6 @@ Action::ResultE IntersectAction::start()
     _startMaxDist = _maxDist;
     _traversing   = true;
     _frames.clear();
-    _visiting.clear();
     return Action::start();
 }
 
@@ -127,7 +137,6 @@ Action::ResultE IntersectAction::stop(ResultE res)
     _scaleFactor = 1.f;
     _traversing  = false;
     _frames.clear();
-    _visiting.clear();
     return Action::stop(res);
 }
 
@@ -181,13 +190,23 @@ Action::ResultE IntersectAction::geometryEnter(NodeCore* core, Action* action)
     const Line& line = ia->_line;
     if(!line.intersect(node->getVolume()))
         return Skip;
+    bool nonFinite = false;
     for(TriangleIterator it = geo->beginTriangles(); it != geo->endTriangles(); ++it)
     {
+        const Pnt3f p0 = it.getPosition(0), p1 = it.getPosition(1), p2 = it.getPosition(2);
+        if(!isFinite(p0) || !isFinite(p1) || !isFinite(p2))
+        {
+            nonFinite = true;
+            continue;
+        }
         Real32 t;
         Vec3f  normal;
-        if(line.intersect(it.getPosition(0), it.getPosition(1), it.getPosition(2), t, &normal))
+        if(line.intersect(p0, p1, p2, t, &normal))
             ia->setHit(t, node, it.getIndex(), normal);
     }
+    if(nonFinite)
+        warnOncePer(geo, "IntersectAction: the Geometry of the node " + describeForLog(node) +
+                             " has non-finite positions; their triangles are not picked.");
     return Continue;
 }
 
@@ -209,16 +228,18 @@ Action::ResultE IntersectAction::visitSubTreeEnter(NodeCore* core, Action* actio
     auto* ia      = static_cast<IntersectAction*>(action);
     auto* visitor = static_cast<VisitSubTree*>(core);
     Node* root    = visitor->getSubTreeRoot();
-    if(root == nullptr || std::find(ia->_visiting.begin(), ia->_visiting.end(), core) != ia->_visiting.end())
+    if(!ia->enterVisit(visitor, root))
+    {
+        ia->leaveVisit();
         return Continue;
+    }
 
     // The subtree is entered in place, in this node's frame, under the combined mask.
-    ia->_visiting.push_back(core);
     ia->pushTravMask();
     ia->setTravMask(visitor->combineTravMask(ia->getTravMask()));
     const ResultE result = ia->recurse(root);
     ia->popTravMask();
-    ia->_visiting.pop_back();
+    ia->leaveVisit();
     return result == Quit ? Quit : Continue;
 }
 

@@ -91,9 +91,6 @@ class OSG_SYSTEM_DLLMAPPING IntersectAction : public Action
     static ResultE visitSubTreeEnter(NodeCore* core, Action* action);
 
     std::vector<Frame> _frames;
-    // Visited-subtree cores being traversed: a subtree containing its visitor is not
-    // entered again.
-    std::vector<NodeCore*> _visiting;
 
     Line   _line;
     Real32 _maxDist;

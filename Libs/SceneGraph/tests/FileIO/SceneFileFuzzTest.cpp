@@ -6,7 +6,9 @@
 #include "OSGSceneFileHandler.h"
 
 #include "SceneFileFuzzSeeds.h"
+#include "SceneFileHostileScenes.h"
 #include "SceneFileTestUtil.h"
+#include "SceneFileUse.h"
 #include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +119,8 @@ TEST(SceneFileFuzz, SeedsAndDeterministicMutationsAreSurvived)
     std::vector<std::vector<UInt8>> seeds;
     std::vector<NodeRecPtr>         scenes = OSGFuzz::makeSeedScenes();
     scenes.push_back(NodeRecPtr(testTypeScene()));
+    for(const NodeRecPtr& hostile : OSGFuzz::makeHostileScenes())
+        scenes.push_back(hostile);
     for(SizeT i = 0; i < scenes.size(); ++i)
     {
         for(const char* suffix : {".osb", ".osg"})
@@ -127,12 +131,19 @@ TEST(SceneFileFuzz, SeedsAndDeterministicMutationsAreSurvived)
         }
     }
     scenes.clear();
+    const std::string longName = OSGFuzz::longTypeNameText(30000);
+    seeds.emplace_back(longName.begin(), longName.end());
 
     OSGTest::SceneGraphLogCapture quiet(LOG_LOG);
-    const UInt32                  baseline = OSGTest::liveContainers();
-    const auto                    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    Mutator                       mutator(0x5EEDF00DULL);
-    UInt32                        runs = 0;
+    // The window the scenes are drawn on, and the shared materials the first frames make,
+    // stay for the whole program.
+    OSGFuzz::prepareSceneUse();
+    for(const std::vector<UInt8>& seed : seeds)
+        LLVMFuzzerTestOneInput(seed.data(), seed.size());
+    const UInt32 baseline = OSGTest::liveContainers();
+    const auto   deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    Mutator      mutator(0x5EEDF00DULL);
+    UInt32       runs = 0;
     for(const std::vector<UInt8>& seed : seeds)
     {
         LLVMFuzzerTestOneInput(seed.data(), seed.size());

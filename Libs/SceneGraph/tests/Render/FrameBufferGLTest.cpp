@@ -178,6 +178,23 @@ TEST_F(FrameBufferGLTest, AReadBackKeepsToTheImagesOwnPixelLayout)
     EXPECT_EQ(red + blue, Target * Target);
 }
 
+// Size fields edited past the pixels (as a file or a field editor can leave them): the
+// read-back writes nothing rather than past the image's memory.
+TEST_F(FrameBufferGLTest, AReadBackNeverWritesPastTheImagesPixels)
+{
+    render();
+    ASSERT_EQ(colorImage()->getSize(), UInt64(Target * Target * 4));
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+    const UInt8 pixel[] = {1, 2, 3, 4};
+    colorImage()->set(Image::OSG_RGBA_PF, 1, 1, 1, 1, 1, 0.0, pixel);
+    colorImage()->editSFWidth()->setValue(4096);
+    colorImage()->editSFHeight()->setValue(4096);
+    render();
+    EXPECT_TRUE(log.warned("the pixel data holds 4 bytes where a 4096 x 4096"));
+    ASSERT_EQ(colorImage()->getSize(), 4u);
+    EXPECT_EQ(colorImage()->getMFPixel()->getValues(), std::vector<UInt8>({1, 2, 3, 4}));
+}
+
 TEST_F(FrameBufferGLTest, NestedStagesInheritTheTargetAndResizingFollows)
 {
     // The outer stage clears depth only; an inner stage without a target of its own

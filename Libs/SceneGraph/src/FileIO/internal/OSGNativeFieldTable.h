@@ -29,6 +29,9 @@ struct NativeField
     // Pointer fields that hold a reference: the writer follows them; the reader refuses
     // cycles of them. Weak and unreferenced pointers do not.
     bool owning = false;
+    // The subtree a VisitSubTree enters: traversals follow it like an owning pointer, so
+    // the reader counts it in the nesting of containers.
+    bool visit = false;
     // Child pointer fields link their targets back through the targets' parent field.
     bool child = false;
     // Pointer fields: the type every target must derive from.

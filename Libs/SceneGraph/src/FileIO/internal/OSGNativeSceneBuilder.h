@@ -1,9 +1,10 @@
 // Builds the scene a native scene file describes, for both native readers: creates the
 // containers by type name, takes the pointer fields the reader found, checks the whole
 // graph (every id known, every target of the field's type, nothing the child of two
-// containers, no cycle of owning pointers, no chain of owning pointers longer than
-// MaxNesting) and only then applies the pointers through
-// copyFromBin, with the file's ids mapped to the new containers. A failure logs one
+// containers, no cycle of owning pointers, no chain of owning pointers and visited
+// subtrees longer than MaxNesting, images whose pixels match their size) and only then
+// applies the pointers through copyFromBin, with the file's ids mapped to the new
+// containers. A failure logs one
 // error and releases everything read, so no partly built scene is handed out.
 #pragma once
 
@@ -20,8 +21,8 @@ namespace OSG
 class OSG_SYSTEM_DLLMAPPING NativeSceneBuilder
 {
   public:
-    // The longest chain of containers holding each other (a node, its child, ...) that
-    // a file may describe. Releasing, traversing and bounding a scene recurse along such
+    // The longest chain of containers holding or visiting each other (a node, its child,
+    // a VisitSubTree's subtree, ...) that a file may describe. Releasing, traversing and bounding a scene recurse along such
     // chains, so a far deeper one would overflow the stack; real scenes stay far below.
     static constexpr UInt32 MaxNesting = 4096;
 
@@ -71,6 +72,7 @@ class OSG_SYSTEM_DLLMAPPING NativeSceneBuilder
 
     bool checkChildren();
     bool checkOwningGraph();
+    bool checkImages();
     bool applyPointers();
 
     const Char8*                       _format;

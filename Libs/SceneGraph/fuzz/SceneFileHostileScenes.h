@@ -1,0 +1,32 @@
+// Scenes that are well-formed but hostile, as files can hold them: images whose size
+// fields promise more than their pixels, visits that chain or double, non-finite
+// positions and unknown primitive types. Seeds of the fuzzing and cases of the tests.
+#pragma once
+
+#include "OSGGL.h"
+#include "OSGNode.h"
+
+#include <string>
+#include <vector>
+
+namespace OSGFuzz
+{
+
+// A quad showing an RGBA image of one pixel whose fields then claim `width` x `height`
+// and `mipmaps` levels.
+OSG::NodeTransitPtr forgedImageScene(OSG::Int32 width, OSG::Int32 height, OSG::Int32 mipmaps = 1);
+// `count` nodes side by side under one root, each visiting the next; the last is a quad.
+OSG::NodeTransitPtr visitChainScene(OSG::UInt32 count);
+// `levels` levels, each visiting the next one twice; the last is a green, unlit quad from
+// (-1, -1) to (1, 1). Unbounded, a traversal would enter it 2^levels times.
+OSG::NodeTransitPtr doublingVisitScene(OSG::UInt32 levels);
+// A blue, unlit quad from (-1, -1) to (1, 1) drawn as `type`, its first corner at `corner`.
+OSG::NodeTransitPtr quadScene(GLenum type, const OSG::Pnt3f& corner);
+
+// One scene of each kind, small enough for the fuzzer's input size.
+std::vector<OSG::NodeRecPtr> makeHostileScenes();
+
+// A text scene file whose only type name is `length` characters long.
+std::string longTypeNameText(std::size_t length);
+
+} // namespace OSGFuzz

@@ -1,0 +1,169 @@
+// Scene files that are well-formed but hostile: each, in both native formats, is either
+// refused with its message where it is read, or read, sized, drawn and picked in time
+// that grows with the file's size only.
+#include "GLTestSupport.h"
+#include "SceneFileHostileScenes.h"
+#include "SceneGraphLogCapture.h"
+
+#include "OSGImage.h"
+#include "OSGIntersectAction.h"
+#include "OSGNativeSceneBuilder.h"
+#include "OSGSceneFileHandler.h"
+#include "OSGSimpleTexturedMaterial.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+
+#include <unistd.h>
+
+using namespace OSG;
+using namespace OSGTest;
+
+namespace
+{
+
+struct HostileCase
+{
+    const char*                 name;
+    std::function<NodeRecPtr()> scene;
+    // Refused: the message the reader gives. Read: what the drawn frame must show in its
+    // centre (not checked when negative: OpenGL draws NaN corners as it likes), and
+    // whether a pick through the centre hits.
+    const char* refusal;
+    Color3f     centre;
+    bool        hit;
+    // A warning the frame or the pick must give (read scenes only).
+    const char* warning;
+};
+
+class HostileScene : public RenderFixture
+{
+  protected:
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("hostile-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+    }
+
+    void TearDown() override
+    {
+        std::filesystem::remove_all(folder);
+        RenderFixture::TearDown();
+    }
+
+    std::string write(Node* scene, const std::string& name)
+    {
+        const std::string path = (folder / name).string();
+        EXPECT_TRUE(SceneFileHandler::the()->write(scene, path.c_str())) << path;
+        return path;
+    }
+
+    std::filesystem::path folder;
+};
+
+const HostileCase hostileCases[] = {
+    {"pixels short of the size",
+     [] { return NodeRecPtr(OSGFuzz::forgedImageScene(4096, 4096)); },
+     "does not match its pixels: the pixel data holds 4 bytes where a 4096 x 4096",
+     {},
+     false,
+     nullptr},
+    {"two billion mipmap levels",
+     [] { return NodeRecPtr(OSGFuzz::forgedImageScene(1, 1, 2000000000)); },
+     "2000000000 mipmap levels are more than a 1 x 1 x 1 image has",
+     {},
+     false,
+     nullptr},
+    {"a chain of visits past the nesting limit",
+     [] { return NodeRecPtr(OSGFuzz::visitChainScene(NativeSceneBuilder::MaxNesting + 1)); },
+     "nested in or visiting each other",
+     {},
+     false,
+     nullptr},
+    {"visits doubling over 40 levels", [] { return NodeRecPtr(OSGFuzz::doublingVisitScene(40)); }, nullptr,
+     Color3f(0.f, 1.f, 0.f), true, "times in one traversal; the further visits are not entered"},
+    {"a NaN corner under the pick ray",
+     [] { return NodeRecPtr(OSGFuzz::quadScene(GL_QUADS, Pnt3f(std::numeric_limits<float>::quiet_NaN(), -1.f, 0.f))); },
+     nullptr, Color3f(-1.f, 0.f, 0.f), false, "has non-finite positions; their triangles are not picked"},
+    {"primitive type 200", [] { return NodeRecPtr(OSGFuzz::quadScene(200, Pnt3f(-1.f, -1.f, 0.f))); }, nullptr,
+     Color3f(0.2f, 0.2f, 0.2f), false, "primitive run of the unknown type 200; it is not drawn"},
+};
+
+TEST_F(HostileScene, IsRefusedWithItsMessageOrDrawnAndPickedInBoundedTime)
+{
+    for(const HostileCase& c : hostileCases)
+    {
+        NodeRecPtr scene = c.scene();
+        commitChanges();
+        for(const char* suffix : {".osb", ".osg"})
+        {
+            SCOPED_TRACE(std::string(c.name) + suffix);
+            const std::string path = write(scene, std::string("scene") + suffix);
+
+            OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+            NodeRecPtr                    read = SceneFileHandler::the()->read(path.c_str());
+            if(c.refusal != nullptr)
+            {
+                EXPECT_EQ(read, nullptr);
+                EXPECT_TRUE(log.warned(c.refusal)) << (log.pieces().empty() ? "" : log.pieces().front());
+                continue;
+            }
+            ASSERT_NE(read, nullptr) << (log.pieces().empty() ? "" : log.pieces().front());
+            root->addChild(read);
+            render();
+            if(c.centre[0] >= 0.f)
+                EXPECT_TRUE(pixelIs(Size / 2, Size / 2, int(c.centre[0] * 255), int(c.centre[1] * 255),
+                                    int(c.centre[2] * 255)));
+
+            IntersectActionRefPtr pick = IntersectAction::create(Line(Pnt3f(0.1f, 0.1f, 5.f), Vec3f(0.f, 0.f, -1.f)));
+            pick->apply(read);
+            EXPECT_EQ(pick->didHit(), c.hit);
+            if(c.hit)
+                EXPECT_NEAR(pick->getHitT(), 5.f, 1e-4f);
+            EXPECT_TRUE(log.warned(c.warning));
+            EXPECT_LE(log.count(c.warning), 2u) << "told once by the frame and once by the pick, not per visit";
+            root->subChild(read);
+            commitChanges();
+        }
+    }
+}
+
+TEST_F(HostileScene, HugeNamesAreCutInTheLog)
+{
+    const std::string path = (folder / "huge.osg").string();
+    std::ofstream(path) << OSGFuzz::longTypeNameText(16 << 20);
+
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+    NodeRecPtr                    read = SceneFileHandler::the()->read(path.c_str());
+    EXPECT_EQ(read, nullptr);
+    ASSERT_TRUE(log.warned("is unknown to this program"));
+    for(const std::string& piece : log.pieces())
+        EXPECT_LT(piece.size(), 1000u);
+}
+
+// Fields edited one by one (as editors do through reflection) that leave the pixels short
+// of the size: told when committed, and neither uploaded nor read back past the pixels.
+TEST_F(HostileScene, AnImageEditedPastItsPixelsIsNeitherUploadedNorReadBack)
+{
+    NodeRecPtr quad  = OSGFuzz::forgedImageScene(1, 1);
+    auto*      geo   = static_cast<Geometry*>(quad->getCore());
+    Image*     image = static_cast<SimpleTexturedMaterial*>(geo->getMaterial())->getImage();
+    root->addChild(quad);
+    render();
+
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+    image->editSFWidth()->setValue(4096);
+    image->editSFHeight()->setValue(4096);
+    render();
+    EXPECT_TRUE(log.warned("the pixel data holds 4 bytes where a 4096 x 4096"));
+    EXPECT_TRUE(log.warned("is not uploaded"));
+
+    EXPECT_FALSE(image->set(Image::OSG_RGBA_PF, 4, 4, 1, 4)) << "a 4 x 4 image has 3 levels";
+    EXPECT_TRUE(image->set(Image::OSG_RGBA_PF, 4, 4, 1, 3));
+    EXPECT_TRUE(image->checkPixels());
+}
+
+} // namespace
