@@ -114,15 +114,17 @@ TEST_F(HostileScene, IsRefusedWithItsMessageOrDrawnAndPickedInBoundedTime)
             ASSERT_NE(read, nullptr) << (log.pieces().empty() ? "" : log.pieces().front());
             root->addChild(read);
             render();
-            if(c.centre[0] >= 0.f)
+            if(c.centre[0] >= 0.f) {
                 EXPECT_TRUE(pixelIs(Size / 2, Size / 2, int(c.centre[0] * 255), int(c.centre[1] * 255),
                                     int(c.centre[2] * 255)));
+            }
 
             IntersectActionRefPtr pick = IntersectAction::create(Line(Pnt3f(0.1f, 0.1f, 5.f), Vec3f(0.f, 0.f, -1.f)));
             pick->apply(read);
             EXPECT_EQ(pick->didHit(), c.hit);
-            if(c.hit)
+            if(c.hit) {
                 EXPECT_NEAR(pick->getHitT(), 5.f, 1e-4f);
+            }
             EXPECT_TRUE(log.warned(c.warning));
             EXPECT_LE(log.count(c.warning), 2u) << "told once by the frame and once by the pick, not per visit";
             root->subChild(read);

@@ -40,8 +40,8 @@ class IntersectActionTest : public ::testing::Test
             makeGeo({{GL_LINES, 2}, {GL_LINE_STRIP, 3}},
                     {Pnt3f(-3, 0, -1), Pnt3f(3, 0, -1), Pnt3f(0, -3, -1), Pnt3f(0, 3, -1), Pnt3f(1, 1, -1)});
         GeometryRecPtr points = makeGeo({{GL_POINTS, 2}}, {Pnt3f(0, 0, -2), Pnt3f(1.5f, 0, -2)});
-        linesNode             = makeNode(lines);
-        pointsNode            = makeNode(points);
+        linesNode             = makeSubtree(lines);
+        pointsNode            = makeSubtree(points);
         nearNode              = makeTransform(translation(0.f, 0.f, -5.f), {nearSquare});
         farNode               = makeTransform(farMatrix, {farSquare});
         root                  = makeGroup({linesNode, pointsNode, farNode, nearNode});
@@ -208,7 +208,7 @@ TEST_F(IntersectActionTest, RegisteredFunctorsCarryTheLineIntoOtherCores)
     VolumeTestCoreRecPtr magnifier = VolumeTestCore::create();
     NodeRecPtr           small     = makeSquare(1.f, -3.f); // shows at z = -6, half size 2
     NodeRecPtr           after     = makeSquare(1.f, -20.f);
-    NodeRecPtr           magnified = makeNode(magnifier, {small});
+    NodeRecPtr           magnified = makeSubtree(magnifier, {small});
     NodeRecPtr           scene     = makeGroup({magnified, after});
 
     action->setLine(Line(Pnt3f(1.5f, 0, 0), Vec3f(0, 0, -1)), 7.f);
@@ -238,9 +238,9 @@ TEST_F(IntersectActionTest, SwitchesPassOnTheirChoiceOnly)
     // Squares at z = -3, -5 and -7 under a switch, behind a material group.
     SwitchRecPtr        sw         = Switch::create();
     NodeRecPtr          squares[]  = {makeSquare(1.f, -3.f), makeSquare(1.f, -5.f), makeSquare(1.f, -7.f)};
-    NodeRecPtr          switchNode = makeNode(sw, {squares[0], squares[1], squares[2]});
+    NodeRecPtr          switchNode = makeSubtree(sw, {squares[0], squares[1], squares[2]});
     MaterialGroupRecPtr material   = MaterialGroup::create();
-    NodeRecPtr          scene      = makeNode(material, {switchNode});
+    NodeRecPtr          scene      = makeSubtree(material, {switchNode});
 
     struct Case
     {
@@ -271,7 +271,7 @@ TEST_F(IntersectActionTest, VisitedSubtreesAreHitInPlaceUnderTheirMask)
     VisitSubTreeRecPtr visit     = VisitSubTree::create();
     visit->setSubTreeRoot(visited);
     visit->setSubTreeTravMask(0x4);
-    NodeRecPtr visitorNode = makeNode(visit);
+    NodeRecPtr visitorNode = makeSubtree(visit);
     NodeRecPtr scene       = makeTransform(translation(0.f, 0.f, -4.f), {visitorNode});
 
     struct Case
@@ -297,7 +297,7 @@ TEST_F(IntersectActionTest, VisitedSubtreesAreHitInPlaceUnderTheirMask)
     }
 
     // A subtree that holds its own visitor is entered once.
-    elsewhere->addChild(makeNode(visit));
+    elsewhere->addChild(makeSubtree(visit));
     visit->setSubTreeRoot(elsewhere);
     visit->setTravMaskMode(VisitSubTree::ReplaceTravMask);
     visit->setSubTreeTravMask(0xFFFFFFFF);

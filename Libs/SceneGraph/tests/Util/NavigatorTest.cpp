@@ -121,7 +121,7 @@ TEST(Navigator, DegeneratePosesAndBeaconsAreRefused)
 
     SceneGraphLogCapture log;
     GroupRecPtr          group        = Group::create();
-    NodeRecPtr           notTransform = makeNode(group);
+    NodeRecPtr           notTransform = makeSubtree(group);
     nav.setCameraTransformation(notTransform);
     EXPECT_EQ(log.pieces().size(), 1u);
     EXPECT_FALSE(nav.updateCameraTransformation());

@@ -14,7 +14,7 @@ namespace OSGTest
 {
 
 // A node with `core` and `children`.
-inline OSG::NodeTransitPtr makeNode(OSG::NodeCore* core, std::initializer_list<OSG::Node*> children = {})
+inline OSG::NodeTransitPtr makeSubtree(OSG::NodeCore* core, std::initializer_list<OSG::Node*> children = {})
 {
     OSG::NodeTransitPtr node = OSG::Node::create();
     node->setCore(core);
@@ -26,14 +26,14 @@ inline OSG::NodeTransitPtr makeNode(OSG::NodeCore* core, std::initializer_list<O
 inline OSG::NodeTransitPtr makeGroup(std::initializer_list<OSG::Node*> children)
 {
     OSG::GroupRecPtr group = OSG::Group::create();
-    return makeNode(group, children);
+    return makeSubtree(group, children);
 }
 
 inline OSG::NodeTransitPtr makeTransform(const OSG::Matrix& m, std::initializer_list<OSG::Node*> children)
 {
     OSG::TransformRecPtr xform = OSG::Transform::create();
     xform->setMatrix(m);
-    return makeNode(xform, children);
+    return makeSubtree(xform, children);
 }
 
 inline OSG::Matrix translation(OSG::Real32 x, OSG::Real32 y, OSG::Real32 z)
@@ -49,7 +49,7 @@ inline OSG::NodeTransitPtr makeSquare(OSG::Real32 half, OSG::Real32 z = 0.f)
     OSG::GeometryRecPtr geo = makeGeo({{GL_TRIANGLES, 6}}, {OSG::Pnt3f(-half, -half, z), OSG::Pnt3f(half, -half, z),
                                                             OSG::Pnt3f(half, half, z), OSG::Pnt3f(-half, -half, z),
                                                             OSG::Pnt3f(half, half, z), OSG::Pnt3f(-half, half, z)});
-    return makeNode(geo);
+    return makeSubtree(geo);
 }
 
 } // namespace OSGTest
