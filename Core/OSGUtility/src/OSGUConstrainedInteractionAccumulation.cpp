@@ -22,6 +22,20 @@ void ConstrainedInteractionAccumulation::add(IConstrainedInteraction* interactio
     m_entries.push_back({interaction, owned});
 }
 
+bool ConstrainedInteractionAccumulation::remove(IConstrainedInteraction* interaction)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->interaction != interaction)
+            continue;
+        const bool owned = it->owned;
+        m_entries.erase(it);
+        if (owned)
+            delete interaction;
+        return true;
+    }
+    return false;
+}
+
 void ConstrainedInteractionAccumulation::setTangentialOnly(bool tangentialOnly)
 {
     for (const Entry& entry : m_entries)

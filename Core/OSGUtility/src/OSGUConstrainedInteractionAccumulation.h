@@ -20,6 +20,9 @@ public:
 
     // Appends an interaction; an owned one is destroyed with the accumulation.
     void add(IConstrainedInteraction* interaction, bool owned);
+    // Takes the interaction out of the list (a handle that left the scene must no longer take
+    // pointer input); an owned one is destroyed. False when it was not listed.
+    bool remove(IConstrainedInteraction* interaction);
     // Sets the flag of every rotate interaction.
     void setTangentialOnly(bool tangentialOnly);
 

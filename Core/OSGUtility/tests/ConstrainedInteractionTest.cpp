@@ -388,3 +388,23 @@ TEST(InteractionAccumulation, DestroysOnlyTheInteractionsItOwns)
     }
     EXPECT_EQ(destroyed, 1);
 }
+
+TEST(InteractionAccumulation, RemovedInteractionsLeaveTheListAndOwnedOnesAreDestroyed)
+{
+    int destroyed = 0;
+    CountedInteraction borrowed(&destroyed);
+    auto* owned = new CountedInteraction(&destroyed);
+    {
+        OSGU::ConstrainedInteractionAccumulation accumulation(nullptr);
+        accumulation.add(owned, true);
+        accumulation.add(&borrowed, false);
+        EXPECT_TRUE(accumulation.remove(owned));
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_TRUE(accumulation.remove(&borrowed));
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_FALSE(accumulation.remove(&borrowed));
+        EXPECT_FALSE(accumulation.remove(nullptr));
+    }
+    // Nothing removed is destroyed a second time with the accumulation.
+    EXPECT_EQ(destroyed, 1);
+}

@@ -126,6 +126,8 @@ TEST_F(RenderView, BackgroundSettersShowInTheNextFrame)
 
 TEST_F(RenderView, SelectedNodesGetRedBoxEdgesOrAnOverlay)
 {
+    // The orientation gizmo's red X axis would count as highlight.
+    window->showCoordinateSystem(false);
     OSG::NodeRecPtr box = addBox(*env.model, OSG::Color3f(0.1f, 0.1f, 0.9f), 1.f);
     OSG::NodeRecPtr coreless = OSG::Node::create();
     env.model->getSceneNode()->addChild(coreless);
