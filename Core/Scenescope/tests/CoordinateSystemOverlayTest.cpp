@@ -214,6 +214,14 @@ TEST_F(OverlayInView, ClickOnAFaceHighlightsItAndTurnsTheView)
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ(overlay.getFace(k)->getChoice(), 0) << k;
 
+    // New axes change what the face does, not its label: with up +X and forward +Z the face of -Z
+    // is the back view, with X up.
+    window->setAxes(1, 3);
+    EXPECT_TRUE(overlay.handleAction(Overlay::Click, onFront.x(), onFront.y(), nullptr));
+    EXPECT_TRUE(window->getViewDirection().equals(OSG::Vec3f(0.f, 0.f, -1.f), 1e-6f));
+    EXPECT_TRUE(window->getUpDirection().equals(OSG::Vec3f(1.f, 0.f, 0.f), 1e-6f));
+    window->setAxes(2, -3);
+
     // The view actions turn the view directly and report nothing hit.
     EXPECT_FALSE(overlay.handleAction(Overlay::TopView, 0, 0, nullptr));
     EXPECT_TRUE(window->getViewDirection().equals(OSG::Vec3f(0.f, -1.f, 0.f), 1e-6f));
@@ -259,6 +267,8 @@ TEST_F(OverlayInView, DestroyedViewLeavesNoMapperBehind)
         return count;
     };
     EXPECT_EQ(overlayMappers(), 1);
+    // Hovering needs pointer moves without a pressed button.
+    EXPECT_TRUE(view->hasMouseTracking());
     // The default bindings: a click and the hover.
     for (HI::InputMapper* mapper : registry->getInputMappers())
         if (mapper->getActionHandler() == &view->getCoordinateSystemOverlay()) {

@@ -225,6 +225,9 @@ void CoordinateSystemOverlay::createInputMapper(IKernel* kernel, QWidget* widget
     for (int id = Click; id <= TopView; ++id)
         actions.emplace_back(id, names[id], HI::ActionDescription::Plain, this);
     m_inputMappers->createInputMapper(this, actions, widget, kernel->findConfigFile(getName(), "binding.xml"));
+    // Hovering is a pointer move without a pressed button, which Qt reports only to a tracking widget.
+    if (widget)
+        widget->setMouseTracking(true);
 }
 
 OSG::Switch* CoordinateSystemOverlay::getFace(int k) const
