@@ -65,7 +65,6 @@ OSGRenderView::OSGRenderView(IOSGViewer* viewer, IKernel* kernel, CommandFactory
         cluster->setConnectionType(clusterSettings.connectionType);
         cluster->setServiceAddress(clusterSettings.serviceAddress);
         cluster->setServicePort(clusterSettings.servicePort);
-        cluster->setConnectionInterface(clusterSettings.connectionInterface);
         for (const std::string& server : clusterSettings.servers)
             cluster->editMFServers()->push_back(server);
         m_window = cluster;
@@ -396,20 +395,6 @@ void OSGRenderView::setRedrawTimerInterval(int milliseconds)
 OSG::Matrix OSGRenderView::getTrackingMatrix()
 {
     return OSG::Matrix();
-}
-
-void OSGRenderView::setStereoMode(int mode)
-{
-    // Only the mono port is set up here; the stereo ports and decorators come with stereo rendering.
-    m_stereoMode = mode;
-}
-
-void OSGRenderView::updateStereoSettings() {}
-
-void OSGRenderView::setUserMatrix(const OSG::Matrix& matrix)
-{
-    if (m_userTransform)
-        m_userTransform->setMatrix(matrix);
 }
 
 void OSGRenderView::refreshFromModel()

@@ -53,6 +53,9 @@ public:
     // The selection highlight's groups: everything but the front layer.
     static constexpr OSG::UInt32 HighlightMask = 0x7fffffffu;
     static constexpr int DefaultRedrawInterval = 40;
+    // Quad-buffer stereo through a projection surface in front of the tracked user; reached only
+    // through setStereoMode, after the settings file's stereo modes.
+    static constexpr int StereoQuadBufferProjection = 4;
 
     OSGRenderView(IOSGViewer* viewer, IKernel* kernel, CommandFactory* commandFactory, PipelineList* renderPipelines,
                   QWidget* parent, const std::string& name, bool pipelinesEnabled, bool indirectRendering,
@@ -124,6 +127,7 @@ public:
     virtual void removeAllRenderPipelines();
 
     int getHighlightMode() const { return m_highlightMode; }
+    int getStereoMode() const { return m_stereoMode; }
     bool isStatisticsShown() const { return m_statisticsShown; }
     bool isRedrawTimerActive() const;
     int getRedrawTimerInterval() const;
@@ -167,6 +171,8 @@ protected:
     void paintGL() override;
 
     virtual void createSettingsPanel();
+    // Whether the widget's OpenGL format has left and right buffers for quad-buffer stereo.
+    virtual bool hasStereoBuffers() const;
 
 private:
     static QGLFormat glFormat(int stereoMode, bool indirectRendering);
@@ -175,6 +181,7 @@ private:
     void createMaterials();
     void applyOptions();
     void renderPort(OSG::Viewport* port);
+    void releaseStereoPorts();
     void writeBack(const char* key, double value, double defaultValue);
     OSG::NodeRecPtr findHighlightGroup(const char* name) const;
     OSG::NodeTransitPtr makeBoundingBoxNode(OSG::Node* node);
@@ -193,6 +200,9 @@ private:
     OSG::ViewportRecPtr m_sideBySidePort;
     OSG::StereoBufferViewportRecPtr m_leftEyePort;
     OSG::StereoBufferViewportRecPtr m_rightEyePort;
+    // The eye cameras of the current stereo mode, decorating m_camera; null without stereo.
+    OSG::CameraRecPtr m_leftEyeCamera;
+    OSG::CameraRecPtr m_rightEyeCamera;
     OSG::NodeRecPtr m_root;
     OSG::DirectionalLightRecPtr m_headlight;
     OSG::NodeRecPtr m_headlightNode;

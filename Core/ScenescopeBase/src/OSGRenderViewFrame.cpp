@@ -110,8 +110,10 @@ void OSGRenderView::paintGL()
 
     // The last port is the gizmo's; it is drawn once per frame below.
     const OSG::UInt32 scenePorts = m_window->getNPorts() > 0 ? m_window->getNPorts() - 1 : 0;
+    // A disabled port (the mono port in quad-buffer stereo) is left out.
     for (OSG::UInt32 i = 0; i < scenePorts; ++i)
-        renderPort(m_window->getPort(i));
+        if (m_window->getPort(i)->getEnabled())
+            renderPort(m_window->getPort(i));
 
     m_renderAction->setWindow(m_window);
     if (m_coordinateSystemVisible)

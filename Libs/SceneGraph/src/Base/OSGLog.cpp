@@ -129,7 +129,7 @@ void Log::write(LogLevel level, const std::string& text, const Char8*)
     if(message.buf.owner != nullptr)
         message.buf.owner->flushMessage();
     if(checkLevel(level))
-        emit(level, text);
+        emitText(level, text);
 }
 
 void Log::flushMessage()
@@ -141,10 +141,10 @@ void Log::flushMessage()
     if(text.empty())
         return;
     message.buf.str(std::string());
-    emit(message.buf.level, text);
+    emitText(message.buf.level, text);
 }
 
-void Log::emit(LogLevel level, const std::string& text)
+void Log::emitText(LogLevel level, const std::string& text)
 {
     const std::string piece = std::string(getLevelName(level)) + ": " + text;
 

@@ -83,7 +83,8 @@ class OSG_BASE_DLLMAPPING Log
     void flushMessage();
 
   private:
-    void emit(LogLevel level, const std::string& text);
+    // Not "emit": Qt defines that word away in code that includes this header after Qt's.
+    void emitText(LogLevel level, const std::string& text);
 
     std::atomic<LogType>  _type;
     std::atomic<LogLevel> _level;
