@@ -14,6 +14,7 @@
 #include "OSGVisitSubTree.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace OSGU {
 
@@ -139,20 +140,20 @@ void renderTile(OSG::Window* window, OSG::Viewport* viewport, OSG::RenderAction*
 
 namespace Screenshot {
 
-bool limitResolution(OSG::UInt32& width, OSG::UInt32& height)
+bool limitResolution(OSG::UInt32& width, OSG::UInt32& height, OSG::UInt32 maxSide)
 {
-    if (width <= MaxResolution && height <= MaxResolution)
+    maxSide = std::max<OSG::UInt32>(maxSide, 1);
+    if (width <= maxSide && height <= maxSide)
         return false;
     const OSG::UInt32 oldWidth = width;
     const OSG::UInt32 oldHeight = height;
+    // Scaled in whole numbers, rounded down, so that no float rounding takes a pixel off.
     if (width >= height) {
-        const float ratio = static_cast<float>(MaxResolution) / static_cast<float>(width);
-        width = MaxResolution;
-        height = static_cast<OSG::UInt32>(static_cast<float>(height) * ratio);
+        height = static_cast<OSG::UInt32>(static_cast<std::uint64_t>(height) * maxSide / width);
+        width = maxSide;
     } else {
-        const float ratio = static_cast<float>(MaxResolution) / static_cast<float>(height);
-        height = MaxResolution;
-        width = static_cast<OSG::UInt32>(static_cast<float>(width) * ratio);
+        width = static_cast<OSG::UInt32>(static_cast<std::uint64_t>(width) * maxSide / height);
+        height = maxSide;
     }
     // A thin strip would round to no pixels at all, and an image of no pixels cannot be rendered.
     width = std::max<OSG::UInt32>(width, 1);

@@ -27,10 +27,10 @@ protected:
 // The largest side of a screenshot, in pixels.
 constexpr OSG::UInt32 MaxResolution = 14832;
 
-// Shrinks a size whose larger side (the width when both are equal) exceeds MaxResolution to that
-// side, scaling the other by the same ratio (never below one pixel), and logs the change at INFO.
+// Shrinks a size whose larger side (the width when both are equal) exceeds maxSide to that side,
+// scaling the other by the same ratio (never below one pixel), and logs the change at INFO.
 // False when the size was kept.
-bool limitResolution(OSG::UInt32& width, OSG::UInt32& height);
+bool limitResolution(OSG::UInt32& width, OSG::UInt32& height, OSG::UInt32 maxSide = MaxResolution);
 
 } // namespace Screenshot
 

@@ -12,6 +12,7 @@
 #include "CameraEditorWidget.h"
 #include "CoordinateSystemOverlay.h"
 #include "FrameTimer.h"
+#include "OSGUScreenshot.h"
 
 #include "OSGChunkMaterial.h"
 #include "OSGDirectionalLight.h"
@@ -56,6 +57,8 @@ public:
     // Quad-buffer stereo through a projection surface in front of the tracked user; reached only
     // through setStereoMode, after the settings file's stereo modes.
     static constexpr int StereoQuadBufferProjection = 4;
+    // The largest side of a screenshot, in pixels.
+    static constexpr OSG::UInt32 MaxScreenshotSide = 32768;
 
     OSGRenderView(IOSGViewer* viewer, IKernel* kernel, CommandFactory* commandFactory, PipelineList* renderPipelines,
                   QWidget* parent, const std::string& name, bool pipelinesEnabled, bool indirectRendering,
@@ -126,8 +129,22 @@ public:
     virtual OSG::IntersectActionRefPtr calcIntersect(int x, int y, OSG::NodeRecPtr node);
     virtual void removeAllRenderPipelines();
 
+    // Captures the view's scene at width x height pixels (a larger side is scaled down to
+    // MaxScreenshotSide) into a new RGB image stored in `image`, told to `progress` as the share of
+    // finished tiles. False, logged, without window or render action, for a zero size (no image is
+    // made) or without frame-buffer objects (the image is made but stays empty).
+    bool takeScreenshot(OSG::Window* window, OSG::RenderAction* renderAction, OSG::UInt32 width, OSG::UInt32 height,
+                        OSG::ImageRecPtr& image, OSGU::Screenshot::Progress* progress = nullptr);
+    // The tiling behind takeScreenshot, into an image of the full size: the view's frame painted
+    // into an off-screen buffer through a tile camera, tile by tile. The view's camera, render
+    // target, gizmo, background tiling, stereo mode and size are as before when it returns.
+    bool renderTiles(OSG::Window* window, OSG::RenderAction* renderAction, OSG::UInt32 width, OSG::UInt32 height,
+                     OSG::Image* image, OSGU::Screenshot::Progress* progress = nullptr);
+
     int getHighlightMode() const { return m_highlightMode; }
     int getStereoMode() const { return m_stereoMode; }
+    OSG::RenderAction* getRenderAction() const { return m_renderAction; }
+    OSG::FrameBufferObject* getRenderTarget() const { return m_renderTarget; }
     bool isStatisticsShown() const { return m_statisticsShown; }
     bool isRedrawTimerActive() const;
     int getRedrawTimerInterval() const;
