@@ -434,9 +434,3 @@ OSG::IntersectActionRefPtr OSGRenderView::calcIntersect(int x, int y, OSG::NodeR
         action->apply(node);
     return action;
 }
-
-void OSGRenderView::screenshot()
-{
-    VLOG_INFO << "OSGRenderView::screenshot: screenshots are taken through the screenshot dialog, which this "
-                 "build does not have yet.";
-}

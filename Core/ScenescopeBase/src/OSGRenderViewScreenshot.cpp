@@ -1,12 +1,13 @@
-// The render view's screenshots: the checks of a capture, and the capture itself, the view's frame
-// painted tile by tile into an off-screen frame-buffer object through a tile camera and copied into
-// one image.
+// The render view's screenshots: the dialog that asks for size and file, the checks of a capture, and
+// the capture itself, the view's frame painted tile by tile into an off-screen frame-buffer object
+// through a tile camera and copied into one image.
 
 #include "OSGRenderView.h"
 
 #include "Format.h"
 #include "Logger.h"
 #include "OSGUFrameBufferObjectMaker.h"
+#include "OSGViewerScreenshotDialog.h"
 
 #include "OSGGL.h"
 #include "OSGTileableBackground.h"
@@ -20,6 +21,12 @@ namespace {
 constexpr OSG::UInt32 MaxTileSide = 1024;
 
 } // namespace
+
+void OSGRenderView::screenshot()
+{
+    OSGViewerScreenshotDialog dialog(m_window, m_renderAction, this);
+    dialog.exec();
+}
 
 bool OSGRenderView::takeScreenshot(OSG::Window* window, OSG::RenderAction* renderAction, OSG::UInt32 width,
                                    OSG::UInt32 height, OSG::ImageRecPtr& image, OSGU::Screenshot::Progress* progress)
