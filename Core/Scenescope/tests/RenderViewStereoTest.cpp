@@ -10,6 +10,7 @@
 #include "SceneGraphLogCapture.h"
 
 #include "OSGMultiDisplayWindow.h"
+#include "OSGOrthographicCamera.h"
 #include "OSGProjectionCameraDecorator.h"
 #include "OSGShearedStereoCameraDecorator.h"
 #include "OSGStereoBufferViewport.h"
@@ -132,6 +133,12 @@ TEST_F(StereoView, SideBySideModesSplitTheWindowAndSwapTheEyes)
     EXPECT_EQ(view->getStereoMode(), STEREO_SIDE_BY_SIDE_RL);
     expectPorts(osgWindow,
                 {{port, 0.f, 0.f, 0.5f, 1.f, true}, {second, 0.5f, 0.f, 1.f, 1.f, true}, gizmoLayout(gizmoPort())});
+    expectShearedEye(port, view->getCamera(), false);
+    expectShearedEye(second, view->getCamera(), true);
+
+    // Another camera type is seen through the same eyes.
+    view->setCameraTypeWrapper("Orthographic");
+    ASSERT_NE(dynamic_cast<OSG::OrthographicCamera*>(view->getCamera().get()), nullptr);
     expectShearedEye(port, view->getCamera(), false);
     expectShearedEye(second, view->getCamera(), true);
 

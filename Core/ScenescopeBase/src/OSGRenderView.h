@@ -199,6 +199,7 @@ private:
     void applyOptions();
     void renderPort(OSG::Viewport* port);
     void releaseStereoPorts();
+    void followCameraWithStereoEyes();
     void writeBack(const char* key, double value, double defaultValue);
     OSG::NodeRecPtr findHighlightGroup(const char* name) const;
     OSG::NodeTransitPtr makeBoundingBoxNode(OSG::Node* node);

@@ -35,6 +35,7 @@ void OSGRenderView::setCamera(OSG::CameraRecPtr camera)
     m_camera = camera;
     if (m_window && m_window->getNPorts() > 0)
         m_window->getPort(0)->setCamera(camera);
+    followCameraWithStereoEyes();
     OSG::Node* beacon = camera ? camera->getBeacon() : nullptr;
     if (m_headlight)
         m_headlight->setBeacon(beacon);

@@ -142,6 +142,17 @@ void OSGRenderView::releaseStereoPorts()
     m_rightEyeCamera = nullptr;
 }
 
+// A new camera (another camera type, say) is seen through the same eyes; in side by side the first
+// port, which every new camera reaches, keeps its eye.
+void OSGRenderView::followCameraWithStereoEyes()
+{
+    for (OSG::Camera* eye : {m_leftEyeCamera.get(), m_rightEyeCamera.get()})
+        if (auto* decorator = dynamic_cast<OSG::CameraDecorator*>(eye))
+            decorator->setDecoratee(m_camera);
+    if (m_port && m_leftEyeCamera && (m_stereoMode == STEREO_SIDE_BY_SIDE_LR || m_stereoMode == STEREO_SIDE_BY_SIDE_RL))
+        m_port->setCamera(m_stereoMode == STEREO_SIDE_BY_SIDE_LR ? m_leftEyeCamera : m_rightEyeCamera);
+}
+
 void OSGRenderView::updateStereoSettings()
 {
     if (!m_model || !m_root || !m_window || !m_camera)
