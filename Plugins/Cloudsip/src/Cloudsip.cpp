@@ -131,14 +131,8 @@ OSG::NodeRecPtr Cloudsip::readFile(const std::string& path)
                   << " vertices; they are left out.";
     if (!m_flags.hasPositions)
         copyPlyMappedPositions(records.vertices, m_propertyMapping, records.customValues);
-    if (m_flags.hasNormals) {
-        // Given normals are made unit length; a (nearly) zero one stays as it is.
-        for (OSG::Vec3f& n : records.vertices.normals) {
-            const float length = n.length();
-            if (length >= 1e-6f)
-                n /= length;
-        }
-    } else if (m_flags.hasFaces) {
+    // Normals from the file were made unit length as they were read.
+    if (!m_flags.hasNormals && m_flags.hasFaces) {
         computeNormals(records.vertices, records.faces);
         m_flags.hasNormals = true;
     }

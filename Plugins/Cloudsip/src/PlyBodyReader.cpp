@@ -114,6 +114,19 @@ float toColour(double value, bool floatColour)
     return static_cast<float>(toColourByte(value, floatColour)) / 255.0f;
 }
 
+// Reports progress at the first vertex of every hundredth of the file and at its last vertex (the
+// points where the progress line changes), without a division per vertex.
+void reportProgress(PlyParseRecords& records, long instance)
+{
+    if (instance < records.progressAt && instance + 1 != records.vertexCount)
+        return;
+    printProgress("Processing Vertices", instance, records.vertexCount);
+    const long step = records.vertexCount / 100 + 1;
+    records.progressAt = (instance / step + 1) * step;
+}
+
+// One value of a vertex property that fills the given array.
+template <PlyBodyReader::Array A>
 int storeVertexValue(p_ply_argument argument, const Value& v)
 {
     PlyParseRecords& records = *v.target->records;
@@ -123,24 +136,14 @@ int storeVertexValue(p_ply_argument argument, const Value& v)
     const double value = ply_get_argument_value(argument);
     const auto i = static_cast<std::size_t>(v.instance);
     const int c = v.target->component;
-    PlyVertexArrays& vertices = records.vertices;
-    switch (v.target->array) {
-    case PlyBodyReader::Array::Positions:
+    if constexpr (A == PlyBodyReader::Array::Positions) {
         if (v.kind == VertexStart)
-            printProgress("Processing Vertices", v.instance, records.vertexCount);
-        vertices.position(i)[c] = plyValueToFloat(value);
-        break;
-    case PlyBodyReader::Array::Normals:
-        vertices.normal(i)[c] = plyValueToFloat(value);
-        break;
-    case PlyBodyReader::Array::Colours:
-        vertices.colour(i)[c] = toColour(value, v.target->floatColour);
-        break;
-    case PlyBodyReader::Array::ColoursWithAlpha:
-        vertices.colourWithAlpha(i)[c] = toColour(value, v.target->floatColour);
-        break;
-    case PlyBodyReader::Array::None:
-        break;
+            reportProgress(records, v.instance);
+        records.vertices.vertex(i).position[c] = plyValueToFloat(value);
+    } else if constexpr (A == PlyBodyReader::Array::Normals) {
+        records.vertices.vertex(i).normal[c] = plyValueToFloat(value);
+    } else if constexpr (A == PlyBodyReader::Array::Colours) {
+        records.vertices.vertex(i).colour[c] = toColour(value, v.target->floatColour);
     }
     if (v.kind == VertexCustom)
         records.customValues.set(i, v.target->customEntry, value);
@@ -172,7 +175,7 @@ int storeFaceValue(p_ply_argument argument, const Value& v)
 struct StandardField
 {
     const char* name;
-    PlyBodyReader::Array array; // Colours: with alpha in the file, ColoursWithAlpha
+    PlyBodyReader::Array array;
     int component;
 };
 
@@ -186,20 +189,35 @@ const StandardField standardFields[] = {
     {"alpha", PlyBodyReader::Array::Colours, 3},
 };
 
+p_ply_read_cb vertexCallback(PlyBodyReader::Array array)
+{
+    switch (array) {
+    case PlyBodyReader::Array::Positions:
+        return guarded<storeVertexValue<PlyBodyReader::Array::Positions>>;
+    case PlyBodyReader::Array::Normals:
+        return guarded<storeVertexValue<PlyBodyReader::Array::Normals>>;
+    case PlyBodyReader::Array::Colours:
+        return guarded<storeVertexValue<PlyBodyReader::Array::Colours>>;
+    case PlyBodyReader::Array::None:
+        break;
+    }
+    return guarded<storeVertexValue<PlyBodyReader::Array::None>>;
+}
+
 } // namespace
 
 PlyBodyReader::PlyBodyReader(p_ply ply, const PlyHeader& header, const PlyPropertyMapping& mapping,
                              PlyParseRecords& records)
     : m_ply(ply)
     , m_records(records)
-    , m_withAlpha(header.flags.hasAlpha)
 {
     const PlyHeaderFlags& flags = header.flags;
     m_records.vertexCount = header.vertexCount;
     m_records.faceCount = 0;
     // Normals are computed from the faces when the file has none.
-    m_records.vertices.reset(static_cast<std::size_t>(header.vertexCount), flags.hasNormals || flags.hasFaces,
-                             flags.hasAlpha, header.hasRgb);
+    m_records.progressAt = 0;
+    m_records.vertices.reset(static_cast<std::size_t>(header.vertexCount), flags.hasNormals, flags.hasAlpha,
+                             header.hasRgb, flags.hasFaces);
     m_records.faces.reset();
     m_records.customValues.reset(flags.hasCustomProperties ? static_cast<std::size_t>(header.vertexCount) : 0,
                                  flags.hasCustomProperties ? mapping.size() : 0);
@@ -244,14 +262,11 @@ void PlyBodyReader::registerVertex(const char* name, long kind, std::size_t cust
                 target.component = field.component;
             }
         }
-        if (target.array == Array::Colours) {
-            if (m_withAlpha)
-                target.array = Array::ColoursWithAlpha;
+        if (target.array == Array::Colours)
             target.floatColour = isFloatProperty(findProperty(m_ply, "vertex", name));
-        }
     }
     m_targets.push_back(target);
-    ply_set_read_cb(m_ply, "vertex", name, guarded<storeVertexValue>, &m_targets.back(), kind);
+    ply_set_read_cb(m_ply, "vertex", name, vertexCallback(target.array), &m_targets.back(), kind);
 }
 
 long PlyBodyReader::registerFace(const char* name, long kind)

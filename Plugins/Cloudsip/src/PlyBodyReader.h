@@ -20,6 +20,8 @@ struct PlyParseRecords
     long faceCount = 0;
     // Set when the records could not grow: the read stops.
     bool outOfMemory = false;
+    // The next vertex at which the progress line changes.
+    long progressAt = 0;
 };
 
 class PlyBodyReader
@@ -42,8 +44,7 @@ public:
         None,
         Positions,
         Normals,
-        Colours,
-        ColoursWithAlpha,
+        Colours, // with or without alpha, as the file has it
     };
 
     // Where one registered property's values go.
@@ -62,6 +63,5 @@ private:
 
     p_ply m_ply;
     PlyParseRecords& m_records;
-    bool m_withAlpha;             // colours go to the array with alpha
     std::deque<Target> m_targets; // registered by address: never moved
 };

@@ -113,6 +113,6 @@ void copyPlyMappedPositions(PlyVertexArrays& vertices, const PlyPropertyMapping&
             continue;
         ++used;
         for (std::size_t r = 0; r < vertices.size(); ++r)
-            vertices.position(r)[component] = plyValueToFloat(values.get(r, k));
+            vertices.positions[r][component] = plyValueToFloat(values.get(r, k));
     }
 }

@@ -29,31 +29,60 @@ void makeRoom(std::vector<T>& values, std::size_t count)
 
 } // namespace
 
-void PlyVertexArrays::reset(std::size_t count, bool withNormals, bool withAlpha, bool hasRgb)
+void PlyVertexArrays::reset(std::size_t count, bool withNormals, bool withAlpha, bool hasRgb, bool roomForNormals)
 {
     m_count = count;
     m_withNormals = withNormals;
     m_withAlpha = withAlpha;
     const float unset = hasRgb ? 0.0f : 1.0f;
-    m_unsetColour = OSG::Color3f(unset, unset, unset);
-    m_unsetColourWithAlpha = OSG::Color4f(unset, unset, unset, 1.0f);
+    m_unset.position = OSG::Pnt3f(0.0f, 0.0f, 0.0f);
+    m_unset.normal = OSG::Vec3f(0.0f, 0.0f, 0.0f);
+    m_unset.colour = OSG::Color4f(unset, unset, unset, 1.0f);
+    m_arriving = none;
     makeRoom(positions, count);
-    makeRoom(normals, withNormals ? count : 0);
+    makeRoom(normals, withNormals || roomForNormals ? count : 0);
     makeRoom(colours, withAlpha ? 0 : count);
     makeRoom(coloursWithAlpha, withAlpha ? count : 0);
 }
 
+void PlyVertexArrays::append(const Vertex& v)
+{
+    positions.push_back(v.position);
+    if (m_withNormals) {
+        OSG::Vec3f n = v.normal;
+        const float length = n.length();
+        if (length >= 1e-6f)
+            n /= length;
+        normals.push_back(n);
+    }
+    if (m_withAlpha)
+        coloursWithAlpha.push_back(v.colour);
+    else
+        colours.emplace_back(v.colour[0], v.colour[1], v.colour[2]);
+}
+
+PlyVertexArrays::Vertex& PlyVertexArrays::nextVertex(std::size_t i)
+{
+    if (i >= m_count || (m_arriving != none && i < m_arriving)) {
+        m_discarded = m_unset;
+        return m_discarded;
+    }
+    if (m_arriving != none)
+        append(m_vertex);
+    while (positions.size() < i)
+        append(m_unset);
+    m_vertex = m_unset;
+    m_arriving = i;
+    return m_vertex;
+}
+
 void PlyVertexArrays::complete()
 {
-    if (m_count == 0)
-        return;
-    position(m_count - 1);
-    if (m_withNormals)
-        normal(m_count - 1);
-    if (m_withAlpha)
-        colourWithAlpha(m_count - 1);
-    else
-        colour(m_count - 1);
+    if (m_arriving != none)
+        append(m_vertex);
+    m_arriving = none;
+    while (positions.size() < m_count)
+        append(m_unset);
 }
 
 void PlyFaceStore::reset(std::size_t faceCount)

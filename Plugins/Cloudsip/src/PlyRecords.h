@@ -24,47 +24,57 @@ inline float plyValueToFloat(double value)
 // The vertex values of a file, each in the array the geometry takes over as it is: the read
 // writes every value once, into its final place, and the geometry adopts the arrays without a
 // copy. Room for the vertex element's instance count (checked against the file size) is reserved
-// up front; an entry is made when the first value of its vertex arrives, so its defaults are
-// written where the values follow at once instead of in a pass of their own over fresh memory.
-// Values the file does not give keep the defaults: position and normal 0, colour white without
-// red, green and blue in the file (black components otherwise), alpha 1.
+// up front. The values of one vertex are gathered in a small record while they arrive and the
+// vertex is appended to the arrays whole when the next one begins (or the read ends), so no entry
+// is made with defaults only to be overwritten. Values the file does not give keep the defaults:
+// position and normal 0, colour white without red, green and blue in the file (black components
+// otherwise), alpha 1. Normals from the file are stored at unit length (a vector shorter than
+// 1e-6 as it is).
 class PlyVertexArrays
 {
 public:
     std::vector<OSG::Pnt3f> positions;
-    // Empty unless the file has normals or faces to compute them from.
+    // Empty unless the file has normals (or they are computed from the faces after the read).
     std::vector<OSG::Vec3f> normals;
     // One of the two, by whether the file has alpha.
     std::vector<OSG::Color3f> colours;
     std::vector<OSG::Color4f> coloursWithAlpha;
 
-    // Room for count vertices; normals only when withNormals. Throws std::bad_alloc.
-    void reset(std::size_t count, bool withNormals, bool withAlpha, bool hasRgb);
+    // The values of one vertex as they arrive.
+    struct Vertex
+    {
+        OSG::Pnt3f position;
+        OSG::Vec3f normal;
+        OSG::Color4f colour;
+    };
+
+    // Room for count vertices. withNormals: the file gives normals, which are kept; roomForNormals:
+    // none are read, but room is made for normals computed afterwards. Throws std::bad_alloc.
+    void reset(std::size_t count, bool withNormals, bool withAlpha, bool hasRgb, bool roomForNormals = false);
     std::size_t size() const { return m_count; }
 
-    // Entry i (< size()) of one of the arrays, made (with those before it) when it is new.
-    OSG::Pnt3f& position(std::size_t i) { return entry(positions, i, OSG::Pnt3f()); }
-    OSG::Vec3f& normal(std::size_t i) { return entry(normals, i, OSG::Vec3f()); }
-    OSG::Color3f& colour(std::size_t i) { return entry(colours, i, m_unsetColour); }
-    OSG::Color4f& colourWithAlpha(std::size_t i) { return entry(coloursWithAlpha, i, m_unsetColourWithAlpha); }
+    // The record of vertex i (< size()), whose values are arriving. Vertices arrive in order: a
+    // later i appends the vertex before it (and any no value reached, with the defaults) to the
+    // arrays; a vertex already appended gets a record that is thrown away.
+    Vertex& vertex(std::size_t i) { return i == m_arriving ? m_vertex : nextVertex(i); }
 
-    // Gives every vertex no value reached its defaults, so each array in use holds size() entries.
+    // Appends the arriving vertex and gives every vertex no value reached its defaults, so each
+    // array in use holds size() entries.
     void complete();
 
 private:
-    template <class T>
-    static T& entry(std::vector<T>& values, std::size_t i, const T& unset)
-    {
-        while (values.size() <= i)
-            values.push_back(unset);
-        return values[i];
-    }
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+    Vertex& nextVertex(std::size_t i);
+    void append(const Vertex& v);
 
     std::size_t m_count = 0;
     bool m_withNormals = false;
     bool m_withAlpha = false;
-    OSG::Color3f m_unsetColour;
-    OSG::Color4f m_unsetColourWithAlpha;
+    Vertex m_unset;
+    Vertex m_vertex;
+    Vertex m_discarded;
+    std::size_t m_arriving = none;
 };
 
 // One face as read: the lengths of its vertex-index and texture-coordinate lists. The values

@@ -297,9 +297,10 @@ TEST_F(PlyGeometry, LargeCloudsKeepEveryValue)
     EXPECT_EQ(v.lengths, (std::vector<unsigned>{static_cast<unsigned>(count)}));
 }
 
-// Entries are made as the values of their vertex arrive; vertices no value reached (an empty list
-// where a number belongs) get the defaults, and every array in use ends with one entry per vertex.
-TEST(PlyVertexArrays, EntriesAreMadeOnFirstUseAndCompletedWithDefaults)
+// A vertex is appended whole, its normal at unit length, once the next one begins; vertices no value
+// reached (an empty list where a number belongs) get the defaults, a value for a vertex already
+// appended changes nothing, and every array in use ends with one entry per vertex.
+TEST(PlyVertexArrays, VerticesAreAppendedWholeAndCompletedWithDefaults)
 {
     struct Case
     {
@@ -310,25 +311,44 @@ TEST(PlyVertexArrays, EntriesAreMadeOnFirstUseAndCompletedWithDefaults)
         PlyVertexArrays arrays;
         arrays.reset(5, c.withNormals, c.withAlpha, c.hasRgb);
         EXPECT_TRUE(arrays.positions.empty());
-        arrays.position(2)[1] = 7.0f;
-        ASSERT_EQ(arrays.positions.size(), 3u);
-        EXPECT_EQ(arrays.positions[0], OSG::Pnt3f(0, 0, 0));
-        arrays.position(2)[0] = 3.0f; // the same entry
-        EXPECT_EQ(arrays.positions[2], OSG::Pnt3f(3, 7, 0));
+        arrays.vertex(0).position[2] = 1.0f;
+        EXPECT_TRUE(arrays.positions.empty()); // still arriving
+        arrays.vertex(2).position[1] = 7.0f;
+        ASSERT_EQ(arrays.positions.size(), 2u);
+        EXPECT_EQ(arrays.positions[0], OSG::Pnt3f(0, 0, 1));
+        EXPECT_EQ(arrays.positions[1], OSG::Pnt3f(0, 0, 0));
+        arrays.vertex(2).position[0] = 3.0f; // the same vertex
+        arrays.vertex(2).normal = OSG::Vec3f(0, 3, 4);
+        arrays.vertex(2).colour[1] = 0.5f;
+        arrays.vertex(1).position[0] = 9.0f; // appended already
         arrays.complete();
-        EXPECT_EQ(arrays.positions.size(), 5u);
-        EXPECT_EQ(arrays.normals.size(), c.withNormals ? 5u : 0u);
         const float unset = c.hasRgb ? 0.0f : 1.0f;
+        EXPECT_EQ(arrays.positions,
+                  (std::vector<OSG::Pnt3f>{OSG::Pnt3f(0, 0, 1), OSG::Pnt3f(0, 0, 0), OSG::Pnt3f(3, 7, 0),
+                                           OSG::Pnt3f(0, 0, 0), OSG::Pnt3f(0, 0, 0)}));
+        if (c.withNormals) {
+            ASSERT_EQ(arrays.normals.size(), 5u);
+            EXPECT_EQ(arrays.normals[0], OSG::Vec3f(0, 0, 0));
+            EXPECT_EQ(arrays.normals[2], OSG::Vec3f(0, 0.6f, 0.8f));
+        } else {
+            EXPECT_TRUE(arrays.normals.empty());
+        }
+        std::vector<OSG::Color4f> colours(5, OSG::Color4f(unset, unset, unset, 1));
+        colours[2][1] = 0.5f;
         if (c.withAlpha) {
             EXPECT_TRUE(arrays.colours.empty());
-            EXPECT_EQ(arrays.coloursWithAlpha, std::vector<OSG::Color4f>(5, OSG::Color4f(unset, unset, unset, 1)));
+            EXPECT_EQ(arrays.coloursWithAlpha, colours);
         } else {
             EXPECT_TRUE(arrays.coloursWithAlpha.empty());
-            EXPECT_EQ(arrays.colours, std::vector<OSG::Color3f>(5, OSG::Color3f(unset, unset, unset)));
+            ASSERT_EQ(arrays.colours.size(), 5u);
+            for (std::size_t i = 0; i < 5; ++i)
+                EXPECT_EQ(arrays.colours[i], OSG::Color3f(colours[i][0], colours[i][1], colours[i][2])) << i;
         }
         // A second read starts afresh.
         arrays.reset(1, false, false, true);
         EXPECT_TRUE(arrays.positions.empty() && arrays.normals.empty() && arrays.colours.empty());
+        arrays.complete();
+        EXPECT_EQ(arrays.positions, std::vector<OSG::Pnt3f>(1, OSG::Pnt3f(0, 0, 0)));
     }
 }
 
