@@ -121,39 +121,41 @@ bool inRange(Kind kind, long long value)
     }
 }
 
-// Parses one ASCII token as a value of the given kind; false when it is not such a number.
-bool parseNumber(Kind kind, const char* begin, const char* end, double& value)
+// Parses the number at the front of [begin, end) as a value of the given kind; stop is where the
+// number ends. False when no such number begins there.
+bool parseNumber(Kind kind, const char* begin, const char* end, double& value, const char*& stop)
 {
     if (end - begin > 1 && *begin == '+' && begin[1] != '-' && begin[1] != '+')
         ++begin;
     if (isInteger(kind)) {
         long long number = 0;
         auto result = std::from_chars(begin, end, number);
-        if (result.ec != std::errc() || result.ptr != end || !inRange(kind, number))
+        if (result.ec != std::errc() || !inRange(kind, number))
             return false;
         value = static_cast<double>(number);
+        stop = result.ptr;
         return true;
     }
     if (kind == Kind::Float32) {
         float number = 0.0f;
         auto result = std::from_chars(begin, end, number);
-        if (result.ptr != end)
-            return false;
         if (result.ec == std::errc::result_out_of_range) {
             // Beyond float's range: round through double to infinity or zero as a cast would.
             double wide = 0.0;
             auto again = std::from_chars(begin, end, wide);
-            if (again.ec != std::errc() || again.ptr != end)
+            if (again.ec != std::errc() || again.ptr != result.ptr)
                 return false;
             number = static_cast<float>(wide);
         } else if (result.ec != std::errc()) {
             return false;
         }
         value = number;
+        stop = result.ptr;
         return true;
     }
     auto result = std::from_chars(begin, end, value);
-    return result.ec == std::errc() && result.ptr == end;
+    stop = result.ptr;
+    return result.ec == std::errc();
 }
 
 // One property of an element as the body loops see it.
@@ -404,8 +406,10 @@ private:
         return true;
     }
 
-    // The next blank-separated token; false at the end of the file.
-    bool nextToken(const char*& begin, const char*& end)
+    // The next blank-separated token as a number of the given kind. The number is parsed where it
+    // lies in the buffer, which holds the longest token allowed (and the blank after it) whenever
+    // the file does: a token is scanned once, by the number parser.
+    bool readAsciiValue(const t_ply_property_& property, Kind kind, double& value)
     {
         for (;;) {
             while (source.cur < source.end && isSpace(*source.cur))
@@ -413,38 +417,23 @@ private:
             if (source.cur < source.end)
                 break;
             if (!source.fill(1))
-                return false;
+                return truncated(property);
         }
-        const char* p = source.cur;
-        for (;;) {
-            while (p < source.end && !isSpace(*p))
-                ++p;
-            if (p < source.end)
-                break;
-            // The token runs to the end of the buffer: read on, keeping it.
-            std::size_t have = static_cast<std::size_t>(p - source.cur);
-            if (have > std::min(maxTokenLength, source.capacity() - 1) || !source.fill(have + 1)) {
-                p = source.cur + have;
-                break;
-            }
-            p = source.cur + have;
+        const std::size_t limit = std::min(maxTokenLength, source.capacity() - 1);
+        if (source.available() <= limit)
+            source.fill(limit + 1); // fewer bytes remain only at the end of the file
+        const char* begin = source.cur;
+        const char* end = source.end;
+        const char* stop = begin;
+        if (parseNumber(kind, begin, end, value, stop) && (stop == end || isSpace(*stop))
+            && static_cast<std::size_t>(stop - begin) <= limit) {
+            source.cur = stop;
+            return true;
         }
-        begin = source.cur;
-        end = p;
-        source.cur = p;
-        return true;
-    }
-
-    bool readAsciiValue(const t_ply_property_& property, Kind kind, double& value)
-    {
-        const char* begin = nullptr;
-        const char* end = nullptr;
-        if (!nextToken(begin, end))
-            return truncated(property);
-        if (static_cast<std::size_t>(end - begin) > std::min(maxTokenLength, source.capacity() - 1)
-            || !parseNumber(kind, begin, end, value))
-            return fail(property, "malformed value " + quoted(std::string_view(begin, end - begin)));
-        return true;
+        const char* tokenEnd = begin;
+        while (tokenEnd < end && !isSpace(*tokenEnd))
+            ++tokenEnd;
+        return fail(property, "malformed value " + quoted(std::string_view(begin, tokenEnd - begin)));
     }
 
     bool readAscii(t_ply_element_& element)

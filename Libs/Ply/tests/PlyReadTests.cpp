@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 using namespace PlyTest;
 
@@ -275,6 +278,77 @@ TEST(PlyRead, WindowsLineEndsAndLooseAsciiLayout)
     for (const Call& call : outcome.calls)
         values.push_back(call.value);
     EXPECT_EQ(values, (std::vector<double>{1.5, 2, 7, 8, -25, 0, 3, 2, 2, 3}));
+}
+
+// ASCII numbers in the forms a file may write them: each value is that of its whole token, in the
+// declared type, also when block borders cut the tokens anywhere.
+TEST(PlyRead, AsciiNumbersInEveryForm)
+{
+    const double inf = HUGE_VAL;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char* type;
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"float", "1.5e3", 1500},
+        {"float", "1.5E3", 1500},
+        {"float", "-2.5e-1", -0.25},
+        {"float", "1e+2", 100},
+        {"float", "+7", 7},
+        {"float", "+.5", 0.5},
+        {"float", ".25", 0.25},
+        {"float", "5.", 5},
+        {"float", "007.5", 7.5},
+        {"float", "-0", -0.0},
+        {"float", "0.1", double(0.1f)},
+        {"float", "3.4028235e38", double(FLT_MAX)},
+        {"float", "1e-45", double(std::numeric_limits<float>::denorm_min())},
+        {"float", "inf", inf},
+        {"float", "-inf", -inf},
+        {"float", "+infinity", inf},
+        {"float", "INF", inf},
+        {"float", "nan", nan},
+        {"float", "-nan", -nan},
+        {"float", "NaN", nan},
+        {"double", "0.1", 0.1},
+        {"double", "-1.7976931348623157e308", -DBL_MAX},
+        {"double", "4.9e-324", 4.9e-324},
+        {"double", "+1E-300", 1e-300},
+        {"double", "-inf", -inf},
+        {"double", "nan", nan},
+        {"int", "+42", 42},
+        {"int", "-2147483648", -2147483648.0},
+        {"int", "0007", 7},
+        {"uint", "4294967295", 4294967295.0},
+        {"uchar", "+255", 255},
+        {"char", "-128", -128},
+        {"short", "-0", 0},
+    };
+    std::string header = "ply\nformat ascii 1.0\nelement v 2\n";
+    std::string line;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        header += std::string("property ") + cases[i].type + " p" + std::to_string(i) + "\n";
+        line += std::string(i ? " " : "") + cases[i].text;
+    }
+    const std::string bytes = header + "end_header\n" + line + "\n" + line + "\n";
+    for (std::size_t block : {0u, 24u, 31u, 64u}) {
+        SCOPED_TRACE(block);
+        Outcome outcome = parseMemory(bytes, block);
+        ASSERT_TRUE(outcome.ok()) << (outcome.errors.empty() ? "" : outcome.errors.front());
+        ASSERT_EQ(outcome.calls.size(), 2 * std::size(cases));
+        for (std::size_t n = 0; n < outcome.calls.size(); ++n) {
+            const Case& c = cases[n % std::size(cases)];
+            const double value = outcome.calls[n].value;
+            if (std::isnan(c.value))
+                EXPECT_TRUE(std::isnan(value) && std::signbit(value) == std::signbit(c.value))
+                    << c.text << ": " << value;
+            else
+                EXPECT_TRUE(sameBits(value, c.value)) << c.text << ": " << value;
+        }
+    }
 }
 
 // Files larger than the read buffer give the same values as an in-place parse, and so does
