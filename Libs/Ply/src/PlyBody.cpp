@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace Ply {
 
@@ -96,9 +97,79 @@ inline double decode(Kind kind, const char* p)
     return 0.0;
 }
 
-bool isSpace(char c)
+// A blank: ' ', or '\t', '\n', '\v', '\f', '\r' (9 to 13).
+inline bool isSpace(char c)
 {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
+    return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
+}
+
+inline unsigned digitOf(char c)
+{
+    return static_cast<unsigned char>(c - '0');
+}
+
+// The powers of ten a double holds exactly.
+constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The decimal numbers files mostly hold ("-12.375", "6.02e23" and the like) by a short path: at most
+// 19 digits that make an integer m of at most 2^53, and an exponent e of at most 22 either way. m
+// and 10^|e| are then exact doubles, so one division or multiplication gives the double nearest the
+// number, as std::from_chars does. That double rounds on to the float nearest the number unless it
+// lies exactly halfway between two floats; such numbers, and every other form (more digits, larger
+// exponents, inf, nan), are left to std::from_chars. False when the short path does not apply.
+template <class T>
+bool parseDecimal(const char* begin, const char* end, T& value, const char*& stop)
+{
+    const char* p = begin;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t mantissa = 0;
+    const char* digits = p;
+    while (p < end && digitOf(*p) <= 9)
+        mantissa = mantissa * 10 + digitOf(*p++);
+    std::ptrdiff_t count = p - digits;
+    int exponent = 0;
+    if (p < end && *p == '.') {
+        const char* fraction = ++p;
+        while (p < end && digitOf(*p) <= 9)
+            mantissa = mantissa * 10 + digitOf(*p++);
+        exponent = -static_cast<int>(p - fraction);
+        count += p - fraction;
+    }
+    if (count == 0 || count > 19)
+        return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        const bool negativeExponent = q < end && *q == '-';
+        if (q < end && (*q == '-' || *q == '+'))
+            ++q;
+        const char* exponentDigits = q;
+        int given = 0;
+        while (q < end && digitOf(*q) <= 9 && q - exponentDigits < 4)
+            given = given * 10 + static_cast<int>(digitOf(*q++));
+        if (q == exponentDigits || (q < end && digitOf(*q) <= 9))
+            return false;
+        exponent += negativeExponent ? -given : given;
+        p = q;
+    }
+    if (mantissa > (std::uint64_t(1) << 53) || exponent < -22 || exponent > 22)
+        return false;
+    double number = static_cast<double>(mantissa);
+    number = exponent < 0 ? number / exactPowersOfTen[-exponent] : number * exactPowersOfTen[exponent];
+    if constexpr (std::is_same_v<T, float>) {
+        // Every such number is 0 or a normal float: the 29 bits a float drops are exactly 1 and
+        // 28 zeros only halfway between two floats.
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &number, sizeof bits);
+        constexpr std::uint64_t dropped = (std::uint64_t(1) << 29) - 1;
+        if ((bits & dropped) == (std::uint64_t(1) << 28))
+            return false;
+    }
+    value = static_cast<T>(negative ? -number : number);
+    stop = p;
+    return true;
 }
 
 bool inRange(Kind kind, long long value)
@@ -138,6 +209,10 @@ bool parseNumber(Kind kind, const char* begin, const char* end, double& value, c
     }
     if (kind == Kind::Float32) {
         float number = 0.0f;
+        if (parseDecimal(begin, end, number, stop)) {
+            value = number;
+            return true;
+        }
         auto result = std::from_chars(begin, end, number);
         if (result.ec == std::errc::result_out_of_range) {
             // Beyond float's range: round through double to infinity or zero as a cast would.
@@ -153,6 +228,8 @@ bool parseNumber(Kind kind, const char* begin, const char* end, double& value, c
         stop = result.ptr;
         return true;
     }
+    if (parseDecimal(begin, end, value, stop))
+        return true;
     auto result = std::from_chars(begin, end, value);
     stop = result.ptr;
     return result.ec == std::errc();

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <random>
 
 using namespace PlyTest;
 
@@ -348,6 +351,76 @@ TEST(PlyRead, AsciiNumbersInEveryForm)
             else
                 EXPECT_TRUE(sameBits(value, c.value)) << c.text << ": " << value;
         }
+    }
+}
+
+// Decimal numbers of every length, exponent and rounding read exactly as std::from_chars reads
+// them, bit for bit, into float and double properties: numbers halfway between two floats, long
+// mantissas, large exponents, the shortest forms of random floats and random digit strings.
+TEST(PlyRead, AsciiDecimalsReadAsFromCharsReadsThem)
+{
+    std::mt19937_64 random(7);
+    auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::vector<std::string> tokens = {"16777217", "16777219", "33554434", "1.6777217e7",      "16777218", "0.1",
+                                       "-0.0",     "1e22",     "1e23",     "9007199254740993", "1e-22",    "0e50"};
+    while (tokens.size() < 60000) {
+        std::string t = below(4) == 0 ? "-" : "";
+        char text[64];
+        if (below(6) == 0) {
+            // The shortest decimal that reads as the double halfway between two floats: the decimal
+            // itself lies a little above or below that double, and the float is on that side.
+            const float f = std::ldexp(static_cast<float>(1 + below(1 << 23)), below(40) - 40);
+            const double half = (double(f) + double(std::nextafter(f, 2 * f))) / 2;
+            t += std::string(text, std::to_chars(text, text + sizeof text, half).ptr);
+        } else if (below(3) == 0) {
+            // The shortest form of a float, as most writers give it.
+            std::uint32_t bits = static_cast<std::uint32_t>(random());
+            float f = 0.0f;
+            std::memcpy(&f, &bits, sizeof f);
+            if (!std::isfinite(f))
+                continue;
+            t = std::string(text, std::to_chars(text, text + sizeof text, f).ptr);
+        } else {
+            const int digits = 1 + below(21);
+            const int point = below(digits + 2); // digits + 1: none
+            for (int i = 0; i < digits; ++i) {
+                if (i == point)
+                    t += '.';
+                t += static_cast<char>('0' + below(10));
+            }
+            if (point == digits)
+                t += '.';
+            if (below(2)) {
+                const int e = below(61) - 30;
+                t += below(2) ? "e" : "E";
+                t += (e >= 0 && below(2) ? "+" : "") + std::to_string(e);
+            }
+        }
+        tokens.push_back(t);
+    }
+    std::string body;
+    for (const std::string& t : tokens)
+        body += t + " " + t + "\n";
+    const std::string bytes = "ply\nformat ascii 1.0\nelement v " + std::to_string(tokens.size())
+                              + "\nproperty float f\nproperty double d\nend_header\n" + body;
+    Outcome outcome = parseMemory(bytes);
+    ASSERT_TRUE(outcome.ok()) << (outcome.errors.empty() ? "" : outcome.errors.front());
+    ASSERT_EQ(outcome.calls.size(), 2 * tokens.size());
+    int wrong = 0;
+    for (std::size_t i = 0; i < tokens.size() && wrong < 10; ++i) {
+        const char* first = tokens[i].data();
+        const char* last = first + tokens[i].size();
+        float f = 0.0f;
+        if (std::from_chars(first, last, f).ec == std::errc::result_out_of_range) {
+            double wide = 0.0;
+            std::from_chars(first, last, wide);
+            f = static_cast<float>(wide);
+        }
+        double d = 0.0;
+        std::from_chars(first, last, d);
+        const bool same = sameBits(outcome.calls[2 * i].value, f) && sameBits(outcome.calls[2 * i + 1].value, d);
+        EXPECT_TRUE(same) << tokens[i] << ": " << outcome.calls[2 * i].value << " " << outcome.calls[2 * i + 1].value;
+        wrong += same ? 0 : 1;
     }
 }
 
