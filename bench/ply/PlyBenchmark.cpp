@@ -1,10 +1,15 @@
-// Speed of the PLY parser: a binary and an ASCII point cloud are read through the callback
-// interface into per-vertex records, as a PLY reader does, and by a plain loop that decodes the same
-// bytes into the same records without callbacks. Prints MB/s and ns per value for each. Then the
-// PLY reader plug-in reads each file into a geometry, in a fresh process of its own, which reports
-// the time and the peak resident memory of the whole read beside the size of the geometry. Last,
-// the same files and a triangle mesh are loaded by the other programs users would pick instead,
-// where they are installed (peer_loads.sh beside this file), with the ratios of the times.
+// Speed of the PLY parser and of the PLY reader plug-in on a binary and an ASCII point cloud.
+// Three ways of reading each file are timed: the parser through its callback interface into
+// per-vertex records, as a PLY reader uses it ("parser alone"); a plain loop that decodes the same
+// bytes into the same records without callbacks (for ASCII a std::from_chars loop); and the whole
+// read by the reader plug-in, from the file to a drawable geometry ("whole load"). Every run is a
+// fresh process of its own that has read a one-vertex file first, so all three find memory as a
+// program that has just started does; the three run in turn, one after the other, and the figures
+// are medians over the repeats (wall and CPU time: CPU time is what counts on a loaded machine). The
+// ratios are medians of the ratios of runs made side by side: parser alone / plain loop, and whole
+// load / parser alone. The whole load's peak memory is printed beside the file and geometry sizes.
+// Last, the same files and a triangle mesh are loaded by the other programs users would pick
+// instead, where they are installed (peer_loads.sh beside this file), with the ratios of the times.
 //   PlyBenchmark [binary vertices] [ascii vertices] [mesh triangles] [repeats]
 //                (default 10000000, 2000000, 1000000 and 5)
 #include "../support/ProcessMemory.h"
@@ -20,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -302,63 +308,87 @@ bool readAsciiPlain(const std::filesystem::path& path, long vertices, std::vecto
     });
 }
 
-// --- Measuring ---
+// --- Measuring, each run in a fresh process ---
 
-double bestSeconds(const std::function<bool()>& run, int repeats = 3)
-{
-    double best = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        if (!run()) {
-            std::printf("  run failed\n");
-            return 0.0;
-        }
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
-void printRow(const char* what, double seconds, double megabytes, double values)
-{
-    std::printf("  %-22s %9.1f ms %9.1f MB/s %8.2f ns/value\n", what, seconds * 1e3, megabytes / seconds,
-                seconds * 1e9 / values);
-}
-
-// --- The whole read by the reader plug-in, in a child process ---
-
-struct ReaderRun
+// What one run reports back to the benchmark.
+struct ChildRun
 {
     bool ok = false;
-    double seconds = 0.0;
+    double seconds = 0.0;       // wall time of the read
+    double cpuSeconds = 0.0;    // CPU time of the read (user and system)
     long startKb = 0;           // resident before the read
     long peakKb = 0;            // highest resident during the process, the read included
-    double geometryBytes = 0.0; // the values of the geometry's properties
+    double geometryBytes = 0.0; // the values of the geometry's properties (whole load)
 };
+
+double cpuNow()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 double propertyBytes(const OSG::GeoProperty* property)
 {
     return property ? static_cast<double>(property->size()) * property->getStride() : 0.0;
 }
 
-// The whole read in this process, which has done nothing else (the benchmark runs itself with
-// "--load FILE VERTICES FD WARM" for it): its memory is as fresh as that of a program that has just
-// started. A one-vertex file (WARM) is read first, as a running program has read files before: what
-// is set up once per program does not count, just as the other programs' start-up does not.
-ReaderRun loadHere(const char* path, long vertices, const char* warm)
+// How a run reads its file.
+enum class Way
 {
-    ReaderRun result;
+    Parser,      // the callback interface into records
+    PlainBinary, // the plain decoding loop
+    PlainAscii,  // the std::from_chars loop
+    WholeLoad,   // the reader plug-in, to a geometry
+};
+const char* const wayNames[] = {"parser", "binary-loop", "ascii-loop", "load"};
+
+// One run in this process, which has done nothing else (the benchmark runs itself with
+// "--run WAY FILE VERTICES FD WARM" for it): its memory is as fresh as that of a program that has
+// just started. A one-vertex file (WARM) is read the same way first, as a running program has read
+// files before: what is set up once per program does not count, just as the other programs'
+// start-up does not.
+ChildRun runHere(Way way, const char* path, long vertices, const char* warm)
+{
+    ChildRun result;
+    std::vector<VertexRecord> records;
     OSG::osgInit(0, nullptr);
     Cloudsip reader(nullptr, nullptr, nullptr);
-    reader.read(warm);
+    auto once = [&](const char* file, long count) -> bool {
+        switch (way) {
+        case Way::Parser:
+            return readWithCallbacks(file, records);
+        case Way::PlainBinary:
+            return readBinaryPlain(file, count, records);
+        case Way::PlainAscii:
+            return readAsciiPlain(file, count, records);
+        case Way::WholeLoad:
+            break;
+        }
+        return false;
+    };
+    OSG::NodeRecPtr node;
+    if (way == Way::WholeLoad)
+        reader.read(warm);
+    else
+        once(warm, 1);
+    std::vector<VertexRecord>().swap(records);
     result.startKb = Bench::statusKb("VmRSS:");
     Bench::resetPeak();
-    auto start = std::chrono::steady_clock::now();
-    OSG::NodeRecPtr node = reader.read(path);
+    const double cpuStart = cpuNow();
+    const auto start = std::chrono::steady_clock::now();
+    if (way == Way::WholeLoad)
+        node = reader.read(path);
+    else
+        result.ok = once(path, vertices) && records.size() == static_cast<std::size_t>(vertices);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.cpuSeconds = cpuNow() - cpuStart;
+    result.peakKb = Bench::statusKb("VmHWM:");
+    if (way != Way::WholeLoad)
+        return result;
     auto* geometry = node ? dynamic_cast<OSG::Geometry*>(node->getCore()) : nullptr;
     result.ok =
         geometry && geometry->getPositions() && geometry->getPositions()->size() == static_cast<std::size_t>(vertices);
-    result.peakKb = Bench::statusKb("VmHWM:");
     if (geometry) {
         for (OSG::UInt16 slot = 0; slot < OSG::Geometry::MaxAttribs; ++slot)
             result.geometryBytes += propertyBytes(geometry->getProperty(slot));
@@ -369,14 +399,14 @@ ReaderRun loadHere(const char* path, long vertices, const char* warm)
     return result;
 }
 
-// Runs the whole read in a fresh process of this program; its log and progress line are silenced
-// and its figures come back through a pipe.
 // The one-vertex file every fresh process reads first.
 std::filesystem::path warmFile;
 
-ReaderRun readWithPluginInChild(const std::filesystem::path& path, long vertices)
+// Runs one read in a fresh process of this program; its log and progress line are silenced and
+// its figures come back through a pipe.
+ChildRun runInChild(Way way, const std::filesystem::path& path, long vertices)
 {
-    ReaderRun run;
+    ChildRun run;
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
         return run;
@@ -389,8 +419,9 @@ ReaderRun readWithPluginInChild(const std::filesystem::path& path, long vertices
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        const char* argv[] = {"PlyBenchmark",  "--load",         path.c_str(), count.c_str(),
-                              figures.c_str(), warmFile.c_str(), nullptr};
+        const char* argv[] = {"PlyBenchmark",   "--run",       wayNames[static_cast<int>(way)],
+                              path.c_str(),     count.c_str(), figures.c_str(),
+                              warmFile.c_str(), nullptr};
         ::execv("/proc/self/exe", const_cast<char* const*>(argv));
         ::_exit(127);
     }
@@ -413,27 +444,66 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The whole read's times (one per repeat; empty when a read failed), with its memory printed.
-std::vector<double> measureReader(const std::filesystem::path& path, long vertices, double megabytes, double values,
-                                  int repeats)
+// The machine's load, printed beside the figures.
+std::string loadAverage()
 {
-    ReaderRun most;
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i) {
-        ReaderRun run = readWithPluginInChild(path, vertices);
-        if (!run.ok) {
-            std::printf("  %-22s %s\n", "reader plug-in", "read failed");
-            return {};
-        }
-        times.push_back(run.seconds);
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return "load average " + one + ", " + five + ", " + fifteen + " on "
+           + std::to_string(::sysconf(_SC_NPROCESSORS_ONLN)) + " cores";
+}
+
+// The runs of one way of reading, in the order they were made.
+struct Series
+{
+    std::vector<ChildRun> runs;
+    std::vector<double> wall() const
+    {
+        std::vector<double> v;
+        for (const ChildRun& r : runs)
+            v.push_back(r.seconds);
+        return v;
+    }
+    std::vector<double> cpu() const
+    {
+        std::vector<double> v;
+        for (const ChildRun& r : runs)
+            v.push_back(r.cpuSeconds);
+        return v;
+    }
+};
+
+void printRow(const char* what, const Series& series, double megabytes, double values)
+{
+    const std::vector<double> wall = series.wall();
+    const double cpu = median(series.cpu());
+    std::printf("  %-22s %8.1f ms CPU %8.1f ms wall (%.1f .. %.1f) %8.1f MB/s %7.2f ns/value\n", what, cpu * 1e3,
+                median(wall) * 1e3, *std::min_element(wall.begin(), wall.end()) * 1e3,
+                *std::max_element(wall.begin(), wall.end()) * 1e3, megabytes / cpu, cpu * 1e9 / values);
+}
+
+// The median of the ratios of runs made side by side, in CPU and in wall time.
+void printRatio(const char* what, const Series& over, const Series& under, double goal)
+{
+    std::vector<double> cpu, wall;
+    for (std::size_t i = 0; i < over.runs.size() && i < under.runs.size(); ++i) {
+        cpu.push_back(over.runs[i].cpuSeconds / under.runs[i].cpuSeconds);
+        wall.push_back(over.runs[i].seconds / under.runs[i].seconds);
+    }
+    const double ratio = median(cpu);
+    std::printf("  %s: %.2fx CPU, %.2fx wall (medians of %zu paired runs; goal: at most %.1fx): %s\n", what, ratio,
+                median(wall), cpu.size(), goal, ratio <= goal ? "met" : "NOT met");
+}
+
+void printMemory(const Series& loads, double megabytes)
+{
+    ChildRun most;
+    for (const ChildRun& run : loads.runs) {
         most.peakKb = std::max(most.peakKb, run.peakKb);
         most.startKb = std::max(most.startKb, run.startKb);
         most.geometryBytes = run.geometryBytes;
     }
-    const double best = *std::min_element(times.begin(), times.end());
-    printRow("whole load (best)", best, megabytes, values);
-    std::printf("  %-22s %9.1f ms (%.1f .. %.1f over %d runs)\n", "whole load (median)", median(times) * 1e3,
-                best * 1e3, *std::max_element(times.begin(), times.end()) * 1e3, repeats);
     const double peakMb = most.peakKb * 1024.0 / 1e6;
     const double readMb = (most.peakKb - most.startKb) * 1024.0 / 1e6;
     const double geometryMb = most.geometryBytes / 1e6;
@@ -442,38 +512,58 @@ std::vector<double> measureReader(const std::filesystem::path& path, long vertic
                 "%.1f MB + one parse block %.1f MB = %.1f MB (goal: peak at most that): %s\n",
                 megabytes, readMb, readMb / megabytes, peakMb, geometryMb, blockMb, geometryMb + blockMb,
                 readMb <= geometryMb + blockMb ? "met" : "NOT met");
-    return times;
 }
 
-// Our whole-load times by file, for the comparison with the peers.
+// Runs the given ways in turn, repeats times, rotating which goes first; false when a read failed.
+bool runInTurn(const std::vector<Way>& ways, const std::filesystem::path& path, long vertices, int repeats,
+               std::vector<Series>& series)
+{
+    series.assign(ways.size(), Series());
+    for (int i = 0; i < repeats; ++i) {
+        for (std::size_t k = 0; k < ways.size(); ++k) {
+            const std::size_t w = (k + static_cast<std::size_t>(i)) % ways.size();
+            ChildRun run = runInChild(ways[w], path, vertices);
+            if (!run.ok) {
+                std::printf("  %s read of %s failed\n", wayNames[static_cast<int>(ways[w])], path.c_str());
+                return false;
+            }
+            series[w].runs.push_back(run);
+        }
+    }
+    return true;
+}
+
+// Our whole-load wall times by file, for the comparison with the peers.
 std::map<std::string, std::vector<double>> ownLoads;
 
 void measure(const char* title, const std::filesystem::path& path, long vertices, double goal, double loadGoal,
-             int repeats, bool (*plainLoop)(const std::filesystem::path&, long, std::vector<VertexRecord>&))
+             int repeats, Way plain, const char* plainName)
 {
     const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     const double values = static_cast<double>(vertices) * valuesPerVertex;
-    std::printf("%s: %ld vertices, %.1f MB, %.0f values (best of 3)\n", title, vertices, megabytes, values);
-
-    double callbacks = 0.0;
+    std::printf("%s: %ld vertices, %.1f MB, %.0f values; %d runs of each way in turn (%s)\n", title, vertices,
+                megabytes, values, repeats, loadAverage().c_str());
     {
+        // The parser and the plain loop must fill the same records.
         std::vector<VertexRecord> viaCallbacks;
         std::vector<VertexRecord> viaLoop;
-        callbacks = bestSeconds([&] { return readWithCallbacks(path, viaCallbacks); });
-        double loop = bestSeconds([&] { return plainLoop(path, vertices, viaLoop); });
-        printRow("callback interface", callbacks, megabytes, values);
-        printRow("plain decoding loop", loop, megabytes, values);
-        std::printf("  callback / plain: %.2fx (goal: within %.1fx), records %s\n", callbacks / loop, goal,
-                    viaCallbacks == viaLoop ? "identical" : "DIFFER");
+        const bool read = readWithCallbacks(path, viaCallbacks)
+                          && (plain == Way::PlainAscii ? readAsciiPlain : readBinaryPlain)(path, vertices, viaLoop);
+        std::printf("  parser and %s fill the records: %s\n", plainName,
+                    !read                     ? "READ FAILED"
+                    : viaCallbacks == viaLoop ? "identical"
+                                              : "DIFFER");
     }
-    // The records above are released, so the child starts small.
-    const std::vector<double> loads = measureReader(path, vertices, megabytes, values, repeats);
-    if (loads.empty())
+    std::vector<Series> series;
+    if (!runInTurn({Way::Parser, plain, Way::WholeLoad}, path, vertices, repeats, series))
         return;
-    ownLoads[path.string()] = loads;
-    const double best = *std::min_element(loads.begin(), loads.end());
-    std::printf("  whole load / callback interface: %.2fx best, %.2fx median (goal: at most %.1fx)\n", best / callbacks,
-                median(loads) / callbacks, loadGoal);
+    printRow("parser alone", series[0], megabytes, values);
+    printRow(plainName, series[1], megabytes, values);
+    printRow("whole load", series[2], megabytes, values);
+    printRatio("parser alone / plain loop", series[0], series[1], goal);
+    printRatio("whole load / parser alone", series[2], series[0], loadGoal);
+    printMemory(series[2], megabytes);
+    ownLoads[path.string()] = series[2].wall();
 }
 
 // --- The same files loaded by other programs ---
@@ -565,9 +655,13 @@ void comparePeers(const std::filesystem::path& tiny, const std::vector<std::pair
 
 int main(int argc, char** argv)
 {
-    if (argc == 6 && std::strcmp(argv[1], "--load") == 0) {
-        const ReaderRun run = loadHere(argv[2], std::atol(argv[3]), argv[5]);
-        const int figures = std::atoi(argv[4]);
+    if (argc == 7 && std::strcmp(argv[1], "--run") == 0) {
+        Way way = Way::WholeLoad;
+        for (int w = 0; w < 4; ++w)
+            if (std::strcmp(argv[2], wayNames[w]) == 0)
+                way = static_cast<Way>(w);
+        const ChildRun run = runHere(way, argv[3], std::atol(argv[4]), argv[6]);
+        const int figures = std::atoi(argv[5]);
         return ::write(figures, &run, sizeof run) == sizeof run ? 0 : 1;
     }
     const long binaryVertices = argc > 1 ? std::atol(argv[1]) : 10000000;
@@ -590,15 +684,18 @@ int main(int argc, char** argv)
     writeTiny(tiny);
     warmFile = tiny;
 
-    measure("binary little endian", binary, binaryVertices, 2.0, 1.5, repeats, readBinaryPlain);
-    measure("ascii", ascii, asciiVertices, 1.5, 1.2, repeats, readAsciiPlain);
+    measure("binary little endian", binary, binaryVertices, 2.0, 1.5, repeats, Way::PlainBinary, "plain decoding loop");
+    measure("ascii", ascii, asciiVertices, 1.5, 1.2, repeats, Way::PlainAscii, "from_chars loop");
 
     const double meshMb = static_cast<double>(std::filesystem::file_size(mesh)) / 1e6;
-    std::printf("triangle mesh: %ld vertices, %ld triangles, %.1f MB\n", meshVertices, meshTriangles, meshMb);
-    const std::vector<double> meshLoads =
-        measureReader(mesh, meshVertices, meshMb, static_cast<double>(meshVertices * 3 + meshTriangles * 4), repeats);
-    if (!meshLoads.empty())
-        ownLoads[mesh.string()] = meshLoads;
+    std::printf("triangle mesh: %ld vertices, %ld triangles, %.1f MB (%s)\n", meshVertices, meshTriangles, meshMb,
+                loadAverage().c_str());
+    std::vector<Series> meshLoads;
+    if (runInTurn({Way::WholeLoad}, mesh, meshVertices, repeats, meshLoads)) {
+        printRow("whole load", meshLoads[0], meshMb, static_cast<double>(meshVertices * 3 + meshTriangles * 4));
+        printMemory(meshLoads[0], meshMb);
+        ownLoads[mesh.string()] = meshLoads[0].wall();
+    }
 
     comparePeers(tiny, {{"binary", binary.string()}, {"ascii", ascii.string()}, {"mesh", mesh.string()}}, repeats);
 
