@@ -1,4 +1,5 @@
 #include "OSGGeometryGL.h"
+#include "OSGGLDefineMapper.h"
 
 #include "OSGDrawable.h"
 #include "OSGDrawEnv.h"
@@ -135,6 +136,30 @@ void countPrimitive(GeometryGLData& data, GLenum type, UInt32 n)
 }
 
 // The primitive types OpenGL draws without a tessellation stage.
+// Whether OpenGL's array for a slot takes values of this many components of this type;
+// an array it refuses would keep whatever pointer it had before, and an array read with
+// more components than stored would run past the buffer.
+bool fitsSlot(UInt16 slot, GLint dim, GLenum type)
+{
+    const bool floating    = type == GL_FLOAT || type == GL_DOUBLE;
+    const bool signedInt   = type == GL_BYTE || type == GL_SHORT || type == GL_INT;
+    const bool unsignedInt = type == GL_UNSIGNED_BYTE || type == GL_UNSIGNED_SHORT || type == GL_UNSIGNED_INT;
+    switch(slot)
+    {
+    case Geometry::PositionsIndex:
+        return dim >= 2 && dim <= 4 && (floating || type == GL_SHORT || type == GL_INT);
+    case Geometry::NormalsIndex:
+        return dim == 3 && (floating || signedInt);
+    case Geometry::ColorsIndex:
+    case Geometry::SecondaryColorsIndex:
+        return dim >= 3 && dim <= 4 && (floating || signedInt || unsignedInt);
+    default:
+        if(slot >= Geometry::TexCoordsIndex)
+            return dim >= 1 && dim <= 4 && (floating || type == GL_SHORT || type == GL_INT);
+        return dim >= 1 && dim <= 4 && (floating || signedInt || unsignedInt);
+    }
+}
+
 bool isDrawableType(UInt32 type)
 {
     switch(type)
@@ -239,6 +264,14 @@ void rebuild(const Geometry* geo, GeometryGLData& data)
         const GeoVectorProperty* prop = geo->getProperty(slot);
         if(prop == nullptr || prop->size() == 0 || prop->getData() == nullptr)
             continue;
+        if(!fitsSlot(slot, static_cast<GLint>(prop->getDimension()), prop->getFormat()))
+        {
+            warnOncePer(geo, "Geometry: the " + describeForLog(geo) + " has a property of " +
+                                 std::to_string(prop->getDimension()) + " components of type " +
+                                 GLDefineMapper::the()->toString(prop->getFormat()) + " in slot " +
+                                 std::to_string(slot) + ", which OpenGL cannot take there; the slot is left out.");
+            continue;
+        }
         const UInt32 count = data.deindex ? streamLength : static_cast<UInt32>(prop->size());
         AttribLayout layout;
         layout.slot   = slot;

@@ -11,6 +11,7 @@
 #include "OSGMultiPassMaterial.h"
 #include "OSGSimpleMaterial.h"
 #include "OSGTextureObjChunk.h"
+#include "SceneGraphLogCapture.h"
 
 using namespace OSG;
 using namespace OSGTest;
@@ -53,6 +54,31 @@ TEST_F(GeometryGLTest, MultiIndexedGeometryIsDrawnThroughEachSlotsIndex)
     const RGBA px = readPixel(45, 45);
     EXPECT_EQ(px[0], 0);
     EXPECT_GT(px[1], 200);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A file can put any property into any slot. Colours and normals of two components are
+// refused by OpenGL's arrays, which then keep a stale pointer or read past the buffer: the
+// slot is left out with a warning and the rest is drawn.
+TEST_F(GeometryGLTest, APropertyOpenGLCannotTakeInItsSlotIsLeftOut)
+{
+    GeometryRecPtr         geo  = makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
+    GeoVec2fPropertyRecPtr flat = GeoVec2fProperty::create();
+    for(int i = 0; i < 4; ++i)
+        flat->push_back(Vec2f(1.f, 0.f));
+    geo->setColors(flat);
+    geo->setNormals(flat);
+    geo->setSecondaryColors(flat);
+    geo->setMaterial(SimpleMaterialRecPtr(unlitMaterial(Color3f(0.f, 0.f, 1.f))));
+    root->addChild(makeNodeWith(geo.get()));
+    SceneGraphLogCapture log(LOG_WARNING);
+    render();
+    render();
+    EXPECT_TRUE(pixelIs(32, 32, 0, 0, 255));
+    // Once per slot, not per frame.
+    EXPECT_EQ(log.count("which OpenGL cannot take there"), 3u);
+    for(const char* slot : {"in slot 2,", "in slot 3,", "in slot 4,"})
+        EXPECT_TRUE(log.warned(std::string("2 components of type GL_FLOAT ") + slot)) << slot;
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
