@@ -13,7 +13,7 @@ add_compile_options(
   "$<$<COMPILE_LANGUAGE:CXX>:${VYR_CXX_WARNINGS}>")
 # In a unity build every source is included from the batch file, so GCC takes it for a header
 # and warns about test fixtures in anonymous namespaces (a warning meant for headers only).
-if(VYR_UNITY_BUILD)
+if(VYR_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>")
 endif()
 if(VYR_WARNINGS_AS_ERRORS)

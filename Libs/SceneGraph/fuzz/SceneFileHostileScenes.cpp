@@ -6,6 +6,8 @@
 #include "OSGAsciiSceneFormat.h"
 #include "OSGGeoProperties.h"
 #include "OSGImage.h"
+#include "OSGName.h"
+#include "OSGSimpleSHLChunk.h"
 #include "OSGSimpleTexturedMaterial.h"
 #include "OSGSwitch.h"
 #include "OSGVisitSubTree.h"
@@ -85,6 +87,31 @@ NodeTransitPtr quadScene(GLenum type, const Pnt3f& corner)
     return NodeTransitPtr(node.get());
 }
 
+NodeTransitPtr wrongUniformScene()
+{
+    SimpleSHLChunkRecPtr program = SimpleSHLChunk::create();
+    program->setVertexProgram("#version 120\n"
+                              "void main() { gl_Position = ftransform(); }\n");
+    program->setFragmentProgram("#version 120\n"
+                                "uniform vec4 color;\n"
+                                "void main() { gl_FragColor = color; }\n");
+    program->addUniformVariable("color", Real32(0.5f));
+    setName(program, "wrong uniform");
+
+    NodeRecPtr node = OSGTest::makeUnlitQuad(Color3f(1.f, 0.f, 0.f), -1.f, -1.f, 1.f, 1.f);
+    auto*      geo  = static_cast<Geometry*>(node->getCore());
+    static_cast<SimpleMaterial*>(geo->getMaterial())->addChunk(program);
+    return NodeTransitPtr(node.get());
+}
+
+NodeTransitPtr hugeNameScene(std::size_t length)
+{
+    NodeRecPtr node = quadScene(200, Pnt3f(-1.f, -1.f, 0.f));
+    setName(node, std::string(length, 'N'));
+    setName(static_cast<AttachmentContainer*>(node->getCore()), std::string(length, 'G'));
+    return NodeTransitPtr(node.get());
+}
+
 std::vector<NodeRecPtr> makeHostileScenes()
 {
     const Real32            nan = std::numeric_limits<Real32>::quiet_NaN();
@@ -95,6 +122,8 @@ std::vector<NodeRecPtr> makeHostileScenes()
     scenes.push_back(NodeRecPtr(doublingVisitScene(40)));
     scenes.push_back(NodeRecPtr(quadScene(GL_QUADS, Pnt3f(nan, -1.f, 0.f))));
     scenes.push_back(NodeRecPtr(quadScene(200, Pnt3f(-1.f, -1.f, 0.f))));
+    scenes.push_back(NodeRecPtr(wrongUniformScene()));
+    scenes.push_back(NodeRecPtr(hugeNameScene(20000)));
     return scenes;
 }
 

@@ -1,6 +1,7 @@
 // Scenes that are well-formed but hostile, as files can hold them: images whose size
 // fields promise more than their pixels, visits that chain or double, non-finite
-// positions and unknown primitive types. Seeds of the fuzzing and cases of the tests.
+// positions, unknown primitive types, uniforms of the wrong type and huge
+// names. Seeds of the fuzzing and cases of the tests.
 #pragma once
 
 #include "OSGGL.h"
@@ -22,6 +23,11 @@ OSG::NodeTransitPtr visitChainScene(OSG::UInt32 count);
 OSG::NodeTransitPtr doublingVisitScene(OSG::UInt32 levels);
 // A blue, unlit quad from (-1, -1) to (1, 1) drawn as `type`, its first corner at `corner`.
 OSG::NodeTransitPtr quadScene(GLenum type, const OSG::Pnt3f& corner);
+// A quad drawn by a program whose vec4 uniform "color" is given a float.
+OSG::NodeTransitPtr wrongUniformScene();
+// A quad of the unknown primitive type 200 whose node and geometry carry names of `length`
+// characters, so the warnings about it name them.
+OSG::NodeTransitPtr hugeNameScene(std::size_t length);
 
 // One scene of each kind, small enough for the fuzzer's input size.
 std::vector<OSG::NodeRecPtr> makeHostileScenes();

@@ -232,8 +232,10 @@ protected:
 std::vector<std::string> seeds()
 {
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(PLY_FUZZ_CORPUS_DIR))
-        files.push_back(VyrTest::readFile(entry.path().string()));
+    // The parser's seeds and the reader's own fuzzing seeds (hostile files among them).
+    for (const char* folder : {PLY_FUZZ_CORPUS_DIR, CLOUDSIP_FUZZ_CORPUS_DIR})
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files.push_back(VyrTest::readFile(entry.path().string()));
     const std::string header = "comment TextureFile t.png\nelement vertex 4\n" + xyz
                                + "property uchar red\nproperty uchar green\nproperty uchar blue\nproperty uchar alpha\n"
                                  "property float intensity\nelement face 3\n"

@@ -209,14 +209,31 @@ std::ostream& endLog(std::ostream& os)
     return os;
 }
 
+namespace
+{
+// What was last warned about each object. Never destroyed: objects are still forgotten
+// while the process ends.
+std::unordered_map<const void*, std::string>& lastWarnings()
+{
+    static auto* reported = new std::unordered_map<const void*, std::string>;
+    return *reported;
+}
+} // namespace
+
 void warnOncePer(const void* who, const std::string& what)
 {
-    static std::unordered_map<const void*, std::string> reported;
-    std::string&                                        last = reported[who];
+    std::string& last = lastWarnings()[who];
     if(last == what)
         return;
     last = what;
     SWARNING << what << std::endl;
+}
+
+void forgetWarningsFor(const void* who)
+{
+    std::unordered_map<const void*, std::string>& reported = lastWarnings();
+    if(!reported.empty())
+        reported.erase(who);
 }
 
 std::string cutForLog(const std::string& text, std::size_t maxLength)

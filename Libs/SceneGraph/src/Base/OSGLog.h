@@ -112,6 +112,8 @@ OSG_BASE_DLLMAPPING std::ostream& endLog(std::ostream& os);
 // fault that lasts (an incomplete frame-buffer object, a texture that cannot be
 // uploaded) is reported once and not every frame.
 OSG_BASE_DLLMAPPING void warnOncePer(const void* who, const std::string& what);
+// `who` is gone: what is warned about an object made later at its address is told again.
+OSG_BASE_DLLMAPPING void forgetWarningsFor(const void* who);
 
 // `text` for a log line: its first `maxLength` characters, "..." marking a cut, so a
 // name read from a file cannot fill the log.

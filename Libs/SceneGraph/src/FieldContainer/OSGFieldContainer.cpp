@@ -9,7 +9,11 @@ FieldContainer::FieldContainer() = default;
 
 FieldContainer::FieldContainer(const FieldContainer& source) : Inherited(source) {}
 
-FieldContainer::~FieldContainer() = default;
+FieldContainer::~FieldContainer()
+{
+    // Another container may be made at this address: it gets its own warnings.
+    forgetWarningsFor(this);
+}
 
 void FieldContainer::addChangedFunctor(ChangedFunctor func, const std::string& createSymbol)
 {

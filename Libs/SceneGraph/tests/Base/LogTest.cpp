@@ -230,3 +230,17 @@ TEST(Log, PiecesOfSeparateLogsStayApart)
     const std::vector<std::string> expectedGlobal = {"WARNING: global\n"};
     EXPECT_EQ(global.pieces(), expectedGlobal);
 }
+
+TEST(Log, AWarningOncePerObjectIsToldAgainForANewObjectAtAForgottenAddress)
+{
+    SceneGraphLogCapture log(LOG_WARNING);
+    int                  first = 0, second = 0;
+    warnOncePer(&first, "a lasting fault");
+    warnOncePer(&first, "a lasting fault");
+    warnOncePer(&second, "a lasting fault");
+    EXPECT_EQ(log.count("a lasting fault"), 2u);
+
+    forgetWarningsFor(&first);
+    warnOncePer(&first, "a lasting fault");
+    EXPECT_EQ(log.count("a lasting fault"), 3u);
+}

@@ -2,8 +2,10 @@
 #include "OSGFieldContainerFactory.h"
 #include "OSGGroup.h"
 #include "OSGKindsTestContainer.h"
+#include "OSGLog.h"
 #include "OSGNode.h"
 #include "OSGTestAttachment.h"
+#include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,23 @@ using namespace OSG;
 
 namespace
 {
+
+// A container's lasting faults are told once; a container made later at its address is a
+// new one and is told its own.
+TEST(RefCount, ADestroyedContainerTakesItsToldWarningsAlong)
+{
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+    const void*                   address = nullptr;
+    {
+        GroupRecPtr group = Group::create();
+        address           = group.get();
+        warnOncePer(group, "a lasting fault");
+        warnOncePer(group, "a lasting fault");
+        EXPECT_EQ(log.count("a lasting fault"), 1u);
+    }
+    warnOncePer(address, "a lasting fault");
+    EXPECT_EQ(log.count("a lasting fault"), 2u);
+}
 
 TEST(RefCount, TransitPointerHandsItsReferenceToTheFirstHolder)
 {

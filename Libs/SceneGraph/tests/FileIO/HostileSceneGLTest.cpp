@@ -90,6 +90,10 @@ const HostileCase hostileCases[] = {
      nullptr, Color3f(-1.f, 0.f, 0.f), false, "has non-finite positions; their triangles are not picked"},
     {"primitive type 200", [] { return NodeRecPtr(OSGFuzz::quadScene(200, Pnt3f(-1.f, -1.f, 0.f))); }, nullptr,
      Color3f(0.2f, 0.2f, 0.2f), false, "primitive run of the unknown type 200; it is not drawn"},
+    {"a float for a vec4 uniform", [] { return NodeRecPtr(OSGFuzz::wrongUniformScene()); }, nullptr,
+     Color3f(-1.f, 0.f, 0.f), true, "the uniform \"color\" of SimpleSHLChunk 'wrong uniform' is a vec4, not a real"},
+    {"huge names on an unknown primitive type", [] { return NodeRecPtr(OSGFuzz::hugeNameScene(1 << 20)); }, nullptr,
+     Color3f(0.2f, 0.2f, 0.2f), false, "primitive run of the unknown type 200; it is not drawn"},
 };
 
 TEST_F(HostileScene, IsRefusedWithItsMessageOrDrawnAndPickedInBoundedTime)
@@ -114,7 +118,8 @@ TEST_F(HostileScene, IsRefusedWithItsMessageOrDrawnAndPickedInBoundedTime)
             ASSERT_NE(read, nullptr) << (log.pieces().empty() ? "" : log.pieces().front());
             root->addChild(read);
             render();
-            if(c.centre[0] >= 0.f) {
+            if(c.centre[0] >= 0.f)
+            {
                 EXPECT_TRUE(pixelIs(Size / 2, Size / 2, int(c.centre[0] * 255), int(c.centre[1] * 255),
                                     int(c.centre[2] * 255)));
             }
@@ -122,11 +127,14 @@ TEST_F(HostileScene, IsRefusedWithItsMessageOrDrawnAndPickedInBoundedTime)
             IntersectActionRefPtr pick = IntersectAction::create(Line(Pnt3f(0.1f, 0.1f, 5.f), Vec3f(0.f, 0.f, -1.f)));
             pick->apply(read);
             EXPECT_EQ(pick->didHit(), c.hit);
-            if(c.hit) {
+            if(c.hit)
+            {
                 EXPECT_NEAR(pick->getHitT(), 5.f, 1e-4f);
             }
             EXPECT_TRUE(log.warned(c.warning));
             EXPECT_LE(log.count(c.warning), 2u) << "told once by the frame and once by the pick, not per visit";
+            for(const std::string& piece : log.pieces())
+                EXPECT_LT(piece.size(), 1000u) << "names are cut in the log";
             root->subChild(read);
             commitChanges();
         }

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang-14, AddressSanitizer, UndefinedBehaviorSanitizer; see
+# cmake/Fuzzing.cmake) into build-fuzz/ (or $BUILD_DIR) and fuzzes for a bounded time:
+#   scripts/fuzz.sh [seconds=60] [target=all]
+# Targets: osb and osg (the native scene readers; every scene read is sized, picked and drawn on
+# a headless window), ply (the PLY parser), cloudsip (the PLY reader plug-in from file to drawn
+# geometry), all (each in turn, for the given seconds each). With 0 seconds each target only runs
+# over its seeds. Each target's corpus grows in <build>/fuzz/corpus-<target>, seeded from the
+# committed seeds (the scene seeds are written by the scene writers); a finding leaves its input
+# in <build>/fuzz/ as crash-*, leak-*, timeout-* or oom-* and makes the script fail.
+# FUZZ_SKIP_BUILD=1 runs what was built before (several runs in parallel share one build);
+# JOBS sets the build's parallel jobs.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$root/build-fuzz}"
+seconds="${1:-60}"
+target="${2:-all}"
+case "$target" in
+  osb | osg | ply | cloudsip | all) ;;
+  *) echo "usage: $0 [seconds] [osb|osg|ply|cloudsip|all]" >&2; exit 2 ;;
+esac
+
+if [ -z "${FUZZ_SKIP_BUILD:-}" ]; then
+  "$root/scripts/deps.sh"
+  launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DVYR_FUZZ=ON \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 "${launcher[@]}" >/dev/null
+  cmake --build "$build" --target vyr_fuzzers --parallel "${JOBS:-$(nproc)}"
+fi
+
+fuzz="$build/fuzz"
+cd "$fuzz"
+# Mesa keeps some of its allocations until the process ends, and so does fontconfig (behind the
+# PLY reader's dialog).
+printf 'leak:%s\n' libEGL_mesa libGLX_mesa libgallium swrast_dri libLLVM libglapi libfontconfig >lsan.supp
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$fuzz/lsan.supp:${LSAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+# The headless window of the drawing: EGL without a display.
+export EGL_PLATFORM=surfaceless
+# The software renderer's worker threads only add noise to one-input-at-a-time runs.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
+
+# seeds <target> <corpus folder>: fills the corpus folder with the target's seeds.
+seeds() {
+  mkdir -p "$2"
+  case "$1" in
+    osb | osg)
+      mkdir -p scene-seeds
+      ./SceneFileFuzzSeedWriter scene-seeds
+      find scene-seeds -name "*.$1" -exec cp {} "$2" \;
+      ;;
+    ply) cp "$root"/Libs/Ply/fuzz/corpus/* "$2" ;;
+    cloudsip) cp "$root"/Libs/Ply/fuzz/corpus/* "$root"/Plugins/Cloudsip/fuzz/corpus/* "$2" ;;
+  esac
+}
+
+# run <target>: fuzzes one target for $seconds (over its seeds only with 0).
+run() {
+  local name="$1" program max_len=65536 corpus="$fuzz/corpus-$1"
+  local -a env=() options=()
+  case "$name" in
+    osb | osg) program=./SceneFileFuzzer env=(SCENE_FUZZ_FORMAT="$name") ;;
+    ply) program=./PlyFuzzer max_len=8192 ;;
+    # The reader's progress lines go to standard output: closed.
+    cloudsip) program=./CloudsipFuzzer max_len=16384 options=(-close_fd_mask=1) ;;
+  esac
+  seeds "$name" "$corpus"
+  echo "== fuzzing $name for ${seconds}s (corpus $corpus)"
+  if [ "$seconds" -eq 0 ]; then
+    env "${env[@]}" "$program" -runs=0 -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 "${options[@]}" \
+      -artifact_prefix="$fuzz/$name-" "$corpus"
+  else
+    env "${env[@]}" "$program" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+      "${options[@]}" -print_final_stats=1 -artifact_prefix="$fuzz/$name-" "$corpus"
+  fi
+}
+
+if [ "$target" = all ]; then
+  for t in osb osg ply cloudsip; do run "$t"; done
+else
+  run "$target"
+fi
