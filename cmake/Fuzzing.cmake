@@ -4,6 +4,7 @@
 # with. Build only the fuzz targets (target vyr_fuzzers); the rest of the tree is not meant
 # for this configuration.
 option(VYR_FUZZ "Add the libFuzzer targets and build everything for them (clang only)" OFF)
+option(VYR_FUZZ_QUICK_BUILD "Compile the fuzz build without optimisation: quicker to build, slower to fuzz (CI's check)" OFF)
 
 if(VYR_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -14,7 +15,12 @@ if(VYR_FUZZ)
   endif()
   set(_vyr_fuzz_sanitize -fsanitize=address,undefined -fno-sanitize-recover=undefined)
   # Optimised a little, with line tables for the stack traces of findings.
-  add_compile_options(-O1 -gline-tables-only ${_vyr_fuzz_sanitize} -fsanitize=fuzzer-no-link -fno-omit-frame-pointer)
+  if(VYR_FUZZ_QUICK_BUILD)
+    add_compile_options(-O0 -gline-tables-only)
+  else()
+    add_compile_options(-O1 -gline-tables-only)
+  endif()
+  add_compile_options(${_vyr_fuzz_sanitize} -fsanitize=fuzzer-no-link -fno-omit-frame-pointer)
   add_link_options(${_vyr_fuzz_sanitize})
   add_custom_target(vyr_fuzzers)
   set(VYR_FUZZ_DIR ${CMAKE_BINARY_DIR}/fuzz)

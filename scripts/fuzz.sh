@@ -9,6 +9,7 @@
 # committed seeds (the scene seeds are written by the scene writers); a finding leaves its input
 # in <build>/fuzz/ as crash-*, leak-*, timeout-* or oom-* and makes the script fail.
 # FUZZ_SKIP_BUILD=1 runs what was built before (several runs in parallel share one build);
+# FUZZ_QUICK_BUILD=1 compiles without optimisation (quicker to build, slower to fuzz: CI's check);
 # JOBS sets the build's parallel jobs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -25,6 +26,7 @@ if [ -z "${FUZZ_SKIP_BUILD:-}" ]; then
   launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DVYR_FUZZ=ON \
+    -DVYR_FUZZ_QUICK_BUILD="$([ -n "${FUZZ_QUICK_BUILD:-}" ] && echo ON || echo OFF)" \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 "${launcher[@]}" >/dev/null
   cmake --build "$build" --target vyr_fuzzers --parallel "${JOBS:-$(nproc)}"
 fi
