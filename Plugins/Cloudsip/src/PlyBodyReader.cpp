@@ -3,6 +3,7 @@
 #include "PlyProgress.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -108,10 +109,20 @@ int guarded(p_ply_argument argument)
     }
 }
 
+// The fraction of 255 each colour byte stands for.
+const std::array<float, 256> colourByteFractions = [] {
+    std::array<float, 256> fractions{};
+    for (std::size_t b = 0; b < fractions.size(); ++b)
+        fractions[b] = static_cast<float>(b) / 255.0f;
+    return fractions;
+}();
+
 // Colours keep the byte the file gives (or makes of a fraction), as a fraction of 255.
 float toColour(double value, bool floatColour)
 {
-    return static_cast<float>(toColourByte(value, floatColour)) / 255.0f;
+    if (!floatColour && value >= 0.0 && value < 256.0) // a byte as it stands
+        return colourByteFractions[static_cast<std::size_t>(value)];
+    return colourByteFractions[toColourByte(value, floatColour)];
 }
 
 // Reports progress at the first vertex of every hundredth of the file and at its last vertex (the
