@@ -1,30 +1,16 @@
 #include "PlyRecords.h"
 
-#include <sys/mman.h>
-
-#include <cstdint>
-
 namespace {
 
-// Fresh memory is mapped by the kernel page by page as it is first written; for the arrays of a
-// large cloud that costs more than the parsing. Large pages cut the number of those faults by 512.
-// Only advice: where the system gives none, nothing changes.
-void adviseLargePages(void* data, std::size_t bytes)
-{
-    constexpr std::uintptr_t largePage = std::uintptr_t(2) << 20;
-    const auto start = (reinterpret_cast<std::uintptr_t>(data) + largePage - 1) & ~(largePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(largePage - 1);
-    if (end > start)
-        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-}
-
 // An empty array with room for count values; a second read never keeps a larger first one's memory.
+// The arrays take ordinary pages: advising large pages makes the kernel compact memory to find
+// 2 MB blocks while the read waits, which on a machine that has run for a while costs more than
+// the page faults it saves.
 template <class T>
 void makeRoom(std::vector<T>& values, std::size_t count)
 {
     std::vector<T>().swap(values);
     values.reserve(count);
-    adviseLargePages(values.data(), count * sizeof(T));
 }
 
 } // namespace
