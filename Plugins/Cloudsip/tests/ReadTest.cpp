@@ -6,6 +6,7 @@
 #include "PlyFiles.h"
 #include "PlyProgress.h"
 
+#include <iostream>
 #include <sstream>
 
 namespace {
@@ -206,6 +207,26 @@ TEST_F(PlyRead, NoSecondReadStartsWhileTheDialogIsOpen)
 
     // Once it is done, reading works again.
     EXPECT_NE(read(ascii("element vertex 1\n" + xyz, "9 9 9\n")), nullptr);
+}
+
+// The reader draws the progress line at the vertices where a call for every vertex would draw it.
+TEST_F(PlyRead, ProgressLineIsDrawnWhereItChanges)
+{
+    for (long count : {1L, 2L, 150L, 1000L}) {
+        SCOPED_TRACE(count);
+        std::string body;
+        std::ostringstream expected;
+        for (long i = 0; i < count; ++i) {
+            body += std::to_string(i) + " 0 0\n";
+            printProgress(expected, "Processing Vertices", i, count);
+        }
+        std::ostringstream shown;
+        std::streambuf* standardOutput = std::cout.rdbuf(shown.rdbuf());
+        OSG::NodeRecPtr node = read(ascii("element vertex " + std::to_string(count) + "\n" + xyz, body));
+        std::cout.rdbuf(standardOutput);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(shown.str(), expected.str());
+    }
 }
 
 TEST(PlyProgress, RedrawsAboutAHundredTimesAndEndsWithTheFullLine)
