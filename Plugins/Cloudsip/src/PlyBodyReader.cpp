@@ -293,5 +293,6 @@ bool PlyBodyReader::read()
     if (ply_read(m_ply) != 1)
         return false;
     m_records.vertices.complete();
+    m_records.customValues.complete();
     return true;
 }

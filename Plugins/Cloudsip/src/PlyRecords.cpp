@@ -1,5 +1,7 @@
 #include "PlyRecords.h"
 
+#include <algorithm>
+
 namespace {
 
 // An empty array with room for count values; a second read never keeps a larger first one's memory.
@@ -107,7 +109,34 @@ std::size_t PlyFaceStore::dropFacesBeyond(std::size_t vertexCount)
 
 void PlyCustomValues::reset(std::size_t vertexCount, std::size_t entryCount)
 {
-    m_values.assign(vertexCount * entryCount, 0.0);
-    m_values.shrink_to_fit();
     m_entries = entryCount;
+    m_count = entryCount == 0 ? 0 : vertexCount;
+    m_arriving = none;
+    makeRoom(m_values, m_count * m_entries);
+    m_vertex.assign(m_entries, 0.0);
+}
+
+void PlyCustomValues::append()
+{
+    m_values.insert(m_values.end(), m_vertex.begin(), m_vertex.end());
+}
+
+bool PlyCustomValues::nextVertex(std::size_t vertex)
+{
+    if (vertex >= m_count || (m_arriving != none && vertex < m_arriving))
+        return false;
+    if (m_arriving != none)
+        append();
+    m_values.resize(vertex * m_entries, 0.0);
+    std::fill(m_vertex.begin(), m_vertex.end(), 0.0);
+    m_arriving = vertex;
+    return true;
+}
+
+void PlyCustomValues::complete()
+{
+    if (m_arriving != none)
+        append();
+    m_arriving = none;
+    m_values.resize(m_count * m_entries, 0.0);
 }

@@ -135,16 +135,37 @@ private:
     std::vector<float> m_texCoords;
 };
 
-// The values of the mapped custom properties: for vertex i the value of mapping entry k.
+// The values of the mapped custom properties: for vertex i the value of mapping entry k. As with
+// the vertex arrays, the values of one vertex are gathered while they arrive and appended whole when
+// the next vertex begins (or the read ends); an entry no value reached is 0.
 class PlyCustomValues
 {
 public:
+    // Room for vertexCount vertices of entryCount values. Throws std::bad_alloc.
     void reset(std::size_t vertexCount, std::size_t entryCount);
     std::size_t entryCount() const { return m_entries; }
-    void set(std::size_t vertex, std::size_t entry, double value) { m_values[vertex * m_entries + entry] = value; }
+    // A value of vertex i (< the vertex count), whose values are arriving. Vertices arrive in order;
+    // a value of a vertex already appended changes nothing.
+    void set(std::size_t vertex, std::size_t entry, double value)
+    {
+        if (vertex != m_arriving && !nextVertex(vertex))
+            return;
+        m_vertex[entry] = value;
+    }
+    // Appends the arriving vertex and gives every vertex no value reached zeros.
+    void complete();
+    // After complete().
     double get(std::size_t vertex, std::size_t entry) const { return m_values[vertex * m_entries + entry]; }
 
 private:
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+    bool nextVertex(std::size_t vertex);
+    void append();
+
     std::vector<double> m_values;
+    std::vector<double> m_vertex; // the arriving vertex's values
     std::size_t m_entries = 0;
+    std::size_t m_count = 0;
+    std::size_t m_arriving = none;
 };

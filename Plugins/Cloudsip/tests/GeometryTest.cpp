@@ -352,4 +352,23 @@ TEST(PlyVertexArrays, VerticesAreAppendedWholeAndCompletedWithDefaults)
     }
 }
 
+// Custom values are kept per vertex in arrival order; entries and vertices no value reached are 0.
+TEST(PlyCustomValues, VerticesAreAppendedWholeWithZerosForWhatIsMissing)
+{
+    PlyCustomValues values;
+    values.reset(4, 2);
+    values.set(0, 1, 5.0);
+    values.set(2, 0, 7.0);
+    values.set(0, 0, 9.0); // appended already
+    values.set(2, 1, -1.5);
+    values.set(4, 0, 3.0); // no such vertex
+    values.complete();
+    ASSERT_EQ(values.entryCount(), 2u);
+    std::vector<double> all;
+    for (std::size_t v = 0; v < 4; ++v)
+        for (std::size_t k = 0; k < 2; ++k)
+            all.push_back(values.get(v, k));
+    EXPECT_EQ(all, (std::vector<double>{0, 5, 0, 0, 7, -1.5, 0, 0}));
+}
+
 } // namespace

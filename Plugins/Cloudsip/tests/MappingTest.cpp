@@ -31,9 +31,10 @@ protected:
     {
         PlyCustomValues values;
         values.reset(2, mapping.size());
-        for (std::size_t k = 0; k < mapping.size(); ++k)
-            for (std::size_t v = 0; v < 2; ++v)
+        for (std::size_t v = 0; v < 2; ++v)
+            for (std::size_t k = 0; k < mapping.size(); ++k)
                 values.set(v, k, 10.0 * (k + 1) + v);
+        values.complete();
         log.clear();
         applyPlyPropertyMapping(geometry, mapping, values, 2);
     }
