@@ -1,11 +1,7 @@
 #include "Scenewright.h"
 
 #include "AddFilesToSceneDialog.h"
-#include "ConsoleWidget.h"
 #include "DropEventHelper.h"
-#include "DroppedFiles.h"
-#include "EventSystem.h"
-#include "IFileIO.h"
 #include "INavigationPlugin.h"
 #include "IOSGModel.h"
 #include "IOSGViewer.h"
@@ -14,36 +10,23 @@
 #include "KernelAPI.h"
 #include "LoadScene.h"
 #include "Logger.h"
-#include "LoggerUtil.h"
 #include "ModelRegistry.h"
 #include "OSGModel.h"
 #include "PluginFactory.h"
 #include "PluginInstanceInfo.h"
-#include "QtEventClassifier.h"
-#include "SaveScene.h"
-#include "ScreenSelectionDialog.h"
 #include "UserDialogs.h"
-#include "Uuid.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
 #include <QDropEvent>
-#include <QFileInfo>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QMenu>
-#include <QMimeData>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QUndoStack>
-#include <QVBoxLayout>
 
-#include <boost/program_options/value_semantic.hpp>
 #include <boost/uuid/nil_generator.hpp>
-
-#include <exception>
 
 namespace po = boost::program_options;
 
@@ -53,30 +36,15 @@ static void registerScenewrightResources()
     Q_INIT_RESOURCE(Scenewright);
 }
 
-po::options_description Scenewright::programOptions()
-{
-    po::options_description options("Allowed options", po::options_description::m_default_line_length,
-                                    po::options_description::m_default_line_length / 2);
-    options.add_options()("fullscreen", "enable fullscreen mode on startup")("loadFile", po::value<std::string>(),
-                                                                             "Load scene file");
-    return options;
-}
-
-const boost::uuids::uuid& Scenewright::viewerClassId()
-{
-    static const boost::uuids::uuid id = Util::uuidFromString("223fb851-8523-11b1-560f-61c2463f6d29", false);
-    return id;
-}
-
 Scenewright::Scenewright(int argc, char** argv, QWidget* parent, Qt::WindowFlags flags)
-    : QtApplication(argc, argv, parent, flags, "Scenewright", programOptions(), true)
+    : QtApplication(argc, argv, parent, flags, "Scenewright", viewerProgramOptions(), true)
     , m_layoutFile("ScenewrightLayout.bin")
     , m_geometryFile("ScenewrightGeometry.bin")
     , m_lastLayoutFolder(QCoreApplication::applicationDirPath())
 {
     registerScenewrightResources();
     setupUi(this);
-    openLogFileAndConsole();
+    m_console = openLogFileAndConsole("Vyr", consoleLayout);
     fillMainToolBar();
     tabWidget->setTabText(0, tr("Console"));
     tabWidget->setCurrentIndex(0);
@@ -88,11 +56,12 @@ Scenewright::Scenewright(int argc, char** argv, QWidget* parent, Qt::WindowFlags
     m_dropHelper = new DropEventHelper(m_kernel->getEventSystem(), nullptr);
     connect(m_dropHelper, &DropEventHelper::newDropEvent, this, &Scenewright::onDropEvent);
 
-    installCentralViewer();
+    setUpCentralWidget();
     addPluginDockWidgets(m_MenuView);
     addPluginToolBars();
     addPluginMenus(m_MenuPlugins);
-    takePluginStatusBar();
+    if (QStatusBar* statusBar = adoptPluginStatusBar())
+        m_StatusBar = statusBar;
     registerNavigationPlugin();
     registerPickmark();
     restoreLayout(m_layoutFile, m_geometryFile);
@@ -101,7 +70,9 @@ Scenewright::Scenewright(int argc, char** argv, QWidget* parent, Qt::WindowFlags
 
 Scenewright::~Scenewright()
 {
-    releaseViewerWidgets();
+    std::vector<IOSGViewer*> viewers = m_extraViewers;
+    viewers.push_back(m_defaultViewer);
+    releaseViewerWidgets(viewers);
     resetSelection();
     unregisterNavigationPlugin();
     m_defaultModel.reset();
@@ -115,19 +86,6 @@ Scenewright::~Scenewright()
 }
 
 // --- construction ---------------------------------------------------------------------------------
-
-void Scenewright::openLogFileAndConsole()
-{
-    // Without a log file or console the window works all the same.
-    try {
-        const std::string logFile = initLogFile("Vyr");
-        m_console = new ConsoleWidget(logFile, nullptr);
-        consoleLayout->addWidget(m_console);
-    } catch (...) {
-    }
-    // Both have the start-up lines now.
-    Logger::Util::releaseEarlyLines();
-}
 
 void Scenewright::fillMainToolBar()
 {
@@ -152,62 +110,18 @@ void Scenewright::fillMainToolBar()
     m_MainToolBar->addSeparator();
 }
 
-QWidget* Scenewright::viewerContainer()
+void Scenewright::setUpCentralWidget()
 {
-    if (!m_viewerContainer) {
-        m_viewerContainer = new QWidget();
-        m_viewerContainer->setObjectName("ViewerContainer");
-        new QHBoxLayout(m_viewerContainer);
-        setCentralWidget(m_viewerContainer); // the form's central widget goes
-        m_centralWidget = nullptr;
-        verticalLayout = nullptr;
-    }
-    return m_viewerContainer;
-}
-
-void Scenewright::installCentralViewer()
-{
-    IOSGViewer* viewer = dynamic_cast<IOSGViewer*>(m_kernel->getPluginFactory()->getDefaultInstance(viewerClassId()));
-    if (!viewer)
-        VLOG_ERROR << "Failed to get the default viewer plugin from kernel.\n";
-    auto* interaction = dynamic_cast<IQtInteraction*>(viewer);
-    if (!interaction)
+    if (!installCentralViewer(m_defaultViewer, m_defaultModel, m_MenuUndo))
         return;
-    if (interaction->getWidgets().empty()) {
-        VLOG_FATAL << "The default ViewerWindow has no Widget???";
-        return;
-    }
-    viewerContainer()->layout()->addWidget(viewer->getWidget());
-    viewer->setModel(m_defaultModel);
-
-    if (m_defaultModel) {
-        if (QAction* undo = m_defaultModel->createUndoAction())
-            m_MenuUndo->addAction(undo);
-        if (QAction* redo = m_defaultModel->createRedoAction())
-            m_MenuUndo->addAction(redo);
+    // The form's central widget is gone.
+    m_centralWidget = nullptr;
+    verticalLayout = nullptr;
+    if (m_defaultModel)
         if (QAction* clear = m_defaultModel->createClearUndoAction()) {
             m_MenuUndo->addAction(clear);
             connect(clear, &QAction::triggered, this, &Scenewright::clearUndoStackSlot);
         }
-    }
-    update();
-}
-
-void Scenewright::takePluginStatusBar()
-{
-    bool taken = false;
-    for (IQtInteraction* interaction : m_kernel->getPluginFactory()->getInstances<IQtInteraction>()) {
-        QStatusBar* statusBar = interaction->getStatusBar();
-        if (!statusBar)
-            continue;
-        if (taken) {
-            VLOG_WARN << "Multiple status bars provided, only one supported.\n";
-            continue;
-        }
-        setStatusBar(statusBar); // deletes the form's status bar
-        m_StatusBar = statusBar;
-        taken = true;
-    }
 }
 
 void Scenewright::applyProgramOptions()
@@ -222,76 +136,31 @@ void Scenewright::applyProgramOptions()
     }
 }
 
-void Scenewright::releaseViewerWidgets()
-{
-    if (!m_viewerContainer)
-        return;
-    if (centralWidget() == m_viewerContainer)
-        takeCentralWidget();
-    std::vector<IOSGViewer*> viewers = m_extraViewers;
-    viewers.push_back(m_defaultViewer);
-    for (IOSGViewer* viewer : viewers) {
-        QWidget* widget = viewer ? viewer->getWidget() : nullptr;
-        if (widget && widget->parentWidget() == m_viewerContainer) {
-            widget->hide();
-            widget->setParent(nullptr);
-        }
-    }
-    delete m_viewerContainer.data();
-}
-
 // --- scenes -----------------------------------------------------------------------------------------
 
 void Scenewright::loadFile(const std::string& path, bool replace)
 {
-    if (m_defaultModel)
-        m_defaultModel->executeCommand(new MODCMD::LoadScene(path, replace));
-    else
-        VLOG_ERROR << "Scenewright::loadFile: There is no scene model to load " << path << " into.";
+    loadSceneFile(m_defaultModel.get(), m_defaultViewer, path, replace);
     m_sceneLoaded = true;
-    if (m_defaultViewer)
-        m_defaultViewer->resetView();
-}
-
-QString Scenewright::askForSceneFile()
-{
-    std::string selected;
-    const std::string filter = IFileIO::createReaderFilter(m_kernel, true, true, &selected);
-    QString selectedFilter = QString::fromStdString(selected);
-    return getUserDialogs().getOpenFileName(this, tr("Load Scene or Model..."), QString(),
-                                            QString::fromStdString(filter), &selectedFilter);
 }
 
 void Scenewright::load()
 {
-    const QString path = askForSceneFile();
+    const QString path = askForSceneFile(false);
     if (!path.isNull())
         loadFile(path.toStdString(), true);
 }
 
 void Scenewright::addFilesToSceneSlot()
 {
-    const QString path = askForSceneFile();
+    const QString path = askForSceneFile(false);
     if (!path.isNull())
         loadFile(path.toStdString(), false);
 }
 
 void Scenewright::save()
 {
-    std::string selected;
-    const std::string filter = IFileIO::createWriterFilter(m_kernel, true, true, &selected);
-    QString selectedFilter = QString::fromStdString(selected);
-    const QString path = getUserDialogs().getSaveFileName(this, tr("Save Scene or Model as..."), QString(),
-                                                          QString::fromStdString(filter), &selectedFilter);
-    if (path.isNull())
-        return;
-    if (!m_defaultModel) {
-        VLOG_ERROR << "Scenewright::save: There is no scene model to save.";
-        return;
-    }
-    // Not undoable: the model runs it once and leaves it to us.
-    MODCMD::SaveScene command(path.toStdString());
-    m_defaultModel->executeCommand(&command);
+    saveSceneAs(m_defaultModel.get(), false);
 }
 
 void Scenewright::clearUndoStackSlot()
@@ -304,8 +173,7 @@ void Scenewright::clearUndoStackSlot()
 
 void Scenewright::saveLayout()
 {
-    const QString folder = QString::fromStdString(getApplicationDataDirectory()) + QDir::separator();
-    QtApplication::saveLayout(folder + m_layoutFile, folder + m_geometryFile);
+    saveLayoutToDataFolder(m_layoutFile, m_geometryFile);
 }
 
 void Scenewright::loadLayout()
@@ -313,61 +181,26 @@ void Scenewright::loadLayout()
     restoreLayout(m_layoutFile, m_geometryFile);
 }
 
-std::pair<QString, QString> Scenewright::layoutPair(const QString& chosenFile)
-{
-    // The base name ends at the first dot: "my.view.layout" names my.layout and my.geometry.
-    const QFileInfo chosen(chosenFile);
-    m_lastLayoutFolder = chosen.path();
-    const QDir folder(chosen.path());
-    return {folder.absoluteFilePath(chosen.baseName() + ".layout"),
-            folder.absoluteFilePath(chosen.baseName() + ".geometry")};
-}
-
 void Scenewright::loadLayoutFromFile()
 {
-    const QString chosen = getUserDialogs().getOpenFileName(this, tr("Load UI Layout"), m_lastLayoutFolder,
-                                                            tr("*.geometry *.layout"), nullptr);
-    if (chosen.isEmpty())
-        return;
-    const auto [state, geometry] = layoutPair(chosen);
-    restoreLayout(state, geometry);
+    loadLayoutFromChosenFile(m_lastLayoutFolder);
 }
 
 void Scenewright::saveLayoutAsFile()
 {
-    const QString chosen = getUserDialogs().getSaveFileName(this, tr("Save UI Layout"), m_lastLayoutFolder,
-                                                            "*.geometry *.layout", nullptr);
-    if (chosen.isEmpty())
-        return;
-    const auto [state, geometry] = layoutPair(chosen);
-    QtApplication::saveLayout(state, geometry);
+    saveLayoutAsChosenFile(m_lastLayoutFolder);
 }
 
 // --- full screen, stereo, head-mounted display ------------------------------------------------------
 
 void Scenewright::fullScreen(bool on)
 {
-    if (on)
-        showFullScreen();
-    else
-        showNormal();
+    setWindowFullScreen(on);
 }
 
 void Scenewright::renderWindowFullScreen(bool on)
 {
-    if (!m_defaultViewer)
-        return;
-    if (!on) {
-        m_defaultViewer->setFullScreen(false, std::vector<int>());
-        return;
-    }
-    ScreenSelectionDialog dialog(ScreenSelectionDialog::desktopScreens());
-    const std::vector<int> screens =
-        getUserDialogs().exec(dialog) == QDialog::Accepted ? dialog.selectedScreens() : std::vector<int>();
-    if (screens.empty())
-        m_ActionRenderWindowFullScreen->setChecked(false); // calls this slot again, switching off
-    else
-        m_defaultViewer->setFullScreen(true, screens);
+    renderViewerFullScreen(m_defaultViewer, m_ActionRenderWindowFullScreen, on);
 }
 
 void Scenewright::sideBySideStereoLR(bool on)
@@ -391,7 +224,7 @@ void Scenewright::hmdSettings(bool on)
 
 void Scenewright::loadInNewViewport()
 {
-    const QString path = askForSceneFile();
+    const QString path = askForSceneFile(false);
     if (path.isNull())
         return;
     PluginFactory* factory = m_kernel->getPluginFactory();
@@ -422,8 +255,12 @@ void Scenewright::loadInNewViewport()
     if (IPickmark* pickmark = getPickmark())
         pickmark->createInputMapper(viewer->getRenderView(), viewer, model, m_kernel->findConfigFile("Selection", ""));
 
-    if (QWidget* widget = viewer->getWidget())
+    if (QWidget* widget = viewer->getWidget()) {
         viewerContainer()->layout()->addWidget(widget);
+        // The form's central widget is gone.
+        m_centralWidget = nullptr;
+        verticalLayout = nullptr;
+    }
     dockPluginWidgets(dynamic_cast<IQtInteraction*>(viewer), m_MenuView);
     tabifyPluginDockWidgets();
 
@@ -433,40 +270,14 @@ void Scenewright::loadInNewViewport()
 
 // --- drops ------------------------------------------------------------------------------------------
 
-void Scenewright::reportDropWithoutFiles(const QDropEvent* dropEvent)
-{
-    VLOG_ERROR << "Dropped object does not contain file path!\n";
-    if (m_defaultModel && m_defaultModel->getEventSystem()) {
-        // Nobody in the system takes it; a plug-in may.
-        QtEventRecord record;
-        record.type = EventType::Drop;
-        record.watched = this;
-        record.event = const_cast<QDropEvent*>(dropEvent);
-        m_defaultModel->getEventSystem()->dispatch(record);
-    }
-    const QStringList formats = dropEvent->mimeData() ? dropEvent->mimeData()->formats() : QStringList();
-    for (int i = 0; i < formats.size(); ++i)
-        VLOG_ERROR << "Format " << i << ": " << formats[i].toStdString();
-}
-
 void Scenewright::onDropEvent(const QDropEvent* dropEvent)
 {
     if (!dropEvent)
         return;
     VLOG_INFO << "drop at: " << dropEvent->pos().x() << ", " << dropEvent->pos().y();
 
-    const DroppedFiles dropped = droppedFiles(dropEvent->mimeData());
-    if (dropped.outcome == DroppedFiles::Outcome::NoUrls) {
-        reportDropWithoutFiles(dropEvent);
-        return;
-    }
-    for (const std::string& url : dropped.ignored)
-        VLOG_WARN << "Dropped " << url << " is not a local file; it is ignored.";
-    if (dropped.outcome == DroppedFiles::Outcome::EmptyPath) {
-        VLOG_ERROR << "Dropped file path is empty!";
-        return;
-    }
-    if (dropped.paths.empty())
+    const std::vector<std::string> paths = droppedSceneFiles(dropEvent, m_defaultModel.get());
+    if (paths.empty())
         return;
 
     bool replace = false;
@@ -479,7 +290,7 @@ void Scenewright::onDropEvent(const QDropEvent* dropEvent)
         replace = dialog.replacesScene();
     }
     // Only the first file of a drop can replace the scene.
-    for (const std::string& path : dropped.paths) {
+    for (const std::string& path : paths) {
         loadFile(path, replace);
         replace = false;
     }

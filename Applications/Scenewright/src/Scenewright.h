@@ -9,10 +9,7 @@
 #include "QtApplication.h"
 #include "ui_Scenewright.h"
 
-#include <QPointer>
 #include <QString>
-
-#include <boost/uuid/uuid.hpp>
 
 #include <memory>
 #include <string>
@@ -37,11 +34,6 @@ public:
     // Loads a scene file into the default model through an undoable load command (replace resets
     // the scene first), then fits the default viewer's view. Marks the scene as loaded either way.
     void loadFile(const std::string& path, bool replace);
-
-    // The window's own options, captioned "Allowed options": "fullscreen" and "loadFile".
-    static boost::program_options::options_description programOptions();
-    // 223fb851-8523-11b1-560f-61c2463f6d29
-    static const boost::uuids::uuid& viewerClassId();
 
     IOSGViewer* getDefaultViewer() const { return m_defaultViewer; }
     std::shared_ptr<IOSGModel> getDefaultModel() const { return m_defaultModel; }
@@ -74,21 +66,9 @@ private slots:
     void onDropEvent(const QDropEvent* dropEvent);
 
 private:
-    void openLogFileAndConsole();
     void fillMainToolBar();
-    void installCentralViewer();
-    void takePluginStatusBar();
+    void setUpCentralWidget();
     void applyProgramOptions();
-    // The central widget that holds the viewers side by side; made when first needed.
-    QWidget* viewerContainer();
-    // Takes the viewers' widgets out of the window: they belong to their plug-ins.
-    void releaseViewerWidgets();
-    // Asks for a scene file to read; empty when cancelled.
-    QString askForSceneFile();
-    // The ".layout" and ".geometry" files named by the base name of a chosen file, in its folder;
-    // remembers that folder for the next layout dialog.
-    std::pair<QString, QString> layoutPair(const QString& chosenFile);
-    void reportDropWithoutFiles(const QDropEvent* dropEvent);
 
     IOSGViewer* m_defaultViewer = nullptr;
     std::shared_ptr<IOSGModel> m_defaultModel;
@@ -100,6 +80,5 @@ private:
     QAction* m_loadInNewViewportAction = nullptr;
     std::vector<IOSGViewer*> m_extraViewers;
     std::vector<std::shared_ptr<IOSGModel>> m_extraModels;
-    QPointer<QWidget> m_viewerContainer;
     ConsoleWidget* m_console = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "Application.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <boost/uuid/uuid.hpp>
@@ -17,12 +18,20 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+class ConsoleWidget;
 class IOSGModel;
+class IOSGViewer;
 class IPickmark;
 class IQtInteraction;
+class QAction;
 class QDockWidget;
+class QDropEvent;
+class QLayout;
 class QMenu;
+class QStatusBar;
 class UserDialogs;
 
 namespace Navigation {
@@ -89,6 +98,11 @@ public:
     static int getInstanceCount();
     static const boost::uuids::uuid& navigationPluginClassId();
     static const boost::uuids::uuid& pickmarkClassId();
+    // 223fb851-8523-11b1-560f-61c2463f6d29
+    static const boost::uuids::uuid& viewerClassId();
+
+    // The viewer programs' own options, captioned "Allowed options": "fullscreen" and "loadFile".
+    static boost::program_options::options_description viewerProgramOptions();
 
 protected:
     // Docks the widgets of one plug-in and adds its submenu to `menu` (also for viewers created
@@ -97,6 +111,49 @@ protected:
     // The navigation plug-in's default instance, or null when none is installed.
     Navigation::INavigationPlugin* findNavigationPlugin();
     IPickmark* getPickmark() const { return m_pickmark; }
+
+    // --- what the viewer programs' windows have in common ---
+
+    // Attaches the log file named after `prefix` and puts a console showing it into `layout`; null
+    // when there is none (the window works all the same). The early start-up lines go to both.
+    ConsoleWidget* openLogFileAndConsole(const std::string& prefix, QLayout* layout);
+    // The central widget that holds the viewers side by side (object name "ViewerContainer"); made,
+    // replacing the form's central widget, when first needed.
+    QWidget* viewerContainer();
+    // Makes the viewer's widget the central one and gives it the model, whose undo and redo actions
+    // go into `undoMenu`. A missing viewer and a viewer without widgets are logged; false then.
+    bool installCentralViewer(IOSGViewer* viewer, const std::shared_ptr<IOSGModel>& model, QMenu* undoMenu);
+    // Takes the viewers' widgets out of the window before it goes: they belong to their plug-ins.
+    void releaseViewerWidgets(const std::vector<IOSGViewer*>& viewers);
+    // The first plug-in status bar becomes the window's; further ones are logged and left alone.
+    // The status bar taken, or null.
+    QStatusBar* adoptPluginStatusBar();
+
+    // Loads a scene file into the model through an undoable load command (replace resets the
+    // scene first), then resets the viewer's view when there is one.
+    static void loadSceneFile(IOSGModel* model, IOSGViewer* viewer, const std::string& path, bool replace);
+    // Asks for a scene file to read, offering every reader plug-in's patterns; null when cancelled.
+    // The dialog preselects "All Files (*.*)" or, without preselectAllFiles, every supported file.
+    QString askForSceneFile(bool preselectAllFiles);
+    // Asks for a file name and saves the model's scene there through the writer plug-ins.
+    void saveSceneAs(IOSGModel* model, bool preselectAllFiles);
+
+    // Writes the window's layout pair under these names into the application-data folder.
+    bool saveLayoutToDataFolder(const QString& stateName, const QString& geometryName);
+    // Ask for a ".layout" or ".geometry" file, starting in `folder`, and restore (save) the pair
+    // named by its base name in its folder, which becomes `folder`. Nothing happens when cancelled.
+    void loadLayoutFromChosenFile(QString& folder);
+    void saveLayoutAsChosenFile(QString& folder);
+
+    void setWindowFullScreen(bool on);
+    // Switches the viewer's render window to full screen on the screens the user picks; when the
+    // user picks none or cancels, `action` (the checkable action that asked) is unchecked again.
+    void renderViewerFullScreen(IOSGViewer* viewer, QAction* action, bool on);
+
+    // The local files a drop names, in drop order. URLs that are not local files are logged and
+    // left out; a file URL without a path refuses the whole drop (logged). A drop without URLs is
+    // logged with its formats and passed on as a drop event through the model's event system.
+    std::vector<std::string> droppedSceneFiles(const QDropEvent* dropEvent, IOSGModel* model);
 
 private slots:
     void dockTopLevelChanged(bool topLevel);
@@ -107,6 +164,7 @@ private:
     // The bytes of a layout file, or empty (logged) when it is missing or empty.
     QByteArray readLayoutFile(const QString& name) const;
     bool writeLayoutFile(const QString& name, const QByteArray& bytes) const;
+    void reportDropWithoutFiles(const QDropEvent* dropEvent, IOSGModel* model);
 
     std::list<QDockWidget*> m_pluginDocks;
     IPickmark* m_pickmark = nullptr;
@@ -114,4 +172,5 @@ private:
     // The default model lives as long as the window, also when no viewer holds it.
     std::shared_ptr<IOSGModel> m_ownDefaultModel;
     std::shared_ptr<UserDialogs> m_userDialogs;
+    QPointer<QWidget> m_viewerContainer;
 };

@@ -114,10 +114,12 @@ void writeReport(QMainWindow* window, const QString& folder)
 
 void quitThroughFileMenu(QMainWindow* window)
 {
+    // Menu texts may carry mnemonics ("&File", "E&xit").
+    const auto plain = [](const QAction* action) { return QString(action->text()).remove('&'); };
     for (QAction* top : window->menuBar()->actions())
-        if (top->menu() && top->text() == "File")
+        if (top->menu() && plain(top) == "File")
             for (QAction* action : top->menu()->actions())
-                if (action->text() == "Exit") {
+                if (plain(action) == "Exit") {
                     action->trigger();
                     return;
                 }
