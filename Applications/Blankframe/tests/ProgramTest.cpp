@@ -1,0 +1,133 @@
+// Runs the real minimal viewer program (under the test's X server) from a tree of the test's own:
+// bin/ with a copy of the program, Plugins/ with the viewer, the readers and the probe plug-in
+// (TestContributor), which reports the shown window, takes screenshots of it and quits through
+// File > Exit.
+
+#include "ChildProcess.h"
+#include "TempDir.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BlankframeProgram : public ::testing::Test
+{
+protected:
+    // A copy of the program in <dir>/tree/bin with the given libraries in <dir>/tree/Plugins.
+    std::string programTree(const std::vector<std::string>& libraries) const
+    {
+        const fs::path tree = dir.path() / "tree";
+        fs::create_directories(tree / "bin");
+        fs::create_directories(tree / "Plugins");
+        fs::copy_file(BLANKFRAME_PROGRAM, tree / "bin" / "Blankframe");
+        for (const std::string& library : libraries)
+            fs::copy_file(library, tree / "Plugins" / fs::path(library).filename());
+        return (tree / "bin" / "Blankframe").string();
+    }
+
+    // Runs the program with the probe and a private data folder (for "config.ini") and temporary
+    // folder (for the log file); the probe's report as "key" -> values.
+    std::multimap<std::string, std::string> runProbed(const std::string& program, const std::vector<std::string>& args)
+    {
+        fs::create_directories(dir.path() / "temp");
+        fs::create_directories(dir.path() / "probe");
+        ChildProcess process(program, args,
+                             {{"XDG_DATA_HOME", (dir.path() / "data").string()},
+                              {"TEMP", (dir.path() / "temp").string()},
+                              {"VYR_TEST_WINDOW_PROBE", (dir.path() / "probe").string()}},
+                             dir.str());
+        exitCode = process.wait(30000);
+        errors = process.standardError();
+        std::multimap<std::string, std::string> report;
+        std::istringstream lines(VyrTest::readFile((dir.path() / "probe" / "report.txt").string()));
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t equals = line.find('=');
+            if (equals != std::string::npos)
+                report.emplace(line.substr(0, equals), line.substr(equals + 1));
+        }
+        return report;
+    }
+
+    static bool has(const std::multimap<std::string, std::string>& report, const std::string& key,
+                    const std::string& value)
+    {
+        auto [begin, end] = report.equal_range(key);
+        for (auto it = begin; it != end; ++it)
+            if (it->second == value)
+                return true;
+        return false;
+    }
+
+    std::string logFile() const
+    {
+        for (const auto& entry : fs::directory_iterator(dir.path() / "temp"))
+            if (entry.path().filename().string().rfind("#Harnwick_", 0) == 0)
+                return entry.path().string();
+        return {};
+    }
+
+    VyrTest::TempDir dir;
+    int exitCode = -1;
+    std::string errors;
+};
+
+// The viewer's start pose looks from the origin down -z: a red quad at z = -4 fills the view's centre.
+TEST_F(BlankframeProgram, StartsOnAFileShowsItInTheViewerAndLeavesTheFileOutOfTheConfiguration)
+{
+    const fs::path ply = dir.path() / "quad.ply";
+    {
+        std::ofstream out(ply);
+        out << "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+               "property uchar red\nproperty uchar green\nproperty uchar blue\nelement face 2\n"
+               "property list uchar int vertex_indices\nend_header\n"
+               "-1 -1 -4 230 20 20\n1 -1 -4 230 20 20\n1 1 -4 230 20 20\n-1 1 -4 230 20 20\n3 0 1 2\n3 0 2 3\n";
+    }
+    const std::string program =
+        programTree({SCENESCOPE_PLUGIN, CLOUDSIP_PLUGIN, SCENESIP_PLUGIN, TEST_WINDOW_CONTRIBUTIONS});
+    const auto report = runProbed(program, {"--fullscreen", "--loadFile", ply.string()});
+    ASSERT_EQ(exitCode, 0) << errors;
+
+    // The form with the viewer in the centre and the plug-ins' contributions around it.
+    EXPECT_TRUE(has(report, "title", "Blankframe"));
+    EXPECT_TRUE(has(report, "central", "ViewerContainer"));
+    EXPECT_TRUE(has(report, "dock", "System|shown|8"));
+    for (const char* toolBar : {"m_MainToolBar|System|shown", "TestContributor|TestContributor|shown"})
+        EXPECT_TRUE(has(report, "toolbar", toolBar)) << toolBar;
+    for (const char* menu :
+         {"&File/E&xit", "&Window/Full Screen", "&Plugins/TestContributor/Contributor Menu/Contributor Item"})
+        EXPECT_TRUE(has(report, "menu", menu)) << menu;
+    EXPECT_TRUE(has(report, "status", "Contributor status"));
+    EXPECT_EQ(errors.find("Failed to get the default viewer plugin"), std::string::npos) << errors;
+
+    const QImage view(QString::fromStdString((dir.path() / "probe" / "view.png").string()));
+    ASSERT_FALSE(view.isNull()) << errors;
+    ASSERT_GE(view.width(), 100);
+    // The background is a vertical gradient: beside the model, the same row shows only it.
+    const QColor centre = view.pixelColor(view.width() / 2, view.height() / 2);
+    const QColor beside = view.pixelColor(view.width() / 40, view.height() / 2);
+    EXPECT_GT(std::abs(centre.red() - beside.red()) + std::abs(centre.green() - beside.green()), 20)
+        << "centre " << centre.name().toStdString() << ", beside " << beside.name().toStdString();
+    EXPECT_GT(centre.red(), centre.green() + 100) << centre.name().toStdString();
+
+    // The program logs under its own prefix, from start-up to the end of the shutdown.
+    const std::string log = VyrTest::readFile(logFile());
+    EXPECT_NE(log.find("writing config file "), std::string::npos) << log;
+    EXPECT_NE(log.find("Destroy "), std::string::npos) << log;
+
+    // The switch is written back; the file to load is not, or every later start would load it again.
+    EXPECT_EQ(VyrTest::readFile((dir.path() / "data" / "Quendel Qel" / "Blankframe" / "config.ini").string()),
+              "fullscreen=\n");
+}
+
+} // namespace
