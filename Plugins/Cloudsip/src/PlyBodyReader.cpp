@@ -161,6 +161,51 @@ int storeVertexValue(p_ply_argument argument, const Value& v)
     return 1;
 }
 
+// The full path of a vertex value, out of line so that the short one below stays short.
+template <PlyBodyReader::Array A>
+[[gnu::noinline]] int storeVertexValueFully(p_ply_argument argument)
+{
+    return guarded<storeVertexValue<A>>(argument);
+}
+
+// The common case of a standard value, kept short: a value of the vertex whose values are arriving,
+// as it stands. Everything else (the first value of a vertex, "x", list values, custom properties,
+// float colours, colour values out of the byte range) takes the full path.
+template <PlyBodyReader::Array A>
+int storeArrivingVertexValue(p_ply_argument argument)
+{
+    void* pdata = nullptr;
+    long kind = 0;
+    long instance = 0;
+    long length = 0;
+    long valueIndex = 0;
+    ply_get_argument_user_data(argument, &pdata, &kind);
+    ply_get_argument_element(argument, nullptr, &instance);
+    ply_get_argument_property(argument, nullptr, &length, &valueIndex);
+    const auto* target = static_cast<const PlyBodyReader::Target*>(pdata);
+    PlyVertexArrays::Vertex* vertex = kind == VertexStandard && valueIndex == 0 && instance >= 0
+                                          ? target->records->vertices.arrivingVertex(static_cast<std::size_t>(instance))
+                                          : nullptr;
+    const double value = ply_get_argument_value(argument);
+    if constexpr (A == PlyBodyReader::Array::Positions) {
+        if (vertex) {
+            vertex->position[target->component] = plyValueToFloat(value);
+            return 1;
+        }
+    } else if constexpr (A == PlyBodyReader::Array::Normals) {
+        if (vertex) {
+            vertex->normal[target->component] = plyValueToFloat(value);
+            return 1;
+        }
+    } else if constexpr (A == PlyBodyReader::Array::Colours) {
+        if (vertex && !target->floatColour && value >= 0.0 && value < 256.0) {
+            vertex->colour[target->component] = colourByteFractions[static_cast<std::size_t>(value)];
+            return 1;
+        }
+    }
+    return storeVertexValueFully<A>(argument);
+}
+
 int storeFaceValue(p_ply_argument argument, const Value& v)
 {
     PlyParseRecords& records = *v.target->records;
@@ -204,11 +249,11 @@ p_ply_read_cb vertexCallback(PlyBodyReader::Array array)
 {
     switch (array) {
     case PlyBodyReader::Array::Positions:
-        return guarded<storeVertexValue<PlyBodyReader::Array::Positions>>;
+        return storeArrivingVertexValue<PlyBodyReader::Array::Positions>;
     case PlyBodyReader::Array::Normals:
-        return guarded<storeVertexValue<PlyBodyReader::Array::Normals>>;
+        return storeArrivingVertexValue<PlyBodyReader::Array::Normals>;
     case PlyBodyReader::Array::Colours:
-        return guarded<storeVertexValue<PlyBodyReader::Array::Colours>>;
+        return storeArrivingVertexValue<PlyBodyReader::Array::Colours>;
     case PlyBodyReader::Array::None:
         break;
     }

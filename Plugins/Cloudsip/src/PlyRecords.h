@@ -57,6 +57,8 @@ public:
     // later i appends the vertex before it (and any no value reached, with the defaults) to the
     // arrays; a vertex already appended gets a record that is thrown away.
     Vertex& vertex(std::size_t i) { return i == m_arriving ? m_vertex : nextVertex(i); }
+    // The record of vertex i when its values are arriving already; else null.
+    Vertex* arrivingVertex(std::size_t i) { return i == m_arriving ? &m_vertex : nullptr; }
 
     // Appends the arriving vertex and gives every vertex no value reached its defaults, so each
     // array in use holds size() entries.
