@@ -31,6 +31,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1:${TSAN_OPTIONS:-}"
 # The software renderer's own worker threads are not instrumented: draw on the caller's thread.
 export LP_NUM_THREADS=0
+# Nor its shader disk cache, whose thread and unloaded driver state the leak checker trips over
+# at exit; every run then compiles its shaders afresh.
+export MESA_SHADER_CACHE_DISABLE=true
 
 cd "$build"
 ctest --output-on-failure --parallel "$jobs" "$@"

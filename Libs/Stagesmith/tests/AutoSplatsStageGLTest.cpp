@@ -121,13 +121,15 @@ class AutoSplatsStageGLTest : public RenderFixture
     }
 
     // A draw env like the partitions' after a frame, for replaying a pass.
-    void replay(void (SplatsPasses::*pass)(DrawEnv*), Int32 width = Side, Int32 height = Side)
+    // The pass is named through SplatsPasses but called on the stage itself, which is no
+    // SplatsPasses object.
+    void replay(void (AutoSplatsStage::*pass)(DrawEnv*), Int32 width = Side, Int32 height = Side)
     {
         DrawEnv env;
         env.setWindow(window);
         env.setAction(action);
         env.setViewportDimension(0, 0, width - 1, height - 1, true);
-        (static_cast<SplatsPasses*>(stage.get())->*pass)(&env);
+        (stage.get()->*pass)(&env);
     }
 
     SimpleSHLChunk* program(UInt32 pass) const

@@ -86,11 +86,13 @@ TEST_F(InstanceSelectorStageGLTest, EveryObjectIsDrawnWithTheSelectorProgramInAP
 
 TEST_F(InstanceSelectorStageGLTest, TheProgramIsReadOnceAndKeptForEveryFrame)
 {
-    auto*                programs = static_cast<SelectorProgram*>(stage.get());
-    SimpleSHLChunkRecPtr first    = programs->getInstanceShaderChunk();
+    // Named through SelectorProgram, called on the stage itself (which is no SelectorProgram).
+    const auto             chunkOf  = &SelectorProgram::getInstanceShaderChunk;
+    InstanceSelectorStage* programs = stage.get();
+    SimpleSHLChunkRecPtr   first    = (programs->*chunkOf)();
     render();
     render();
-    EXPECT_EQ(programs->getInstanceShaderChunk(), first);
+    EXPECT_EQ((programs->*chunkOf)(), first);
     EXPECT_FALSE(first->getVertexProgram().empty());
     EXPECT_FALSE(first->getFragmentProgram().empty());
     EXPECT_GE(first->getRefCount(), 2) << "the stage holds it while partitions use it";

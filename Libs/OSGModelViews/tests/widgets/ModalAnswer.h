@@ -38,11 +38,14 @@ inline void next(std::function<void(QDialog&)> fill, Button button = Button::Ok,
 {
     auto tries = std::make_shared<int>(0);
     auto poll = std::make_shared<std::function<void()>>();
+    // The poll is held by the timer that runs it next, never by itself: it is freed once it
+    // stops asking again.
+    std::weak_ptr<std::function<void()>> self = poll;
     *poll = [=]() {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             if (++*tries < 500)
-                QTimer::singleShot(10, *poll);
+                QTimer::singleShot(10, [again = self.lock()]() { (*again)(); });
             else
                 ADD_FAILURE() << "no modal dialog appeared";
             return;
@@ -57,7 +60,7 @@ inline void next(std::function<void(QDialog&)> fill, Button button = Button::Ok,
         if (dialog->isVisible())
             QTimer::singleShot(0, [dialog]() { dialog->reject(); });
     };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, [poll]() { (*poll)(); });
 }
 
 // The dialog's widget of that type and object name; a test failure when it has none.

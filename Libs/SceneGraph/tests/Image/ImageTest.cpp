@@ -100,8 +100,14 @@ TEST(Image, BadArgumentsChangeNothing)
 
 TEST(Image, SizesNoMemoryHoldsChangeNothing)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Beyond what a vector can address. AddressSanitizer ends the process on a request beyond
+    // any address space instead of throwing, so that size is left to the plain build.
+    const Int32 sides[] = {0x7FFFFFFF};
+#else
     // Beyond what a vector can address, and within it but beyond any address space.
     const Int32 sides[] = {0x7FFFFFFF, 1 << 23};
+#endif
     for(const Int32 side : sides)
     {
         SCOPED_TRACE(side);
