@@ -31,9 +31,19 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1:${TSAN_OPTIONS:-}"
 # The software renderer's own worker threads are not instrumented: draw on the caller's thread.
 export LP_NUM_THREADS=0
-# Nor its shader disk cache, whose thread and unloaded driver state the leak checker trips over
-# at exit; every run then compiles its shaders afresh.
-export MESA_SHADER_CACHE_DISABLE=true
+# Mesa's software driver keeps memory in its own globals: unloaded when a test closes its
+# display, that memory would read as leaked with no library left to name, and the leak check
+# would trip over the driver's stale thread-local blocks and crash at exit. It stays loaded for
+# the whole run (the sanitizer's own library then no longer comes first, which is harmless).
+if [ "$kind" = asan ]; then
+  for driver in /usr/lib/*/dri/swrast_dri.so; do
+    if [ -f "$driver" ]; then
+      export LD_PRELOAD="$driver${LD_PRELOAD:+:$LD_PRELOAD}"
+      export ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
+      break
+    fi
+  done
+fi
 
 cd "$build"
 ctest --output-on-failure --parallel "$jobs" "$@"
