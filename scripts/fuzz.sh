@@ -6,7 +6,8 @@
 # a headless window), ply (the PLY parser), cloudsip (the PLY reader plug-in from file to drawn
 # geometry), all (each in turn, for the given seconds each). With 0 seconds each target only runs
 # over its seeds. Each target's corpus grows in <build>/fuzz/corpus-<target>, seeded from the
-# committed seeds (the scene seeds are written by the scene writers); a finding leaves its input
+# committed seeds (the scene seeds are written by the scene writers, beside the inputs of earlier
+# findings in Libs/SceneGraph/fuzz/regressions); a finding leaves its input
 # in <build>/fuzz/ as crash-*, leak-*, timeout-* or oom-* and makes the script fail.
 # FUZZ_SKIP_BUILD=1 runs what was built before (several runs in parallel share one build);
 # FUZZ_QUICK_BUILD=1 compiles without optimisation (quicker to build, slower to fuzz: CI's check);
@@ -51,7 +52,7 @@ seeds() {
     osb | osg)
       mkdir -p scene-seeds
       ./SceneFileFuzzSeedWriter scene-seeds
-      find scene-seeds -name "*.$1" -exec cp {} "$2" \;
+      find scene-seeds "$root/Libs/SceneGraph/fuzz/regressions" -name "*.$1" -exec cp {} "$2" \;
       ;;
     ply) cp "$root"/Libs/Ply/fuzz/corpus/* "$2" ;;
     cloudsip) cp "$root"/Libs/Ply/fuzz/corpus/* "$root"/Plugins/Cloudsip/fuzz/corpus/* "$2" ;;

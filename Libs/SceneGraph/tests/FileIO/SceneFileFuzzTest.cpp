@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -161,6 +162,31 @@ TEST(SceneFileFuzz, SeedsAndDeterministicMutationsAreSurvived)
         }
     }
     EXPECT_GT(runs, 1000u);
+}
+
+// Inputs the fuzzing once failed on (regressions/), each run right after a scene whose
+// geometry is drawn with colours: a slot that a finding could not fill was left on the
+// array of the geometry drawn before it.
+TEST(SceneFileFuzz, EarlierFindingsAreSurvived)
+{
+    OSGTest::TempFolder folder;
+    const std::string   path = folder.file("coloured.osg");
+    // The seed scene with the coloured, multi-indexed geometry.
+    ASSERT_TRUE(SceneFileHandler::the()->write(OSGFuzz::makeSeedScenes()[2], path.c_str()));
+    const std::vector<UInt8> coloured = OSGTest::readBytes(path);
+
+    OSGTest::SceneGraphLogCapture quiet(LOG_LOG);
+    OSGFuzz::prepareSceneUse();
+    UInt32 findings = 0;
+    for(const auto& entry : std::filesystem::directory_iterator(SCENE_FUZZ_REGRESSIONS_DIR))
+    {
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::vector<UInt8> finding = OSGTest::readBytes(entry.path().string());
+        LLVMFuzzerTestOneInput(coloured.data(), coloured.size());
+        LLVMFuzzerTestOneInput(finding.data(), finding.size());
+        ++findings;
+    }
+    EXPECT_GT(findings, 0u);
 }
 
 } // namespace
