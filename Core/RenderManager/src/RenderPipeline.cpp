@@ -23,7 +23,7 @@ RenderPipeline::RenderPipeline(IKernel* kernel, OSG::NodeRecPtr sceneRoot, OSG::
 
 RenderPipeline::~RenderPipeline()
 {
-    delete m_settingsWidget;
+    delete m_settingsWidget.data();
     if (m_nameLabel && !m_nameLabel->parent())
         delete m_nameLabel.data();
     if (m_release)

@@ -11,6 +11,7 @@
 #include "OSGVisitSubTree.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <map>
 
@@ -73,8 +74,8 @@ protected:
     OSG::VisitSubTreeRecPtr m_visitingCore;
     OSG::CameraRecPtr m_camera;
     OSG::BackgroundRecPtr m_background;
-    // Owned by the pipeline.
-    QWidget* m_settingsWidget = nullptr;
+    // Owned by the pipeline; a view that shows it in its panel may delete it first, with the panel.
+    QPointer<QWidget> m_settingsWidget;
     // Owned by the layout that holds it; a label nobody took is deleted with the pipeline.
     QPointer<QLabel> m_nameLabel;
 

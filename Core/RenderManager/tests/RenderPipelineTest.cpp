@@ -6,7 +6,9 @@
 #include "EventHandler.h"
 #include "LogCapture.h"
 #include "RenderPipeline.h"
+#include "RenderPipelineColorMapping.h"
 #include "RenderPipelineForward.h"
+#include "RenderPipelineHDR.h"
 #include "RenderPipelineTesting.h"
 #include "TestNodes.h"
 
@@ -15,7 +17,10 @@
 #include "OSGSolidBackground.h"
 #include "OSGTextureObjChunk.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +222,39 @@ TEST_F(RenderPipelineTest, TestingDrawsTheSceneThroughItsStageAndKeepsTheBackgro
     EXPECT_EQ(first->getSettingsWidget(), nullptr);
     first->setInfoText("probe");
     EXPECT_EQ(first->getName(), "probe");
+}
+
+TEST_F(RenderPipelineTest, ASettingsWidgetShownInAPanelMayGoWithThePanelOrWithThePipeline)
+{
+    // A view shows the widget in its panel; a closing viewer deletes the view (and the panel) before
+    // its pipelines, a mode switch deletes the pipelines while the panel stays.
+    using Factory = IRenderPipeline* (*)(IKernel*, OSG::NodeRecPtr, OSG::CameraRecPtr, OSG::BackgroundRecPtr);
+    const std::pair<const char*, Factory> modes[] = {{"COLOR_MAPPING", &createRenderPipelineColorMapping},
+                                                     {"HDR", &createRenderPipelineHDR}};
+    for (const auto& [mode, factory] : modes) {
+        SCOPED_TRACE(mode);
+        for (bool panelFirst : {true, false}) {
+            auto panel = std::make_unique<QWidget>();
+            auto* layout = new QVBoxLayout(panel.get());
+            std::unique_ptr<IRenderPipeline> pipeline(factory(&kernel, scene, camera, background));
+            ASSERT_NE(pipeline, nullptr);
+            QPointer<QWidget> settings = pipeline->getSettingsWidget();
+            ASSERT_FALSE(settings.isNull());
+            layout->addWidget(settings);
+            ASSERT_EQ(settings->parentWidget(), panel.get());
+            if (panelFirst) {
+                panel.reset();
+                EXPECT_TRUE(settings.isNull());
+                EXPECT_EQ(pipeline->getSettingsWidget(), nullptr);
+                pipeline.reset();
+            } else {
+                layout->removeWidget(settings);
+                pipeline.reset();
+                EXPECT_TRUE(settings.isNull()) << "the pipeline deletes its widget";
+                EXPECT_TRUE(panel->findChildren<QDialog*>().isEmpty());
+            }
+        }
+    }
 }
 
 } // namespace

@@ -82,9 +82,21 @@ protected:
 
 struct TilingCase
 {
+    std::string mode;
     OSG::UInt32 width, height;
     std::vector<std::string> tiles;
 };
+
+void PrintTo(const TilingCase& c, std::ostream* out)
+{
+    *out << c.mode << " " << c.width << " x " << c.height;
+}
+
+// The case's name in the test's name: the render mode and the image size.
+std::string tilingCaseName(const ::testing::TestParamInfo<TilingCase>& info)
+{
+    return info.param.mode + "_" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
 
 class ScreenshotTiling : public ScreenshotView, public ::testing::WithParamInterface<TilingCase>
 {};
@@ -92,6 +104,8 @@ class ScreenshotTiling : public ScreenshotView, public ::testing::WithParamInter
 TEST_P(ScreenshotTiling, TilesPutTogetherEqualASingleFrame)
 {
     const TilingCase& c = GetParam();
+    view->selectRenderPipeline(c.mode);
+    ASSERT_EQ(window->getRenderPipelines().size(), 1u);
     VyrTest::LogCapture log;
     ProgressLog progress;
     OSG::ImageRecPtr image;
@@ -144,13 +158,30 @@ TEST_P(ScreenshotTiling, TilesPutTogetherEqualASingleFrame)
     EXPECT_LE(edgeDifferent, (c.width + c.height) / 50);
 }
 
+const std::vector<std::string> oneTile = {"(0 0) (1024 1024)"};
+const std::vector<std::string> twoColumns = {"(0 0) (1024 1024)", "(1024 0) (2048 1024)"};
+const std::vector<std::string> fourTiles = {"(0 0) (1024 1024)", "(0 1024) (1024 2048)", "(1024 0) (2048 1024)",
+                                            "(1024 1024) (2048 2048)"};
+
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenshotTiling,
-                         ::testing::Values(TilingCase{300, 200, {"(0 0) (1024 1024)"}},
-                                           TilingCase{1100, 300, {"(0 0) (1024 1024)", "(1024 0) (2048 1024)"}},
-                                           TilingCase{1300,
-                                                      1030,
-                                                      {"(0 0) (1024 1024)", "(0 1024) (1024 2048)",
-                                                       "(1024 0) (2048 1024)", "(1024 1024) (2048 2048)"}}));
+                         ::testing::Values(TilingCase{"FORWARD", 300, 200, oneTile},
+                                           TilingCase{"FORWARD", 1100, 300, twoColumns},
+                                           TilingCase{"FORWARD", 1300, 1030, fourTiles}),
+                         tilingCaseName);
+
+// The stages behind the other render modes draw through off-screen buffers of their own, sized for
+// the tile while it is drawn and for the window again afterwards. A pipeline chosen just before the
+// capture draws its first frame into a tile; a capture of the window's size leaves the window's size
+// as it was, so the frame compared with it shows whether the stage followed the window back.
+INSTANTIATE_TEST_SUITE_P(RenderModes, ScreenshotTiling,
+                         ::testing::Values(TilingCase{"TESTING", 300, 200, oneTile},
+                                           TilingCase{"TESTING", 1100, 300, twoColumns},
+                                           TilingCase{"HDR", 300, 200, oneTile},
+                                           TilingCase{"HDR", 1100, 300, twoColumns},
+                                           TilingCase{"COLOR_MAPPING", 300, 200, oneTile},
+                                           TilingCase{"COLOR_MAPPING", 1100, 300, twoColumns},
+                                           TilingCase{"COLOR_MAPPING", 1300, 1030, fourTiles}),
+                         tilingCaseName);
 
 TEST_F(ScreenshotView, TheViewIsAsBeforeAfterACapture)
 {

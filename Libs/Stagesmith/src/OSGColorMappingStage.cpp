@@ -383,6 +383,13 @@ void ColorMappingStage::initData(RenderAction* action, Int32 width, Int32 height
     ColorMappingStageDataRecPtr data = setupStageData(width, height);
     if(data == nullptr)
         return;
+    // The data records the size its buffers were built at, the render target's when the
+    // stage has one, so that updateData resizes them once the viewport draws elsewhere.
+    if(FrameBufferObject* target = getRenderTarget())
+    {
+        width  = target->getWidth();
+        height = target->getHeight();
+    }
     data->setWidth(width);
     data->setHeight(height);
     setData(data, getDataSlotId(), action);

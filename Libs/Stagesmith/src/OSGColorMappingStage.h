@@ -39,7 +39,8 @@ class OSG_STAGESMITH_DLLMAPPING ColorMappingStage : public ColorMappingStageBase
     Action::ResultE renderEnter(Action* action);
     Action::ResultE renderLeave(Action* action);
 
-    // Builds the viewport's stage data unless the action already holds it.
+    // Builds the viewport's stage data unless the action already holds it; the data
+    // records the size it was built at (the render target's, when the stage has one).
     void initData(RenderAction* action, Int32 width, Int32 height);
     // Builds the viewport's stage data, or resizes it when the size (the render
     // target's, when the stage has one) differs from the one it was built for.

@@ -11,6 +11,7 @@
 #include "OSGForwardStage.h"
 #include "OSGGeoProperties.h"
 #include "OSGIntersectAction.h"
+#include "OSGTileCameraDecorator.h"
 
 #include <cmath>
 #include <functional>
@@ -125,6 +126,8 @@ class ColorMappingStageGLTest : public StageFixture
         }
         return ::testing::AssertionSuccess();
     }
+
+    void expectTilesMakeTheWholeImage(int imageWidth);
 
     ColorMappingStageRecPtr stage;
     TextureObjChunkRecPtr   blueToRed;
@@ -390,6 +393,96 @@ TEST_F(ColorMappingStageGLTest, WithARenderTargetTheBuffersTakeItsSize)
     render();
     EXPECT_EQ(data->getGBufferRenderTarget()->getWidth(), 32);
     EXPECT_EQ(data->getGBufferRenderTarget()->getHeight(), 32);
+}
+
+// An image of the view, twice as wide as high, in 96 x 96 tiles drawn into a render target,
+// as a tiled screenshot takes it: the camera's frustum is the image's, so the plane (-H..H)
+// covers the middle half of each row. Tiles reach beyond the image's right and top edges.
+// Afterwards the viewport (the window's left half) draws into the window again.
+void ColorMappingStageGLTest::expectTilesMakeTheWholeImage(int imageWidth)
+{
+    const int imageHeight = imageWidth / 2, tile = 96;
+
+    FrameBufferObjectRecPtr   target = readBackTarget(tile);
+    TileCameraDecoratorRecPtr tiles  = TileCameraDecorator::create();
+    tiles->setDecoratee(camera);
+    tiles->setFullSize(imageWidth, imageHeight);
+    viewport->setCamera(tiles);
+    stage->setRenderTarget(target);
+
+    // Each tile is drawn once; rows near the bottom, in the middle and near the top.
+    const int                     ys[] = {4, imageHeight / 2, imageHeight - 5};
+    std::vector<std::vector<RGB>> rows(3);
+    for(int left = 0; left < imageWidth; left += tile)
+    {
+        tiles->setSize(float(left) / imageWidth, 0.f, float(left + tile) / imageWidth, float(tile) / imageHeight);
+        render();
+        ColorMappingStageData* data = dataOf(viewport);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->getGBufferRenderTarget()->getWidth(), tile);
+        EXPECT_EQ(data->getGBufferRenderTarget()->getHeight(), tile);
+        Image* picture = targetImage(target);
+        ASSERT_TRUE(picture != nullptr && picture->hasData());
+        for(int i = 0; i < 3; ++i)
+            for(int x = 0; x < tile && left + x < imageWidth; ++x)
+            {
+                const UInt8* p = imagePixel(picture, x, ys[i]);
+                rows[i].push_back({p[0], p[1], p[2]});
+            }
+    }
+    for(int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(::testing::Message() << "image row " << ys[i]);
+        const std::vector<RGB>& row = rows[i];
+        ASSERT_EQ(row.size(), std::size_t(imageWidth));
+        for(int x = 0; x < imageWidth; ++x)
+        {
+            // Position x at the pixel's centre on the plane; one pixel's width either side of
+            // the plane's edges may go either way.
+            const float positionX = ((x + 0.5f) / imageWidth * 2.f - 1.f) * 2.f * H;
+            const float pixel     = 4.f * H / imageWidth;
+            if(std::fabs(positionX) > H + pixel)
+                EXPECT_TRUE(near(row[x], RGB{51, 51, 51}, 2)) << "background at " << x;
+            else if(std::fabs(positionX) < H - pixel)
+            {
+                const RGB expected = rampColor((positionX + H) / (2.f * H));
+                EXPECT_TRUE(near(row[x], expected, 5))
+                    << "pixel " << x << " is (" << row[x][0] << ", " << row[x][1] << ", " << row[x][2]
+                    << "), expected (" << expected[0] << ", " << expected[1] << ", " << expected[2] << ")";
+            }
+        }
+    }
+
+    // The viewport (the window's left half) shows half the plane's width again.
+    viewport->setCamera(camera);
+    stage->setRenderTarget(nullptr);
+    render();
+    ColorMappingStageData* data = dataOf(viewport);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->getGBufferRenderTarget()->getWidth(), Size / 2);
+    EXPECT_EQ(data->getGBufferRenderTarget()->getHeight(), Size);
+    EXPECT_EQ(data->getSceneTarget()->getWidth(), Size / 2);
+    for(int x : {0, 10, 21, 31})
+    {
+        const float ndc  = (x + 0.5f) / 32.f * 2.f - 1.f;
+        const RGB   ramp = rampColor(0.5f + 0.25f * ndc);
+        EXPECT_TRUE(pixelIs(x, 40, ramp[0], 0, ramp[2], 5)) << "back in the window, " << x;
+    }
+}
+
+TEST_F(ColorMappingStageGLTest, TilesOfATargetLargerThanTheWindowMakeTheWholeImage)
+{
+    viewport->setSize(0.f, 0.f, 0.5f, 1.f);
+    render(); // the viewport's buffers, built at its size first
+    expectTilesMakeTheWholeImage(160);
+}
+
+TEST_F(ColorMappingStageGLTest, BuffersFirstBuiltForATargetFollowTheViewportAfterwards)
+{
+    // The viewport's first frame goes into the target, in one tile: its buffers are built
+    // at the target's size, and the viewport's frames that follow must not keep that size.
+    viewport->setSize(0.f, 0.f, 0.5f, 1.f);
+    expectTilesMakeTheWholeImage(80);
 }
 
 TEST_F(ColorMappingStageGLTest, AColourMapSetAfterTheDataExistsIsUsedOnTheNextFrame)
