@@ -364,6 +364,9 @@ private:
     // A list length from the file, refused when negative or longer than the rest of the file.
     bool checkLength(const t_ply_property_& property, double length, std::size_t valueSize)
     {
+        // Most lists lie in the buffer already: no need to work out the rest of the file.
+        if (length >= 0 && length * static_cast<double>(valueSize) <= static_cast<double>(source.available()))
+            return true;
         if (length < 0)
             return fail(property, "negative list length " + std::to_string(static_cast<long long>(length)));
         if (length > static_cast<double>(source.remaining() / valueSize))
@@ -473,6 +476,13 @@ private:
             return skip(static_cast<std::uint64_t>(n) * step.size) || truncated(property);
         if (!call(property, n, -1, length))
             return false;
+        if (static_cast<std::size_t>(n) * step.size <= source.available()) {
+            // The whole list lies in the buffer already (the list length was checked against the file).
+            for (long k = 0; k < n; ++k, source.cur += step.size)
+                if (!call(property, n, k, decode<Swap>(step.kind, source.cur)))
+                    return false;
+            return true;
+        }
         for (long k = 0; k < n; ++k) {
             if (!source.fill(step.size))
                 return truncated(property);

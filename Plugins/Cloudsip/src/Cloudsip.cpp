@@ -179,17 +179,26 @@ void Cloudsip::computeNormals(PlyVertexArrays& vertices, const PlyFaceStore& fac
     const std::vector<OSG::Pnt3f>& positions = vertices.positions;
     std::vector<OSG::Vec3f>& normals = vertices.normals;
     normals.assign(count, OSG::Vec3f(0.0f, 0.0f, 0.0f));
-    faces.forEach([&](const PlyFace& face, const std::uint32_t* indices, const float*) {
-        // Points, lines and faces naming missing vertices have no normal.
-        if (face.dropped || face.indexCount < 3)
-            return;
+    auto add = [&](const std::uint32_t* indices, std::uint32_t indexCount) {
         const OSG::Pnt3f& v0 = positions[indices[0]];
         const OSG::Vec3f a = positions[indices[1]] - v0;
-        const OSG::Vec3f b = positions[indices[face.indexCount - 1]] - v0;
+        const OSG::Vec3f b = positions[indices[indexCount - 1]] - v0;
         const OSG::Vec3f n = a.cross(b); // not normalised: larger faces weigh more
-        for (std::uint32_t k = 0; k < face.indexCount; ++k)
+        for (std::uint32_t k = 0; k < indexCount; ++k)
             normals[indices[k]] += n;
-    });
+    };
+    if (faces.uniformIndexCount() == 3) {
+        // A triangle mesh, none dropped: its indices in threes.
+        const std::uint32_t* indices = faces.indices();
+        for (std::size_t f = 0; f < faces.size(); ++f, indices += 3)
+            add(indices, 3);
+    } else {
+        faces.forEach([&](const PlyFace& face, const std::uint32_t* indices, const float*) {
+            // Points, lines and faces naming missing vertices have no normal.
+            if (!face.dropped && face.indexCount >= 3)
+                add(indices, face.indexCount);
+        });
+    }
     std::size_t zero = 0;
     for (OSG::Vec3f& n : normals) {
         const float squared = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];

@@ -206,6 +206,9 @@ int storeArrivingVertexValue(p_ply_argument argument)
     return storeVertexValueFully<A>(argument);
 }
 
+// The most values per face the first face's list reserves room for in every face.
+constexpr double maxReservedPerFace = 8.0;
+
 int storeFaceValue(p_ply_argument argument, const Value& v)
 {
     PlyParseRecords& records = *v.target->records;
@@ -218,13 +221,56 @@ int storeFaceValue(p_ply_argument argument, const Value& v)
         faces.beginFace();
     else if (face + 1 != faces.size())
         return 1;
-    if (v.valueIndex < 0) // the list length; the count is that of the values that arrive
-        return 1;
     const double value = ply_get_argument_value(argument);
+    if (v.valueIndex < 0) { // the list length; the count is that of the values that arrive
+        // The first face's lists make room for the faces' values, as most files have faces of one
+        // kind (a hint only: lists of more than a few values find their room as they arrive).
+        if (face == 0 && value <= maxReservedPerFace) {
+            if (v.kind == FaceIndices)
+                faces.reserveIndices(static_cast<std::size_t>(value));
+            else
+                faces.reserveTexCoords(static_cast<std::size_t>(value));
+        }
+        return 1;
+    }
     if (v.kind == FaceIndices)
         faces.addIndex(toIndex(value));
     else
         faces.addTexCoord(plyValueToFloat(value));
+    return 1;
+}
+
+// The full path of a face value, out of line so that the short one below stays short.
+[[gnu::noinline]] int storeFaceValueFully(p_ply_argument argument)
+{
+    return guarded<storeFaceValue>(argument);
+}
+
+// The common case of a face value, kept short: a value of the list of the face whose values are
+// arriving. List lengths, which begin the faces, take the full path.
+template <long Kind>
+int storeArrivingFaceValue(p_ply_argument argument)
+{
+    void* pdata = nullptr;
+    long instance = 0;
+    long length = 0;
+    long valueIndex = 0;
+    ply_get_argument_user_data(argument, &pdata, nullptr);
+    ply_get_argument_element(argument, nullptr, &instance);
+    ply_get_argument_property(argument, nullptr, &length, &valueIndex);
+    PlyParseRecords& records = *static_cast<const PlyBodyReader::Target*>(pdata)->records;
+    if (valueIndex < 0 || instance < 0 || static_cast<std::size_t>(instance) + 1 != records.faces.size())
+        return storeFaceValueFully(argument);
+    const double value = ply_get_argument_value(argument);
+    try {
+        if constexpr (Kind == FaceIndices)
+            records.faces.addIndex(toIndex(value));
+        else
+            records.faces.addTexCoord(plyValueToFloat(value));
+    } catch (const std::bad_alloc&) {
+        records.outOfMemory = true;
+        return 0;
+    }
     return 1;
 }
 
@@ -330,7 +376,10 @@ long PlyBodyReader::registerFace(const char* name, long kind)
     Target target;
     target.records = &m_records;
     m_targets.push_back(target);
-    return ply_set_read_cb(m_ply, "face", name, guarded<storeFaceValue>, &m_targets.back(), kind);
+    return ply_set_read_cb(m_ply, "face", name,
+                           kind == FaceIndices ? storeArrivingFaceValue<FaceIndices>
+                                               : storeArrivingFaceValue<FaceTexCoords>,
+                           &m_targets.back(), kind);
 }
 
 bool PlyBodyReader::read()

@@ -1,6 +1,7 @@
 #include "PlyRecords.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -75,18 +76,61 @@ void PlyVertexArrays::complete()
 
 void PlyFaceStore::reset(std::size_t faceCount)
 {
+    m_count = 0;
+    m_expected = faceCount;
+    m_shared = PlyFace();
+    m_last = PlyFace();
+    m_listed = false;
     std::vector<PlyFace>().swap(m_faces);
-    m_faces.reserve(faceCount);
-    m_indices.clear();
-    m_indices.shrink_to_fit();
-    m_texCoords.clear();
-    m_texCoords.shrink_to_fit();
+    std::vector<std::uint32_t>().swap(m_indices);
+    std::vector<float>().swap(m_texCoords);
+}
+
+void PlyFaceStore::list()
+{
+    if (m_listed)
+        return;
+    m_faces.reserve(std::max(m_expected, m_count));
+    if (m_count != 0) {
+        m_faces.assign(m_count - 1, m_shared);
+        m_faces.push_back(m_last);
+    }
+    m_listed = true;
+}
+
+namespace {
+
+// Room for the values of faceCount faces of perFace values each, when there is room.
+template <class T>
+void reserveForFaces(std::vector<T>& values, std::size_t faceCount, std::size_t perFace)
+{
+    if (perFace == 0 || faceCount > values.max_size() / perFace)
+        return;
+    try {
+        values.reserve(faceCount * perFace);
+    } catch (const std::bad_alloc&) {
+        // The values find their room as they arrive.
+    }
+}
+
+} // namespace
+
+void PlyFaceStore::reserveIndices(std::size_t perFace)
+{
+    reserveForFaces(m_indices, m_expected, perFace);
+}
+
+void PlyFaceStore::reserveTexCoords(std::size_t perFace)
+{
+    reserveForFaces(m_texCoords, m_expected, perFace);
 }
 
 std::uint32_t PlyFaceStore::uniformIndexCount() const
 {
-    if (m_faces.empty())
+    if (m_count == 0)
         return 0;
+    if (!m_listed)
+        return m_count == 1 || m_last.indexCount == m_shared.indexCount ? m_last.indexCount : 0;
     const std::uint32_t count = m_faces.front().indexCount;
     for (const PlyFace& face : m_faces)
         if (face.dropped || face.indexCount != count)
@@ -96,6 +140,10 @@ std::uint32_t PlyFaceStore::uniformIndexCount() const
 
 std::size_t PlyFaceStore::dropFacesBeyond(std::size_t vertexCount)
 {
+    if (!m_listed
+        && std::all_of(m_indices.begin(), m_indices.end(), [vertexCount](std::uint32_t i) { return i < vertexCount; }))
+        return 0;
+    list();
     std::size_t dropped = 0;
     std::size_t next = 0;
     for (PlyFace& face : m_faces) {

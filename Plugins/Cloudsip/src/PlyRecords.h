@@ -89,32 +89,53 @@ struct PlyFace
     bool dropped = false;
 };
 
+// The faces of a file. While every face has the lengths of the first one, the store keeps those
+// lengths once instead of a record per face (a triangle mesh needs no face records at all); the
+// first face that differs, or a face that is dropped, makes it list every face.
 class PlyFaceStore
 {
 public:
     // Room for faceCount faces (the parser has checked the count against the bytes left).
     void reset(std::size_t faceCount = 0);
-    std::size_t size() const { return m_faces.size(); }
+    std::size_t size() const { return m_count; }
 
     // Values arrive face by face: a face begins with the first value (or list length) of its
     // instance, and every later value belongs to the last face begun.
-    void beginFace() { m_faces.emplace_back(); }
+    void beginFace()
+    {
+        if (!m_listed && m_count != 0 && !sharesLengths())
+            list();
+        if (m_listed) {
+            m_faces.emplace_back();
+        } else {
+            if (m_count == 1)
+                m_shared = m_last;
+            m_last = PlyFace();
+        }
+        ++m_count;
+    }
     void addIndex(std::uint32_t index)
     {
         m_indices.push_back(index);
-        ++m_faces.back().indexCount;
+        ++current().indexCount;
     }
     void addTexCoord(float value)
     {
         m_texCoords.push_back(value);
-        ++m_faces.back().texCoordCount;
+        ++current().texCoordCount;
     }
+    // Room for the index or texture-coordinate values of all faces when each has perFace of them
+    // (a hint; nothing happens when there is no room).
+    void reserveIndices(std::size_t perFace);
+    void reserveTexCoords(std::size_t perFace);
 
     // Marks every face with an index of vertexCount or more as dropped; returns how many.
     std::size_t dropFacesBeyond(std::size_t vertexCount);
 
     // The number of indices every face has, when all have the same and none is dropped; else 0.
     std::uint32_t uniformIndexCount() const;
+    // The index values of all faces, face after face (until taken over).
+    const std::uint32_t* indices() const { return m_indices.data(); }
     // Hands the index list over (the faces keep their counts, their indices are gone).
     std::vector<std::uint32_t> takeIndices() { return std::move(m_indices); }
 
@@ -124,7 +145,8 @@ public:
     {
         std::size_t index = 0;
         std::size_t texCoord = 0;
-        for (const PlyFace& face : m_faces) {
+        for (std::size_t i = 0; i < m_count; ++i) {
+            const PlyFace& face = m_listed ? m_faces[i] : i + 1 == m_count ? m_last : m_shared;
             visit(face, m_indices.data() + index, m_texCoords.data() + texCoord);
             index += face.indexCount;
             texCoord += face.texCoordCount;
@@ -132,6 +154,22 @@ public:
     }
 
 private:
+    // Whether the last face has the lengths all faces before it share.
+    bool sharesLengths() const
+    {
+        return m_count == 1
+               || (m_last.indexCount == m_shared.indexCount && m_last.texCoordCount == m_shared.texCoordCount);
+    }
+    PlyFace& current() { return m_listed ? m_faces.back() : m_last; }
+    // Gives every face its own record.
+    void list();
+
+    std::size_t m_count = 0;
+    std::size_t m_expected = 0; // the instance count of the file's faces
+    // Not listed: the lengths every face but the last has, and the last face's.
+    PlyFace m_shared;
+    PlyFace m_last;
+    bool m_listed = false;
     std::vector<PlyFace> m_faces;
     std::vector<std::uint32_t> m_indices;
     std::vector<float> m_texCoords;

@@ -371,4 +371,68 @@ TEST(PlyCustomValues, VerticesAreAppendedWholeWithZerosForWhatIsMissing)
     EXPECT_EQ(all, (std::vector<double>{0, 5, 0, 0, 7, -1.5, 0, 0}));
 }
 
+// A store whose faces all have the first face's lengths keeps no record per face; whatever face
+// differs (the second, one in the middle, the last, one by its texture coordinates only) or is
+// dropped, every face is handed back with its own lengths and values, in file order.
+TEST(PlyFaceStore, FacesComeBackWithTheirOwnLengthsAndValues)
+{
+    struct Face
+    {
+        std::uint32_t indices, texCoords;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Face> faces;
+        std::uint32_t uniform;
+        std::size_t vertexCount; // indices count up from 0: the faces reaching it are dropped
+        std::size_t dropped;
+    };
+    const Case cases[] = {
+        {"none", {}, 0, 100, 0},
+        {"one", {{3, 0}}, 3, 100, 0},
+        {"alike", {{3, 6}, {3, 6}, {3, 6}}, 3, 100, 0},
+        {"the second differs", {{3, 0}, {4, 0}, {4, 0}}, 0, 100, 0},
+        {"one in the middle differs", {{3, 0}, {3, 0}, {1, 0}, {3, 0}}, 0, 100, 0},
+        {"the last differs", {{3, 0}, {3, 0}, {3, 0}, {0, 0}}, 0, 100, 0},
+        {"texture coordinates differ", {{3, 6}, {3, 2}, {3, 6}}, 3, 100, 0},
+        {"alike, the last two dropped", {{3, 0}, {3, 0}, {3, 0}, {3, 0}}, 0, 7, 2},
+        {"alike, all kept", {{3, 0}, {3, 0}}, 3, 6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlyFaceStore store;
+        store.reset(c.faces.size());
+        store.reserveIndices(3);
+        std::uint32_t next = 0;
+        float nextTexCoord = 0.0f;
+        for (const Face& face : c.faces) {
+            store.beginFace();
+            for (std::uint32_t k = 0; k < face.indices; ++k)
+                store.addIndex(next++);
+            for (std::uint32_t k = 0; k < face.texCoords; ++k)
+                store.addTexCoord(nextTexCoord++);
+        }
+        EXPECT_EQ(store.dropFacesBeyond(c.vertexCount), c.dropped);
+        ASSERT_EQ(store.size(), c.faces.size());
+        EXPECT_EQ(store.uniformIndexCount(), c.uniform);
+        std::size_t i = 0;
+        std::uint32_t expectedIndex = 0;
+        float expectedTexCoord = 0.0f;
+        store.forEach([&](const PlyFace& face, const std::uint32_t* indices, const float* texCoords) {
+            ASSERT_LT(i, c.faces.size());
+            EXPECT_EQ(face.indexCount, c.faces[i].indices) << "face " << i;
+            EXPECT_EQ(face.texCoordCount, c.faces[i].texCoords) << "face " << i;
+            for (std::uint32_t k = 0; k < face.indexCount; ++k)
+                EXPECT_EQ(indices[k], expectedIndex++) << "face " << i;
+            for (std::uint32_t k = 0; k < face.texCoordCount; ++k)
+                EXPECT_EQ(texCoords[k], expectedTexCoord++) << "face " << i;
+            EXPECT_EQ(face.dropped, expectedIndex > c.vertexCount) << "face " << i;
+            ++i;
+        });
+        EXPECT_EQ(i, c.faces.size());
+        EXPECT_EQ(store.takeIndices().size(), next);
+    }
+}
+
 } // namespace
