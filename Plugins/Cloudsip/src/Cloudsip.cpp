@@ -179,13 +179,21 @@ void Cloudsip::computeNormals(PlyVertexArrays& vertices, const PlyFaceStore& fac
     const std::vector<OSG::Pnt3f>& positions = vertices.positions;
     std::vector<OSG::Vec3f>& normals = vertices.normals;
     normals.assign(count, OSG::Vec3f(0.0f, 0.0f, 0.0f));
+    // Component by component: the vectors are not built whole, which keeps their parts in registers.
     auto add = [&](const std::uint32_t* indices, std::uint32_t indexCount) {
         const OSG::Pnt3f& v0 = positions[indices[0]];
-        const OSG::Vec3f a = positions[indices[1]] - v0;
-        const OSG::Vec3f b = positions[indices[indexCount - 1]] - v0;
-        const OSG::Vec3f n = a.cross(b); // not normalised: larger faces weigh more
-        for (std::uint32_t k = 0; k < indexCount; ++k)
-            normals[indices[k]] += n;
+        const OSG::Pnt3f& v1 = positions[indices[1]];
+        const OSG::Pnt3f& v2 = positions[indices[indexCount - 1]];
+        const float a0 = v1[0] - v0[0], a1 = v1[1] - v0[1], a2 = v1[2] - v0[2];
+        const float b0 = v2[0] - v0[0], b1 = v2[1] - v0[1], b2 = v2[2] - v0[2];
+        // a x b, not normalised: larger faces weigh more.
+        const float n0 = a1 * b2 - a2 * b1, n1 = a2 * b0 - a0 * b2, n2 = a0 * b1 - a1 * b0;
+        for (std::uint32_t k = 0; k < indexCount; ++k) {
+            OSG::Vec3f& n = normals[indices[k]];
+            n[0] += n0;
+            n[1] += n1;
+            n[2] += n2;
+        }
     };
     if (faces.uniformIndexCount() == 3) {
         // A triangle mesh, none dropped: its indices in threes.
