@@ -12,52 +12,16 @@ SelectedNodesAdd::SelectedNodesAdd()
 }
 
 SelectedNodesAdd::SelectedNodesAdd(const SetOfNodes& nodes)
-    : m_nodes(nodes)
+    : SelectionChangeCommand(nodes)
 {
     setText(QCoreApplication::translate("SelectedNodesAdd", "Add Nodes to Selection"));
 }
 
 SelectedNodesAdd::~SelectedNodesAdd() = default;
 
-bool SelectedNodesAdd::isUndoable()
+void SelectedNodesAdd::changeSelection(IOSGModel& model, const SetOfNodes& nodes)
 {
-    return true;
-}
-
-void SelectedNodesAdd::setNodes(const SetOfNodes& nodes)
-{
-    if (&nodes != &m_nodes)
-        m_nodes = nodes;
-}
-
-SetOfNodes SelectedNodesAdd::getNodes()
-{
-    return m_nodes;
-}
-
-void SelectedNodesAdd::applyRedoChanges()
-{
-    std::shared_ptr<IOSGModel> model = getModel();
-    if (!model)
-        return;
-    m_previousSelection = model->getSelectedNodes();
-    model->addSelectedNodes(m_nodes);
-}
-
-void SelectedNodesAdd::applyUndoChanges()
-{
-    if (std::shared_ptr<IOSGModel> model = getModel())
-        model->setSelectedNodes(m_previousSelection);
-}
-
-bool SelectedNodesAdd::afterRedo()
-{
-    return postSelectionChanged();
-}
-
-bool SelectedNodesAdd::afterUndo()
-{
-    return postSelectionChanged();
+    model.addSelectedNodes(nodes);
 }
 
 bool executeSelectedNodesAdd(IOSGModel* model, SetOfNodes nodes)

@@ -1,36 +1,19 @@
 #pragma once
-// Removes nodes from the model's selection, undoably. Undo gives back the selection the model had when
-// the redo ran (also nodes the redo did not touch). Posts one model event of kind 2 after redo and
-// undo, so the views re-select without rebuilding.
+// Removes nodes from the model's selection, undoably (see SelectionChangeCommand).
 
-#include "ModelCommand.h"
-
-#include "SetOfNodes.h"
-
-class IOSGModel;
+#include "SelectionChangeCommand.h"
 
 namespace MODCMD {
 
-class SelectedNodesRemove : public ModelCommand
+class SelectedNodesRemove : public SelectionChangeCommand
 {
 public:
     SelectedNodesRemove();
     explicit SelectedNodesRemove(const SetOfNodes& nodes);
     ~SelectedNodesRemove() override;
 
-    bool isUndoable() override;
-    void applyRedoChanges() override;
-    void applyUndoChanges() override;
-    // Kind 2 only; false without model or event system.
-    bool afterRedo() override;
-    bool afterUndo() override;
-
-    virtual void setNodes(const SetOfNodes& nodes);
-    virtual SetOfNodes getNodes();
-
-private:
-    SetOfNodes m_nodes;
-    SetOfNodes m_previousSelection;
+protected:
+    void changeSelection(IOSGModel& model, const SetOfNodes& nodes) override;
 };
 
 // Runs a SelectedNodesRemove of the nodes on the model; the model's executeCommand result.
