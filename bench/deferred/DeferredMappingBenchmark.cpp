@@ -6,6 +6,9 @@
 //   DeferredMappingBenchmark [triangles] [frames]      (default 1000000 and 20)
 #include "DeferredMappingPrograms.h"
 
+#include "../support/Timing.h"
+#include "../support/TriangleScenes.h"
+
 #include "OSGDeferredMappingStage.h"
 #include "OSGForwardStage.h"
 #include "OSGGeometry.h"
@@ -60,30 +63,14 @@ NodeTransitPtr makeSheet(int triangles)
             for (UInt32 v : {a, b, d, a, d, c})
                 idx->push_back(v);
         }
-    GeoUInt8PropertyRecPtr types = GeoUInt8Property::create();
-    GeoUInt32PropertyRecPtr lengths = GeoUInt32Property::create();
-    types->push_back(UInt8(GL_TRIANGLES));
-    lengths->push_back(UInt32(idx->size()));
     SimpleMaterialRecPtr material = SimpleMaterial::create();
     material->setDiffuse(Color3f(1.f, 1.f, 1.f));
     material->setLit(true);
-    GeometryRecPtr geo = Geometry::create();
-    geo->setTypes(types);
-    geo->setLengths(lengths);
-    geo->setPositions(pos);
-    geo->setNormals(nor);
-    geo->setIndices(idx);
-    geo->setMaterial(material);
+    GeometryRecPtr geo = Bench::makeTriangles(pos, nor, idx, material);
     std::printf("%u triangles\n", unsigned(idx->size() / 3));
     NodeTransitPtr node = Node::create();
     node->setCore(geo);
     return node;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
@@ -182,10 +169,9 @@ int main(int argc, char** argv)
                 commitChanges();
                 window->render(action);
                 glFinish();
-                ms.push_back(
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                ms.push_back(Bench::msSince(start));
             }
-            return median(ms);
+            return Bench::median(ms);
         };
         const double forwardMs = time();
         root->subChild(forwardRoot);

@@ -4,6 +4,9 @@
 // then shrinks, blurs and tone-maps the picture). Prints the median ms per frame of each
 // and the ratio.
 //   HDRBenchmark [triangles] [frames]      (default 1000000 and 10)
+#include "../support/Timing.h"
+#include "../support/TriangleScenes.h"
+
 #include "OSGForwardStage.h"
 #include "OSGGeometry.h"
 #include "OSGGeoProperties.h"
@@ -56,29 +59,13 @@ NodeTransitPtr makeMesh(int triangles)
                 idx->push_back(v);
         }
     }
-    GeoUInt8PropertyRecPtr types = GeoUInt8Property::create();
-    GeoUInt32PropertyRecPtr lengths = GeoUInt32Property::create();
-    types->push_back(UInt8(GL_TRIANGLES));
-    lengths->push_back(UInt32(idx->size()));
     SimpleMaterialRecPtr material = SimpleMaterial::create();
     material->setLit(false);
     material->setDiffuse(Color3f(0.9f, 0.6f, 0.3f));
-    GeometryRecPtr geo = Geometry::create();
-    geo->setTypes(types);
-    geo->setLengths(lengths);
-    geo->setPositions(pos);
-    geo->setNormals(nor);
-    geo->setIndices(idx);
-    geo->setMaterial(material);
+    GeometryRecPtr geo = Bench::makeTriangles(pos, nor, idx, material);
     NodeTransitPtr node = Node::create();
     node->setCore(geo);
     return node;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
@@ -103,8 +90,7 @@ int main(int argc, char** argv)
         NodeRecPtr mesh = makeMesh(triangles);
         const auto* geo = dynamic_cast<Geometry*>(mesh->getCore());
         std::printf("renderer: %s, %u triangles, 1920 x 1080\n",
-                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                    unsigned(geo->getIndices()->size() / 3));
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)), unsigned(geo->getIndices()->size() / 3));
 
         NodeRecPtr beacon = Node::create();
         TransformRecPtr beaconCore = Transform::create();
@@ -151,17 +137,15 @@ int main(int argc, char** argv)
                 commitChanges();
                 window->render(action);
                 glFinish();
-                ms.push_back(
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                ms.push_back(Bench::msSince(start));
             }
-            return median(ms);
+            return Bench::median(ms);
         };
         const double forwardMs = time();
         root->setCore(hdr);
         const double hdrMs = time();
         std::printf("forward stage:                      %8.2f ms/frame\n", forwardMs);
-        std::printf("HDR stage, bloom and occlusion:     %8.2f ms/frame (%.2f x forward)\n", hdrMs,
-                    hdrMs / forwardMs);
+        std::printf("HDR stage, bloom and occlusion:     %8.2f ms/frame (%.2f x forward)\n", hdrMs, hdrMs / forwardMs);
         window->clearPorts();
     }
     osgExit();

@@ -6,6 +6,9 @@
 // large window (rasterising dominates on a software renderer) and a tiny one (the
 // CPU side dominates); each the median of alternating frames.
 //   RenderBenchmark [nodes] [frames]      (default 10000 and 30)
+#include "../support/Timing.h"
+#include "../support/TriangleScenes.h"
+
 #include "OSGChangeList.h"
 #include "OSGDirectionalLight.h"
 #include "OSGGeometry.h"
@@ -33,44 +36,6 @@
 using namespace OSG;
 
 namespace {
-
-const int Columns = 10, Rows = 5; // 10 x 5 cells, two triangles each: 100 triangles
-
-// One node's geometry: a small grid in the xy plane, slightly bent so its normals vary.
-GeometryTransitPtr makeCell(SimpleMaterial* material)
-{
-    GeoPnt3fPropertyRecPtr pos = GeoPnt3fProperty::create();
-    GeoVec3fPropertyRecPtr nor = GeoVec3fProperty::create();
-    GeoUInt32PropertyRecPtr idx = GeoUInt32Property::create();
-    for (int y = 0; y <= Rows; ++y) {
-        for (int x = 0; x <= Columns; ++x) {
-            const float fx = x / float(Columns), fy = y / float(Rows);
-            pos->push_back(Pnt3f(fx, fy * 0.5f, 0.1f * fx * (1.f - fx)));
-            Vec3f n(-0.1f * (1.f - 2.f * fx), 0.f, 1.f);
-            n.normalize();
-            nor->push_back(n);
-        }
-    }
-    for (int y = 0; y < Rows; ++y) {
-        for (int x = 0; x < Columns; ++x) {
-            const UInt32 a = y * (Columns + 1) + x, b = a + 1, c = a + Columns + 1, d = c + 1;
-            for (UInt32 i : {a, b, d, a, d, c})
-                idx->push_back(i);
-        }
-    }
-    GeoUInt8PropertyRecPtr types = GeoUInt8Property::create();
-    GeoUInt32PropertyRecPtr lengths = GeoUInt32Property::create();
-    types->push_back(UInt8(GL_TRIANGLES));
-    lengths->push_back(UInt32(idx->size()));
-    GeometryTransitPtr geo = Geometry::create();
-    geo->setTypes(types);
-    geo->setLengths(lengths);
-    geo->setPositions(pos);
-    geo->setNormals(nor);
-    geo->setIndices(idx);
-    geo->setMaterial(material);
-    return geo;
-}
 
 // The plain loop's copy of one node: its buffers, index count and matrix.
 struct PlainObject
@@ -166,17 +131,6 @@ void plainFrame(const std::vector<PlainObject>& objects, const Matrix& projectio
     glDisable(GL_LIGHT0);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -212,7 +166,7 @@ int main(int argc, char** argv)
             m.setTranslate(float(i % side), float(i / side) * 0.75f, 0.f);
             TransformRecPtr xform = Transform::create();
             xform->setMatrix(m);
-            GeometryRecPtr geo = makeCell(material);
+            GeometryRecPtr geo = Bench::makeCell(material);
             NodeRecPtr leaf = Node::create();
             leaf->setCore(geo);
             NodeRecPtr node = Node::create();
@@ -248,8 +202,8 @@ int main(int argc, char** argv)
         for (const auto& cell : cells)
             plain.push_back(uploadPlain(cell.first, cell.second));
 
-        std::printf("scene: %d geometry nodes, %d triangles each, %ld triangles in all\n", nodes, 2 * Columns * Rows,
-                    long(nodes) * 2 * Columns * Rows);
+        std::printf("scene: %d geometry nodes, %d triangles each, %ld triangles in all\n", nodes, Bench::CellTriangles,
+                    long(nodes) * Bench::CellTriangles);
         for (int size : {512, 32}) {
             window->resize(size, size);
             window->activate();
@@ -282,13 +236,13 @@ int main(int argc, char** argv)
                 auto start = std::chrono::steady_clock::now();
                 window->render(action);
                 glFinish();
-                actionTimes.push_back(msSince(start));
+                actionTimes.push_back(Bench::msSince(start));
                 start = std::chrono::steady_clock::now();
                 plainFrame(plain, projection, viewing, material, light, size, size);
                 glFinish();
-                plainTimes.push_back(msSince(start));
+                plainTimes.push_back(Bench::msSince(start));
             }
-            const double actionMs = median(actionTimes), plainMs = median(plainTimes);
+            const double actionMs = Bench::median(actionTimes), plainMs = Bench::median(plainTimes);
 
             // Where the action's time goes, from frames of their own (collecting costs a
             // little).
@@ -303,7 +257,8 @@ int main(int argc, char** argv)
             action->setStatCollector(nullptr);
             std::printf("%4d x %-4d render action %8.2f ms/frame   plain loop %8.2f ms/frame   ratio %.3f"
                         "   (action: traversal %.2f ms, partition execution %.2f ms)\n",
-                        size, size, actionMs, plainMs, actionMs / plainMs, median(traversal), median(execution));
+                        size, size, actionMs, plainMs, actionMs / plainMs, Bench::median(traversal),
+                        Bench::median(execution));
         }
 
         for (PlainObject& o : plain) {

@@ -19,10 +19,13 @@ inline long statusKb(const std::string& key)
     return -1;
 }
 
-// Lets the peak ("VmHWM:") start again at the present resident size.
-inline void resetPeak()
+// Lets the peak ("VmHWM:") start again at the present resident size; false when the kernel did not
+// take the request (the peak is then the whole process's).
+inline bool resetPeak()
 {
-    std::ofstream("/proc/self/clear_refs") << "5";
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return static_cast<bool>(clear);
 }
 
 } // namespace Bench
