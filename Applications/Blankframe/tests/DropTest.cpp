@@ -3,12 +3,9 @@
 
 #include "BlankframeTestWindow.h"
 
-#include "EventHandler.h"
 #include "EventSystem.h"
 #include "KernelAPI.h"
-#include "QtEventClassifier.h"
 
-#include <QDropEvent>
 #include <QMimeData>
 #include <QUndoStack>
 #include <QUrl>
@@ -16,21 +13,7 @@
 namespace {
 
 using VyrTest::callsOf;
-
-// Remembers the drop events of type 512 it sees.
-class DropNoticeHandler : public EventHandler
-{
-public:
-    explicit DropNoticeHandler(EventSystem* events)
-        : EventHandler(events, "DropNoticeHandler", EventType::Drop)
-    {}
-    bool handleEvent(Event& event) override
-    {
-        seen.push_back(static_cast<QtEventRecord&>(event).event);
-        return false;
-    }
-    std::vector<QEvent*> seen;
-};
+using VyrTest::DropNoticeHandler;
 
 // Mime data that names its formats and records which of them anybody read.
 class RecordingMimeData : public QMimeData
@@ -55,21 +38,12 @@ protected:
 
     void drop(QMimeData* data)
     {
-        QDropEvent event(QPointF(5, 7), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QtEventRecord record;
-        record.type = EventType::QtOther;
-        record.watched = window->getViewer()->getRenderView();
-        record.event = &event;
-        window->getKernel()->getEventSystem()->dispatch(record);
-        lastDrop = &event;
+        VyrTest::dropOnto(window->getKernel(), window->getViewer()->getRenderView(), data, lastDrop);
     }
     void dropFiles(const std::vector<QUrl>& urls)
     {
-        QMimeData data;
-        data.setUrls(QList<QUrl>(urls.begin(), urls.end()));
-        drop(&data);
+        VyrTest::dropFilesOnto(window->getKernel(), window->getViewer()->getRenderView(), urls, lastDrop);
     }
-    QUrl fileUrl(const std::string& name) { return QUrl::fromLocalFile(QString::fromStdString(sceneFile(name))); }
     std::vector<std::string> scene() { return loaded(window->getModel().get()); }
     std::vector<std::string> reads() { return callsOf(instance(*window, "TestSceneReader_Default")); }
 

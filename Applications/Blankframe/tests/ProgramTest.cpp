@@ -4,6 +4,7 @@
 // File > Exit.
 
 #include "ChildProcess.h"
+#include "ProgramTree.h"
 #include "TempDir.h"
 
 #include <QColor>
@@ -21,19 +22,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using VyrTest::reportHas;
+
 class BlankframeProgram : public ::testing::Test
 {
 protected:
     // A copy of the program in <dir>/tree/bin with the given libraries in <dir>/tree/Plugins.
     std::string programTree(const std::vector<std::string>& libraries) const
     {
-        const fs::path tree = dir.path() / "tree";
-        fs::create_directories(tree / "bin");
-        fs::create_directories(tree / "Plugins");
-        fs::copy_file(BLANKFRAME_PROGRAM, tree / "bin" / "Blankframe");
-        for (const std::string& library : libraries)
-            fs::copy_file(library, tree / "Plugins" / fs::path(library).filename());
-        return (tree / "bin" / "Blankframe").string();
+        return VyrTest::programTree(dir.path() / "tree", BLANKFRAME_PROGRAM, "Blankframe", libraries);
     }
 
     // Runs the program with the probe and a private data folder (for "config.ini") and temporary
@@ -49,24 +46,7 @@ protected:
                              dir.str());
         exitCode = process.wait(30000);
         errors = process.standardError();
-        std::multimap<std::string, std::string> report;
-        std::istringstream lines(VyrTest::readFile((dir.path() / "probe" / "report.txt").string()));
-        for (std::string line; std::getline(lines, line);) {
-            const std::size_t equals = line.find('=');
-            if (equals != std::string::npos)
-                report.emplace(line.substr(0, equals), line.substr(equals + 1));
-        }
-        return report;
-    }
-
-    static bool has(const std::multimap<std::string, std::string>& report, const std::string& key,
-                    const std::string& value)
-    {
-        auto [begin, end] = report.equal_range(key);
-        for (auto it = begin; it != end; ++it)
-            if (it->second == value)
-                return true;
-        return false;
+        return VyrTest::readProbeReport((dir.path() / "probe" / "report.txt").string());
     }
 
     std::string logFile() const
@@ -99,15 +79,15 @@ TEST_F(BlankframeProgram, StartsOnAFileShowsItInTheViewerAndLeavesTheFileOutOfTh
     ASSERT_EQ(exitCode, 0) << errors;
 
     // The form with the viewer in the centre and the plug-ins' contributions around it.
-    EXPECT_TRUE(has(report, "title", "Blankframe"));
-    EXPECT_TRUE(has(report, "central", "ViewerContainer"));
-    EXPECT_TRUE(has(report, "dock", "System|shown|8"));
+    EXPECT_TRUE(reportHas(report, "title", "Blankframe"));
+    EXPECT_TRUE(reportHas(report, "central", "ViewerContainer"));
+    EXPECT_TRUE(reportHas(report, "dock", "System|shown|8"));
     for (const char* toolBar : {"m_MainToolBar|System|shown", "TestContributor|TestContributor|shown"})
-        EXPECT_TRUE(has(report, "toolbar", toolBar)) << toolBar;
+        EXPECT_TRUE(reportHas(report, "toolbar", toolBar)) << toolBar;
     for (const char* menu :
          {"&File/E&xit", "&Window/Full Screen", "&Plugins/TestContributor/Contributor Menu/Contributor Item"})
-        EXPECT_TRUE(has(report, "menu", menu)) << menu;
-    EXPECT_TRUE(has(report, "status", "Contributor status"));
+        EXPECT_TRUE(reportHas(report, "menu", menu)) << menu;
+    EXPECT_TRUE(reportHas(report, "status", "Contributor status"));
     EXPECT_EQ(errors.find("Failed to get the default viewer plugin"), std::string::npos) << errors;
 
     const QImage view(QString::fromStdString((dir.path() / "probe" / "view.png").string()));

@@ -4,12 +4,9 @@
 #include "ScenewrightTestWindow.h"
 
 #include "AddFilesToSceneDialog.h"
-#include "EventHandler.h"
 #include "EventSystem.h"
 #include "KernelAPI.h"
-#include "QtEventClassifier.h"
 
-#include <QDropEvent>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QUrl>
@@ -17,21 +14,7 @@
 namespace {
 
 using VyrTest::callsOf;
-
-// Remembers the drop events of type 512 it sees.
-class DropNoticeHandler : public EventHandler
-{
-public:
-    explicit DropNoticeHandler(EventSystem* events)
-        : EventHandler(events, "DropNoticeHandler", EventType::Drop)
-    {}
-    bool handleEvent(Event& event) override
-    {
-        seen.push_back(static_cast<QtEventRecord&>(event).event);
-        return false;
-    }
-    std::vector<QEvent*> seen;
-};
+using VyrTest::DropNoticeHandler;
 
 class DropTest : public ScenewrightTest
 {
@@ -41,21 +24,12 @@ protected:
     // Drops the data at (5, 7) onto the render view.
     void drop(QMimeData* data)
     {
-        QDropEvent event(QPointF(5, 7), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QtEventRecord record;
-        record.type = EventType::QtOther;
-        record.watched = window->getDefaultViewer()->getRenderView();
-        record.event = &event;
-        window->getKernel()->getEventSystem()->dispatch(record);
-        lastDrop = &event;
+        VyrTest::dropOnto(window->getKernel(), window->getDefaultViewer()->getRenderView(), data, lastDrop);
     }
     void dropFiles(const std::vector<QUrl>& urls)
     {
-        QMimeData data;
-        data.setUrls(QList<QUrl>(urls.begin(), urls.end()));
-        drop(&data);
+        VyrTest::dropFilesOnto(window->getKernel(), window->getDefaultViewer()->getRenderView(), urls, lastDrop);
     }
-    QUrl fileUrl(const std::string& name) { return QUrl::fromLocalFile(QString::fromStdString(sceneFile(name))); }
     std::vector<std::string> scene() { return loaded(window->getDefaultModel().get()); }
     std::vector<std::string> reads() { return callsOf(instance(*window, "TestSceneReader_Default")); }
 

@@ -4,6 +4,7 @@
 // window, takes a screenshot of it and quits through File > Exit.
 
 #include "ChildProcess.h"
+#include "ProgramTree.h"
 #include "TempDir.h"
 #include "X11Window.h"
 
@@ -21,6 +22,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using VyrTest::reportHas;
 
 class Program : public ::testing::Test
 {
@@ -54,13 +57,7 @@ protected:
     // A copy of the program in <dir>/tree/bin with the given libraries in <dir>/tree/Plugins.
     std::string programTree(const std::vector<std::string>& libraries) const
     {
-        const fs::path tree = dir.path() / "tree";
-        fs::create_directories(tree / "bin");
-        fs::create_directories(tree / "Plugins");
-        fs::copy_file(SCENEWRIGHT_PROGRAM, tree / "bin" / "Scenewright");
-        for (const std::string& library : libraries)
-            fs::copy_file(library, tree / "Plugins" / fs::path(library).filename());
-        return (tree / "bin" / "Scenewright").string();
+        return VyrTest::programTree(dir.path() / "tree", SCENEWRIGHT_PROGRAM, "Scenewright", libraries);
     }
 
     // Runs the program of a tree with the probe; the probe's report as "key" -> lines.
@@ -72,24 +69,7 @@ protected:
         const int exitCode = process->wait(30000);
         errors = process->standardError();
         EXPECT_EQ(exitCode, 0) << errors;
-        std::multimap<std::string, std::string> report;
-        std::istringstream lines(VyrTest::readFile((probe / "report.txt").string()));
-        for (std::string line; std::getline(lines, line);) {
-            const std::size_t equals = line.find('=');
-            if (equals != std::string::npos)
-                report.emplace(line.substr(0, equals), line.substr(equals + 1));
-        }
-        return report;
-    }
-
-    static bool has(const std::multimap<std::string, std::string>& report, const std::string& key,
-                    const std::string& value)
-    {
-        auto [begin, end] = report.equal_range(key);
-        for (auto it = begin; it != end; ++it)
-            if (it->second == value)
-                return true;
-        return false;
+        return VyrTest::readProbeReport((probe / "report.txt").string());
     }
 
     // A window that drew something: several colours, none covering almost everything.
@@ -156,21 +136,21 @@ TEST_F(Program, ShowsEveryContributionWithoutViewerAndQuitsFromItsMenu)
         EXPECT_NE(errors.find(logged), std::string::npos) << logged << "\n" << errors;
     EXPECT_LT(errors.find("writing config file"), errors.find("Destroy TestContributor..."));
 
-    EXPECT_TRUE(has(report, "title", "Vyr - Velmora"));
+    EXPECT_TRUE(reportHas(report, "title", "Vyr - Velmora"));
     // The centre stays the form's empty widget.
-    EXPECT_TRUE(has(report, "central", "m_centralWidget"));
+    EXPECT_TRUE(reportHas(report, "central", "m_centralWidget"));
     // Plug-in docks start hidden in the right area (2); the console's dock is shown at the bottom (8).
     for (const char* dock : {"Alpha Panel|hidden|2", "Beta Panel|hidden|2", "Gamma Panel|hidden|2",
                              "Developer forgot to give the widget a title|hidden|2", "System|shown|8"})
-        EXPECT_TRUE(has(report, "dock", dock)) << dock;
+        EXPECT_TRUE(reportHas(report, "dock", dock)) << dock;
     for (const char* toolBar : {"m_MainToolBar|System|shown", "TestContributor|TestContributor|shown",
                                 "SecondTools|TestSecondContributor|shown"})
-        EXPECT_TRUE(has(report, "toolbar", toolBar)) << toolBar;
+        EXPECT_TRUE(reportHas(report, "toolbar", toolBar)) << toolBar;
     for (const char* menu : {"File/Exit", "File/Load in New Vieport", "View/TestContributor/Beta Panel",
                              "Plugins/TestContributor/Contributor Menu/Contributor Item",
                              "Plugins/TestSecondContributor/Second B/Second B Item", "Window/Full Screen"})
-        EXPECT_TRUE(has(report, "menu", menu)) << menu;
-    EXPECT_TRUE(has(report, "status", "Contributor status"));
+        EXPECT_TRUE(reportHas(report, "menu", menu)) << menu;
+    EXPECT_TRUE(reportHas(report, "status", "Contributor status"));
     expectNotBlank((dir.path() / "probe" / "window.png").string());
 }
 
@@ -212,9 +192,9 @@ TEST_F(Program, AViewerPluginBecomesTheCentralWidget)
     std::string errors;
     const auto report =
         runProbed(programTree({TEST_WINDOW_CONTRIBUTIONS, TEST_WINDOW_VIEWER, TEST_WINDOW_SERVICES}), errors);
-    EXPECT_TRUE(has(report, "central", "ViewerContainer"));
-    EXPECT_TRUE(has(report, "dock", "Test Viewer Panel|hidden|2"));
-    EXPECT_FALSE(has(report, "dock", "Test Viewer|hidden|2"));
+    EXPECT_TRUE(reportHas(report, "central", "ViewerContainer"));
+    EXPECT_TRUE(reportHas(report, "dock", "Test Viewer Panel|hidden|2"));
+    EXPECT_FALSE(reportHas(report, "dock", "Test Viewer|hidden|2"));
     EXPECT_EQ(errors.find("Failed to get the default viewer plugin"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("Pickmark not found."), std::string::npos) << errors;
     EXPECT_NE(errors.find("TestCall TestPickmark releaseModels"), std::string::npos) << errors;

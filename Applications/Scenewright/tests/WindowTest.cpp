@@ -27,22 +27,8 @@ namespace {
 
 using VyrTest::called;
 using VyrTest::callsOf;
-
-QStringList entries(const QWidget* menuOrBar)
-{
-    QStringList texts;
-    for (const QAction* action : menuOrBar->actions())
-        texts << action->text();
-    return texts;
-}
-
-QMenu* submenuTitled(const QMenu* menu, const QString& title)
-{
-    for (QAction* action : menu->actions())
-        if (action->text() == title && action->menu())
-            return action->menu();
-    return nullptr;
-}
+using VyrTest::entries;
+using VyrTest::submenuTitled;
 
 TEST_F(ScenewrightTest, BuildsItsFormAndTakesInThePlugins)
 {
