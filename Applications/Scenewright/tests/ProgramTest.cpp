@@ -207,10 +207,7 @@ TEST_F(Program, TheViewerShowsALoadedPointCloudFileAndMeshFile)
     const fs::path ply = dir.path() / "quad.ply";
     {
         std::ofstream out(ply);
-        out << "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
-               "property uchar red\nproperty uchar green\nproperty uchar blue\nelement face 2\n"
-               "property list uchar int vertex_indices\nend_header\n"
-               "-1 -1 -4 230 20 20\n1 -1 -4 230 20 20\n1 1 -4 230 20 20\n-1 1 -4 230 20 20\n3 0 1 2\n3 0 2 3\n";
+        out << VyrTest::RedQuadPly;
     }
     const fs::path obj = dir.path() / "quad.obj";
     {

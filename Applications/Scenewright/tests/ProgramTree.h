@@ -1,7 +1,7 @@
 #pragma once
 // Test helpers for running a viewer program from a tree of the test's own: a copy of the program in
 // <root>/bin with chosen plug-in libraries in <root>/Plugins, and the report its probe plug-in
-// (TestContributor) writes as "key=value" lines.
+// (TestContributor) writes as "key=value" lines; a scene file for the viewer to show.
 
 #include "TempDir.h"
 
@@ -49,5 +49,13 @@ inline bool reportHas(const std::multimap<std::string, std::string>& report, con
             return true;
     return false;
 }
+
+// An ASCII PLY file of a red quad (two triangles) at z = -4: the viewer's start pose looks from the
+// origin down -z, so it fills the view's centre.
+inline const char* const RedQuadPly =
+    "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+    "property uchar red\nproperty uchar green\nproperty uchar blue\nelement face 2\n"
+    "property list uchar int vertex_indices\nend_header\n"
+    "-1 -1 -4 230 20 20\n1 -1 -4 230 20 20\n1 1 -4 230 20 20\n-1 1 -4 230 20 20\n3 0 1 2\n3 0 2 3\n";
 
 } // namespace VyrTest
