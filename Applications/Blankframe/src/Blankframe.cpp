@@ -14,8 +14,6 @@
 
 #include <vector>
 
-namespace po = boost::program_options;
-
 // Resource bundles of static libraries are registered by name, outside any namespace.
 static void registerBlankframeResources()
 {
@@ -74,14 +72,7 @@ void Blankframe::setUpCentralWidget()
 
 void Blankframe::applyProgramOptions()
 {
-    po::variables_map& options = m_kernel->getVariablesMap();
-    if (options.count("fullscreen"))
-        m_ActionFullScreen->setChecked(true);
-    if (options.count("loadFile")) {
-        loadFile(options["loadFile"].as<std::string>(), false);
-        // A one-shot option: written back to "config.ini" it would reload the file at every start.
-        options.erase("loadFile");
-    }
+    applyViewerProgramOptions(m_ActionFullScreen, [this](const std::string& path) { loadFile(path, false); });
 }
 
 // --- scenes -----------------------------------------------------------------------------------------

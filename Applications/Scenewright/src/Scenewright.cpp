@@ -28,8 +28,6 @@
 
 #include <boost/uuid/nil_generator.hpp>
 
-namespace po = boost::program_options;
-
 // Resource bundles of static libraries are registered by name, outside any namespace.
 static void registerScenewrightResources()
 {
@@ -126,14 +124,7 @@ void Scenewright::setUpCentralWidget()
 
 void Scenewright::applyProgramOptions()
 {
-    po::variables_map& options = m_kernel->getVariablesMap();
-    if (options.count("fullscreen"))
-        m_ActionFullScreen->setChecked(true);
-    if (options.count("loadFile")) {
-        loadFile(options["loadFile"].as<std::string>(), false);
-        // A one-shot option: never written back to "config.ini".
-        options.erase("loadFile");
-    }
+    applyViewerProgramOptions(m_ActionFullScreen, [this](const std::string& path) { loadFile(path, false); });
 }
 
 // --- scenes -----------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include <boost/uuid/uuid.hpp>
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -144,6 +145,11 @@ protected:
     // named by its base name in its folder, which becomes `folder`. Nothing happens when cancelled.
     void loadLayoutFromChosenFile(QString& folder);
     void saveLayoutAsChosenFile(QString& folder);
+
+    // Applies this run's viewer program options: "fullscreen" checks `fullScreenAction`; "loadFile"
+    // goes to `loadFile` and is then dropped from the options, a one-shot option that, written back
+    // to "config.ini", would reload the file at every start.
+    void applyViewerProgramOptions(QAction* fullScreenAction, const std::function<void(const std::string&)>& loadFile);
 
     void setWindowFullScreen(bool on);
     // Switches the viewer's render window to full screen on the screens the user picks; when the

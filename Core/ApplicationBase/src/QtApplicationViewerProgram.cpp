@@ -51,6 +51,18 @@ po::options_description QtApplication::viewerProgramOptions()
     return options;
 }
 
+void QtApplication::applyViewerProgramOptions(QAction* fullScreenAction,
+                                              const std::function<void(const std::string&)>& loadFile)
+{
+    po::variables_map& options = m_kernel->getVariablesMap();
+    if (options.count("fullscreen"))
+        fullScreenAction->setChecked(true);
+    if (options.count("loadFile")) {
+        loadFile(options["loadFile"].as<std::string>());
+        options.erase("loadFile");
+    }
+}
+
 // --- window parts -----------------------------------------------------------------------------------
 
 ConsoleWidget* QtApplication::openLogFileAndConsole(const std::string& prefix, QLayout* layout)
