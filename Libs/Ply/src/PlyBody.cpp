@@ -453,6 +453,52 @@ private:
         return false;
     }
 
+    // The n values of a list that lies in the buffer from cur on, cur moving past them.
+    template <Kind K, bool Swap>
+    bool callListOf(t_ply_property_& property, long n)
+    {
+        constexpr std::size_t size = K == Kind::Int8 || K == Kind::UInt8     ? 1
+                                     : K == Kind::Int16 || K == Kind::UInt16 ? 2
+                                     : K == Kind::Float64                    ? 8
+                                                                             : 4;
+        for (long k = 0; k < n; ++k, source.cur += size) {
+            argument.property = &property;
+            argument.length = n;
+            argument.value_index = k;
+            argument.value = decodeAs<K, Swap>(source.cur);
+            argument.pdata = property.pdata;
+            argument.idata = property.idata;
+            if (!property.readCb(&argument))
+                return fail(property, "reading stopped by the read callback");
+        }
+        return true;
+    }
+
+    template <bool Swap>
+    bool callList(const Step& step, long n)
+    {
+        t_ply_property_& property = *step.property;
+        switch (step.kind) {
+        case Kind::Int8:
+            return callListOf<Kind::Int8, Swap>(property, n);
+        case Kind::UInt8:
+            return callListOf<Kind::UInt8, Swap>(property, n);
+        case Kind::Int16:
+            return callListOf<Kind::Int16, Swap>(property, n);
+        case Kind::UInt16:
+            return callListOf<Kind::UInt16, Swap>(property, n);
+        case Kind::Int32:
+            return callListOf<Kind::Int32, Swap>(property, n);
+        case Kind::UInt32:
+            return callListOf<Kind::UInt32, Swap>(property, n);
+        case Kind::Float32:
+            return callListOf<Kind::Float32, Swap>(property, n);
+        case Kind::Float64:
+            return callListOf<Kind::Float64, Swap>(property, n);
+        }
+        return false;
+    }
+
     template <bool Swap>
     bool readBinaryProperty(const Step& step)
     {
@@ -476,13 +522,8 @@ private:
             return skip(static_cast<std::uint64_t>(n) * step.size) || truncated(property);
         if (!call(property, n, -1, length))
             return false;
-        if (static_cast<std::size_t>(n) * step.size <= source.available()) {
-            // The whole list lies in the buffer already (the list length was checked against the file).
-            for (long k = 0; k < n; ++k, source.cur += step.size)
-                if (!call(property, n, k, decode<Swap>(step.kind, source.cur)))
-                    return false;
-            return true;
-        }
+        if (static_cast<std::size_t>(n) * step.size <= source.available())
+            return callList<Swap>(step, n); // the whole list lies in the buffer already
         for (long k = 0; k < n; ++k) {
             if (!source.fill(step.size))
                 return truncated(property);

@@ -247,7 +247,7 @@ int storeFaceValue(p_ply_argument argument, const Value& v)
 }
 
 // The common case of a face value, kept short: a value of the list of the face whose values are
-// arriving. List lengths, which begin the faces, take the full path.
+// arriving, or the first list length of a face after the first, which begins that face.
 template <long Kind>
 int storeArrivingFaceValue(p_ply_argument argument)
 {
@@ -259,11 +259,15 @@ int storeArrivingFaceValue(p_ply_argument argument)
     ply_get_argument_element(argument, nullptr, &instance);
     ply_get_argument_property(argument, nullptr, &length, &valueIndex);
     PlyParseRecords& records = *static_cast<const PlyBodyReader::Target*>(pdata)->records;
-    if (valueIndex < 0 || instance < 0 || static_cast<std::size_t>(instance) + 1 != records.faces.size())
+    const std::size_t face = static_cast<std::size_t>(instance);
+    const bool next = valueIndex < 0 && instance > 0 && instance < records.faceCount && face == records.faces.size();
+    if (!next && (valueIndex < 0 || instance < 0 || face + 1 != records.faces.size()))
         return storeFaceValueFully(argument);
     const double value = ply_get_argument_value(argument);
     try {
-        if constexpr (Kind == FaceIndices)
+        if (next) // the length of the first list of a face after the first: the face begins
+            records.faces.beginFace();
+        else if constexpr (Kind == FaceIndices)
             records.faces.addIndex(toIndex(value));
         else
             records.faces.addTexCoord(plyValueToFloat(value));
