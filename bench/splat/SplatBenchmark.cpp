@@ -7,8 +7,8 @@
 //   SplatBenchmark [points] [width] [height] [frames]   (default 1000000 1024 768 5)
 #include "OSGAutoSplatsStage.h"
 #include "OSGAutoSplatsStageData.h"
-#include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
+#include "OSGGeoProperties.h"
 #include "OSGGL.h"
 #include "OSGGroup.h"
 #include "OSGHeadlessWindow.h"
@@ -31,13 +31,12 @@
 
 using namespace OSG;
 
-namespace
-{
+namespace {
 
 // The stage's draw callbacks, replayed one by one.
 class SplatsPasses : public AutoSplatsStage
 {
-  public:
+public:
     using AutoSplatsStage::attribute;
     using AutoSplatsStage::composite;
     using AutoSplatsStage::covarianceAccumulation;
@@ -53,11 +52,10 @@ class SplatsPasses : public AutoSplatsStage
 
 NodeTransitPtr makeCloud(int count)
 {
-    GeoPnt3fPropertyRecPtr   positions = GeoPnt3fProperty::create();
-    GeoColor3fPropertyRecPtr colors    = GeoColor3fProperty::create();
-    const int                onSphere  = count / 2;
-    for(int i = 0; i < onSphere; ++i)
-    {
+    GeoPnt3fPropertyRecPtr positions = GeoPnt3fProperty::create();
+    GeoColor3fPropertyRecPtr colors = GeoColor3fProperty::create();
+    const int onSphere = count / 2;
+    for (int i = 0; i < onSphere; ++i) {
         const float y = 1.f - 2.f * (i + 0.5f) / onSphere;
         const float r = std::sqrt(std::max(0.f, 1.f - y * y));
         const float a = 2.39996323f * i;
@@ -65,13 +63,12 @@ NodeTransitPtr makeCloud(int count)
         colors->push_back(Color3f(1.f, 0.5f, 0.f));
     }
     const int side = static_cast<int>(std::sqrt(static_cast<float>(count - onSphere)));
-    for(int j = 0; j < side; ++j)
-        for(int i = 0; i < side; ++i)
-        {
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) {
             positions->push_back(Pnt3f(-3.f + 6.f * i / side, -2.5f + 5.f * j / side, -2.f));
             colors->push_back(Color3f(0.2f, 0.4f, 1.f));
         }
-    GeoUInt8PropertyRecPtr  types   = GeoUInt8Property::create();
+    GeoUInt8PropertyRecPtr types = GeoUInt8Property::create();
     GeoUInt32PropertyRecPtr lengths = GeoUInt32Property::create();
     types->push_back(UInt8(GL_POINTS));
     lengths->push_back(UInt32(positions->size()));
@@ -104,7 +101,7 @@ double median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     const int points = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    const int width  = argc > 2 ? std::atoi(argv[2]) : 1024;
+    const int width = argc > 2 ? std::atoi(argv[2]) : 1024;
     const int height = argc > 3 ? std::atoi(argv[3]) : 768;
     const int frames = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
     osgInit(argc, argv);
@@ -112,17 +109,16 @@ int main(int argc, char** argv)
         HeadlessWindowRecPtr window = HeadlessWindow::create();
         window->resize(width, height);
         window->init();
-        if(!window->isValid())
-        {
+        if (!window->isValid()) {
             std::fprintf(stderr, "no headless OpenGL context\n");
             return 1;
         }
         window->activate();
 
-        NodeRecPtr      root       = Node::create();
+        NodeRecPtr root = Node::create();
         root->setCore(Group::create());
         TransformRecPtr beaconCore = Transform::create();
-        Matrix          m;
+        Matrix m;
         m.setTranslate(0.f, 0.f, 6.f);
         beaconCore->setMatrix(m);
         NodeRecPtr beacon = Node::create();
@@ -142,7 +138,7 @@ int main(int argc, char** argv)
         window->addPort(viewport);
         RenderActionRefPtr action = RenderAction::create();
 
-        NodeRecPtr            cloud = makeCloud(points);
+        NodeRecPtr cloud = makeCloud(points);
         AutoSplatsStageRecPtr stage = AutoSplatsStage::create();
         stage->setShaderPath(stagesmithShaderFolder());
         NodeRecPtr stageNode = Node::create();
@@ -157,14 +153,11 @@ int main(int argc, char** argv)
         };
         auto show = [&](bool splats) {
             root->subChild(splats ? cloud : stageNode);
-            if(splats)
-            {
-                if(stageNode->getNChildren() == 0)
+            if (splats) {
+                if (stageNode->getNChildren() == 0)
                     stageNode->addChild(cloud);
                 root->addChild(stageNode);
-            }
-            else
-            {
+            } else {
                 stageNode->subChild(cloud);
                 root->addChild(cloud);
             }
@@ -175,8 +168,7 @@ int main(int argc, char** argv)
         show(true);
         frame(); // first frame: stage data and programs
         std::vector<double> plain, splat;
-        for(int i = 0; i < frames; ++i)
-        {
+        for (int i = 0; i < frames; ++i) {
             show(false);
             plain.push_back(frame());
             show(true);
@@ -190,9 +182,9 @@ int main(int argc, char** argv)
 
         // The passes of one frame replayed in the frame's order on what its projection
         // left, so every iteration does the work it does in the frame.
-        const int bins  = (stage->getEffectiveBinSize() - 1 + width) / stage->getEffectiveBinSize();
+        const int bins = (stage->getEffectiveBinSize() - 1 + width) / stage->getEffectiveBinSize();
         const int binsY = (stage->getEffectiveBinSize() - 1 + height) / stage->getEffectiveBinSize();
-        auto      timed = [&](void (SplatsPasses::*pass)(DrawEnv*), int w, int h) {
+        auto timed = [&](void (SplatsPasses::*pass)(DrawEnv*), int w, int h) {
             DrawEnv env;
             env.setWindow(window);
             env.setAction(action);
@@ -207,24 +199,24 @@ int main(int argc, char** argv)
         {
             const char* name;
             void (SplatsPasses::*pass)(DrawEnv*);
-            int                 times;
+            int times;
             std::vector<double> ms;
         };
-        const int        iterations = std::max(0, stage->getMaxIterations());
-        std::vector<Row> rows       = {{"HistogramBinning", &SplatsPasses::histogramBinning, 1, {}},
-                                       {"InitialRadiusEstimation", &SplatsPasses::initialRadiusEstimation, 1, {}},
-                                       {"Distribution", &SplatsPasses::distribution, iterations, {}},
-                                       {"Gathering", &SplatsPasses::gathering, iterations, {}},
-                                       {"FinalDistribution", &SplatsPasses::finalDistribution, 1, {}},
-                                       {"CovMeanAccumulation", &SplatsPasses::covarianceAccumulation, 1, {}},
-                                       {"EigenDecomposition", &SplatsPasses::eigenDecomposition, 1, {}},
-                                       {"Visibility", &SplatsPasses::visibility, 1, {}},
-                                       {"Attribute", &SplatsPasses::attribute, 1, {}},
-                                       {"Normalization", &SplatsPasses::normalization, 1, {}},
-                                       {"Compositing", &SplatsPasses::composite, 1, {}}};
-        AutoSplatsStageData* data = dynamic_cast<AutoSplatsStageData*>(action->getDataContainer(stage->getDataSlotId()));
-        for(int round = 0; round < frames && data != nullptr; ++round)
-        {
+        const int iterations = std::max(0, stage->getMaxIterations());
+        std::vector<Row> rows = {{"HistogramBinning", &SplatsPasses::histogramBinning, 1, {}},
+                                 {"InitialRadiusEstimation", &SplatsPasses::initialRadiusEstimation, 1, {}},
+                                 {"Distribution", &SplatsPasses::distribution, iterations, {}},
+                                 {"Gathering", &SplatsPasses::gathering, iterations, {}},
+                                 {"FinalDistribution", &SplatsPasses::finalDistribution, 1, {}},
+                                 {"CovMeanAccumulation", &SplatsPasses::covarianceAccumulation, 1, {}},
+                                 {"EigenDecomposition", &SplatsPasses::eigenDecomposition, 1, {}},
+                                 {"Visibility", &SplatsPasses::visibility, 1, {}},
+                                 {"Attribute", &SplatsPasses::attribute, 1, {}},
+                                 {"Normalization", &SplatsPasses::normalization, 1, {}},
+                                 {"Compositing", &SplatsPasses::composite, 1, {}}};
+        AutoSplatsStageData* data =
+            dynamic_cast<AutoSplatsStageData*>(action->getDataContainer(stage->getDataSlotId()));
+        for (int round = 0; round < frames && data != nullptr; ++round) {
             data->setCurrentIteration(0);
             data->setActivePointSetPass(1);
             auto run = [&](Row& row) {
@@ -234,21 +226,19 @@ int main(int argc, char** argv)
             std::vector<double> once(rows.size(), 0.0);
             once[0] = run(rows[0]);
             once[1] = run(rows[1]);
-            for(int i = 0; i < iterations; ++i)
-            {
+            for (int i = 0; i < iterations; ++i) {
                 once[2] += run(rows[2]);
                 once[3] += run(rows[3]);
             }
-            for(std::size_t r = 4; r < rows.size(); ++r)
+            for (std::size_t r = 4; r < rows.size(); ++r)
                 once[r] = run(rows[r]);
-            for(std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t r = 0; r < rows.size(); ++r)
                 rows[r].ms.push_back(once[r]);
         }
         double replayed = 0.0;
         std::printf("  passes of one splatting frame, replayed in order (median of %d):\n", frames);
-        for(const Row& row : rows)
-        {
-            if(row.ms.empty())
+        for (const Row& row : rows) {
+            if (row.ms.empty())
                 continue;
             const double total = median(row.ms);
             replayed += total;

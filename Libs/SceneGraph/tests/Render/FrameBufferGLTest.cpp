@@ -185,7 +185,7 @@ TEST_F(FrameBufferGLTest, AReadBackNeverWritesPastTheImagesPixels)
     render();
     ASSERT_EQ(colorImage()->getSize(), UInt64(Target * Target * 4));
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-    const UInt8 pixel[] = {1, 2, 3, 4};
+    const UInt8                   pixel[] = {1, 2, 3, 4};
     colorImage()->set(Image::OSG_RGBA_PF, 1, 1, 1, 1, 1, 0.0, pixel);
     colorImage()->editSFWidth()->setValue(4096);
     colorImage()->editSFHeight()->setValue(4096);
