@@ -50,11 +50,7 @@ protected:
 
     std::unique_ptr<OSGViewerWindow> openViewer(const std::string& name)
     {
-        auto viewer = std::make_unique<OSGViewerWindow>(&env.kernel, nullptr, name, false, 0, ClusterSettings());
-        viewer->resize(320, 200);
-        viewer->QWidget::show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
-        return viewer;
+        return showViewerWindow(env, 320, 200, name);
     }
 
     OSG::NodeRecPtr addBoxAt(float x)

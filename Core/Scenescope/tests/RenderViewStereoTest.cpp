@@ -92,10 +92,7 @@ class StereoView : public ::testing::Test
 protected:
     void makeWindow(int stereoMode, const ClusterSettings& cluster = ClusterSettings())
     {
-        window = std::make_unique<OSGViewerWindow>(&env.kernel, nullptr, "Viewer_Default", false, stereoMode, cluster);
-        window->resize(400, 200);
-        window->QWidget::show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window = showViewerWindow(env, 400, 200, "Viewer_Default", stereoMode, cluster);
         view = window->getOSGRenderView();
         ASSERT_NE(view, nullptr);
     }

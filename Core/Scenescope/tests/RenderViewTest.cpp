@@ -49,10 +49,7 @@ protected:
 
     void SetUp() override
     {
-        window = std::make_unique<OSGViewerWindow>(&env.kernel, nullptr, "Viewer_Default", false, 0, ClusterSettings());
-        window->resize(200, 160);
-        window->QWidget::show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window = showViewerWindow(env);
         view = window->getOSGRenderView();
         ASSERT_NE(view, nullptr);
         grabber = std::make_unique<FrameGrabber>(*view);

@@ -45,10 +45,7 @@ class ScreenshotDialog : public ::testing::Test
 protected:
     void SetUp() override
     {
-        window = std::make_unique<OSGViewerWindow>(&env.kernel, nullptr, "Viewer_Default", false, 0, ClusterSettings());
-        window->resize(200, 160);
-        window->QWidget::show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window = showViewerWindow(env);
         view = window->getOSGRenderView();
         ASSERT_NE(view, nullptr);
         addBox(*env.model, OSG::Color3f(0.9f, 0.1f, 0.1f));

@@ -10,6 +10,7 @@
 #include "ModelRegistry.h"
 #include "OSGModel.h"
 #include "OSGRenderView.h"
+#include "OSGViewerWindow.h"
 #include "TempDir.h"
 #include "ViewerOptions.h"
 
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QtTest/QtTest>
 
 #include <boost/program_options/parsers.hpp>
 
@@ -67,6 +69,18 @@ public:
 
 // An unlit box of the colour at z = -5 before the start pose (the camera at the origin looking
 // down -z), added to the model's scene.
+// A viewer window (the default viewer's unless named) shown at the given size and exposed, ready to draw.
+inline std::unique_ptr<OSGViewerWindow> showViewerWindow(Environment& env, int width = 200, int height = 160,
+                                                         const std::string& name = "Viewer_Default", int stereoMode = 0,
+                                                         const ClusterSettings& cluster = ClusterSettings())
+{
+    auto window = std::make_unique<OSGViewerWindow>(&env.kernel, nullptr, name, false, stereoMode, cluster);
+    window->resize(width, height);
+    window->QWidget::show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return window;
+}
+
 inline OSG::NodeRecPtr addBox(IOSGModel& model, const OSG::Color3f& colour, float size = 2.f, float z = -5.f)
 {
     OSG::GeometryRecPtr box = OSG::makeBoxGeo(size, size, size, 1, 1, 1);
