@@ -6,6 +6,15 @@
 // With the environment variable VYR_TEST_WINDOW_PROBE naming a folder, TestContributor also probes
 // the program it runs in: once the main window is shown it writes a screenshot of it and a report of
 // its docks, tool bars, menus and status bar into that folder, then quits through File > Exit.
+// With VYR_TEST_WINDOW_SCRIPT naming a file, it first plays that file's steps on the viewer's render
+// view, one a line, a fifth of a second apart (points are offsets from the view's centre in halves
+// of its smaller side, y up; "gizmo" is the orientation gizmo's centre in the top-right corner):
+//   shot NAME                        the view into NAME.png
+//   drag left|middle|right X0 Y0 X1 Y1 [shift|ctrl]
+//   wheel STEPS                      at the centre; positive steps turn the wheel up
+//   click X Y | click gizmo
+//   key NAME                         a key as QKeySequence writes it ("F1")
+//   action TEXT                      triggers the main window's action of that text
 
 #include "IQtInteraction.h"
 #include "Logger.h"
@@ -15,6 +24,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
@@ -31,6 +44,8 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -112,6 +127,108 @@ void writeReport(QMainWindow* window, const QString& folder)
             out << "status=" << label->text() << "\n";
 }
 
+QWidget* shownRenderView(QMainWindow* window)
+{
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (child->inherits("OSGRenderView") && child->isVisible())
+            return child;
+    return nullptr;
+}
+
+// --- the script -------------------------------------------------------------------------------
+
+// A script point in widget pixels.
+QPoint scriptPoint(QWidget* view, const QString& x, const QString& y)
+{
+    const double half = std::min(view->width(), view->height()) / 2.0;
+    if (x == "gizmo") {
+        const double side = 0.25 * 2.0 * half;
+        return QPoint(static_cast<int>(view->width() - side / 2), static_cast<int>(side / 2));
+    }
+    return QPoint(static_cast<int>(std::lround(view->width() / 2.0 + x.toDouble() * half)),
+                  static_cast<int>(std::lround(view->height() / 2.0 - y.toDouble() * half)));
+}
+
+void sendMouse(QWidget* view, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers)
+{
+    QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, buttons, modifiers);
+    QApplication::sendEvent(view, &event);
+}
+
+// Plays one step; false for a step it does not know.
+bool playStep(QMainWindow* window, QWidget* view, const QString& folder, const QStringList& words)
+{
+    const QString command = words.value(0);
+    if (command == "shot" && words.size() == 2) {
+        const QPoint origin = view->mapTo(window, QPoint(0, 0));
+        return window->screen()
+            ->grabWindow(window->winId(), origin.x(), origin.y(), view->width(), view->height())
+            .save(folder + "/" + words[1] + ".png");
+    }
+    if (command == "drag" && words.size() >= 6) {
+        const Qt::MouseButton button = words[1] == "middle" ? Qt::MiddleButton
+                                       : words[1] == "right" ? Qt::RightButton
+                                                             : Qt::LeftButton;
+        const Qt::KeyboardModifiers modifiers = words.value(6) == "shift"  ? Qt::ShiftModifier
+                                                : words.value(6) == "ctrl" ? Qt::ControlModifier
+                                                                           : Qt::NoModifier;
+        const QPoint from = scriptPoint(view, words[2], words[3]), to = scriptPoint(view, words[4], words[5]);
+        sendMouse(view, QEvent::MouseButtonPress, from, button, button, modifiers);
+        const int steps = 10;
+        for (int i = 1; i <= steps; ++i)
+            sendMouse(view, QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, button, modifiers);
+        sendMouse(view, QEvent::MouseButtonRelease, to, button, Qt::NoButton, modifiers);
+        return true;
+    }
+    if (command == "wheel" && words.size() == 2) {
+        const QPoint at(view->width() / 2, view->height() / 2);
+        QWheelEvent event(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, 120 * words[1].toInt()),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &event);
+        return true;
+    }
+    if (command == "click" && words.size() >= 2) {
+        const QPoint at = scriptPoint(view, words[1], words.value(2));
+        sendMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        sendMouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        return true;
+    }
+    if (command == "key" && words.size() == 2) {
+        const int key = QKeySequence::fromString(words[1])[0];
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(view, &release);
+        return true;
+    }
+    if (command == "action" && words.size() >= 2) {
+        const QString text = QStringList(words.mid(1)).join(' ');
+        for (QAction* action : window->findChildren<QAction*>())
+            if (QString(action->text()).remove('&') == text) {
+                action->trigger();
+                return true;
+            }
+    }
+    return false;
+}
+
+// Plays the script's steps from `line` on, a fifth of a second apart, then calls `done`.
+void playScript(QMainWindow* window, QString folder, QStringList lines, int line, std::function<void()> done)
+{
+    QWidget* view = shownRenderView(window);
+    for (; line < lines.size(); ++line) {
+        const QStringList words = lines[line].split(' ', Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        if (!view || !playStep(window, view, folder, words))
+            VLOG_ERROR << "Probe: cannot play '" << lines[line].toStdString() << "'.";
+        QTimer::singleShot(200, window, [=] { playScript(window, folder, lines, line + 1, done); });
+        return;
+    }
+    done();
+}
+
 void quitThroughFileMenu(QMainWindow* window)
 {
     // Menu texts may carry mnemonics ("&File", "E&xit").
@@ -141,8 +258,18 @@ void probe(QObject* context, QString folder, int attemptsLeft)
     }
     // Give the window time to paint itself before the screenshot.
     QTimer::singleShot(500, context, [=] {
-        writeReport(window, folder);
-        quitThroughFileMenu(window);
+        QStringList script;
+        if (const char* name = std::getenv("VYR_TEST_WINDOW_SCRIPT")) {
+            QFile file(QString::fromLocal8Bit(name));
+            if (file.open(QIODevice::ReadOnly))
+                script = QString::fromUtf8(file.readAll()).split('\n');
+            else
+                VLOG_ERROR << "Probe: no script " << name << ".";
+        }
+        playScript(window, folder, script, 0, [=] {
+            writeReport(window, folder);
+            quitThroughFileMenu(window);
+        });
     });
 }
 

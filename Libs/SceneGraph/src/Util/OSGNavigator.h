@@ -1,17 +1,31 @@
 // Keeps a camera pose as from, at and up points and writes it into the Transform core
-// of the camera's beacon (updateCameraTransformation, once per frame). Moving the pose
-// with the mouse is left to the navigation plug-in, which calls set().
+// of the camera's beacon (updateCameraTransformation, once per frame). It also moves the
+// pose as a trackball does: it turns about the at point, pans in the view plane, zooms
+// (dolly for a perspective camera, view size for an orthographic one) and fits a box into
+// the view; those moves write the beacon at once, so the change list records them before
+// the next frame, and keep the camera's near and far planes around the scene box.
 #pragma once
 
+#include "OSGBoxVolume.h"
 #include "OSGNode.h"
 #include "OSGViewport.h"
 
 namespace OSG
 {
 
+class Camera;
+
 class OSG_SYSTEM_DLLMAPPING Navigator
 {
   public:
+    // Boxes with a coordinate beyond this size are refused: squares of such coordinates
+    // still fit a float, and nothing that size can be shown in float precision anyway.
+    static constexpr Real32 MaxCoordinate = 1e18f;
+    // The radius of the virtual trackball in half the viewport's smaller side.
+    static constexpr Real32 TrackballRadius = 0.8f;
+    // The near plane is never closer than this share of the far plane (depth precision).
+    static constexpr Real32 NearFarRatio = 1e-4f;
+
     // At the origin, looking down -z with y up.
     Navigator();
     ~Navigator();
@@ -28,7 +42,8 @@ class OSG_SYSTEM_DLLMAPPING Navigator
     bool getClickCenter() const { return _clickCenter; }
 
     // A new pose, in the frame of the beacon's parent. False, with a warning and the
-    // pose unchanged, when from equals at or up lies along the view direction.
+    // pose unchanged, when a value is not finite, from equals at or up lies along the
+    // view direction.
     bool set(const Pnt3f& from, const Pnt3f& at, const Vec3f& up);
 
     const Pnt3f& getFrom() const { return _from; }
@@ -41,9 +56,58 @@ class OSG_SYSTEM_DLLMAPPING Navigator
     // False when there is no beacon or its core is not a Transform.
     bool updateCameraTransformation();
 
+    // The camera of the viewport, followed through its decorators (stereo eyes, tiles);
+    // null without viewport or camera.
+    Camera* getCamera() const;
+
+    // Whether a world box can be framed: not empty, finite and within MaxCoordinate.
+    static bool isUsableBox(const BoxVolume& box);
+
+    // The scene in world coordinates, whose size sets the near and far planes and the
+    // closest dolly. An unusable box is ignored (false); the last usable one stays.
+    bool setSceneBox(const BoxVolume& worldBox);
+    const BoxVolume& getSceneBox() const { return _sceneBox; }
+
+    // Looks at the world box along `direction` with `up` (need not be orthogonal) so that
+    // the box fills the viewport but a margin (1.1: a tenth more than the box); the box's
+    // centre becomes the at point. An orthographic camera gets view sizes that show the
+    // box. False, with a warning and camera and pose unchanged, for an unusable box or
+    // direction pair.
+    bool fit(const BoxVolume& worldBox, const Vec3f& direction, const Vec3f& up, Real32 margin);
+
+    // The trackball's moves, for a pointer going from window pixel (fromX, fromY) to
+    // (toX, toY), counted from the top-left corner of the viewport's window. rotate turns
+    // the view about the at point: the point under the pointer follows it over the
+    // virtual trackball, twice as fast, so a drag from the centre to the ball's edge turns
+    // a quarter. pan moves from and at in the view plane so that what lies at the depth of
+    // the at point follows the pointer. False, pose unchanged, when the viewport has no
+    // pixels or the move would leave no valid pose.
+    bool rotate(Real32 fromX, Real32 fromY, Real32 toX, Real32 toY);
+    bool pan(Real32 fromX, Real32 fromY, Real32 toX, Real32 toY);
+    // Shows `factor` times as much: a perspective camera moves its distance to the at point
+    // by that factor (never closer than a small share of the scene), an orthographic one
+    // scales its view size. False for a factor that is not finite and positive.
+    bool zoom(Real32 factor);
+
+    // Sets the camera's near and far planes around the scene box seen from the pose (an
+    // orthographic camera's eye first steps back out of the scene along the view, which
+    // changes nothing in its picture). False without camera or scene box.
+    bool updateClippingPlanes();
+
   private:
     Navigator(const Navigator&)            = delete;
     Navigator& operator=(const Navigator&) = delete;
+
+    // The pose's camera axes in the frame of the beacon's parent.
+    void viewAxes(Vec3f& right, Vec3f& upward, Vec3f& back) const;
+    // The scene box in the frame of the beacon's parent; false when there is none.
+    bool localSceneBox(BoxVolume& box) const;
+    // The viewport's pixel rectangle: left and top from the window's top-left corner.
+    bool viewportRect(Real32& left, Real32& top, Real32& width, Real32& height) const;
+    // The world length of one pixel at the depth of the at point.
+    bool pixelSize(Real32& size) const;
+    // Sets the pose, the clipping planes and the beacon at once.
+    bool apply(const Pnt3f& from, const Pnt3f& at, const Vec3f& up);
 
     ViewportRecPtr _viewport;
     NodeRecPtr     _beacon;
@@ -51,6 +115,7 @@ class OSG_SYSTEM_DLLMAPPING Navigator
     Pnt3f          _from;
     Pnt3f          _at;
     Vec3f          _up;
+    BoxVolume      _sceneBox;
 };
 
 } // namespace OSG

@@ -1,0 +1,167 @@
+#include "ViewerNavigation.h"
+
+#include "ActionDescription.h"
+#include "HIManager.h"
+#include "IKernel.h"
+#include "IOSGModel.h"
+#include "IOSGRenderWindow.h"
+#include "IOSGViewer.h"
+#include "Logger.h"
+
+#include "OSGNavigator.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <cmath>
+
+ViewerNavigation::ViewerNavigation(IKernel* kernel, QWidget* renderView, IOSGViewer* viewer)
+    : HI::ActionHandler("Navigation")
+    , m_kernel(kernel)
+    , m_renderView(renderView)
+    , m_viewer(viewer)
+{
+    if (renderView)
+        renderView->installEventFilter(this);
+    HIManager* registry = kernel ? kernel->getInputMapperRegistry() : nullptr;
+    if (!registry)
+        return;
+    const std::vector<HI::ActionDescription> actions = {
+        {Rotate, "rotate", HI::ActionDescription::Continuous, this},
+        {Pan, "pan", HI::ActionDescription::Continuous, this},
+        {Zoom, "zoom", HI::ActionDescription::Continuous, this},
+        {ZoomIn, "zoom in", HI::ActionDescription::Plain, this},
+        {ZoomOut, "zoom out", HI::ActionDescription::Plain, this},
+    };
+    m_mapper = registry->createInputMapper(this, actions, renderView, kernel->findConfigFile(getName(), "binding.xml"));
+}
+
+ViewerNavigation::~ViewerNavigation()
+{
+    if (m_renderView)
+        m_renderView->removeEventFilter(this);
+    if (HIManager* registry = m_mapper && m_kernel ? m_kernel->getInputMapperRegistry() : nullptr)
+        registry->removeInputMapper(this);
+}
+
+OSG::Navigator* ViewerNavigation::getNavigator() const
+{
+    return m_renderView && m_viewer ? m_viewer->getNavigator() : nullptr;
+}
+
+bool ViewerNavigation::sceneBox(OSG::BoxVolume& box) const
+{
+    std::shared_ptr<IOSGModel> model = m_renderView && m_viewer ? m_viewer->getModel() : nullptr;
+    OSG::NodeRecPtr scene = model ? model->getSceneNode() : nullptr;
+    if (!scene)
+        return false;
+    scene->getWorldVolume(box);
+    return true;
+}
+
+bool ViewerNavigation::reset(const OSG::Vec3f& direction, const OSG::Vec3f& up)
+{
+    OSG::Navigator* navigator = getNavigator();
+    if (!navigator)
+        return false;
+    m_framed = false;
+    OSG::BoxVolume box;
+    if (!sceneBox(box) || !OSG::Navigator::isUsableBox(box)) {
+        VLOG_WARN << "Navigation: the scene has no bounds that can be framed (" << box
+                  << "); the view stays as it is.";
+        return false;
+    }
+    if (!navigator->fit(box, direction, up, FrameMargin))
+        return false;
+    m_direction = direction;
+    m_up = up;
+    moved();
+    m_framed = true;
+    return true;
+}
+
+void ViewerNavigation::moved()
+{
+    m_framed = false;
+    if (IOSGRenderWindow* window = m_viewer ? m_viewer->getRenderWindow() : nullptr)
+        window->updateStereoSettings();
+    if (m_viewer)
+        m_viewer->updateScene();
+}
+
+bool ViewerNavigation::handleAction(int actionId, int, int, QEvent*)
+{
+    OSG::Navigator* navigator = getNavigator();
+    if (!navigator || (actionId != ZoomIn && actionId != ZoomOut))
+        return false;
+    OSG::BoxVolume box;
+    if (sceneBox(box))
+        navigator->setSceneBox(box);
+    if (!navigator->zoom(actionId == ZoomIn ? 1.f / WheelStep : WheelStep))
+        return false;
+    moved();
+    return true;
+}
+
+bool ViewerNavigation::startAction(int actionId, int x, int y, QEvent*)
+{
+    OSG::Navigator* navigator = getNavigator();
+    if (!navigator || actionId < Rotate || actionId > Zoom)
+        return false;
+    // The scene may have changed since the last move; its size keeps the clipping planes right.
+    OSG::BoxVolume box;
+    if (sceneBox(box))
+        navigator->setSceneBox(box);
+    m_lastX = x;
+    m_lastY = y;
+    return true;
+}
+
+bool ViewerNavigation::inAction(int actionId, int x, int y, QEvent*)
+{
+    OSG::Navigator* navigator = getNavigator();
+    if (!navigator)
+        return false;
+    const float fromX = static_cast<float>(m_lastX), fromY = static_cast<float>(m_lastY);
+    const float toX = static_cast<float>(x), toY = static_cast<float>(y);
+    bool changed = false;
+    switch (actionId) {
+    case Rotate:
+        changed = navigator->rotate(fromX, fromY, toX, toY);
+        break;
+    case Pan:
+        changed = navigator->pan(fromX, fromY, toX, toY);
+        break;
+    case Zoom:
+        // Up brings the scene closer.
+        changed = navigator->zoom(std::exp((toY - fromY) * ZoomPerPixel));
+        break;
+    default:
+        return false;
+    }
+    m_lastX = x;
+    m_lastY = y;
+    if (changed)
+        moved();
+    return true;
+}
+
+bool ViewerNavigation::endAction(int actionId, int, int, QEvent*)
+{
+    return actionId >= Rotate && actionId <= Zoom;
+}
+
+bool ViewerNavigation::eventFilter(QObject* watched, QEvent* event)
+{
+    // The view's window takes its new size only when the widget handles the event: refit after it.
+    if (watched == m_renderView && event->type() == QEvent::Resize && m_framed && !m_refitQueued) {
+        m_refitQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_refitQueued = false;
+            if (m_framed)
+                reset(m_direction, m_up);
+        });
+    }
+    return false;
+}

@@ -1,0 +1,425 @@
+// The navigation plug-in in a viewer on the test's X server: mouse events go through the input mapper
+// made with the shipped "Navigation/binding.xml" to the trackball; the resets frame the scene; the
+// selection plug-in, hooked in after it as the hosts do, still gets its clicks.
+
+#include "ViewerTestSupport.h"
+
+#include "HIInputMapper.h"
+#include "LogCapture.h"
+#include "OSGViewerWindow.h"
+#include "Pickmark.h"
+#include "TrackballNavigation.h"
+#include "ViewerNavigation.h"
+
+#include "OSGCamera.h"
+#include "OSGGeoProperties.h"
+#include "OSGNavigator.h"
+#include "OSGOrthographicCamera.h"
+#include "OSGViewport.h"
+
+#include <QMouseEvent>
+#include <QTest>
+#include <QUndoStack>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace ViewerTest;
+
+namespace {
+
+const OSG::Color3f modelColour(0.1f, 0.3f, 0.9f);
+
+bool isModelColour(const QColor& c)
+{
+    return c.blue() > c.red() + 80 && c.blue() > c.green() + 40;
+}
+
+bool isFinite(const OSG::Matrix& m)
+{
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (!std::isfinite(m[i][j]))
+                return false;
+    return true;
+}
+
+class Navigation : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = showViewerWindow(env, 360, 300);
+        view = window->getOSGRenderView();
+        view->setRedrawTimerActive(false);
+        view->setCoordinateSystemVisible(false);
+        // The hosts attach the navigation first, then have the selection make its mapper.
+        navigation = std::make_unique<TrackballNavigation>(nullptr, &env.kernel, &navigationInfo);
+        navigation->attachNavigator("Viewer_Default", window->getRenderView(), window.get());
+        pickmark = std::make_unique<Pickmark>(nullptr, &env.kernel, &pickmarkInfo);
+        pickmark->createInputMapper(window->getRenderView(), window.get(), env.model, ConfigFileLocation());
+        handler = navigation->findNavigation(window->getRenderView());
+        ASSERT_NE(handler, nullptr);
+        ASSERT_NE(handler->getInputMapper(), nullptr);
+    }
+    void TearDown() override
+    {
+        pickmark.reset();
+        navigation.reset();
+        window.reset();
+    }
+
+    // A box of the model's colour, `size` wide, centred on `centre`.
+    OSG::NodeRecPtr addModel(float size, const OSG::Vec3f& centre = OSG::Vec3f(0.f, 0.f, 0.f))
+    {
+        OSG::NodeRecPtr box = addBox(*env.model, modelColour, size, 0.f);
+        OSG::Matrix place;
+        place.setTranslate(centre);
+        dynamic_cast<OSG::Transform*>(box->getParent()->getCore())->setMatrix(place);
+        return box;
+    }
+
+    OSG::Navigator& navigator() { return *window->getNavigator(); }
+    OSG::Matrix beaconMatrix()
+    {
+        return dynamic_cast<OSG::Transform*>(view->getCamera()->getBeacon()->getCore())->getMatrix();
+    }
+    OSG::Vec3f viewDirection()
+    {
+        OSG::Vec3f direction = navigator().getAt() - navigator().getFrom();
+        direction.normalize();
+        return direction;
+    }
+    QPoint centre() const { return QPoint(view->width() / 2, view->height() / 2); }
+    // The widget pixel where the world point appears.
+    QPoint pixelOf(const OSG::Pnt3f& point)
+    {
+        OSG::Viewport* port = window->getViewport();
+        OSG::Matrix toScreen;
+        port->getCamera()->getWorldToScreen(toScreen, port->getPixelWidth(), port->getPixelHeight());
+        const OSG::Pnt3f ndc = toScreen.multFull(point);
+        const double x = port->getPixelLeft() + (ndc[0] + 1.0) * 0.5 * port->getPixelWidth();
+        const double fromBottom = port->getPixelBottom() + (ndc[1] + 1.0) * 0.5 * port->getPixelHeight();
+        return QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(view->height() - fromBottom)));
+    }
+
+    void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers modifiers)
+    {
+        QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, buttons, modifiers);
+        QApplication::sendEvent(view, &event);
+    }
+    // Press, moves in steps, release: moves carry the held button, as the window system sends them.
+    void drag(Qt::MouseButton button, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        send(QEvent::MouseButtonPress, from, button, button, modifiers);
+        const int steps = 8;
+        for (int i = 1; i <= steps; ++i)
+            send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, button, modifiers);
+        send(QEvent::MouseButtonRelease, to, button, Qt::NoButton, modifiers);
+    }
+    void wheel(int steps)
+    {
+        const QPoint at = centre();
+        QWheelEvent event(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &event);
+    }
+
+    // The rectangle of the model's pixels in a frame of the view.
+    QRect modelPixels()
+    {
+        const QImage image = FrameGrabber(*view).frame();
+        QRect area;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (isModelColour(image.pixelColor(x, y)))
+                    area |= QRect(x, y, 1, 1);
+        return area;
+    }
+    // Framed: centred on the view, filling most of its smaller side without touching the border.
+    void expectFramed(const QRect& area)
+    {
+        ASSERT_FALSE(area.isEmpty());
+        const QPoint middle = centre();
+        EXPECT_LE(std::abs(area.center().x() - middle.x()), 3) << area.x() << "," << area.width();
+        EXPECT_LE(std::abs(area.center().y() - middle.y()), 3) << area.y() << "," << area.height();
+        const double share =
+            std::max(double(area.width()) / view->width(), double(area.height()) / view->height());
+        EXPECT_GT(share, 0.5);
+        EXPECT_LT(share, 0.97);
+    }
+
+    VyrTest::LogCapture log;
+    Environment env;
+    PluginInstanceInfo navigationInfo{"Navigation_Default"};
+    PluginInstanceInfo pickmarkInfo{"Pickmark_Default"};
+    std::unique_ptr<OSGViewerWindow> window;
+    OSGRenderView* view = nullptr;
+    std::unique_ptr<TrackballNavigation> navigation;
+    std::unique_ptr<Pickmark> pickmark;
+    ViewerNavigation* handler = nullptr;
+};
+
+// The scene far from the origin, a large gizmo in the tool branch that must not count, both camera
+// kinds and several direction pairs: every reset centres the scene and fills most of the view.
+TEST_F(Navigation, ResetFramesTheSceneContentForBothCameraKinds)
+{
+    const OSG::Vec3f where(200.f, -50.f, 30.f);
+    addModel(100.f, where);
+    OSG::NodeRecPtr gizmo = OSG::Node::create();
+    gizmo->setCore(OSG::makeBoxGeo(5000.f, 5000.f, 5000.f, 1, 1, 1));
+    env.model->getToolsNode()->addChild(gizmo);
+    gizmo->setTravMask(0);
+
+    struct Pair
+    {
+        OSG::Vec3f direction, up;
+    };
+    const Pair pairs[] = {{{0, 0, -1}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, 1}}, {{-1, -1, -1}, {0, 1, 0}}};
+    for (const char* kind : {"perspective", "orthographic"}) {
+        view->setCameraType(kind);
+        for (const Pair& pair : pairs) {
+            SCOPED_TRACE(testing::Message() << kind << " along " << pair.direction);
+            navigation->resetView(window.get(), pair.direction, pair.up);
+            OSG::Vec3f expected = pair.direction;
+            expected.normalize();
+            EXPECT_LT((viewDirection() - expected).length(), 1e-4f);
+            EXPECT_LT((navigator().getAt() - OSG::Pnt3f(where)).length(), 1e-3f);
+            EXPECT_TRUE(isFinite(beaconMatrix()));
+            expectFramed(modelPixels());
+            // Nothing of the scene lies outside the clipping planes.
+            const float distance = (navigator().getFrom() - navigator().getAt()).length();
+            EXPECT_LT(view->getCamera()->getNear(), distance - 86.7f);
+            EXPECT_GT(view->getCamera()->getFar(), distance + 86.7f);
+        }
+    }
+}
+
+TEST_F(Navigation, ResetFitsTheViewsNewSizeUntilTheViewIsMoved)
+{
+    addModel(100.f);
+    navigation->resetView(window.get(), OSG::Vec3f(0, 0, -1), OSG::Vec3f(0, 1, 0));
+    window->resize(200, 420);
+    QTest::qWait(50);
+    expectFramed(modelPixels());
+
+    drag(Qt::LeftButton, centre(), centre() + QPoint(10, 0));
+    const OSG::Pnt3f moved = navigator().getFrom();
+    window->resize(300, 300);
+    QTest::qWait(50);
+    EXPECT_LT((navigator().getFrom() - moved).length(), 1e-4f);
+}
+
+// Scenes without bounds to frame leave the camera as it was and say so once.
+TEST_F(Navigation, UnusableBoundsKeepTheCameraAndLogOnce)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        float x;
+    } cases[] = {{"empty", 0.f}, {"NaN", nan}, {"infinite", inf}, {"1e30-sized", 1e30f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OSG::NodeRecPtr scene = env.model->getSceneNode();
+        while (scene->getNChildren() > 0)
+            scene->subChild(0u);
+        if (std::string(c.name) != "empty") {
+            OSG::GeoPnt3fPropertyRecPtr points = OSG::GeoPnt3fProperty::create();
+            points->push_back(OSG::Pnt3f(c.x, 0.f, 0.f));
+            points->push_back(OSG::Pnt3f(-c.x, 1.f, 0.f));
+            points->push_back(OSG::Pnt3f(0.f, 0.f, c.x));
+            OSG::GeometryRecPtr geometry = OSG::Geometry::create();
+            geometry->setPositions(points);
+            OSG::NodeRecPtr node = OSG::Node::create();
+            node->setCore(geometry);
+            scene->addChild(node);
+        }
+        const OSG::Matrix before = beaconMatrix();
+        const float nearBefore = view->getCamera()->getNear(), farBefore = view->getCamera()->getFar();
+        const std::size_t warnings = log.count("Navigation: the scene has no bounds that can be framed");
+        navigation->resetView(window.get(), OSG::Vec3f(0, 0, -1), OSG::Vec3f(0, 1, 0));
+        EXPECT_EQ(log.count("Navigation: the scene has no bounds that can be framed"), warnings + 1);
+        EXPECT_TRUE(beaconMatrix().equals(before, 0.f));
+        EXPECT_EQ(view->getCamera()->getNear(), nearBefore);
+        EXPECT_EQ(view->getCamera()->getFar(), farBefore);
+        // Moving without bounds keeps a valid camera too.
+        drag(Qt::LeftButton, centre(), centre() + QPoint(30, 10));
+        wheel(2);
+        EXPECT_TRUE(isFinite(beaconMatrix()));
+        view->updateGL();
+    }
+}
+
+// A drag from the centre to the trackball's edge turns the view a quarter about the scene's centre;
+// the camera's beacon moves at once, before any frame, so a viewer that skips idle frames sees it.
+TEST_F(Navigation, LeftDragTurnsTheViewAboutTheScenesCentre)
+{
+    addModel(100.f);
+    navigation->resetView(window.get(), OSG::Vec3f(0, 0, -1), OSG::Vec3f(0, 1, 0));
+    const float distance = (navigator().getFrom() - navigator().getAt()).length();
+    const QRect before = modelPixels();
+
+    const int quarter = static_cast<int>(std::lround(OSG::Navigator::TrackballRadius / std::sqrt(2.f)
+                                                     * std::min(view->width(), view->height()) / 2.f));
+    drag(Qt::LeftButton, centre(), centre() + QPoint(quarter, 0));
+    // The scene turned right under the pointer: the camera looks at it from its left (-x) side.
+    EXPECT_LT((viewDirection() - OSG::Vec3f(1, 0, 0)).length(), 0.03f);
+    EXPECT_LT((navigator().getAt() - OSG::Pnt3f(0, 0, 0)).length(), 1e-3f);
+    EXPECT_NEAR((navigator().getFrom() - navigator().getAt()).length(), distance, distance * 1e-4f);
+    EXPECT_TRUE(beaconMatrix().equals(navigator().getMatrix(), 1e-5f));
+    // A cube seen from a side looks as it did from the front.
+    const QRect after = modelPixels();
+    EXPECT_LE(std::abs(after.center().x() - before.center().x()), 3);
+    EXPECT_LE(std::abs(after.width() - before.width()), 6);
+
+    // Dragging back turns back.
+    drag(Qt::LeftButton, centre() + QPoint(quarter, 0), centre());
+    EXPECT_LT((viewDirection() - OSG::Vec3f(0, 0, -1)).length(), 0.03f);
+}
+
+TEST_F(Navigation, WheelAndRightDragZoomMiddleAndShiftDragPan)
+{
+    addModel(100.f);
+    navigation->resetView(window.get(), OSG::Vec3f(0, 0, -1), OSG::Vec3f(0, 1, 0));
+    const auto distance = [this] { return (navigator().getFrom() - navigator().getAt()).length(); };
+    const float start = distance();
+    wheel(1);
+    EXPECT_NEAR(distance(), start / ViewerNavigation::WheelStep, start * 1e-4f);
+    wheel(-1);
+    EXPECT_NEAR(distance(), start, start * 1e-4f);
+    drag(Qt::RightButton, centre(), centre() - QPoint(0, 50));
+    EXPECT_LT(distance(), start * 0.7f);
+    const QRect closer = modelPixels();
+    EXPECT_GT(closer.width(), 0);
+
+    // Panning moves what lies at the depth of the trackball's centre with the pointer, with either
+    // binding.
+    navigation->resetView(window.get(), OSG::Vec3f(0, 0, -1), OSG::Vec3f(0, 1, 0));
+    for (auto [button, modifiers] : {std::pair(Qt::MiddleButton, Qt::KeyboardModifiers(Qt::NoModifier)),
+                                     std::pair(Qt::LeftButton, Qt::KeyboardModifiers(Qt::ShiftModifier))}) {
+        const OSG::Pnt3f at = navigator().getAt();
+        const QPoint before = pixelOf(at);
+        drag(button, centre(), centre() + QPoint(-40, 25), modifiers);
+        const QPoint after = pixelOf(at);
+        EXPECT_NEAR(after.x() - before.x(), -40, 1.5);
+        EXPECT_NEAR(after.y() - before.y(), 25, 1.5);
+        EXPECT_LT((viewDirection() - OSG::Vec3f(0, 0, -1)).length(), 1e-4f) << "panning does not turn";
+    }
+
+    // An orthographic camera zooms by its view size and keeps its distance.
+    view->setCameraType("orthographic");
+    navigation->resetView(window.get(), OSG::Vec3f(0, 0, -1), OSG::Vec3f(0, 1, 0));
+    auto* ortho = dynamic_cast<OSG::OrthographicCamera*>(view->getCamera().get());
+    ASSERT_NE(ortho, nullptr);
+    const float size = ortho->getVerticalSize(), orthoDistance = distance();
+    wheel(1);
+    EXPECT_NEAR(ortho->getVerticalSize(), size / ViewerNavigation::WheelStep, size * 1e-4f);
+    EXPECT_NEAR(distance(), orthoDistance, orthoDistance * 1e-4f);
+}
+
+// Selection binds clicks: a click without a drag selects, a drag turns the view and selects nothing.
+TEST_F(Navigation, AClickWithoutADragStillSelects)
+{
+    OSG::NodeRecPtr box = addModel(100.f);
+    navigation->resetView(window.get(), OSG::Vec3f(0, 0, -1), OSG::Vec3f(0, 1, 0));
+    const OSG::Matrix framed = beaconMatrix();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre());
+    const SetOfNodes selected = env.model->getSelectedNodes();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(*selected.begin(), box);
+    EXPECT_TRUE(beaconMatrix().equals(framed, 1e-5f)) << "a click does not turn the view";
+
+    // Shift+click still adds, though Shift+drag pans.
+    const int steps = env.model->getUndoStack()->count();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_TRUE(env.model->getSelectedNodes().empty());
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, centre());
+    EXPECT_EQ(env.model->getSelectedNodes().size(), 1u);
+    EXPECT_EQ(env.model->getUndoStack()->count(), steps + 2);
+
+    drag(Qt::LeftButton, QPoint(4, 4), QPoint(60, 40));
+    EXPECT_EQ(env.model->getSelectedNodes().size(), 1u);
+    EXPECT_EQ(env.model->getUndoStack()->count(), steps + 2);
+    EXPECT_FALSE(beaconMatrix().equals(framed, 1e-3f));
+}
+
+// The bindings are the mapper's like every other mapping: bound anew, the right button turns the view.
+TEST_F(Navigation, ARemappedBindingDrivesTheRotation)
+{
+    addModel(100.f);
+    navigation->resetView(window.get(), OSG::Vec3f(0, 0, -1), OSG::Vec3f(0, 1, 0));
+    for (HI::InputMapper::ActionEntry& action : handler->getInputMapper()->getMapping().actions) {
+        if (action.name == "rotate")
+            action.primary.m_mouseButtons = Qt::RightButton;
+        if (action.name == "zoom")
+            action.primary = HI::InputEvent();
+    }
+    const float distance = (navigator().getFrom() - navigator().getAt()).length();
+    drag(Qt::LeftButton, centre(), centre() + QPoint(60, 0));
+    EXPECT_LT((viewDirection() - OSG::Vec3f(0, 0, -1)).length(), 1e-4f) << "the left button is free";
+    drag(Qt::RightButton, centre(), centre() + QPoint(60, 0));
+    EXPECT_GT(viewDirection()[0], 0.3f);
+    EXPECT_NEAR((navigator().getFrom() - navigator().getAt()).length(), distance, distance * 1e-4f);
+}
+
+// The six standard views of the orientation gizmo each look along their axis.
+TEST_F(Navigation, EachStandardViewLooksAlongItsAxis)
+{
+    addModel(100.f);
+    for (int code = CoordinateSystemOverlay::FrontView; code <= CoordinateSystemOverlay::TopView; ++code) {
+        int direction = 0, up = 0;
+        CoordinateSystemOverlay::viewAxes(code, window->getUpAxis(), window->getForwardAxis(), direction, up);
+        SCOPED_TRACE(CoordinateSystemOverlay::viewLabel(code));
+        window->resetView(CoordinateSystemOverlay::axisVector(direction), CoordinateSystemOverlay::axisVector(up));
+        // The viewer hands its resets to the plug-in it finds in its kernel; this one is not
+        // there, so the test hands the stored pair over as the viewer would.
+        navigation->resetView(window.get(), CoordinateSystemOverlay::axisVector(direction),
+                              CoordinateSystemOverlay::axisVector(up));
+        EXPECT_LT((viewDirection() - CoordinateSystemOverlay::axisVector(direction)).length(), 1e-4f);
+        expectFramed(modelPixels());
+    }
+}
+
+// A screenshot is taken with the camera the view shows.
+TEST_F(Navigation, AScreenshotShowsTheMovedView)
+{
+    addModel(100.f);
+    navigation->resetView(window.get(), OSG::Vec3f(0, 0, -1), OSG::Vec3f(0, 1, 0));
+    drag(Qt::LeftButton, centre(), centre() + QPoint(25, -30));
+    wheel(1);
+    const QImage frame = FrameGrabber(*view).frame();
+    OSG::ImageRecPtr shot;
+    ASSERT_TRUE(view->takeScreenshot(view->getWindow(), view->getRenderAction(), view->width(), view->height(), shot));
+    ASSERT_TRUE(shot);
+    int differing = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const OSG::UInt8* pixel = shot->getData() + 3 * ((frame.height() - 1 - y) * frame.width() + x);
+            const QColor c = frame.pixelColor(x, y);
+            if (isModelColour(c) != isModelColour(QColor(pixel[0], pixel[1], pixel[2])))
+                ++differing;
+        }
+    EXPECT_LT(differing, frame.width() * frame.height() / 200);
+}
+
+TEST_F(Navigation, DetachRemovesTheMapperAndKeepsTheCamera)
+{
+    addModel(100.f);
+    navigation->resetView(window.get(), OSG::Vec3f(0, 0, -1), OSG::Vec3f(0, 1, 0));
+    const OSG::Matrix framed = beaconMatrix();
+    const std::size_t mappers = env.kernel.getInputMapperRegistry()->getInputMappers().size();
+    navigation->detachNavigator(window->getRenderView());
+    EXPECT_EQ(navigation->findNavigation(window->getRenderView()), nullptr);
+    EXPECT_EQ(env.kernel.getInputMapperRegistry()->getInputMappers().size(), mappers - 1);
+    EXPECT_TRUE(beaconMatrix().equals(framed, 0.f));
+    drag(Qt::LeftButton, centre(), centre() + QPoint(60, 0));
+    navigation->resetView(window.get(), OSG::Vec3f(1, 0, 0), OSG::Vec3f(0, 1, 0));
+    EXPECT_TRUE(beaconMatrix().equals(framed, 0.f)) << "a viewer without navigation keeps its view";
+}
+
+} // namespace
