@@ -4,6 +4,7 @@
 // File > Exit.
 
 #include "ChildProcess.h"
+#include "NavigationScript.h"
 #include "ProgramTree.h"
 #include "TempDir.h"
 
@@ -105,6 +106,33 @@ TEST_F(BlankframeProgram, StartsOnAFileShowsItInTheViewerAndLeavesTheFileOutOfTh
     // The switch is written back; the file to load is not, or every later start would load it again.
     EXPECT_EQ(VyrTest::readFile((dir.path() / "data" / "Quendel Qel" / "Blankframe" / "config.ini").string()),
               "fullscreen=\n");
+}
+
+// The navigation in the minimal program, with the rotation bound anew to the right button in the
+// user's bindings: the loaded cube is framed, turned by that binding, zoomed and reset; a click selects.
+TEST_F(BlankframeProgram, TheNavigationFollowsRemappedBindings)
+{
+    const fs::path ply = dir.path() / "cube.ply";
+    dir.write("cube.ply", VyrTest::colouredCubePly());
+    // A left drag first: with the rotation moved away, the left button alone leaves the view.
+    dir.write("script.txt", "drag left 0 0 0.5 0.3\n" + VyrTest::navigationScript("right"));
+    dir.write("data/Quendel Qel/Blankframe/user/CoordinateSystemOverlay/binding.xml", VyrTest::gizmoViewKeys());
+    dir.write("data/Quendel Qel/Blankframe/user/Navigation/binding.xml", VyrTest::rotateOnTheRightButton());
+    const std::string program = programTree(
+        {SCENESCOPE_PLUGIN, CLOUDSIP_PLUGIN, PICKMARK_PLUGIN, NAVIGATION_PLUGIN, TEST_WINDOW_CONTRIBUTIONS});
+    // The shipped bindings beside the program, as installed.
+    fs::copy(VYR_CONFIG_DIR, dir.path() / "tree" / "config", fs::copy_options::recursive);
+    fs::create_directories(dir.path() / "temp");
+    fs::create_directories(dir.path() / "probe");
+    ChildProcess process(program, {"--loadFile", ply.string()},
+                         {{"XDG_DATA_HOME", (dir.path() / "data").string()},
+                          {"TEMP", (dir.path() / "temp").string()},
+                          {"VYR_TEST_WINDOW_PROBE", (dir.path() / "probe").string()},
+                          {"VYR_TEST_WINDOW_SCRIPT", (dir.path() / "script.txt").string()}},
+                         dir.str());
+    ASSERT_EQ(process.wait(60000), 0) << process.standardError();
+    EXPECT_EQ(process.standardError().find("Probe: cannot play"), std::string::npos) << process.standardError();
+    VyrTest::expectNavigated(dir.path() / "probe");
 }
 
 } // namespace

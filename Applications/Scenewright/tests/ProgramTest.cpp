@@ -4,6 +4,7 @@
 // window, takes a screenshot of it and quits through File > Exit.
 
 #include "ChildProcess.h"
+#include "NavigationScript.h"
 #include "ProgramTree.h"
 #include "TempDir.h"
 #include "X11Window.h"
@@ -234,6 +235,28 @@ TEST_F(Program, TheViewerShowsALoadedPointCloudFileAndMeshFile)
             EXPECT_GT(centre.red(), centre.green() + 100) << centre.name().toStdString();
         }
     }
+}
+
+// With the navigation and selection plug-ins, a cube at the origin is framed after loading and follows
+// the mouse, the resets and the gizmo's views; a click still selects.
+TEST_F(Program, TheNavigationFramesTheLoadedModelAndFollowsTheMouse)
+{
+    const fs::path ply = dir.path() / "cube.ply";
+    dir.write("cube.ply", VyrTest::colouredCubePly());
+    dir.write("script.txt", VyrTest::navigationScript("left"));
+    dir.write("data/Quendel Qel/Scenewright/user/CoordinateSystemOverlay/binding.xml", VyrTest::gizmoViewKeys());
+    const std::string program = programTree(
+        {SCENESCOPE_PLUGIN, CLOUDSIP_PLUGIN, PICKMARK_PLUGIN, NAVIGATION_PLUGIN, TEST_WINDOW_CONTRIBUTIONS});
+    // The shipped bindings beside the program, as installed.
+    fs::copy(VYR_CONFIG_DIR, dir.path() / "tree" / "config", fs::copy_options::recursive);
+    const fs::path probe = dir.path() / "probe";
+    fs::create_directories(probe);
+    auto process = run({"--loadFile", ply.string()}, program,
+                       {{"VYR_TEST_WINDOW_PROBE", probe.string()},
+                        {"VYR_TEST_WINDOW_SCRIPT", (dir.path() / "script.txt").string()}});
+    ASSERT_EQ(process->wait(60000), 0) << process->standardError();
+    EXPECT_EQ(process->standardError().find("Probe: cannot play"), std::string::npos) << process->standardError();
+    VyrTest::expectNavigated(probe);
 }
 
 TEST_F(Program, StartsFromTheBuildTreeAndShutsDownInOrder)

@@ -24,14 +24,14 @@ constexpr int MaxDecoratorDepth = 16;
 constexpr Real32 MinViewSize = 1e-12f;
 constexpr Real32 MaxViewSize = 1e15f;
 
-bool isFinite(const Vec3f& v)
+bool allFinite(const Vec3f& v)
 {
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
-bool isFinite(const Pnt3f& p)
+bool allFinite(const Pnt3f& p)
 {
-    return isFinite(p.subZero());
+    return allFinite(p.subZero());
 }
 
 // The smallest radius a box counts with: a point or a flat box still gets a view around it.
@@ -85,7 +85,7 @@ void Navigator::setCameraTransformation(Node* beacon)
 bool Navigator::set(const Pnt3f& from, const Pnt3f& at, const Vec3f& up)
 {
     Matrix check;
-    if(!isFinite(from) || !isFinite(at) || !isFinite(up) || !MatrixLookAt(check, from, at, up))
+    if(!allFinite(from) || !allFinite(at) || !allFinite(up) || !MatrixLookAt(check, from, at, up))
     {
         SWARNING << "Navigator::set: no camera pose from " << from << " to " << at << " with up " << up << "."
                  << endLog;
@@ -220,7 +220,7 @@ bool Navigator::fit(const BoxVolume& worldBox, const Vec3f& direction, const Vec
 {
     const Vec3f back = -direction;
     Matrix      check;
-    if(!isFinite(direction) || !isFinite(up) || !MatrixLookAt(check, Pnt3f(back), Pnt3f(0.f, 0.f, 0.f), up))
+    if(!allFinite(direction) || !allFinite(up) || !MatrixLookAt(check, Pnt3f(back), Pnt3f(0.f, 0.f, 0.f), up))
     {
         SWARNING << "Navigator::fit: no view along " << direction << " with up " << up
                  << "; the camera stays where it is." << endLog;
@@ -306,8 +306,8 @@ bool Navigator::rotate(Real32 fromX, Real32 fromY, Real32 toX, Real32 toY)
     const Vec3f  p0 = onTrackball((fromX - cx) / half, (cy - fromY) / half);
     const Vec3f  p1 = onTrackball((toX - cx) / half, (cy - toY) / half);
     const Vec3f  axis = p0.cross(p1);
-    if(!isFinite(axis) || axis.length() < Eps)
-        return isFinite(axis);
+    if(!allFinite(axis) || axis.length() < Eps)
+        return allFinite(axis);
     const Real32 angle = 2.f * std::atan2(axis.length(), p0.dot(p1));
 
     // The scene turns about `axis` (view coordinates); the eye turns the other way about at.
@@ -374,7 +374,7 @@ bool Navigator::updateClippingPlanes()
         Vec3f back = _from - _at;
         back.normalize();
         const Pnt3f from = _from + back * (2.2f * radius);
-        if(isFinite(from))
+        if(allFinite(from))
         {
             _from = from;
             updateCameraTransformation();
