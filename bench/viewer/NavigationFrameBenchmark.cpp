@@ -93,8 +93,7 @@ int main(int argc, char** argv)
             dragToFrame.push_back(Bench::msSince(start));
             frameAlone.push_back(timedFrame(view));
         }
-        sendMouse(view, QEvent::MouseButtonRelease, centre + QPoint(3 * frames, frames), Qt::LeftButton,
-                  Qt::NoButton);
+        sendMouse(view, QEvent::MouseButtonRelease, centre + QPoint(3 * frames, frames), Qt::LeftButton, Qt::NoButton);
         std::printf("drag move to end of next frame %8.2f ms   (the move alone %.3f ms, a frame alone %.2f ms)\n",
                     Bench::median(dragToFrame), Bench::median(eventAlone), Bench::median(frameAlone));
         navigation.detachNavigator(view);

@@ -61,8 +61,8 @@ inline CubeFace cubeFaceOf(const QColor& c)
     if (high < 60 || high - low < 60)
         return CubeFace::None;
     const bool r = c.red() > high / 2, g = c.green() > high / 2, b = c.blue() > high / 2;
-    for (CubeFace face : {CubeFace::PlusX, CubeFace::MinusX, CubeFace::PlusY, CubeFace::MinusY, CubeFace::PlusZ,
-                          CubeFace::MinusZ}) {
+    for (CubeFace face :
+         {CubeFace::PlusX, CubeFace::MinusX, CubeFace::PlusY, CubeFace::MinusY, CubeFace::PlusZ, CubeFace::MinusZ}) {
         const QColor k = cubeFaceColour(face);
         if (r == (k.red() > 100) && g == (k.green() > 100) && b == (k.blue() > 100))
             return face;
@@ -79,8 +79,8 @@ inline std::string colouredCubePly()
         int axis;
         int sign;
     };
-    const Side sides[] = {{CubeFace::PlusX, 0, 1},  {CubeFace::MinusX, 0, -1}, {CubeFace::PlusY, 1, 1},
-                          {CubeFace::MinusY, 1, -1}, {CubeFace::PlusZ, 2, 1},  {CubeFace::MinusZ, 2, -1}};
+    const Side sides[] = {{CubeFace::PlusX, 0, 1},   {CubeFace::MinusX, 0, -1}, {CubeFace::PlusY, 1, 1},
+                          {CubeFace::MinusY, 1, -1}, {CubeFace::PlusZ, 2, 1},   {CubeFace::MinusZ, 2, -1}};
     std::ostringstream vertices, faces;
     int index = 0;
     for (const Side& side : sides) {
@@ -109,16 +109,18 @@ inline std::string colouredCubePly()
 inline std::string navigationScript(const std::string& rotate)
 {
     return "shot framed\n"
-           "drag " + rotate + " 0 0 0.5657 0\n"
-           "shot turned\n"
-           "wheel 2\n"
-           "shot zoomed\n"
-           "action View entire Scene\n"
-           "shot refitted\n"
-           "key F1\nshot view_front\nkey F2\nshot view_back\nkey F3\nshot view_left\n"
-           "key F4\nshot view_right\nkey F5\nshot view_bottom\nkey F6\nshot view_top\n"
-           "click 0 0\n"
-           "shot selected\n";
+           "drag "
+           + rotate
+           + " 0 0 0.5657 0\n"
+             "shot turned\n"
+             "wheel 2\n"
+             "shot zoomed\n"
+             "action View entire Scene\n"
+             "shot refitted\n"
+             "key F1\nshot view_front\nkey F2\nshot view_back\nkey F3\nshot view_left\n"
+             "key F4\nshot view_right\nkey F5\nshot view_bottom\nkey F6\nshot view_top\n"
+             "click 0 0\n"
+             "shot selected\n";
 }
 
 // A mapping file of the given entries (handler, action, type, modifiers, key, buttons), each with an
@@ -139,10 +141,10 @@ inline std::string mappingFile(std::initializer_list<MappingEntry> entries)
         << entries.size() << "</count>\n<item_version>0</item_version>\n";
     bool first = true;
     for (const MappingEntry& e : entries) {
-        out << (first ? "<item class_id=\"2\" tracking_level=\"0\" version=\"0\">" : "<item>")
-            << "<m_actionHandler>" << e.handler << "</m_actionHandler><m_actionName>" << e.action
-            << "</m_actionName>" << (first ? "<m_input1 class_id=\"3\" tracking_level=\"0\" version=\"1\">" : "<m_input1>")
-            << "<m_type>" << e.type << "</m_type><m_modifier>" << e.modifiers << "</m_modifier><m_key>" << e.key
+        out << (first ? "<item class_id=\"2\" tracking_level=\"0\" version=\"0\">" : "<item>") << "<m_actionHandler>"
+            << e.handler << "</m_actionHandler><m_actionName>" << e.action << "</m_actionName>"
+            << (first ? "<m_input1 class_id=\"3\" tracking_level=\"0\" version=\"1\">" : "<m_input1>") << "<m_type>"
+            << e.type << "</m_type><m_modifier>" << e.modifiers << "</m_modifier><m_key>" << e.key
             << "</m_key><m_mouseButtons>" << e.buttons
             << "</m_mouseButtons></m_input1><m_input2><m_type>0</m_type><m_modifier>0</m_modifier><m_key>0</m_key>"
                "<m_mouseButtons>0</m_mouseButtons></m_input2></item>\n";
@@ -156,24 +158,31 @@ inline std::string mappingFile(std::initializer_list<MappingEntry> entries)
 inline std::string gizmoViewKeys()
 {
     const char* h = "CoordinateSystemOverlay";
-    return mappingFile({{h, "coordinate system click", 7, 0, 0, 1}, {h, "coordinate system hover", 2, 0, 0, 0},
-                        {h, "front view", 6, 0, 0x01000030, 0},     {h, "back view", 6, 0, 0x01000031, 0},
-                        {h, "left view", 6, 0, 0x01000032, 0},      {h, "right view", 6, 0, 0x01000033, 0},
-                        {h, "bottom view", 6, 0, 0x01000034, 0},    {h, "top view", 6, 0, 0x01000035, 0}});
+    return mappingFile({{h, "coordinate system click", 7, 0, 0, 1},
+                        {h, "coordinate system hover", 2, 0, 0, 0},
+                        {h, "front view", 6, 0, 0x01000030, 0},
+                        {h, "back view", 6, 0, 0x01000031, 0},
+                        {h, "left view", 6, 0, 0x01000032, 0},
+                        {h, "right view", 6, 0, 0x01000033, 0},
+                        {h, "bottom view", 6, 0, 0x01000034, 0},
+                        {h, "top view", 6, 0, 0x01000035, 0}});
 }
 
 // The navigation bindings with the rotation moved to the right button and the zoom drag unbound.
 inline std::string rotateOnTheRightButton()
 {
     const char* h = "Navigation";
-    return mappingFile({{h, "rotate", 3, 0, 0, 2}, {h, "pan", 3, 0, 0, 4}, {h, "zoom", 0, 0, 0, 0},
-                        {h, "zoom in", 4, 0, 0, 0}, {h, "zoom out", 5, 0, 0, 0}});
+    return mappingFile({{h, "rotate", 3, 0, 0, 2},
+                        {h, "pan", 3, 0, 0, 4},
+                        {h, "zoom", 0, 0, 0, 0},
+                        {h, "zoom in", 4, 0, 0, 0},
+                        {h, "zoom out", 5, 0, 0, 0}});
 }
 
 struct FaceArea
 {
-    QRect area;   // where the face's colour is, beside the gizmo's corner
-    QSize view;   // the shot's size
+    QRect area; // where the face's colour is, beside the gizmo's corner
+    QSize view; // the shot's size
     CubeFace centre = CubeFace::None;
 };
 
@@ -227,8 +236,8 @@ inline void expectNavigated(const std::filesystem::path& probe)
 
     // Each standard view looks along its axis (up +y, forward -z) and sees the face opposite.
     const std::pair<const char*, CubeFace> views[] = {
-        {"view_front", CubeFace::PlusZ},  {"view_back", CubeFace::MinusZ},  {"view_left", CubeFace::MinusX},
-        {"view_right", CubeFace::PlusX},  {"view_bottom", CubeFace::MinusY}, {"view_top", CubeFace::PlusY}};
+        {"view_front", CubeFace::PlusZ}, {"view_back", CubeFace::MinusZ},   {"view_left", CubeFace::MinusX},
+        {"view_right", CubeFace::PlusX}, {"view_bottom", CubeFace::MinusY}, {"view_top", CubeFace::PlusY}};
     for (const auto& [name, face] : views)
         expectFramed(faceArea(probe / (std::string(name) + ".png"), face), face, name);
 

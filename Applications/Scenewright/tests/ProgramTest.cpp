@@ -251,9 +251,9 @@ TEST_F(Program, TheNavigationFramesTheLoadedModelAndFollowsTheMouse)
     fs::copy(VYR_CONFIG_DIR, dir.path() / "tree" / "config", fs::copy_options::recursive);
     const fs::path probe = dir.path() / "probe";
     fs::create_directories(probe);
-    auto process = run({"--loadFile", ply.string()}, program,
-                       {{"VYR_TEST_WINDOW_PROBE", probe.string()},
-                        {"VYR_TEST_WINDOW_SCRIPT", (dir.path() / "script.txt").string()}});
+    auto process = run(
+        {"--loadFile", ply.string()}, program,
+        {{"VYR_TEST_WINDOW_PROBE", probe.string()}, {"VYR_TEST_WINDOW_SCRIPT", (dir.path() / "script.txt").string()}});
     ASSERT_EQ(process->wait(60000), 0) << process->standardError();
     EXPECT_EQ(process->standardError().find("Probe: cannot play"), std::string::npos) << process->standardError();
     VyrTest::expectNavigated(probe);

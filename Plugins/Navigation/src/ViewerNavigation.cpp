@@ -68,8 +68,7 @@ bool ViewerNavigation::reset(const OSG::Vec3f& direction, const OSG::Vec3f& up)
     m_framed = false;
     OSG::BoxVolume box;
     if (!sceneBox(box) || !OSG::Navigator::isUsableBox(box)) {
-        VLOG_WARN << "Navigation: the scene has no bounds that can be framed (" << box
-                  << "); the view stays as it is.";
+        VLOG_WARN << "Navigation: the scene has no bounds that can be framed (" << box << "); the view stays as it is.";
         return false;
     }
     if (!navigator->fit(box, direction, up, FrameMargin))

@@ -112,14 +112,15 @@ protected:
         QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, buttons, modifiers);
         QApplication::sendEvent(view, &event);
     }
-    // Press, moves in steps, release: moves carry the held button, as the window system sends them.
+    // Press, moves in steps, release. Press and release come as the window system's do (they set the
+    // application's modifiers); the moves carry the held button, which QTest's moves leave out.
     void drag(Qt::MouseButton button, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        send(QEvent::MouseButtonPress, from, button, button, modifiers);
+        QTest::mousePress(view, button, modifiers, from);
         const int steps = 8;
         for (int i = 1; i <= steps; ++i)
             send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, button, modifiers);
-        send(QEvent::MouseButtonRelease, to, button, Qt::NoButton, modifiers);
+        QTest::mouseRelease(view, button, modifiers, to);
     }
     void wheel(int steps)
     {
@@ -147,8 +148,7 @@ protected:
         const QPoint middle = centre();
         EXPECT_LE(std::abs(area.center().x() - middle.x()), 3) << area.x() << "," << area.width();
         EXPECT_LE(std::abs(area.center().y() - middle.y()), 3) << area.y() << "," << area.height();
-        const double share =
-            std::max(double(area.width()) / view->width(), double(area.height()) / view->height());
+        const double share = std::max(double(area.width()) / view->width(), double(area.height()) / view->height());
         EXPECT_GT(share, 0.5);
         EXPECT_LT(share, 0.97);
     }
@@ -226,8 +226,7 @@ TEST_F(Navigation, UnusableBoundsKeepTheCameraAndLogOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OSG::NodeRecPtr scene = env.model->getSceneNode();
-        while (scene->getNChildren() > 0)
-            scene->subChild(0u);
+        OSG::NodeRecPtr added;
         if (std::string(c.name) != "empty") {
             OSG::GeoPnt3fPropertyRecPtr points = OSG::GeoPnt3fProperty::create();
             points->push_back(OSG::Pnt3f(c.x, 0.f, 0.f));
@@ -235,9 +234,9 @@ TEST_F(Navigation, UnusableBoundsKeepTheCameraAndLogOnce)
             points->push_back(OSG::Pnt3f(0.f, 0.f, c.x));
             OSG::GeometryRecPtr geometry = OSG::Geometry::create();
             geometry->setPositions(points);
-            OSG::NodeRecPtr node = OSG::Node::create();
-            node->setCore(geometry);
-            scene->addChild(node);
+            added = OSG::Node::create();
+            added->setCore(geometry);
+            scene->addChild(added);
         }
         const OSG::Matrix before = beaconMatrix();
         const float nearBefore = view->getCamera()->getNear(), farBefore = view->getCamera()->getFar();
@@ -252,6 +251,8 @@ TEST_F(Navigation, UnusableBoundsKeepTheCameraAndLogOnce)
         wheel(2);
         EXPECT_TRUE(isFinite(beaconMatrix()));
         view->updateGL();
+        if (added)
+            scene->subChild(added);
     }
 }
 
@@ -264,8 +265,8 @@ TEST_F(Navigation, LeftDragTurnsTheViewAboutTheScenesCentre)
     const float distance = (navigator().getFrom() - navigator().getAt()).length();
     const QRect before = modelPixels();
 
-    const int quarter = static_cast<int>(std::lround(OSG::Navigator::TrackballRadius / std::sqrt(2.f)
-                                                     * std::min(view->width(), view->height()) / 2.f));
+    const int quarter = static_cast<int>(
+        std::lround(OSG::Navigator::TrackballRadius / std::sqrt(2.f) * std::min(view->width(), view->height()) / 2.f));
     drag(Qt::LeftButton, centre(), centre() + QPoint(quarter, 0));
     // The scene turned right under the pointer: the camera looks at it from its left (-x) side.
     EXPECT_LT((viewDirection() - OSG::Vec3f(1, 0, 0)).length(), 0.03f);

@@ -24,16 +24,15 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
-#include <QKeySequence>
-#include <QMouseEvent>
-#include <QWheelEvent>
 #include <QDockWidget>
 #include <QFile>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -41,10 +40,11 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <QWindow>
 
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -94,18 +94,29 @@ void reportMenu(QTextStream& out, const QString& path, QMenu* menu)
         out << "menu=" << path << "/\n";
 }
 
+QWidget* shownRenderView(QMainWindow* window)
+{
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (child->inherits("OSGRenderView") && child->isVisible())
+            return child;
+    return nullptr;
+}
+
+// The view as the screen shows it.
+bool saveView(QMainWindow* window, QWidget* view, const QString& file)
+{
+    const QPoint origin = view->mapTo(window, QPoint(0, 0));
+    return window->screen()
+        ->grabWindow(window->winId(), origin.x(), origin.y(), view->width(), view->height())
+        .save(file);
+}
+
 void writeReport(QMainWindow* window, const QString& folder)
 {
     window->screen()->grabWindow(window->winId()).save(folder + "/window.png");
     // The viewer's OpenGL view alone, when there is one.
-    for (QWidget* child : window->findChildren<QWidget*>())
-        if (child->inherits("OSGRenderView") && child->isVisible()) {
-            const QPoint origin = child->mapTo(window, QPoint(0, 0));
-            window->screen()
-                ->grabWindow(window->winId(), origin.x(), origin.y(), child->width(), child->height())
-                .save(folder + "/view.png");
-            break;
-        }
+    if (QWidget* view = shownRenderView(window))
+        saveView(window, view, folder + "/view.png");
 
     QFile file(folder + "/report.txt");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -125,14 +136,6 @@ void writeReport(QMainWindow* window, const QString& folder)
     if (QStatusBar* bar = window->statusBar())
         for (QLabel* label : bar->findChildren<QLabel*>())
             out << "status=" << label->text() << "\n";
-}
-
-QWidget* shownRenderView(QMainWindow* window)
-{
-    for (QWidget* child : window->findChildren<QWidget*>())
-        if (child->inherits("OSGRenderView") && child->isVisible())
-            return child;
-    return nullptr;
 }
 
 // --- the script -------------------------------------------------------------------------------
@@ -160,14 +163,10 @@ void sendMouse(QWidget* view, QEvent::Type type, QPoint at, Qt::MouseButton butt
 bool playStep(QMainWindow* window, QWidget* view, const QString& folder, const QStringList& words)
 {
     const QString command = words.value(0);
-    if (command == "shot" && words.size() == 2) {
-        const QPoint origin = view->mapTo(window, QPoint(0, 0));
-        return window->screen()
-            ->grabWindow(window->winId(), origin.x(), origin.y(), view->width(), view->height())
-            .save(folder + "/" + words[1] + ".png");
-    }
+    if (command == "shot" && words.size() == 2)
+        return saveView(window, view, folder + "/" + words[1] + ".png");
     if (command == "drag" && words.size() >= 6) {
-        const Qt::MouseButton button = words[1] == "middle" ? Qt::MiddleButton
+        const Qt::MouseButton button = words[1] == "middle"  ? Qt::MiddleButton
                                        : words[1] == "right" ? Qt::RightButton
                                                              : Qt::LeftButton;
         const Qt::KeyboardModifiers modifiers = words.value(6) == "shift"  ? Qt::ShiftModifier

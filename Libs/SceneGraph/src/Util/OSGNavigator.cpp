@@ -231,8 +231,8 @@ bool Navigator::fit(const BoxVolume& worldBox, const Vec3f& direction, const Vec
     if(!setSceneBox(worldBox) || !localSceneBox(box))
     {
         _sceneBox = previous;
-        SWARNING << "Navigator::fit: the scene has no usable bounds (" << worldBox
-                 << "); the camera stays where it is." << endLog;
+        SWARNING << "Navigator::fit: the scene has no usable bounds (" << worldBox << "); the camera stays where it is."
+                 << endLog;
         return false;
     }
     if(!(margin >= 1.f) || !std::isfinite(margin))
@@ -303,8 +303,8 @@ bool Navigator::rotate(Real32 fromX, Real32 fromY, Real32 toX, Real32 toY)
         return false;
     const Real32 half = std::min(width, height) / 2.f;
     const Real32 cx = left + width / 2.f, cy = top + height / 2.f;
-    const Vec3f  p0 = onTrackball((fromX - cx) / half, (cy - fromY) / half);
-    const Vec3f  p1 = onTrackball((toX - cx) / half, (cy - toY) / half);
+    const Vec3f  p0   = onTrackball((fromX - cx) / half, (cy - fromY) / half);
+    const Vec3f  p1   = onTrackball((toX - cx) / half, (cy - toY) / half);
     const Vec3f  axis = p0.cross(p1);
     if(!allFinite(axis) || axis.length() < Eps)
         return allFinite(axis);
@@ -343,9 +343,9 @@ bool Navigator::zoom(Real32 factor)
         ortho->setVerticalSize(scaled(ortho->getVerticalSize()));
         return apply(_from, _at, _up);
     }
-    const Vec3f offset   = _from - _at;
+    const Vec3f offset = _from - _at;
     BoxVolume   box;
-    Real32      closest  = minimumRadius(_at);
+    Real32      closest = minimumRadius(_at);
     if(localSceneBox(box))
     {
         Vec3f size;
@@ -380,8 +380,8 @@ bool Navigator::updateClippingPlanes()
             updateCameraTransformation();
         }
     }
-    const Real32 distance = (_from - centre).length();
-    const Real32 farPlane = (distance + radius) * 1.01f;
+    const Real32 distance  = (_from - centre).length();
+    const Real32 farPlane  = (distance + radius) * 1.01f;
     const Real32 nearPlane = std::max((distance - radius) * 0.99f, farPlane * NearFarRatio);
     if(!std::isfinite(farPlane) || !(nearPlane > 0.f))
         return false;

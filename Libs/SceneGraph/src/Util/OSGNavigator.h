@@ -65,7 +65,7 @@ class OSG_SYSTEM_DLLMAPPING Navigator
 
     // The scene in world coordinates, whose size sets the near and far planes and the
     // closest dolly. An unusable box is ignored (false); the last usable one stays.
-    bool setSceneBox(const BoxVolume& worldBox);
+    bool             setSceneBox(const BoxVolume& worldBox);
     const BoxVolume& getSceneBox() const { return _sceneBox; }
 
     // Looks at the world box along `direction` with `up` (need not be orthogonal) so that

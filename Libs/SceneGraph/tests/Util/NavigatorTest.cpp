@@ -231,7 +231,7 @@ TEST_F(Trackball, FitShowsTheBoxWithItsMargin)
 TEST_F(Trackball, UnusableBoxesAndDirectionsLeaveEverythingAsItWas)
 {
     ASSERT_TRUE(nav.fit(box, Vec3f(0, 0, -1), Vec3f(0, 1, 0), 1.1f));
-    const Pnt3f  from = nav.getFrom();
+    const Pnt3f  from      = nav.getFrom();
     const Real32 nearPlane = camera->getNear(), farPlane = camera->getFar();
     const Real32 nan = std::numeric_limits<Real32>::quiet_NaN(), inf = std::numeric_limits<Real32>::infinity();
 
