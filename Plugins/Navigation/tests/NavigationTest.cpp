@@ -2,9 +2,12 @@
 // made with the shipped "Navigation/binding.xml" to the trackball; the resets frame the scene; the
 // selection plug-in, hooked in after it as the hosts do, still gets its clicks.
 
+#include <gtest/gtest.h>
+
 #include "ViewerTestSupport.h"
 
 #include "HIInputMapper.h"
+#include "HIManager.h"
 #include "LogCapture.h"
 #include "OSGViewerWindow.h"
 #include "Pickmark.h"
@@ -109,7 +112,7 @@ protected:
     void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
               Qt::KeyboardModifiers modifiers)
     {
-        QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, buttons, modifiers);
+        QMouseEvent event(type, QPointF(at), QPointF(view->QWidget::mapToGlobal(at)), button, buttons, modifiers);
         QApplication::sendEvent(view, &event);
     }
     // Press, moves in steps, release. Press and release come as the window system's do (they set the
@@ -125,8 +128,8 @@ protected:
     void wheel(int steps)
     {
         const QPoint at = centre();
-        QWheelEvent event(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(at), QPointF(view->QWidget::mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &event);
     }
 
@@ -141,13 +144,14 @@ protected:
                     area |= QRect(x, y, 1, 1);
         return area;
     }
-    // Framed: centred on the view, filling most of its smaller side without touching the border.
-    void expectFramed(const QRect& area)
+    // Framed: centred on the view (within `slack` pixels), filling most of its smaller side without
+    // touching the border.
+    void expectFramed(const QRect& area, int slack = 3)
     {
         ASSERT_FALSE(area.isEmpty());
         const QPoint middle = centre();
-        EXPECT_LE(std::abs(area.center().x() - middle.x()), 3) << area.x() << "," << area.width();
-        EXPECT_LE(std::abs(area.center().y() - middle.y()), 3) << area.y() << "," << area.height();
+        EXPECT_LE(std::abs(area.center().x() - middle.x()), slack) << area.x() << "," << area.width();
+        EXPECT_LE(std::abs(area.center().y() - middle.y()), slack) << area.y() << "," << area.height();
         const double share = std::max(double(area.width()) / view->width(), double(area.height()) / view->height());
         EXPECT_GT(share, 0.5);
         EXPECT_LT(share, 0.97);
@@ -190,7 +194,10 @@ TEST_F(Navigation, ResetFramesTheSceneContentForBothCameraKinds)
             EXPECT_LT((viewDirection() - expected).length(), 1e-4f);
             EXPECT_LT((navigator().getAt() - OSG::Pnt3f(where)).length(), 1e-3f);
             EXPECT_TRUE(isFinite(beaconMatrix()));
-            expectFramed(modelPixels());
+            // Seen from a corner in perspective, the nearer corners look larger: the outline is off the
+            // centre by some pixels, though the box's centre is not.
+            const bool corner = pair.direction[0] != 0.f && pair.direction[1] != 0.f;
+            expectFramed(modelPixels(), corner && std::string(kind) == "perspective" ? view->height() / 12 : 3);
             // Nothing of the scene lies outside the clipping planes.
             const float distance = (navigator().getFrom() - navigator().getAt()).length();
             EXPECT_LT(view->getCamera()->getNear(), distance - 86.7f);
