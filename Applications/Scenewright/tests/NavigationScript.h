@@ -70,7 +70,7 @@ inline CubeFace cubeFaceOf(const QColor& c)
     return CubeFace::None;
 }
 
-// An ASCII PLY cube of edge 100 centred at the origin, each face of its own colour.
+// An ASCII PLY cube of edge 100 centred at the origin, each face of its own colour and normal.
 inline std::string colouredCubePly()
 {
     struct Side
@@ -91,14 +91,17 @@ inline std::string colouredCubePly()
             p[side.axis] = 50 * side.sign;
             p[u] = 50 * a;
             p[v] = 50 * b;
-            vertices << p[0] << ' ' << p[1] << ' ' << p[2] << ' ' << colour.red() << ' ' << colour.green() << ' '
-                     << colour.blue() << '\n';
+            int n[3] = {0, 0, 0};
+            n[side.axis] = side.sign;
+            vertices << p[0] << ' ' << p[1] << ' ' << p[2] << ' ' << n[0] << ' ' << n[1] << ' ' << n[2] << ' '
+                     << colour.red() << ' ' << colour.green() << ' ' << colour.blue() << '\n';
         }
         faces << "3 " << index << ' ' << index + 1 << ' ' << index + 2 << "\n3 " << index << ' ' << index + 2 << ' '
               << index + 3 << '\n';
         index += 4;
     }
     return "ply\nformat ascii 1.0\nelement vertex 24\nproperty float x\nproperty float y\nproperty float z\n"
+           "property float nx\nproperty float ny\nproperty float nz\n"
            "property uchar red\nproperty uchar green\nproperty uchar blue\nelement face 12\n"
            "property list uchar int vertex_indices\nend_header\n"
            + vertices.str() + faces.str();

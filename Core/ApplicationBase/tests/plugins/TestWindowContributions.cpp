@@ -202,12 +202,14 @@ bool playStep(QMainWindow* window, QWidget* view, const QString& folder, const Q
         return true;
     }
     if (command == "action" && words.size() >= 2) {
+        // Actions of the viewer's own menus are not the main window's children.
         const QString text = QStringList(words.mid(1)).join(' ');
-        for (QAction* action : window->findChildren<QAction*>())
-            if (QString(action->text()).remove('&') == text) {
-                action->trigger();
-                return true;
-            }
+        for (QWidget* widget : QApplication::allWidgets())
+            for (QAction* action : widget->actions())
+                if (QString(action->text()).remove('&') == text) {
+                    action->trigger();
+                    return true;
+                }
     }
     return false;
 }
