@@ -369,21 +369,23 @@ bool Navigator::updateClippingPlanes()
     box.getSize(size);
     const Real32 radius = std::max(size.length() / 2.f, minimumRadius(centre));
 
-    if(dynamic_cast<OrthographicCamera*>(camera) != nullptr && (_from - centre).length() < 1.1f * radius)
+    // The planes bound the scene's sphere along the view, where off-axis parts lie too.
+    Vec3f forward = _at - _from;
+    forward.normalize();
+    Real32 depth = (centre - _from).dot(forward);
+    if(dynamic_cast<OrthographicCamera*>(camera) != nullptr && depth < 1.1f * radius)
     {
-        Vec3f back = _from - _at;
-        back.normalize();
-        const Pnt3f from = _from + back * (2.2f * radius);
+        const Pnt3f from = _from - forward * (2.2f * radius - depth);
         if(allFinite(from))
         {
             _from = from;
+            depth = 2.2f * radius;
             updateCameraTransformation();
         }
     }
-    const Real32 distance  = (_from - centre).length();
-    const Real32 farPlane  = (distance + radius) * 1.01f;
-    const Real32 nearPlane = std::max((distance - radius) * 0.99f, farPlane * NearFarRatio);
-    if(!std::isfinite(farPlane) || !(nearPlane > 0.f))
+    const Real32 farPlane  = (depth + radius) * 1.01f;
+    const Real32 nearPlane = std::max((depth - radius) * 0.99f, farPlane * NearFarRatio);
+    if(!std::isfinite(farPlane) || !(farPlane > 0.f) || !(nearPlane > 0.f))
         return false;
     // Unchanged planes are not written, so they record no change.
     if(camera->getNear() != nearPlane)
