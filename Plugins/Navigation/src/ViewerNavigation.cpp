@@ -8,9 +8,10 @@
 #include "IOSGViewer.h"
 #include "Logger.h"
 
+#include "HIInputMapper.h"
 #include "OSGNavigator.h"
 
-#include <QEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -67,7 +68,12 @@ bool ViewerNavigation::reset(const OSG::Vec3f& direction, const OSG::Vec3f& up)
         return false;
     m_framed = false;
     OSG::BoxVolume box;
-    if (!sceneBox(box) || !OSG::Navigator::isUsableBox(box)) {
+    if (!sceneBox(box) || box.isEmpty()) {
+        // Nothing loaded yet, as at every start without a file: not worth a warning.
+        VLOG_INFO << "Navigation: the scene is empty; the view stays as it is.";
+        return false;
+    }
+    if (!OSG::Navigator::isUsableBox(box)) {
         VLOG_WARN << "Navigation: the scene has no bounds that can be framed (" << box << "); the view stays as it is.";
         return false;
     }
@@ -114,6 +120,8 @@ bool ViewerNavigation::startAction(int actionId, int x, int y, QEvent*)
         navigator->setSceneBox(box);
     m_lastX = x;
     m_lastY = y;
+    m_dragging = actionId;
+    m_dragMoved = false;
     return true;
 }
 
@@ -141,18 +149,41 @@ bool ViewerNavigation::inAction(int actionId, int x, int y, QEvent*)
     }
     m_lastX = x;
     m_lastY = y;
-    if (changed)
+    if (changed) {
+        m_dragMoved = true;
         moved();
+    }
     return true;
 }
 
 bool ViewerNavigation::endAction(int actionId, int, int, QEvent*)
 {
-    return actionId >= Rotate && actionId <= Zoom;
+    if (actionId < Rotate || actionId > Zoom)
+        return false;
+    m_dragging = -1;
+    return true;
 }
 
 bool ViewerNavigation::eventFilter(QObject* watched, QEvent* event)
 {
+    // Installed after the view's own filter, which hands the events to the mappers, this one sees
+    // them first.
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (watched == m_renderView && (press || event->type() == QEvent::MouseButtonRelease)) {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        if (press) {
+            m_pressedAt = mouse->pos();
+            m_pressedButton = mouse->button();
+        } else if (m_dragging >= 0 && m_dragMoved && mouse->button() == m_pressedButton
+                   && mouse->pos() == m_pressedAt) {
+            // A drag that moved the view and came back to its start would count as a click for the
+            // mappers before ours (the selection's): it ends here, and they never see it.
+            if (m_mapper)
+                m_mapper->triggerAction(m_dragging);
+            m_dragging = -1;
+            return true;
+        }
+    }
     // The view's window takes its new size only when the widget handles the event: refit after it.
     if (watched == m_renderView && event->type() == QEvent::Resize && m_framed && !m_refitQueued) {
         m_refitQueued = true;

@@ -10,6 +10,7 @@
 #include "OSGVector.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 class IKernel;
@@ -81,6 +82,11 @@ private:
     HI::InputMapper* m_mapper = nullptr;
     int m_lastX = 0;
     int m_lastY = 0;
+    // The drag action running (-1: none), where its button went down and whether it moved the view.
+    int m_dragging = -1;
+    QPoint m_pressedAt;
+    Qt::MouseButton m_pressedButton = Qt::NoButton;
+    bool m_dragMoved = false;
     bool m_framed = false;
     bool m_refitQueued = false;
     OSG::Vec3f m_direction;

@@ -1,6 +1,7 @@
-// The navigation plug-in in a viewer on the test's X server: mouse events go through the input mapper
-// made with the shipped "Navigation/binding.xml" to the trackball; the resets frame the scene; the
-// selection plug-in, hooked in after it as the hosts do, still gets its clicks.
+// The navigation plug-in in a viewer on the test's X server, created by the kernel's plug-in factory
+// so that the viewer's own resets find it: mouse events go through the input mapper made with the
+// shipped "Navigation/binding.xml" to the trackball; the resets frame the scene; the selection
+// plug-in, hooked in after it as the hosts do, and the orientation gizmo still get their clicks.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include "LogCapture.h"
 #include "OSGViewerWindow.h"
 #include "Pickmark.h"
+#include "PluginCreate.h"
+#include "PluginFactory.h"
+#include "PluginRegistry.h"
 #include "TrackballNavigation.h"
 #include "ViewerNavigation.h"
 
@@ -18,6 +22,7 @@
 #include "OSGGeoProperties.h"
 #include "OSGNavigator.h"
 #include "OSGOrthographicCamera.h"
+#include "OSGShearedStereoCameraDecorator.h"
 #include "OSGViewport.h"
 
 #include <QMouseEvent>
@@ -33,6 +38,10 @@
 using namespace ViewerTest;
 
 namespace {
+
+PluginRegistration registration("Navigation", &TrackballNavigation::classId(),
+                                &createPlugin<TrackballNavigation, &registration>, "Trackball navigation", "tests", 1,
+                                false, 1000000, nullptr);
 
 const OSG::Color3f modelColour(0.1f, 0.3f, 0.9f);
 
@@ -60,7 +69,10 @@ protected:
         view->setRedrawTimerActive(false);
         view->setCoordinateSystemVisible(false);
         // The hosts attach the navigation first, then have the selection make its mapper.
-        navigation = std::make_unique<TrackballNavigation>(nullptr, &env.kernel, &navigationInfo);
+        env.kernel.getPluginRegistry()->add(&registration);
+        navigation = dynamic_cast<TrackballNavigation*>(
+            env.kernel.getPluginFactory()->createInstance(TrackballNavigation::classId(), &navigationInfo, true));
+        ASSERT_NE(navigation, nullptr);
         navigation->attachNavigator("Viewer_Default", window->getRenderView(), window.get());
         pickmark = std::make_unique<Pickmark>(nullptr, &env.kernel, &pickmarkInfo);
         pickmark->createInputMapper(window->getRenderView(), window.get(), env.model, ConfigFileLocation());
@@ -71,7 +83,8 @@ protected:
     void TearDown() override
     {
         pickmark.reset();
-        navigation.reset();
+        if (navigation)
+            env.kernel.getPluginFactory()->destroyInstance(navigation);
         window.reset();
     }
 
@@ -163,7 +176,7 @@ protected:
     PluginInstanceInfo pickmarkInfo{"Pickmark_Default"};
     std::unique_ptr<OSGViewerWindow> window;
     OSGRenderView* view = nullptr;
-    std::unique_ptr<TrackballNavigation> navigation;
+    TrackballNavigation* navigation = nullptr;
     std::unique_ptr<Pickmark> pickmark;
     ViewerNavigation* handler = nullptr;
 };
@@ -225,11 +238,15 @@ TEST_F(Navigation, ResetFitsTheViewsNewSizeUntilTheViewIsMoved)
 TEST_F(Navigation, UnusableBoundsKeepTheCameraAndLogOnce)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const char* const empty = "Navigation: the scene is empty";
+    const char* const unusable = "Navigation: the scene has no bounds that can be framed";
     struct Case
     {
         const char* name;
         float x;
-    } cases[] = {{"empty", 0.f}, {"NaN", nan}, {"infinite", inf}, {"1e30-sized", 1e30f}};
+        const char* message;
+    } cases[] = {
+        {"empty", 0.f, empty}, {"NaN", nan, unusable}, {"infinite", inf, unusable}, {"1e30-sized", 1e30f, unusable}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OSG::NodeRecPtr scene = env.model->getSceneNode();
@@ -247,9 +264,10 @@ TEST_F(Navigation, UnusableBoundsKeepTheCameraAndLogOnce)
         }
         const OSG::Matrix before = beaconMatrix();
         const float nearBefore = view->getCamera()->getNear(), farBefore = view->getCamera()->getFar();
-        const std::size_t warnings = log.count("Navigation: the scene has no bounds that can be framed");
+        const std::size_t empties = log.count(empty), unusables = log.count(unusable);
         navigation->resetView(window.get(), OSG::Vec3f(0, 0, -1), OSG::Vec3f(0, 1, 0));
-        EXPECT_EQ(log.count("Navigation: the scene has no bounds that can be framed"), warnings + 1);
+        EXPECT_EQ(log.count(empty) + log.count(unusable), empties + unusables + 1);
+        EXPECT_EQ(log.count(c.message), (c.message == empty ? empties : unusables) + 1);
         EXPECT_TRUE(beaconMatrix().equals(before, 0.f));
         EXPECT_EQ(view->getCamera()->getNear(), nearBefore);
         EXPECT_EQ(view->getCamera()->getFar(), farBefore);
@@ -330,7 +348,8 @@ TEST_F(Navigation, WheelAndRightDragZoomMiddleAndShiftDragPan)
     EXPECT_NEAR(distance(), orthoDistance, orthoDistance * 1e-4f);
 }
 
-// Selection binds clicks: a click without a drag selects, a drag turns the view and selects nothing.
+// Selection binds clicks: a click without a drag selects, a drag turns the view and selects nothing,
+// also when it ends where it started.
 TEST_F(Navigation, AClickWithoutADragStillSelects)
 {
     OSG::NodeRecPtr box = addModel(100.f);
@@ -354,6 +373,22 @@ TEST_F(Navigation, AClickWithoutADragStillSelects)
     EXPECT_EQ(env.model->getSelectedNodes().size(), 1u);
     EXPECT_EQ(env.model->getUndoStack()->count(), steps + 2);
     EXPECT_FALSE(beaconMatrix().equals(framed, 1e-3f));
+
+    // Out over empty space and back: the release lands where the press was, yet it ends a turn.
+    const OSG::Vec3f before = viewDirection();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    send(QEvent::MouseMove, QPoint(40, 30), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_GT((viewDirection() - before).length(), 0.1f);
+    send(QEvent::MouseMove, QPoint(4, 4), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_EQ(env.model->getSelectedNodes().size(), 1u);
+    EXPECT_EQ(env.model->getUndoStack()->count(), steps + 2);
+    EXPECT_LT((viewDirection() - before).length(), 1e-3f) << "there and back turns back";
+    // The turn has ended: the next move turns nothing, the next click selects.
+    send(QEvent::MouseMove, QPoint(80, 60), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_LT((viewDirection() - before).length(), 1e-3f);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_TRUE(env.model->getSelectedNodes().empty());
 }
 
 // The bindings are the mapper's like every other mapping: bound anew, the right button turns the view.
@@ -384,35 +419,122 @@ TEST_F(Navigation, EachStandardViewLooksAlongItsAxis)
         CoordinateSystemOverlay::viewAxes(code, window->getUpAxis(), window->getForwardAxis(), direction, up);
         SCOPED_TRACE(CoordinateSystemOverlay::viewLabel(code));
         window->resetView(CoordinateSystemOverlay::axisVector(direction), CoordinateSystemOverlay::axisVector(up));
-        // The viewer hands its resets to the plug-in it finds in its kernel; this one is not
-        // there, so the test hands the stored pair over as the viewer would.
-        navigation->resetView(window.get(), CoordinateSystemOverlay::axisVector(direction),
-                              CoordinateSystemOverlay::axisVector(up));
         EXPECT_LT((viewDirection() - CoordinateSystemOverlay::axisVector(direction)).length(), 1e-4f);
         expectFramed(modelPixels());
     }
 }
 
-// A screenshot is taken with the camera the view shows.
-TEST_F(Navigation, AScreenshotShowsTheMovedView)
+// A screenshot taken after a move shows what the view shows, also when it is put together from
+// tiles: three times the view's size takes two columns of tiles.
+TEST_F(Navigation, ATiledScreenshotShowsTheMovedView)
 {
     addModel(100.f);
     navigation->resetView(window.get(), OSG::Vec3f(0, 0, -1), OSG::Vec3f(0, 1, 0));
     drag(Qt::LeftButton, centre(), centre() + QPoint(25, -30));
     wheel(1);
     const QImage frame = FrameGrabber(*view).frame();
+    const int scale = 3;
+    ASSERT_GT(frame.width() * scale, 1024);
+    ASSERT_LE(frame.height() * scale, 1024);
     OSG::ImageRecPtr shot;
-    ASSERT_TRUE(view->takeScreenshot(view->getWindow(), view->getRenderAction(), view->width(), view->height(), shot));
+    ASSERT_TRUE(view->takeScreenshot(view->getWindow(), view->getRenderAction(), frame.width() * scale,
+                                     frame.height() * scale, shot));
     ASSERT_TRUE(shot);
-    int differing = 0;
+    const int shotWidth = frame.width() * scale, shotHeight = frame.height() * scale;
+    int model = 0, differing = 0;
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x) {
-            const OSG::UInt8* pixel = shot->getData() + 3 * ((frame.height() - 1 - y) * frame.width() + x);
-            const QColor c = frame.pixelColor(x, y);
-            if (isModelColour(c) != isModelColour(QColor(pixel[0], pixel[1], pixel[2])))
-                ++differing;
+            // The middle of the view pixel's block in the shot, whose rows run from the bottom.
+            const int shotX = x * scale + scale / 2, shotY = shotHeight - 1 - (y * scale + scale / 2);
+            const OSG::UInt8* pixel = shot->getData() + 3 * (shotY * shotWidth + shotX);
+            const bool inFrame = isModelColour(frame.pixelColor(x, y));
+            model += inFrame ? 1 : 0;
+            differing += inFrame != isModelColour(QColor(pixel[0], pixel[1], pixel[2])) ? 1 : 0;
         }
-    EXPECT_LT(differing, frame.width() * frame.height() / 200);
+    EXPECT_GT(model, frame.width() * frame.height() / 10);
+    // Only the outline's pixels may differ.
+    EXPECT_LT(differing, (frame.width() + frame.height()) * 2);
+}
+
+// Side-by-side stereo: the eyes converge on the scene's centre, wherever the moves took the camera.
+TEST_F(Navigation, StereoEyesFollowTheMovedCamera)
+{
+    const OSG::Pnt3f where(30.f, -20.f, 10.f);
+    addModel(100.f, where.subZero());
+    view->setStereoMode(STEREO_SIDE_BY_SIDE_LR);
+    navigation->resetView(window.get(), OSG::Vec3f(0, 0, -1), OSG::Vec3f(0, 1, 0));
+    const auto expectEyesOn = [this, &where](const char* after) {
+        SCOPED_TRACE(after);
+        const float distance = (navigator().getFrom() - where).length();
+        int eyes = 0;
+        for (OSG::UInt32 i = 0; i < view->getWindow()->getNPorts(); ++i)
+            if (auto* eye =
+                    dynamic_cast<OSG::ShearedStereoCameraDecorator*>(view->getWindow()->getPort(i)->getCamera())) {
+                ++eyes;
+                EXPECT_NEAR(eye->getZeroParallaxDistance(), distance, distance * 1e-4f);
+                EXPECT_NEAR(eye->getEyeSeparation(), distance * 6.5f / 180.f, distance * 1e-4f);
+            }
+        EXPECT_EQ(eyes, 2);
+    };
+    expectEyesOn("the reset");
+    wheel(3);
+    expectEyesOn("the wheel");
+    drag(Qt::MiddleButton, QPoint(40, 40), QPoint(90, 70));
+    expectEyesOn("a pan");
+    view->setStereoMode(STEREO_NONE);
+}
+
+// Clicking a face of the orientation gizmo turns the view to look at that side and frames the scene.
+// The gizmo says which face lies under a pixel; the click itself goes through the bindings.
+TEST_F(Navigation, ClickingAGizmoFaceTurnsTheViewToThatSide)
+{
+    addModel(100.f);
+    view->setCoordinateSystemVisible(true);
+    // Seen from a corner, three faces show.
+    window->resetView(OSG::Vec3f(-1, -1, -1), OSG::Vec3f(0, 1, 0));
+    modelPixels(); // a frame turns the gizmo with the camera
+
+    CoordinateSystemOverlay& gizmo = view->getCoordinateSystemOverlay();
+    OSG::Viewport* port = gizmo.getViewport();
+    const QRect square(port->getPixelLeft(), view->height() - port->getPixelBottom() - port->getPixelHeight(),
+                       port->getPixelWidth(), port->getPixelHeight());
+    const auto faceAt = [&gizmo](QPoint at) {
+        if (!gizmo.handleAction(CoordinateSystemOverlay::Hover, at.x(), at.y(), nullptr))
+            return -1;
+        for (int k = 0; k < 6; ++k)
+            if (gizmo.getFace(k)->getChoice() == 1)
+                return k;
+        return -1;
+    };
+    // Each face's pixels; the middle of a face's pixels lies on it unless the face is seen edge-on.
+    QRect faces[6];
+    for (int y = square.top(); y <= square.bottom(); ++y)
+        for (int x = square.left(); x <= square.right(); ++x)
+            if (const int k = faceAt(QPoint(x, y)); k >= 0)
+                faces[k] |= QRect(x, y, 1, 1);
+    int clicked = 0;
+    for (int k = 0; k < 6; ++k) {
+        const int axis = k % 2 == 0 ? k / 2 + 1 : -(k / 2 + 1);
+        const int code =
+            CoordinateSystemOverlay::viewActionForAxis(axis, window->getUpAxis(), window->getForwardAxis());
+        int direction = 0, up = 0;
+        CoordinateSystemOverlay::viewAxes(code, window->getUpAxis(), window->getForwardAxis(), direction, up);
+        const QPoint middle = faces[k].center();
+        if (faces[k].width() < 4 || faces[k].height() < 4 || faceAt(middle) != k)
+            continue;
+        SCOPED_TRACE(CoordinateSystemOverlay::viewLabel(code));
+        ++clicked;
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, middle);
+        EXPECT_LT((viewDirection() - CoordinateSystemOverlay::axisVector(direction)).length(), 1e-4f);
+        EXPECT_TRUE(env.model->getSelectedNodes().empty()) << "the gizmo's click is not the selection's";
+        // The gizmo's blue axis would count as the model.
+        view->setCoordinateSystemVisible(false);
+        expectFramed(modelPixels());
+        view->setCoordinateSystemVisible(true);
+        window->resetView(OSG::Vec3f(-1, -1, -1), OSG::Vec3f(0, 1, 0));
+        modelPixels();
+    }
+    EXPECT_GE(clicked, 2);
 }
 
 TEST_F(Navigation, DetachRemovesTheMapperAndKeepsTheCamera)
