@@ -10,10 +10,14 @@
 #include "../support/Timing.h"
 #include "../support/ViewerBench.h"
 
+#include "HIInputMapper.h"
 #include "PluginInstanceInfo.h"
 #include "TrackballNavigation.h"
+#include "ViewerNavigation.h"
 
 #include "OSGInit.h"
+#include "OSGNavigator.h"
+#include "OSGThread.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -53,6 +57,7 @@ int main(int argc, char** argv)
     const int frames = argc > 2 ? std::max(3, std::atoi(argv[2])) : 30;
     QApplication app(argc, argv);
     OSG::osgInit(0, nullptr);
+    bool turned = false;
     {
         Bench::ViewerBench bench("vyr_navigation_bench", nodes, Width, Height);
         OSGRenderView* view = bench.view;
@@ -80,6 +85,15 @@ int main(int argc, char** argv)
         std::printf("frame with navigation %8.2f ms   without %8.2f ms   ratio %.3f (goal: at most 1.05)\n", withMs,
                     withoutMs, withMs / withoutMs);
 
+        // The kernel's folders hold no shipped bindings: the rotation gets the left drag here.
+        for (HI::InputMapper::ActionEntry& action :
+             navigation.findNavigation(view)->getInputMapper()->getMapping().actions)
+            if (action.id == ViewerNavigation::Rotate) {
+                action.primary.m_type = HI::MouseDrag;
+                action.primary.m_mouseButtons = Qt::LeftButton;
+            }
+        const OSG::Pnt3f framedFrom = bench.window.getNavigator()->getFrom();
+
         // A left drag across the view: each move, then the frame that shows it.
         const QPoint centre(view->width() / 2, view->height() / 2);
         sendMouse(view, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
@@ -94,10 +108,14 @@ int main(int argc, char** argv)
             frameAlone.push_back(timedFrame(view));
         }
         sendMouse(view, QEvent::MouseButtonRelease, centre + QPoint(3 * frames, frames), Qt::LeftButton, Qt::NoButton);
-        std::printf("drag move to end of next frame %8.2f ms   (the move alone %.3f ms, a frame alone %.2f ms)\n",
-                    Bench::median(dragToFrame), Bench::median(eventAlone), Bench::median(frameAlone));
+        turned = (bench.window.getNavigator()->getFrom() - framedFrom).length() > 0.f;
+        if (turned)
+            std::printf("drag move to end of next frame %8.2f ms   (the move alone %.3f ms, a frame alone %.2f ms)\n",
+                        Bench::median(dragToFrame), Bench::median(eventAlone), Bench::median(frameAlone));
+        else
+            std::fprintf(stderr, "The drag did not turn the view.\n");
         navigation.detachNavigator(view);
     }
     OSG::osgExit();
-    return 0;
+    return turned ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 // Navigation as a user meets it in a viewer program (shared by both programs' tests): a cube with one
 // colour per face, loaded at start, framed, turned by a drag, zoomed by the wheel, framed again by
 // "View entire Scene", turned to the orientation gizmo's six standard views (their actions bound to
-// F1 ... F6 in the user's gizmo bindings) (a click selecting is covered by the navigation plug-in's own tests). The probe plug-in plays the script
+// F1 ... F6 in the user's gizmo bindings) and selected by a click. The probe plug-in plays the script
 // and shoots the view; the checks read the shots.
 
 #include "TempDir.h"
@@ -121,7 +121,9 @@ inline std::string navigationScript(const std::string& rotate)
              "action View entire Scene\n"
              "shot refitted\n"
              "key F1\nshot view_front\nkey F2\nshot view_back\nkey F3\nshot view_left\n"
-             "key F4\nshot view_right\nkey F5\nshot view_bottom\nkey F6\nshot view_top\n";
+             "key F4\nshot view_right\nkey F5\nshot view_bottom\nkey F6\nshot view_top\n"
+             "click 0 0\n"
+             "shot selected\n";
 }
 
 // A mapping file of the given entries (handler, action, type, modifiers, key, buttons), each with an
@@ -180,6 +182,22 @@ inline std::string rotateOnTheRightButton()
                         {h, "zoom out", 5, 0, 0, 0}});
 }
 
+// The pixels of the selection's highlight, red wire boxes, outside the gizmo's corner. The faces
+// shown with it must not be the red one.
+inline int highlightPixels(const std::filesystem::path& shot)
+{
+    const QImage image(QString::fromStdString(shot.string()));
+    const int gizmo = std::min(image.width(), image.height()) * 3 / 10;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const bool inGizmo = x >= image.width() - gizmo && y < gizmo;
+            count += !inGizmo && c.red() > 200 && c.green() < 60 && c.blue() < 60 ? 1 : 0;
+        }
+    return count;
+}
+
 struct FaceArea
 {
     QRect area; // where the face's colour is, beside the gizmo's corner
@@ -227,6 +245,7 @@ inline void expectNavigated(const std::filesystem::path& probe)
     // A quarter turn about the cube's centre: the face from the left now faces the eye, as large.
     const FaceArea turned = faceArea(probe / "turned.png", CubeFace::MinusX);
     expectFramed(turned, CubeFace::MinusX, "turned");
+    EXPECT_EQ(highlightPixels(probe / "turned.png"), 0) << "the drag selected nothing";
     EXPECT_NEAR(turned.area.width(), framed.area.width(), framed.area.width() / 10 + 2);
     const FaceArea zoomed = faceArea(probe / "zoomed.png", CubeFace::MinusX);
     EXPECT_EQ(zoomed.centre, CubeFace::MinusX);
@@ -241,6 +260,11 @@ inline void expectNavigated(const std::filesystem::path& probe)
         {"view_right", CubeFace::PlusX}, {"view_bottom", CubeFace::MinusY}, {"view_top", CubeFace::PlusY}};
     for (const auto& [name, face] : views)
         expectFramed(faceArea(probe / (std::string(name) + ".png"), face), face, name);
+
+    // A click without a drag selects the cube: the highlight's wire box runs around the top face.
+    EXPECT_EQ(highlightPixels(probe / "view_top.png"), 0);
+    const FaceArea top = faceArea(probe / "view_top.png", CubeFace::PlusY);
+    EXPECT_GT(highlightPixels(probe / "selected.png"), top.area.width()) << "the click selected nothing";
 }
 
 } // namespace VyrTest
