@@ -182,19 +182,25 @@ inline std::string rotateOnTheRightButton()
                         {h, "zoom out", 5, 0, 0, 0}});
 }
 
-// The pixels of the selection's highlight, red wire boxes, outside the gizmo's corner. The faces
-// shown with it must not be the red one.
+// Calls `visit` with every pixel of the shot outside the gizmo's top-right corner.
+template <class Visit>
+void forEachPixelBesideTheGizmo(const QImage& image, Visit visit)
+{
+    const int gizmo = std::min(image.width(), image.height()) * 3 / 10;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (x < image.width() - gizmo || y >= gizmo)
+                visit(x, y, image.pixelColor(x, y));
+}
+
+// The pixels of the selection's highlight, red wire boxes. The faces shown with it must not be the
+// red one.
 inline int highlightPixels(const std::filesystem::path& shot)
 {
-    const QImage image(QString::fromStdString(shot.string()));
-    const int gizmo = std::min(image.width(), image.height()) * 3 / 10;
     int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            const bool inGizmo = x >= image.width() - gizmo && y < gizmo;
-            count += !inGizmo && c.red() > 200 && c.green() < 60 && c.blue() < 60 ? 1 : 0;
-        }
+    forEachPixelBesideTheGizmo(QImage(QString::fromStdString(shot.string())), [&count](int, int, const QColor& c) {
+        count += c.red() > 200 && c.green() < 60 && c.blue() < 60 ? 1 : 0;
+    });
     return count;
 }
 
@@ -212,11 +218,10 @@ inline FaceArea faceArea(const std::filesystem::path& shot, CubeFace face)
     if (image.isNull())
         return result;
     result.view = image.size();
-    const int gizmo = std::min(image.width(), image.height()) * 3 / 10;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (!(x >= image.width() - gizmo && y < gizmo) && cubeFaceOf(image.pixelColor(x, y)) == face)
-                result.area |= QRect(x, y, 1, 1);
+    forEachPixelBesideTheGizmo(image, [&result, face](int x, int y, const QColor& c) {
+        if (cubeFaceOf(c) == face)
+            result.area |= QRect(x, y, 1, 1);
+    });
     result.centre = cubeFaceOf(image.pixelColor(image.width() / 2, image.height() / 2));
     return result;
 }

@@ -3,6 +3,7 @@
 // shipped "Navigation/binding.xml" to the trackball; the resets frame the scene; the selection
 // plug-in, hooked in after it as the hosts do, and the orientation gizmo still get their clicks.
 
+// The shared viewer helpers use the test macros.
 #include <gtest/gtest.h>
 
 #include "ViewerTestSupport.h"
@@ -29,8 +30,6 @@
 #include <QTest>
 #include <QUndoStack>
 #include <QWheelEvent>
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
