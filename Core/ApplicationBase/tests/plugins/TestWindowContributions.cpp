@@ -8,11 +8,11 @@
 // its docks, tool bars, menus and status bar into that folder, then quits through File > Exit.
 // With VYR_TEST_WINDOW_SCRIPT naming a file, it first plays that file's steps on the viewer's render
 // view, one a line, a fifth of a second apart (points are offsets from the view's centre in halves
-// of its smaller side, y up; "gizmo" is the orientation gizmo's centre in the top-right corner):
+// of its smaller side, y up):
 //   shot NAME                        the view into NAME.png
 //   drag left|middle|right X0 Y0 X1 Y1 [shift|ctrl]
 //   wheel STEPS                      at the centre; positive steps turn the wheel up
-//   click X Y | click gizmo
+//   click X Y
 //   key NAME                         a key as QKeySequence writes it ("F1")
 //   action TEXT                      triggers the main window's action of that text
 
@@ -144,10 +144,6 @@ void writeReport(QMainWindow* window, const QString& folder)
 QPoint scriptPoint(QWidget* view, const QString& x, const QString& y)
 {
     const double half = std::min(view->width(), view->height()) / 2.0;
-    if (x == "gizmo") {
-        const double side = 0.25 * 2.0 * half;
-        return QPoint(static_cast<int>(view->width() - side / 2), static_cast<int>(side / 2));
-    }
     return QPoint(static_cast<int>(std::lround(view->width() / 2.0 + x.toDouble() * half)),
                   static_cast<int>(std::lround(view->height() / 2.0 - y.toDouble() * half)));
 }
@@ -187,8 +183,8 @@ bool playStep(QMainWindow* window, QWidget* view, const QString& folder, const Q
         QApplication::sendEvent(view, &event);
         return true;
     }
-    if (command == "click" && words.size() >= 2) {
-        const QPoint at = scriptPoint(view, words[1], words.value(2));
+    if (command == "click" && words.size() == 3) {
+        const QPoint at = scriptPoint(view, words[1], words[2]);
         sendMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         sendMouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         return true;
