@@ -3,7 +3,9 @@
 #include "ExecuteCommand.h"
 #include "Logger.h"
 #include "OSGGeoFunctions.h"
+#include "OSGReachableSize.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace MODCMD {
@@ -57,6 +59,15 @@ void GeometryOptimize::GeometryData::restore(OSG::Geometry* geometry) const
     geometry->clearPropIndices();
     for (const OSG::GeoIntegralPropertyRecPtr& index : indices)
         geometry->pushToPropIndices(index);
+}
+
+std::vector<const OSG::FieldContainer*> GeometryOptimize::GeometryData::containers() const
+{
+    std::vector<const OSG::FieldContainer*> all{types, lengths};
+    all.insert(all.end(), properties.begin(), properties.end());
+    all.insert(all.end(), indices.begin(), indices.end());
+    all.erase(std::remove(all.begin(), all.end(), nullptr), all.end());
+    return all;
 }
 
 GeometryOptimize::GeometryOptimize(std::map<std::string, double> options, SetOfNodes nodes, bool recurse)
@@ -189,6 +200,18 @@ void GeometryOptimize::applyUndoChanges()
     }
     m_records.clear();
     m_recordedCores.clear();
+}
+
+std::size_t GeometryOptimize::heldBytes() const
+{
+    std::vector<const OSG::FieldContainer*> former;
+    for (const Record& record : m_records) {
+        const std::vector<const OSG::FieldContainer*> used = GeometryData::of(record.geometry).containers();
+        for (const OSG::FieldContainer* saved : record.data.containers())
+            if (std::find(used.begin(), used.end(), saved) == used.end())
+                former.push_back(saved);
+    }
+    return OSG::getReachableBinSize(former);
 }
 
 bool executeGeometryOptimize(IOSGModel* model, std::map<std::string, double> options, SetOfNodes nodes, bool recurse)

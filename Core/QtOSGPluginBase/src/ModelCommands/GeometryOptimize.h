@@ -36,6 +36,8 @@ public:
     bool prepare() override;
     void applyRedoChanges() override;
     void applyUndoChanges() override;
+    // The former properties, indices, types and lengths that the touched cores no longer use.
+    std::size_t heldBytes() const override;
 
     virtual void parseConfig(std::map<std::string, double> options);
     // Applies the configured functions to one geometry core, in place.
@@ -53,6 +55,8 @@ public:
 
         static GeometryData of(const OSG::Geometry* geometry);
         void restore(OSG::Geometry* geometry) const;
+        // Every container listed, nulls left out.
+        std::vector<const OSG::FieldContainer*> containers() const;
     };
 
 private:

@@ -6,3 +6,8 @@ ICommand::ICommand()
 {}
 
 ICommand::~ICommand() = default;
+
+std::size_t ICommand::heldBytes() const
+{
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include "EventSystem.h"
 #include "IOSGModel.h"
 #include "Logger.h"
+#include "OSGReachableSize.h"
 
 namespace MODCMD {
 
@@ -89,6 +90,15 @@ bool ModelCommand::postModelEvents(std::initializer_list<ModelEvent> events)
         eventSystem->dispatch(event);
     }
     return true;
+}
+
+std::size_t ModelCommand::sizeOfDetached(const std::vector<OSG::NodeRecPtr>& nodes)
+{
+    std::vector<const OSG::FieldContainer*> detached;
+    for (const OSG::NodeRecPtr& node : nodes)
+        if (node && !node->getParent())
+            detached.push_back(node);
+    return OSG::getReachableBinSize(detached);
 }
 
 } // namespace MODCMD

@@ -2,14 +2,16 @@
 // Base of every model command: holds its model weakly (a command never keeps its model alive) and,
 // after each redo and undo, posts the model events of kind 0 (content) and kind 2 (selection).
 //
-// Ownership: IOSGModel::executeCommand pushes an undoable command on the model's undo stack, which
-// owns it from then on (an undoable command that fails to prepare is deleted by the model). A
-// command that is not undoable is run once and stays the caller's.
+// Ownership: IOSGModel::executeCommand pushes an undoable command on the model's undo stack; the
+// model's undo history owns it from then on (an undoable command that fails to prepare is deleted by
+// the model). A command that is not undoable is run once and stays the caller's.
 
 #include "IModelCommand.h"
 #include "ModelEvent.h"
+#include "OSGNode.h"
 
 #include <initializer_list>
+#include <vector>
 
 namespace MODCMD {
 
@@ -45,6 +47,10 @@ protected:
     bool postContentChanged();
     // One event of kind 2: for commands that change only the selection.
     bool postSelectionChanged();
+
+    // For heldBytes: the size of the subtrees of those nodes that hang under no parent (out of the
+    // scene, kept by the command), each container counted once (see OSG::getReachableBinSize).
+    static std::size_t sizeOfDetached(const std::vector<OSG::NodeRecPtr>& nodes);
 
 private:
     std::weak_ptr<IOSGModel> m_model;

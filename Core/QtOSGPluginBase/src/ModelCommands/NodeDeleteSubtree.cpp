@@ -66,6 +66,11 @@ void NodeDeleteSubtree::applyUndoChanges()
         returnChild(m_parent, m_node, m_index, "NodeDeleteSubtree::applyUndoChanges");
 }
 
+std::size_t NodeDeleteSubtree::heldBytes() const
+{
+    return sizeOfDetached({m_node});
+}
+
 bool executeNodeDeleteSubtree(IOSGModel* model, OSG::NodeRecPtr parent, OSG::NodeRecPtr node)
 {
     return executeNew<NodeDeleteSubtree>(model, "executeNodeDeleteSubtree", std::move(parent), std::move(node));

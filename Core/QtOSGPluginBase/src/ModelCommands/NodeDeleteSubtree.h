@@ -22,6 +22,8 @@ public:
     bool prepare() override;
     void applyRedoChanges() override;
     void applyUndoChanges() override;
+    // The deleted subtree while it is out of the scene.
+    std::size_t heldBytes() const override;
 
     virtual void setNode(OSG::NodeRecPtr node);
     virtual OSG::NodeRecPtr getNode();

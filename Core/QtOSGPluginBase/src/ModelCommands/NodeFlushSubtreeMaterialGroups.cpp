@@ -3,6 +3,7 @@
 #include "ExecuteCommand.h"
 #include "Logger.h"
 #include "OSGGroup.h"
+#include "OSGReachableSize.h"
 
 namespace MODCMD {
 
@@ -93,6 +94,18 @@ void NodeFlushSubtreeMaterialGroups::applyUndoChanges()
         entry->first->setMaterial(entry->second);
     m_coreRecord.clear();
     m_materialRecord.clear();
+}
+
+std::size_t NodeFlushSubtreeMaterialGroups::heldBytes() const
+{
+    std::vector<const OSG::FieldContainer*> replaced;
+    for (const auto& [node, core] : m_coreRecord)
+        if (node->getCore() != core)
+            replaced.push_back(core);
+    for (const auto& [geometry, material] : m_materialRecord)
+        if (material && geometry->getMaterial() != material)
+            replaced.push_back(material);
+    return OSG::getReachableBinSize(replaced);
 }
 
 bool executeNodeFlushSubtreeMaterialGroups(IOSGModel* model, OSG::NodeRecPtr node)

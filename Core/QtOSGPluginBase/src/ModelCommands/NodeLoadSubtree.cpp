@@ -72,6 +72,11 @@ void NodeLoadSubtree::applyUndoChanges()
         m_node->subChild(m_loadedRoot);
 }
 
+std::size_t NodeLoadSubtree::heldBytes() const
+{
+    return sizeOfDetached({m_loadedRoot});
+}
+
 bool executeNodeLoadSubtree(IOSGModel* model, OSG::NodeRecPtr node, std::string fileName)
 {
     return executeNew<NodeLoadSubtree>(model, "executeNodeLoadSubtree", std::move(node), std::move(fileName));

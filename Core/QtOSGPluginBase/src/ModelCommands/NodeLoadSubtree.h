@@ -26,6 +26,8 @@ public:
     bool prepare() override;
     void applyRedoChanges() override;
     void applyUndoChanges() override;
+    // The loaded subtree while an undo keeps it out of the scene.
+    std::size_t heldBytes() const override;
 
     // True when the node is not empty.
     virtual bool setNode(OSG::NodeRecPtr node);
