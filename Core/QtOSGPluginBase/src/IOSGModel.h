@@ -58,8 +58,9 @@ public:
     virtual OSG::NodeRecPtr getBeaconsNode() = 0;
     virtual OSG::NodeRecPtr getStagesNode() = 0;
 
-    // Runs a command: an undoable one is pushed on the undo stack (which runs it and owns it from
-    // then on); one that is not undoable is run once and stays the caller's, after the undo history
+    // Runs a command: an undoable one is pushed on the undo stack (which runs it; the model owns it
+    // from then on and may give it up, oldest first, to keep the undo history within its memory
+    // budget); one that is not undoable is run once and stays the caller's, after the undo history
     // was cleared unless the command keeps it. Commits the change list. False for a null command
     // (logged) and for one that fails to prepare (it logs why; an undoable one is deleted).
     virtual bool executeCommand(MODCMD::IModelCommand* command) = 0;

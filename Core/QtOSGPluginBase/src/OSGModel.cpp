@@ -46,7 +46,8 @@ OSGModel::OSGModel(PluginFactory* pluginFactory, EventSystem* eventSystem, const
     , m_pluginFactory(pluginFactory)
     , m_eventSystem(eventSystem)
 {
-    m_undoStack = new QUndoStack(nullptr);
+    m_history = std::make_unique<UndoHistory>();
+    m_undoStack = m_history->getStack();
     resetSceneGraph();
     makeHighlightMaterial();
     setSelectedNodes(SetOfNodes());
@@ -55,7 +56,7 @@ OSGModel::OSGModel(PluginFactory* pluginFactory, EventSystem* eventSystem, const
 
 OSGModel::~OSGModel()
 {
-    delete m_undoStack; // with every command on it
+    m_history.reset(); // the undo stack with every command on it
     m_undoStack = nullptr;
 }
 
@@ -146,7 +147,7 @@ bool OSGModel::executeCommand(MODCMD::IModelCommand* command)
             return false;
         }
         if (command->isUndoable()) {
-            m_undoStack->push(command);
+            m_history->push(command);
         } else {
             if (!command->keepsUndoHistory())
                 m_undoStack->clear();
@@ -183,6 +184,16 @@ OSG::NodeRecPtr OSGModel::loadFile(std::string path)
 QUndoStack* OSGModel::getUndoStack()
 {
     return m_undoStack;
+}
+
+void OSGModel::setUndoMemoryBudget(std::size_t bytes)
+{
+    m_history->setBudget(bytes);
+}
+
+std::size_t OSGModel::getUndoMemoryBudget() const
+{
+    return m_history->getBudget();
 }
 
 // The stack makes its actions without a parent and a menu that shows them takes no

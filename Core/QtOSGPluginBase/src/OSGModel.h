@@ -3,6 +3,7 @@
 // selections and the undo stack, runs commands, and shows the selected nodes' bounding boxes.
 
 #include "IOSGModel.h"
+#include "UndoHistory.h"
 
 #include "OSGChunkMaterial.h"
 
@@ -89,6 +90,14 @@ public:
     virtual void setCamerasNodeName(std::string name);
     virtual void setPluginDataNodeName(std::string name);
 
+    // The memory budget of the undo history in bytes: when the scene data its steps keep for their
+    // undo passes it, the oldest steps are given up (see UndoHistory). By default a quarter of the
+    // machine's memory, at most 2 GB. A smaller budget gives up steps at once.
+    virtual void setUndoMemoryBudget(std::size_t bytes);
+    virtual std::size_t getUndoMemoryBudget() const;
+    // The history behind the undo stack: what its steps hold and how many it gave up.
+    const UndoHistory& getUndoHistory() const { return *m_history; }
+
     // A new tree of the whole layout (not adopted), or null (logged).
     virtual OSG::NodeRecPtr createDefaultSceneGraph();
     // A new scene part: SCENE (Transform) with BEACONS and CAMERAS; null (logged) on failure.
@@ -129,7 +138,8 @@ private:
 
     std::array<OSG::NodeRecPtr, LayoutCount> m_nodes;
     std::array<std::string, LayoutCount> m_names;
-    QUndoStack* m_undoStack = nullptr;
+    std::unique_ptr<UndoHistory> m_history;
+    QUndoStack* m_undoStack = nullptr; // the history's
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;
     QAction* m_clearUndoAction = nullptr;

@@ -239,7 +239,8 @@ TEST_F(CommandFactoryTest, CameraValuesBecomeTheCommandsSettings)
         dialogs->camera->perspectiveAspect = c.perspectiveAspect;
         dialogs->camera->orthographicHorizontalSize = 30;
         factory.createCamera();
-        auto* command = dynamic_cast<const MODCMD::CameraCreate*>(stack()->command(stack()->index() - 1));
+        auto* command =
+            dynamic_cast<const MODCMD::CameraCreate*>(UndoHistory::commandOf(stack()->command(stack()->index() - 1)));
         ASSERT_TRUE(command);
         OSG::NodeRecPtr beacon = command->getBeacon();
         EXPECT_EQ(beacon->getParent(), MODCMD::camerasNode(*model));

@@ -104,7 +104,7 @@ TEST_F(FactoryDialogsTest, CameraFromTheDialogsDefaults)
     ModalAnswer::next([](QDialog& dialog) { widget<QLineEdit>(dialog, "cameraNameLineEdit")->setText("view"); });
     factory.createCamera();
     ASSERT_EQ(stack()->count(), 1);
-    auto* command = dynamic_cast<const MODCMD::CameraCreate*>(stack()->command(0));
+    auto* command = dynamic_cast<const MODCMD::CameraCreate*>(UndoHistory::commandOf(stack()->command(0)));
     ASSERT_NE(command, nullptr);
     auto* camera = dynamic_cast<OSG::PerspectiveCamera*>(command->getCamera().get());
     ASSERT_NE(camera, nullptr);
