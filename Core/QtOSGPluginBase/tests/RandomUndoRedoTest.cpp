@@ -394,4 +394,51 @@ TEST_F(RandomUndoRedo, EveryStepUndoesAndRedoesExactly)
     EXPECT_GT(refused, steps / 50);
 }
 
+// A budget of a few of the scene's copies: the oldest steps are given up again and again, and the
+// steps left still undo and redo exactly.
+class RandomUndoRedoInBudget : public RandomUndoRedo
+{
+protected:
+    const UndoHistory& history() { return dynamic_cast<OSGModel&>(*model).getUndoHistory(); }
+    // The place in the whole run's history: steps given up still count.
+    std::size_t place() { return static_cast<std::size_t>(stack()->index() + history().getGivenUpSteps()); }
+};
+
+TEST_F(RandomUndoRedoInBudget, StepsLeftAfterGivingUpUndoAndRedoExactly)
+{
+    writeFiles();
+    for (int load = 0; load < 2; ++load)
+        ASSERT_TRUE(model->executeCommand(new MODCMD::LoadScene(sceneFile, true)));
+    // The second load holds the first one's scene.
+    dynamic_cast<OSGModel&>(*model).setUndoMemoryBudget(2 * history().getHeldBytes());
+    stack()->clear();
+    VyrTest::LogCapture quiet;
+    // states[i]: the scene at place i.
+    std::vector<std::string> states{snapshot()};
+    for (int step = 0; step < 800; ++step) {
+        const std::size_t before = place();
+        const int roll = pick(100);
+        std::string what;
+        if (roll < 30 && stack()->canUndo()) {
+            stack()->undo();
+            what = "undo";
+        } else if (roll < 45 && stack()->canRedo()) {
+            stack()->redo();
+            what = "redo";
+        } else {
+            what = runRandomCommand();
+            if (place() == before + 1) {
+                states.resize(before + 1);
+                states.push_back(snapshot());
+            }
+        }
+        ASSERT_EQ(firstDifference(snapshot(), states[place()]), "") << "step " << step << ": " << what;
+        quiet.clear();
+    }
+    EXPECT_GT(history().getGivenUpSteps(), 20);
+    while (stack()->canUndo())
+        stack()->undo();
+    ASSERT_EQ(firstDifference(snapshot(), states[place()]), "");
+}
+
 } // namespace
