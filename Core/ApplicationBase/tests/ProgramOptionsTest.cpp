@@ -109,7 +109,8 @@ TEST_F(Options, ErrorsInEachSourceEndWithError)
         EXPECT_EQ(read(args), ProgramOptions::Outcome::Error) << c.logged;
         const std::string line = log.find(c.logged);
         EXPECT_NE(line.find("ERROR"), std::string::npos) << c.logged;
-        EXPECT_EQ(line.substr(line.size() - 2), "\n\n") << line;
+        // One line end, also where the message text brings its own.
+        EXPECT_TRUE(line.back() == '\n' && line[line.size() - 2] != '\n') << line;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace Logger {
 
@@ -49,6 +50,12 @@ std::ostream& Message::stream()
     return m_impl->getStream();
 }
 
+bool Message::endsWithLineBreak() const
+{
+    const std::string text = m_impl->getData().stream.str();
+    return !text.empty() && text.back() == '\n';
+}
+
 Statement::Statement(const char* sourcePath, unsigned line, unsigned level)
     : m_message(sourcePath, line, level, getLogger(nullptr))
 {
@@ -57,7 +64,8 @@ Statement::Statement(const char* sourcePath, unsigned line, unsigned level)
 
 Statement::~Statement()
 {
-    m_message.stream() << '\n';
+    if (!m_message.endsWithLineBreak())
+        m_message.stream() << '\n';
 }
 
 } // namespace PrivateUtil

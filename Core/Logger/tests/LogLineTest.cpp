@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -56,15 +58,36 @@ TEST(LogLine, FileNameBehindLastSeparator)
     }
 }
 
-TEST(LogLine, TextLineBreakIsKept)
+// A text that ends with a line break gets no second one, on standard error as in every sink;
+// a line break inside the text stays.
+TEST(LogLine, ATextEndingWithALineBreakEndsTheLine)
 {
-    VyrTest::LogCapture capture;
-    VLOG_ERROR << "Error: bad\n";
-    ASSERT_EQ(capture.lines().size(), 1u);
-    const std::string line = capture.lines()[0];
-    const std::string tail = "[] Error: bad\n\n";
-    ASSERT_GE(line.size(), tail.size());
-    EXPECT_EQ(line.substr(line.size() - tail.size()), tail);
+    struct Case
+    {
+        const char* text;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {"Error: bad\n", "[] Error: bad\n"},
+        {"no break", "[] no break\n"},
+        {"two\nlines\n", "[] two\nlines\n"},
+        {"", "[] \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        VyrTest::LogCapture capture;
+        std::ostringstream standardError;
+        std::streambuf* previous = std::cerr.rdbuf(standardError.rdbuf());
+        VLOG_ERROR << c.text;
+        std::cerr.rdbuf(previous);
+
+        const std::string tail = c.tail;
+        ASSERT_EQ(capture.lines().size(), 1u);
+        const std::string line = capture.lines()[0];
+        ASSERT_GE(line.size(), tail.size());
+        EXPECT_EQ(line.substr(line.size() - tail.size()), tail);
+        EXPECT_EQ(standardError.str(), line);
+    }
 }
 
 TEST(LogLine, FatalDoesNotStopTheProgram)
