@@ -6,6 +6,8 @@ SUDO=""
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config python3
   qtbase5-dev libqt5opengl5-dev
+  # Qt's SVG image and icon plug-ins: the viewer's tool-bar and tree icons are SVG files.
+  libqt5svg5
   libboost-program-options-dev libboost-serialization-dev libboost-filesystem-dev libboost-system-dev
   libgl1-mesa-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libstb-dev libtiff-dev libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core libassimp-dev
