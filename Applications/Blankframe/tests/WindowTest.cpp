@@ -148,6 +148,21 @@ TEST_F(BlankframeTest, LoadsAddsAndSavesThroughFileDialogs)
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+// The model's undo and redo actions in the Undo menu answer the platform's standard keys.
+TEST_F(BlankframeTest, UndoAndRedoAnswerThePlatformsKeys)
+{
+    auto window = makeWindow();
+    IOSGModel* model = window->getModel().get();
+    dialogs->fileAnswers = {QString::fromStdString(sceneFile("a"))};
+    window->load();
+    ASSERT_EQ(loaded(model), std::vector<std::string>{"a"});
+
+    ASSERT_TRUE(pressKeys(window.get(), QKeySequence::keyBindings(QKeySequence::Undo).value(0)));
+    EXPECT_TRUE(loaded(model).empty());
+    ASSERT_TRUE(pressKeys(window.get(), QKeySequence::keyBindings(QKeySequence::Redo).value(0)));
+    EXPECT_EQ(loaded(model), std::vector<std::string>{"a"});
+}
+
 TEST_F(BlankframeTest, SavesAndRestoresItsOwnAndChosenLayouts)
 {
     auto window = makeWindow();

@@ -19,9 +19,11 @@
 
 #include <QAction>
 #include <QDropEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QStringList>
+#include <QtTest/QtTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -68,6 +70,20 @@ protected:
                 names.push_back(text);
         }
         return names;
+    }
+
+    // Shows the window, waits until it is the active one and presses the first combination of
+    // `keys` on it, as a user would. False when the window did not become active.
+    static bool pressKeys(QWidget* window, const QKeySequence& keys)
+    {
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return false;
+        const int combination = keys[0];
+        QTest::keyClick(window, Qt::Key(combination & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(combination & Qt::KeyboardModifierMask));
+        return true;
     }
 
     std::unique_ptr<Arguments> arguments;

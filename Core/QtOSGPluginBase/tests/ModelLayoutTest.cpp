@@ -9,6 +9,7 @@
 #include "OSGUNodeHelpers.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
 #include <QUndoStack>
@@ -249,6 +250,19 @@ TEST_F(ModelLayout, UndoActionsAreMadeOnce)
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_TRUE(undo->text().startsWith("Undo: ")) << undo->text().toStdString();
     EXPECT_TRUE(undo->text().endsWith("Unknown")) << undo->text().toStdString();
+}
+
+TEST_F(ModelLayout, UndoAndRedoCarryThePlatformsStandardKeys)
+{
+    QAction* undo = model->createUndoAction();
+    QAction* redo = model->createRedoAction();
+    ASSERT_TRUE(undo && redo);
+    EXPECT_EQ(undo->shortcuts(), QKeySequence::keyBindings(QKeySequence::Undo));
+    EXPECT_EQ(redo->shortcuts(), QKeySequence::keyBindings(QKeySequence::Redo));
+    EXPECT_TRUE(undo->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+    EXPECT_TRUE(redo->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))
+                || redo->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
+    EXPECT_TRUE(model->createClearUndoAction()->shortcuts().isEmpty());
 }
 
 // A menu that shows the actions takes no ownership: the model frees them with itself.
