@@ -95,6 +95,11 @@ OSGViewerWindow::OSGViewerWindow(IKernel* kernel, QWidget* parent, const std::st
     createInputMapper();
 }
 
+OSGViewerWindow::OSGViewerWindow(IKernel* kernel, QWidget* parent, const std::string& name,
+                                 const ViewerSettings& settings)
+    : OSGViewerWindow(kernel, parent, name, settings.indirectRendering, settings.stereoMode, settings.cluster)
+{}
+
 void OSGViewerWindow::readOptions()
 {
     if (!m_kernel)

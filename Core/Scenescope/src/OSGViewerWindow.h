@@ -9,6 +9,7 @@
 #include "IOSGViewer.h"
 #include "ui_OSGViewer.h"
 #include "ViewerOptions.h"
+#include "ViewerSettingsFile.h"
 
 #include <QFrame>
 
@@ -31,6 +32,8 @@ class OSGViewerWindow : public QFrame, public Ui_OSGViewer, public IOSGViewer, p
 public:
     OSGViewerWindow(IKernel* kernel, QWidget* parent, const std::string& name, bool indirectRendering, int stereoMode,
                     const ClusterSettings& clusterSettings);
+    // With what the viewer plug-in read from its settings file.
+    OSGViewerWindow(IKernel* kernel, QWidget* parent, const std::string& name, const ViewerSettings& settings);
     ~OSGViewerWindow() override;
 
     virtual QMenu* getMenu() { return m_menu; }

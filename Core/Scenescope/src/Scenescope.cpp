@@ -23,9 +23,10 @@ std::string instanceName(const PluginRegistration* registration, const PluginIns
 Scenescope::Scenescope(const PluginRegistration* registration, IKernel* kernel, const PluginInstanceInfo* info)
     : QtInteraction()
     , Plugin(registration, kernel, info)
+    // The settings are read once the plug-in part has installed the host's logger, so an unknown
+    // stereo keyword reaches the host's log.
     , OSGViewerWindow(kernel, nullptr, instanceName(registration, info),
-                      ::readIndirectRendering(locateSettings(kernel)), ::readStereoMode(locateSettings(kernel)),
-                      ::readClusterSettings(locateSettings(kernel)))
+                      readViewerSettings([kernel] { return locateSettings(kernel); }))
 {
     addWidget(this, 1);
     if (IOSGRenderWindow* view = getRenderWindow())

@@ -108,3 +108,12 @@ bool readIndirectRendering(const ConfigFileLocation& location)
             return true;
     return false;
 }
+
+ViewerSettings readViewerSettings(const std::function<ConfigFileLocation()>& locate)
+{
+    ViewerSettings settings;
+    settings.cluster = readClusterSettings(locate());
+    settings.stereoMode = readStereoMode(locate());
+    settings.indirectRendering = readIndirectRendering(locate());
+    return settings;
+}

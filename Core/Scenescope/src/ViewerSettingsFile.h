@@ -7,6 +7,20 @@
 #include "ConfigFileLocation.h"
 #include "ViewerOptions.h"
 
+#include <functional>
+
 ClusterSettings readClusterSettings(const ConfigFileLocation& location);
 int readStereoMode(const ConfigFileLocation& location);
 bool readIndirectRendering(const ConfigFileLocation& location);
+
+// Everything a viewer plug-in instance takes from the settings file when it is built.
+struct ViewerSettings
+{
+    ClusterSettings cluster;
+    int stereoMode = STEREO_NONE;
+    bool indirectRendering = false;
+};
+
+// The three settings read one after the other: cluster, stereo, indirect. Each reader asks `locate`
+// for the file anew, as each reads it by itself.
+ViewerSettings readViewerSettings(const std::function<ConfigFileLocation()>& locate);

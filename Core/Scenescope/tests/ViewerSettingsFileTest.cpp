@@ -96,6 +96,26 @@ TEST_F(SettingsFile, TheFirstStereoLineDecides)
     }
 }
 
+// The plug-in reads cluster, then stereo, then indirect rendering, each asking for the file anew: a
+// locator that hands out a file of its own per call shows the order.
+TEST_F(SettingsFile, TheThreeSettingsAreReadClusterStereoIndirect)
+{
+    const std::vector<std::string> files = {"CLUSTER_SERVICE_PORT 9001\nSTEREO_SIDE_BY_SIDE_LR\n",
+                                            "CLUSTER_SERVICE_PORT 9002\nSTEREO_SIDE_BY_SIDE_RL\n",
+                                            "CLUSTER_SERVICE_PORT 9003\nSTEREO_QUAD_BUFFER\nINDIRECT_RENDERING\n"};
+    for (std::size_t i = 0; i < files.size(); ++i)
+        dir.write("call" + std::to_string(i) + "/user/Scenescope/settings.txt", files[i]);
+    std::size_t calls = 0;
+    const ViewerSettings settings = readViewerSettings([&] {
+        const std::string folder = (dir.path() / ("call" + std::to_string(calls++))).string();
+        return ConfigFileLocation(folder + "/default", folder + "/user", "settings.txt", "Scenescope", "");
+    });
+    EXPECT_EQ(calls, 3u);
+    EXPECT_EQ(settings.cluster.servicePort, 9001u);
+    EXPECT_EQ(settings.stereoMode, STEREO_SIDE_BY_SIDE_RL);
+    EXPECT_TRUE(settings.indirectRendering);
+}
+
 TEST(AxisCodes, TextsCodesAndVectors)
 {
     for (const auto& [text, code] : std::vector<std::pair<std::string, int>>{
