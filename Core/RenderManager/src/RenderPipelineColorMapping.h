@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class IWebServerPlugin;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -121,6 +122,11 @@ private:
     };
 
     void logPassSwitch(const char* what, int state);
+    // The "Export stream" button: says whether there is a web server to stream to, then serves a
+    // pending request at once.
+    void startExportStream();
+    // The web-server plug-in's default instance; null, with "No webserver!" logged, without one.
+    IWebServerPlugin* webServer();
     // Renders one frame of the default model's view with read-back on and returns its images;
     // false (logged) when there is no such frame or the images are not what a frame leaves.
     bool renderWithReadBack(ReadBackImages& images);

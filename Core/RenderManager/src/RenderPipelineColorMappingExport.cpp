@@ -1,7 +1,8 @@
 // The colour-mapping pipeline's exports of what its stage rendered: the covered pixels streamed as
 // points to a web-server plug-in, a point geometry handed to a LAS writer plug-in, and the three
 // float images written as TIF files. Every export renders one frame with read-back first and
-// leaves out the pixels where no geometry was drawn (position w of 1).
+// leaves out the pixels where no geometry was drawn (position w of 1), and logs what it wrote and
+// where, or why it wrote nothing.
 
 #include "RenderPipelineColorMapping.h"
 
@@ -131,14 +132,28 @@ bool RenderPipelineColorMapping::renderWithReadBack(ReadBackImages& images)
     return true;
 }
 
-void RenderPipelineColorMapping::exportData()
+IWebServerPlugin* RenderPipelineColorMapping::webServer()
 {
     PluginFactory* factory = m_kernel ? m_kernel->getPluginFactory() : nullptr;
     IWebServerPlugin* server = RenderManager::findWebServerPlugin(factory, webServerPluginClassId(), true);
-    if (!server) {
+    if (!server)
         VLOG_ERROR << "No webserver!";
+    return server;
+}
+
+void RenderPipelineColorMapping::startExportStream()
+{
+    if (webServer())
+        VLOG_INFO << "RenderPipelineColorMapping: Export stream: the web server's requests are served every "
+                  << (m_streamTimer ? m_streamTimer->interval() : 0) << " ms.";
+    setExportStream();
+}
+
+void RenderPipelineColorMapping::exportData()
+{
+    IWebServerPlugin* server = webServer();
+    if (!server)
         return;
-    }
     ReadBackImages images;
     if (!renderWithReadBack(images))
         return;
@@ -151,6 +166,8 @@ void RenderPipelineColorMapping::exportData()
         payload.append(record, sizeof(record));
     });
     server->sendData(payload);
+    VLOG_INFO << "RenderPipelineColorMapping::exportData: " << payload.size() / (6 * sizeof(float)) << " points ("
+              << payload.size() << " bytes) sent to the web server.";
 }
 
 std::string RenderPipelineColorMapping::exportFolder()
@@ -225,5 +242,8 @@ void RenderPipelineColorMapping::setExportTIF()
         const std::string path = folder + name;
         if (!OSG::ImageFileHandler::the()->write(image, path.c_str()))
             VLOG_ERROR << "RenderPipelineColorMapping::setExportTIF: Writing " << path << " failed.";
+        else
+            VLOG_INFO << "RenderPipelineColorMapping::setExportTIF: " << image->getWidth() << " x "
+                      << image->getHeight() << " image written to " << path;
     }
 }

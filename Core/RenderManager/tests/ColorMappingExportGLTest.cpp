@@ -20,6 +20,8 @@
 #include "OSGGeoProperties.h"
 #include "OSGImageFileHandler.h"
 
+#include <QPushButton>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -119,11 +121,22 @@ protected:
     std::unique_ptr<RenderPipelineColorMapping> pipeline;
 };
 
+// The line logged at INFO that contains `text`, empty when there is none.
+std::string infoLine(const VyrTest::LogCapture& log, const std::string& text)
+{
+    const std::string line = log.find(text);
+    return line.rfind("INFO ", 0) == 0 ? line : std::string();
+}
+
 TEST_F(ColorMappingExportGLTest, TheStreamSendsOneRecordPerCoveredPixelWithPositionAndColour)
 {
     start({"TestWebServerPlugin"});
+    VyrTest::LogCapture log;
+    pipeline->getSettingsWidget()->findChild<QPushButton*>("exportStreamButton")->click();
+    EXPECT_NE(infoLine(log, "Export stream: the web server's requests are served every 50 ms."), "");
     pipeline->setExportRequested(true);
     pipeline->setExportStream();
+    EXPECT_NE(infoLine(log, "2048 points (49152 bytes) sent to the web server."), "");
     EXPECT_FALSE(pipeline->isExportRequested());
     EXPECT_FALSE(pipeline->getStage()->getEnableReadBack());
 
@@ -178,9 +191,11 @@ TEST_F(ColorMappingExportGLTest, TheLasWriterGetsThePointGeometryOfTheCoveredPix
     }
 
     las->setFilter("LAS point clouds (*.las)");
+    VyrTest::LogCapture written;
     pipeline->setExportLAS();
     const std::string path = (data.path() / "exports" / "exportViewport.las").string();
     ASSERT_EQ(las->calls(), std::vector<std::string>{path});
+    EXPECT_NE(infoLine(written, "2048 points written to " + path), "");
     EXPECT_FALSE(pipeline->getStage()->getEnableReadBack());
     OSG::NodeRecPtr written = las->lastWritten();
     ASSERT_NE(written, nullptr);
@@ -201,11 +216,13 @@ TEST_F(ColorMappingExportGLTest, TheLasWriterGetsThePointGeometryOfTheCoveredPix
 TEST_F(ColorMappingExportGLTest, TheTifExportWritesTheThreeFloatImagesIntoTheExportFolder)
 {
     start({});
+    VyrTest::LogCapture written;
     pipeline->setExportTIF();
     EXPECT_FALSE(pipeline->getStage()->getEnableReadBack());
     const std::filesystem::path folder = data.path() / "exports";
     for (const char* name : {"positionsTex.tif", "colorMappedAttribTex.tif", "sceneTex.tif"}) {
         SCOPED_TRACE(name);
+        EXPECT_NE(infoLine(written, "64 x 64 image written to " + (folder / name).string()), "");
         OSG::ImageRecPtr image = OSG::Image::create();
         ASSERT_TRUE(OSG::ImageFileHandler::the()->read(image, (folder / name).string().c_str()));
         EXPECT_EQ(image->getWidth(), 64);

@@ -233,7 +233,9 @@ TEST_F(ColorMappingPipelineTest, TheStreamButtonStartsTheTimerAndRequestsAreServ
     VyrTest::LogCapture log;
     control<QPushButton>("exportStreamButton")->click();
     EXPECT_TRUE(timer->isActive());
-    EXPECT_EQ(log.count("No webserver!"), 0u) << "nothing requested, nothing served";
+    EXPECT_EQ(log.count("No webserver!"), 1u) << "the button says there is nothing to stream to";
+    EXPECT_EQ(log.count("Export stream:"), 0u);
+    log.clear();
 
     pipeline->setExportRequested(true);
     pipeline->setExportRequested(true);
