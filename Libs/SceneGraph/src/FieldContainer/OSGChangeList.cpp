@@ -13,7 +13,7 @@ bool      readWriteDefault  = false;
 BitVector currentLocalFlags = 0;
 } // namespace
 
-ChangeList::ChangeList() : _uiCommitDepth(0) {}
+ChangeList::ChangeList() : _uiCommitDepth(0), _editCount(0), _countingEdits(true) {}
 
 ChangeList::~ChangeList() = default;
 
@@ -34,7 +34,18 @@ void ChangeList::addChanged(UInt32 uiContainerId)
 
 void ChangeList::addCreated(UInt32 uiContainerId, BitVector)
 {
+    countEdit();
     _created.push_back(uiContainerId);
+}
+
+ChangeList::CountingScope::CountingScope(bool count) : _previous(Thread::getCurrentChangeList()->_countingEdits)
+{
+    Thread::getCurrentChangeList()->_countingEdits = count;
+}
+
+ChangeList::CountingScope::~CountingScope()
+{
+    Thread::getCurrentChangeList()->_countingEdits = _previous;
 }
 
 void ChangeList::commitChanges(UInt32 origin)

@@ -160,6 +160,9 @@ void ReflexiveContainer::editSField(ConstFieldMaskArg whichField)
 {
     if(_bvChanged == 0)
         registerChangedContainer();
+    // Counted on every edit: a container edited again before a commit is not listed again.
+    if(_uiContainerId != 0)
+        Thread::getCurrentChangeList()->countEdit();
     _bvChanged |= whichField;
     onFieldsEdited(whichField);
 }

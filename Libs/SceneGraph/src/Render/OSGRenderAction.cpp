@@ -293,7 +293,8 @@ Action::ResultE RenderAction::start()
 
     if(StatCollector* stats = getStatCollector())
     {
-        stats->reset();
+        if(getResetStatistics())
+            stats->reset();
         stats->getElem(statTravTime)->start();
     }
 
@@ -350,7 +351,7 @@ void RenderAction::drawViewportForegrounds()
 {
     Viewport* port = getViewport();
     Window*   win  = getWindow();
-    if(port == nullptr || port->getMFForegrounds()->empty() || _execNodes.empty())
+    if(!getDrawForegrounds() || port == nullptr || port->getMFForegrounds()->empty() || _execNodes.empty())
         return;
     DrawEnv& env = _execNodes[0].partition->getDrawEnv();
     if(win != nullptr)

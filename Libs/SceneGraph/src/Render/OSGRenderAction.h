@@ -8,7 +8,7 @@
 //   - the default partition (the viewport's: window, rectangle, camera, background)
 //     runs last; it is skipped when disabled, and when it has nothing to draw while
 //     another partition drew into the window (its clear would only wipe that picture).
-// Then the viewport's foregrounds are drawn.
+// Then the viewport's foregrounds are drawn (unless switched off, see RenderActionBase).
 #pragma once
 
 #include "OSGRenderActionBase.h"

@@ -12,10 +12,18 @@ StatElemDesc<StatTimeElem> RenderActionBase::statTravTime("statTravTime", "time 
 
 RenderActionBase::RenderActionBase()
     : _frameCount(0), _pWindow(nullptr), _pViewport(nullptr), _pCamera(nullptr), _pBackground(nullptr),
-      _pStatistics(nullptr), _frustumCulling(true), _occlusionCulling(false), _renderProperty(0)
+      _pStatistics(nullptr), _resetStatistics(true), _frustumCulling(true), _occlusionCulling(false),
+      _drawForegrounds(true), _anotherFrameRequested(false), _renderProperty(0)
 {}
 
 RenderActionBase::~RenderActionBase() = default;
+
+bool RenderActionBase::takeAnotherFrameRequest()
+{
+    const bool requested   = _anotherFrameRequested;
+    _anotherFrameRequested = false;
+    return requested;
+}
 
 Viewarea* RenderActionBase::getViewarea() const
 {

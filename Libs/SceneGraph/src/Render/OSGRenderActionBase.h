@@ -44,9 +44,13 @@ class OSG_SYSTEM_DLLMAPPING RenderActionBase : public Action
     Background* getBackground() const { return _pBackground; }
     void        setBackground(Background* background) { _pBackground = background; }
 
-    // ---- statistics: the collector filled while rendering (null: none)
+    // ---- statistics: the collector filled while rendering (null: none). Each traversal
+    // resets it first, unless told not to: a frame drawn in several traversals then sums
+    // them, and its owner resets the collector once per frame.
     StatCollector* getStatCollector() const { return _pStatistics; }
     void           setStatCollector(StatCollector* statistics) { _pStatistics = statistics; }
+    bool           getResetStatistics() const { return _resetStatistics; }
+    void           setResetStatistics(bool reset) { _resetStatistics = reset; }
 
     // ---- options. Frustum culling skips geometry outside the camera's view (on by
     // default). Occlusion culling is kept for callers that switch it (tiled screenshots)
@@ -55,6 +59,16 @@ class OSG_SYSTEM_DLLMAPPING RenderActionBase : public Action
     void setFrustumCulling(bool val) { _frustumCulling = val; }
     bool getOcclusionCulling() const { return _occlusionCulling; }
     void setOcclusionCulling(bool val) { _occlusionCulling = val; }
+    // Whether the viewport's foregrounds are drawn after its partitions (on by default); a
+    // viewport drawn in several traversals draws them with the last, over everything.
+    bool getDrawForegrounds() const { return _drawForegrounds; }
+    void setDrawForegrounds(bool val) { _drawForegrounds = val; }
+
+    // ---- a stage or callback whose picture is not final yet (it builds up or moves over
+    // frames) asks for another frame; whoever draws frames on change takes the request.
+    void requestAnotherFrame() { _anotherFrameRequested = true; }
+    // Whether another frame was asked for since the last call.
+    bool takeAnotherFrameRequest();
 
     // ---- render properties, stored for the stages that set and read them
     RenderPropBitVector getRenderProperty() const { return _renderProperty; }
@@ -91,8 +105,11 @@ class OSG_SYSTEM_DLLMAPPING RenderActionBase : public Action
     Camera*                     _pCamera;
     Background*                 _pBackground;
     StatCollector*              _pStatistics;
+    bool                        _resetStatistics;
     bool                        _frustumCulling;
     bool                        _occlusionCulling;
+    bool                        _drawForegrounds;
+    bool                        _anotherFrameRequested;
     RenderPropBitVector         _renderProperty;
     std::map<UInt32, DataStore> _data;
 };

@@ -56,7 +56,7 @@ void StatTimeElem::start()
 
 void StatTimeElem::stop()
 {
-    _time = std::chrono::duration<Real64>(std::chrono::steady_clock::now() - _start).count();
+    _time += std::chrono::duration<Real64>(std::chrono::steady_clock::now() - _start).count();
 }
 
 StatCollector::StatCollector() = default;

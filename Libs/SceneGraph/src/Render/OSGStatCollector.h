@@ -100,8 +100,9 @@ class OSG_SYSTEM_DLLMAPPING StatTimeElem : public StatElem
     explicit StatTimeElem(StatElemDescBase* desc) : StatElem(desc), _time(0.0) {}
 
     void start();
+    // Adds the seconds since start(): a frame drawn in several passes sums them until reset().
     void stop();
-    // Seconds measured between the last start and stop.
+    // Seconds measured between start and stop since the last reset.
     Real64 getTime() const { return _time; }
     void   reset() override { _time = 0.0; }
     Real64 getValue() const override { return _time; }

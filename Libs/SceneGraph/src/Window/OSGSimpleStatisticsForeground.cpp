@@ -101,7 +101,8 @@ void SimpleStatisticsForeground::draw(DrawEnv* pEnv)
     if(pEnv == nullptr || !getActive())
         return;
     const std::string text = getText();
-    TextPixmapFace*   tf   = text.empty() ? nullptr : face();
+    _drawnText             = text;
+    TextPixmapFace* tf     = text.empty() ? nullptr : face();
     if(tf == nullptr)
         return;
 

@@ -32,6 +32,8 @@ class OSG_SYSTEM_DLLMAPPING SimpleStatisticsForeground : public SimpleStatistics
 
     // The lines as they are drawn now, separated by line breaks.
     std::string getText();
+    // The lines of the last draw (empty before the first).
+    const std::string& getDrawnText() const { return _drawnText; }
 
     void draw(DrawEnv* pEnv) override;
 
@@ -48,6 +50,7 @@ class OSG_SYSTEM_DLLMAPPING SimpleStatisticsForeground : public SimpleStatistics
     TextPixmapFace* face();
 
     StatCollector        _collector;
+    std::string          _drawnText;
     TextPixmapFaceRefPtr _face;
     std::string          _faceFamily;
     UInt32               _faceSize            = 0;

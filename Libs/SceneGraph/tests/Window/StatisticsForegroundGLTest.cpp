@@ -6,6 +6,7 @@
 
 #include "OSGDrawable.h"
 #include "OSGDrawEnv.h"
+#include "OSGRenderAction.h"
 #include "OSGSimpleMaterial.h"
 #include "OSGSimpleStatisticsForeground.h"
 
@@ -100,6 +101,44 @@ TEST_F(StatisticsViewportGLTest, TheViewportShowsWhatTheActionCollected)
     EXPECT_GT(topLeft, 5);
     EXPECT_EQ(elsewhere, 0);
     EXPECT_FALSE(pixelIs(32, 20, 51, 51, 51)) << "the scene is drawn under the text";
+}
+
+// A frame drawn in two traversals: with resets off the collector sums both, and with the
+// foregrounds off in the first the text is drawn once, by the last, with the sums.
+TEST_F(StatisticsViewportGLTest, AFrameOfSeveralTraversalsShowsItsSumsOnce)
+{
+    root->addChild(makeUnlitQuad(Color3f(0.f, 0.f, 1.f), -1.f, -1.5f, 1.f, -0.5f));
+    SimpleStatisticsForegroundRecPtr fg = SimpleStatisticsForeground::create();
+    fg->setSize(12.f);
+    fg->addElement(Drawable::statNTriangles, "%d");
+    fg->addElement(RenderAction::statDrawTime, "%r.3f");
+    viewport->addForeground(fg);
+    action->setStatCollector(fg->getCollector());
+    action->setResetStatistics(false);
+    fg->getCollector()->reset();
+
+    action->setDrawForegrounds(false);
+    render();
+    EXPECT_EQ(fg->getDrawnText(), "") << "not drawn by the first traversal";
+    const Real64 firstDrawTime = fg->getCollector()->getElem(RenderAction::statDrawTime)->getTime();
+    EXPECT_GT(firstDrawTime, 0.0);
+    action->setDrawForegrounds(true);
+    render();
+    const std::string drawn = fg->getDrawnText();
+    EXPECT_EQ(drawn.substr(0, drawn.find('\n')), "4") << "both traversals' triangles";
+    EXPECT_NE(drawn.substr(drawn.find('\n') + 1), "0.000") << "the draw time of the frame so far";
+    EXPECT_GT(fg->getCollector()->getElem(RenderAction::statDrawTime)->getTime(), firstDrawTime);
+
+    // Resetting per traversal, as by default, shows the last traversal alone.
+    action->setResetStatistics(true);
+    render();
+    EXPECT_EQ(fg->getDrawnText().substr(0, 2), "2\n");
+    action->setStatCollector(nullptr);
+
+    EXPECT_FALSE(action->takeAnotherFrameRequest());
+    action->requestAnotherFrame();
+    EXPECT_TRUE(action->takeAnotherFrameRequest());
+    EXPECT_FALSE(action->takeAnotherFrameRequest()) << "taken once";
 }
 
 } // namespace
