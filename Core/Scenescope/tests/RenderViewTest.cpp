@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
 using namespace ViewerTest;
 
 namespace {
@@ -248,6 +251,36 @@ TEST_F(RenderView, AKeyBoundToToggleWireframeTogglesItThroughAnUndoableCommand)
     window->handleAction(1, 0, 0, nullptr);
     EXPECT_FALSE(view->isStatisticsShown());
     EXPECT_EQ(view->getViewport()->getMFForegrounds()->size(), 0u);
+}
+
+// "Show Statistics" draws one block over the frame, once, after all of its passes, with the frame's
+// own figures: the draw rate is measured and the counts are the scene's, not the last pass's.
+TEST_F(RenderView, StatisticsShowTheFiguresOfTheWholeFrameOnce)
+{
+    addBox(*env.model, OSG::Color3f(0.9f, 0.1f, 0.1f));
+    ASSERT_TRUE(view->showStatistics());
+    OSG::SimpleStatisticsForeground* statistics = view->getStatisticsForeground();
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        grabber->frame();
+        const std::string drawn = statistics->getDrawnText();
+        std::map<std::string, std::string> figures;
+        std::istringstream lines(drawn);
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t colon = line.find(':');
+            const std::size_t start = line.find_first_not_of(' ');
+            ASSERT_NE(colon, std::string::npos) << line;
+            EXPECT_TRUE(figures.emplace(line.substr(start, colon - start), line.substr(colon + 1)).second)
+                << "one block: each figure once: " << drawn;
+        }
+        EXPECT_EQ(figures.size(), 12u) << drawn;
+        EXPECT_EQ(figures["tris"], " 12") << "the box's triangles, once per frame";
+        EXPECT_EQ(figures["verts"], " 24") << drawn;
+        EXPECT_GT(std::stod(figures["Draw FPS"]), 0.0) << drawn;
+        EXPECT_GT(std::stod(figures["Trav FPS"]), 0.0) << drawn;
+        EXPECT_GE(std::stoi(figures["State changes"]), 1) << drawn;
+    }
+    ASSERT_TRUE(view->hideStatistics());
 }
 
 // The build tree's default folder holds the shipped bindings.

@@ -77,7 +77,7 @@ OSGRenderView::OSGRenderView(IOSGViewer* viewer, IKernel* kernel, CommandFactory
 
     installEventFilter(this);
     m_redrawTimer->setInterval(DefaultRedrawInterval);
-    connect(m_redrawTimer, &QTimer::timeout, this, &OSGRenderView::updateScene);
+    connect(m_redrawTimer, &QTimer::timeout, this, &OSGRenderView::redrawTick);
     m_redrawTimer->start();
     setAcceptDrops(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -202,7 +202,10 @@ void OSGRenderView::createStatistics()
     m_statistics->addElement(OSG::Drawable::statNLines, " lines: %d");
     m_statistics->addElement(OSG::Drawable::statNPoints, "points: %d");
     m_statistics->addElement(OSG::Drawable::statNVertices, " verts: %d");
+    // A frame is drawn in several passes (pipelines, tools, front layer): the frame resets the
+    // collector once, so the figures are the frame's.
     m_renderAction->setStatCollector(m_statistics->getCollector());
+    m_renderAction->setResetStatistics(false);
 }
 
 void OSGRenderView::createMaterials()

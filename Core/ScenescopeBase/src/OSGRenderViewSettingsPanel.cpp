@@ -52,6 +52,7 @@ void OSGRenderView::createSettingsPanel()
     };
 
     m_measureFrameTimeCheckBox = new QCheckBox(m_pipelineSettingsContainer);
+    m_measureFrameTimeCheckBox->setObjectName("measureFrameTimeCheckBox");
     addRow(0, "Measure frame time:", m_measureFrameTimeCheckBox);
     connect(m_measureFrameTimeCheckBox, &QCheckBox::stateChanged, this, &OSGRenderView::setMeasureFrameTime);
     m_frameTimeEdit = makeReadout(m_pipelineSettingsContainer);
