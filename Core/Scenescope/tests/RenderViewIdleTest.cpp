@@ -6,6 +6,7 @@
 #include "ViewerTestSupport.h"
 
 #include "IRenderPipeline.h"
+#include "RenderManager.h"
 
 #include "OSGPerspectiveCamera.h"
 
@@ -165,6 +166,17 @@ TEST_F(IdleView, ThePipelinesTheMeterAndPassesThatAskKeepItDrawing)
     EXPECT_TRUE(QTest::qWaitFor([&] { return edits == 0 && requests == 0; }, 2000));
     EXPECT_TRUE(settles());
     view->setPreRenderCallback(nullptr);
+}
+
+// The passes of every render mode draw without edits once their frame is set up, so each rests.
+TEST_F(IdleView, EveryRenderModeRests)
+{
+    for (const std::string& mode : env.kernel.getRenderManager()->getPipelineNames()) {
+        SCOPED_TRACE(mode);
+        view->selectRenderPipeline(mode);
+        EXPECT_TRUE(draws());
+        EXPECT_TRUE(settles());
+    }
 }
 
 } // namespace

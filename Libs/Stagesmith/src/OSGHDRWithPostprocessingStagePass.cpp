@@ -93,8 +93,12 @@ void HDRWithPostprocessingStage::postProcess(DrawEnv* env)
 
     // Quarter-size copy into blur 0, then blur 0 -> blur 1 across and blur 1 -> blur 0 up.
     FrameBufferObject* blur = data->getBlurRenderTarget();
-    blur->editMFDrawBuffers()->clear();
-    blur->editMFDrawBuffers()->push_back(GL_COLOR_ATTACHMENT0_EXT);
+    // Set only when it differs: an edit every frame would keep an idle view drawing.
+    if(blur->getMFDrawBuffers()->size() != 1 || blur->getDrawBuffers(0) != GL_COLOR_ATTACHMENT0_EXT)
+    {
+        blur->editMFDrawBuffers()->clear();
+        blur->editMFDrawBuffers()->push_back(GL_COLOR_ATTACHMENT0_EXT);
+    }
     blur->activate(env, GL_NONE);
     glViewport(0, 0, blur->getWidth(), blur->getHeight());
     State* blurState = stateOf(data->getBlurMaterial());

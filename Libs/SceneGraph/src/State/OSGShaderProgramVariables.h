@@ -54,8 +54,14 @@ template <class ChunkT> ShaderProgramVariables* editVariablesOf(ChunkT* chunk)
 template <class ChunkT> bool addUniformVariableTo(ChunkT* chunk, const Char8* name, const ShaderVariable& value)
 {
     ShaderProgramVariables* variables = editVariablesOf(chunk);
-    return variables != nullptr && variables->addUniformVariable(name, value, chunk->editMFVariableLocations(),
-                                                                 chunk->editMFProceduralVariableLocations());
+    if(variables == nullptr)
+        return false;
+    // A variable that is there keeps its location: the owner's location lists are edited
+    // only for a new one, so a stage that sets its uniforms every frame records no change.
+    if(variables->updateUniformVariable(name, value))
+        return true;
+    return variables->addUniformVariable(name, value, chunk->editMFVariableLocations(),
+                                         chunk->editMFProceduralVariableLocations());
 }
 
 } // namespace OSG

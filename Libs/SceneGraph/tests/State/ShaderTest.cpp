@@ -200,6 +200,11 @@ TEST(ShaderVariables, ChunksMakeTheirVariablesOnTheFirstAdd)
     ASSERT_NE(shl->getVariables(), nullptr);
     EXPECT_EQ(shl->getMFVariableLocations()->size(), 2u);
     EXPECT_EQ(shl->getVariableLocations(0), -1);
+    // Adding a variable that is there with its value, as stages do every frame, edits nothing.
+    commitChanges();
+    EXPECT_TRUE(shl->addUniformVariable("uScale", Vec2f(0.5f, 2.f)));
+    EXPECT_EQ(shl->getChangedMask(), 0u);
+    EXPECT_EQ(shl->getVariables()->getChangedMask(), 0u);
     EXPECT_TRUE(shl->updateUniformVariable("uTex", Int32(3)));
     EXPECT_TRUE(shl->subUniformVariable("uTex"));
     EXPECT_EQ(shl->getMFVariableLocations()->size(), 1u);
