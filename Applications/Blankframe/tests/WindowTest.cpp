@@ -152,15 +152,7 @@ TEST_F(BlankframeTest, LoadsAddsAndSavesThroughFileDialogs)
 TEST_F(BlankframeTest, UndoAndRedoAnswerThePlatformsKeys)
 {
     auto window = makeWindow();
-    IOSGModel* model = window->getModel().get();
-    dialogs->fileAnswers = {QString::fromStdString(sceneFile("a"))};
-    window->load();
-    ASSERT_EQ(loaded(model), std::vector<std::string>{"a"});
-
-    ASSERT_TRUE(pressKeys(window.get(), QKeySequence::keyBindings(QKeySequence::Undo).value(0)));
-    EXPECT_TRUE(loaded(model).empty());
-    ASSERT_TRUE(pressKeys(window.get(), QKeySequence::keyBindings(QKeySequence::Redo).value(0)));
-    EXPECT_EQ(loaded(model), std::vector<std::string>{"a"});
+    expectUndoAndRedoByKeys(*window, window->getModel().get());
 }
 
 TEST_F(BlankframeTest, SavesAndRestoresItsOwnAndChosenLayouts)

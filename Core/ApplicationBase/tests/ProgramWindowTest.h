@@ -72,6 +72,19 @@ protected:
         return names;
     }
 
+    // Loads scene "a" through the window's load slot, then undoes and redoes the load with the
+    // platform's standard keys pressed on the shown window.
+    void expectUndoAndRedoByKeys(Window& window, IOSGModel* model)
+    {
+        dialogs->fileAnswers = {QString::fromStdString(sceneFile("a"))};
+        window.load();
+        ASSERT_EQ(loaded(model), std::vector<std::string>{"a"});
+        ASSERT_TRUE(pressKeys(&window, QKeySequence::keyBindings(QKeySequence::Undo).value(0)));
+        EXPECT_TRUE(loaded(model).empty());
+        ASSERT_TRUE(pressKeys(&window, QKeySequence::keyBindings(QKeySequence::Redo).value(0)));
+        EXPECT_EQ(loaded(model), std::vector<std::string>{"a"});
+    }
+
     // Shows the window, waits until it is the active one and presses the first combination of
     // `keys` on it, as a user would. False when the window did not become active.
     static bool pressKeys(QWidget* window, const QKeySequence& keys)
