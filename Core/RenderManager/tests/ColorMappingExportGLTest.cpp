@@ -191,11 +191,11 @@ TEST_F(ColorMappingExportGLTest, TheLasWriterGetsThePointGeometryOfTheCoveredPix
     }
 
     las->setFilter("LAS point clouds (*.las)");
-    VyrTest::LogCapture written;
+    VyrTest::LogCapture writeLog;
     pipeline->setExportLAS();
     const std::string path = (data.path() / "exports" / "exportViewport.las").string();
     ASSERT_EQ(las->calls(), std::vector<std::string>{path});
-    EXPECT_NE(infoLine(written, "2048 points written to " + path), "");
+    EXPECT_NE(infoLine(writeLog, "2048 points written to " + path), "");
     EXPECT_FALSE(pipeline->getStage()->getEnableReadBack());
     OSG::NodeRecPtr written = las->lastWritten();
     ASSERT_NE(written, nullptr);

@@ -168,6 +168,28 @@ TEST_F(IdleView, ThePipelinesTheMeterAndPassesThatAskKeepItDrawing)
     view->setPreRenderCallback(nullptr);
 }
 
+// Each view's per-pass settings are no change for the other: two views of one model both rest,
+// and a change of the model draws both.
+TEST_F(IdleView, TwoViewsOfOneModelRestTogether)
+{
+    auto second = showViewerWindow(env, 200, 160, "Viewer_Second");
+    OSGRenderView* other = second->getOSGRenderView();
+    ASSERT_NE(other, nullptr);
+    other->setRedrawTimerInterval(5);
+    int otherFrames = 0;
+    other->setPostRenderCallback([&otherFrames] { ++otherFrames; });
+    ASSERT_TRUE(QTest::qWaitFor([other] { return !other->needsRedraw(); }, 2000));
+    ASSERT_TRUE(settles());
+    otherFrames = 0;
+    QTest::qWait(100);
+    EXPECT_EQ(otherFrames, 0);
+
+    boxPlace()->setMatrix(OSG::Matrix());
+    EXPECT_TRUE(draws());
+    EXPECT_TRUE(QTest::qWaitFor([&otherFrames] { return otherFrames > 0; }, 2000));
+    other->setPostRenderCallback(nullptr);
+}
+
 // The passes of every render mode draw without edits once their frame is set up, so each rests.
 TEST_F(IdleView, EveryRenderModeRests)
 {

@@ -1,8 +1,9 @@
 #pragma once
 // The OpenGL widget in which a viewer shows its scene model: an OpenSG passive window with its
 // viewports, camera, headlight, tools light and a small graph that visits the model's nodes,
-// drawn through the viewer's render pipelines on a redraw timer. It turns the widget's Qt events
-// into events of the kernel's event system and follows the model events of its own model.
+// drawn through the viewer's render pipelines on a redraw timer whose ticks draw only when something
+// the picture shows changed. It turns the widget's Qt events into events of the kernel's event
+// system and follows the model events of its own model.
 
 #include "EventHandler.h"
 #include "IOSGRenderWindow.h"
