@@ -16,18 +16,24 @@ Source::~Source()
 
 bool Source::openFile(const char* path, std::string& error)
 {
-    int file = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe waits for a writer.
+    int file = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file < 0) {
         error = std::strerror(errno);
         return false;
     }
     struct stat info;
     if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
-        // Only a regular file has a size to check the header's counts against.
+        // Only a regular file has a size to check the header's counts against; pipes,
+        // devices and folders may never end.
         error = "not a regular file";
         ::close(file);
         return false;
     }
+    // Reading a regular file never blocks; the reads expect ordinary ones.
+    const int flags = ::fcntl(file, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(file, F_SETFL, flags & ~O_NONBLOCK);
     fd = file;
     atEof = false;
     totalSize = static_cast<std::uint64_t>(info.st_size);

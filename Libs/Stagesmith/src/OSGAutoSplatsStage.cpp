@@ -159,9 +159,9 @@ bool AutoSplatsStage::programsUsable(RenderAction* action, AutoSplatsStageData* 
     std::string reason;
     if(!data->getUnreadableFiles(c).empty())
     {
-        reason = "cannot read";
-        for(const std::string& file : data->getUnreadableFiles(c))
-            reason += " \"" + file + "\"";
+        reason = "cannot read their files: ";
+        for(const std::string& why : data->getUnreadableFiles(c))
+            reason += (reason.back() == ' ' ? "" : "; ") + why;
     }
     else if(Window* win = action->getWindow())
     {

@@ -10,13 +10,12 @@
 #include "OSGFrameBufferObject.h"
 #include "OSGGBufferTargets.h"
 #include "OSGMaterialChunk.h"
+#include "OSGRegularFile.h"
+#include "OSGShaderProgram.h"
 #include "OSGSimpleSHLChunk.h"
 #include "OSGTextureBuffer.h"
 #include "OSGTextureObjChunk.h"
 #include "OSGThread.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace OSG
 {
@@ -73,15 +72,14 @@ TextureObjChunk* attachmentTexture(AutoSplatsStageData* data, const TextureUse& 
     return buffer != nullptr ? buffer->getTexture() : nullptr;
 }
 
-bool readText(const std::string& file, std::string& text)
+// False with the reason noted in the data when the file cannot be read.
+bool readText(const std::string& file, std::string& text, UInt32 cameraType, AutoSplatsStageData* data)
 {
-    std::ifstream in(file, std::ios::binary);
-    if(!in)
-        return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return true;
+    std::string error;
+    if(RegularFile::read(file, ShaderProgram::MaxSourceBytes, text, error))
+        return true;
+    data->addUnreadableFile(cameraType, error);
+    return false;
 }
 
 // The program of one pass for one camera type; files that cannot be read are noted in
@@ -93,23 +91,17 @@ SimpleSHLChunkTransitPtr makeProgram(const std::string& folder, UInt32 cameraTyp
     const PassSetup&         setup   = passSetup(pass);
     std::string              text;
     const std::string        vertex = partFile(folder, cameraType, pass, VertexPart);
-    if(readText(vertex, text))
+    if(readText(vertex, text, cameraType, data))
         program->setVertexProgram(text);
-    else
-        data->addUnreadableFile(cameraType, vertex);
     if(setup.neighborSplat)
     {
         const std::string geometry = partFile(folder, cameraType, pass, GeometryPart);
-        if(readText(geometry, text))
+        if(readText(geometry, text, cameraType, data))
             program->setGeometryProgram(text);
-        else
-            data->addUnreadableFile(cameraType, geometry);
     }
     const std::string fragment = partFile(folder, cameraType, pass, FragmentPart);
-    if(readText(fragment, text))
+    if(readText(fragment, text, cameraType, data))
         program->setFragmentProgram(text);
-    else
-        data->addUnreadableFile(cameraType, fragment);
     for(const UniformInit& uniform : setup.uniforms)
         program->addUniformVariable(uniform.name, uniform.value);
     return program;

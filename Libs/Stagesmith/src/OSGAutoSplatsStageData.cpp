@@ -25,10 +25,10 @@ const std::vector<std::string>& AutoSplatsStageData::getUnreadableFiles(UInt32 c
     return _unreadableFiles[cameraType < 2 ? cameraType : 0];
 }
 
-void AutoSplatsStageData::addUnreadableFile(UInt32 cameraType, const std::string& file)
+void AutoSplatsStageData::addUnreadableFile(UInt32 cameraType, const std::string& reason)
 {
     if(cameraType < 2)
-        _unreadableFiles[cameraType].push_back(file);
+        _unreadableFiles[cameraType].push_back(reason);
 }
 
 } // namespace OSG

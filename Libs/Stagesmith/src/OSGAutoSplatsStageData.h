@@ -29,9 +29,10 @@ class OSG_STAGESMITH_DLLMAPPING AutoSplatsStageData : public AutoSplatsStageData
     ProgramState getProgramState(UInt32 cameraType) const;
     void         setProgramState(UInt32 cameraType, ProgramState state);
 
-    // The program files of a camera type that could not be read when the data was made.
+    // Why program files of a camera type could not be read when the data was made, one
+    // text per file, naming it.
     const std::vector<std::string>& getUnreadableFiles(UInt32 cameraType) const;
-    void                            addUnreadableFile(UInt32 cameraType, const std::string& file);
+    void                            addUnreadableFile(UInt32 cameraType, const std::string& reason);
 
   protected:
     friend class FieldContainer;

@@ -1,6 +1,7 @@
 // Bad PLY files: the read either fails cleanly (null, the parser's reason and "Cannot load file"
 // at ERROR) or gives the sound geometry, and never touches memory it does not own.
 
+#include "HostileFiles.h"
 #include "LoadPLYDialog.h"
 #include "PlyFiles.h"
 #include "SceneFileUse.h"
@@ -91,6 +92,23 @@ TEST_F(PlyBadFile, MissingAndUnreadableFilesGiveNull)
     log.clear();
     EXPECT_EQ(reader.read(""), nullptr);
     EXPECT_TRUE(log.contains("Cannot load file ''"));
+}
+
+// A named pipe would block the reading thread for good, a device would be read without end.
+// (A PLY file is read as it goes and its header's counts are checked against its size, so its
+// size has no limit.)
+TEST_F(PlyBadFile, PipesDevicesAndFoldersAreRefusedAtOnce)
+{
+    for (const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases()) {
+        if (c.kind == OSGTest::HostileFileKind::OverSize)
+            continue;
+        SCOPED_TRACE(c.what);
+        const std::string path = (files.path() / (std::string(c.what) + ".ply")).string();
+        ASSERT_TRUE(OSGTest::makeHostileFile(path, c.kind));
+        log.clear();
+        EXPECT_EQ(reader.read(path), nullptr);
+        EXPECT_TRUE(failedWith(path, "not a regular file"));
+    }
 }
 
 // Values arrive for the record of their instance, whatever the order of the properties: a

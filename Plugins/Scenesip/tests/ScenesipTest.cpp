@@ -1,6 +1,7 @@
 // The scene-file reader plug-in as the host loads it: registration, the filter over the scene-file
 // handler's readable suffixes, and reading good and broken files.
 
+#include "HostileFiles.h"
 #include "LogCapture.h"
 #include "OSGGeometry.h"
 #include "OSGGroup.h"
@@ -166,6 +167,23 @@ TEST_F(ScenesipTest, FilesThatCannotBeReadGiveNullAndALoggedReason)
         log.clear();
         EXPECT_EQ(host.reader()->read(c.path), nullptr);
         EXPECT_TRUE(log.contains("OpenSG ")) << "no reason logged";
+    }
+}
+
+// A named pipe given as the scene file would block the reading thread for good, a device
+// would be read without end: each is refused at once (the scene-file handler's tests go
+// through every format).
+TEST_F(ScenesipTest, PipesDevicesFoldersAndOverSizeFilesAreRefusedAtOnce)
+{
+    for (const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases()) {
+        for (const char* suffix : {".osb", ".gltf"}) {
+            const std::string path = (files.path() / (std::string(c.what) + suffix)).string();
+            SCOPED_TRACE(path);
+            ASSERT_TRUE(OSGTest::makeHostileFile(path, c.kind, OSG::SceneFileType::MaxFileBytes + 1));
+            log.clear();
+            EXPECT_EQ(host.reader()->read(path), nullptr);
+            EXPECT_TRUE(log.contains(c.message));
+        }
     }
 }
 

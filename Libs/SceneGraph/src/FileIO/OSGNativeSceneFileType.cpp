@@ -3,6 +3,7 @@
 #include "OSGAsciiSceneFormat.h"
 #include "OSGBinarySceneFormat.h"
 #include "OSGLog.h"
+#include "OSGRegularFile.h"
 #include "OSGSceneFileStreams.h"
 
 namespace OSG
@@ -26,7 +27,7 @@ NodeTransitPtr NativeSceneFileType::read(const std::string& path) const
 {
     std::vector<UInt8> data;
     std::string        error;
-    if(!readSceneFileBytes(path, data, error))
+    if(!RegularFile::read(path, MaxFileBytes, data, error))
     {
         SWARNING << _name << " reader: " << error << endLog;
         return NodeTransitPtr();

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace OSG
 {
@@ -132,43 +131,6 @@ bool SceneFileWriter::commit()
     }
     _committed = true;
     return true;
-}
-
-bool readSceneFileBytes(const std::string& path, std::vector<UInt8>& data, std::string& error)
-{
-    data.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if(file == nullptr)
-    {
-        error = "cannot open '" + path + "': " + systemError();
-        return false;
-    }
-    struct stat info;
-    if(fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        error = "'" + path + "' is not a regular file";
-        std::fclose(file);
-        return false;
-    }
-    try
-    {
-        data.resize(static_cast<SizeT>(info.st_size));
-    }
-    catch(const std::exception&)
-    {
-        error = "'" + path + "' is too large to read";
-        std::fclose(file);
-        return false;
-    }
-    SizeT got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), file);
-    bool  ok  = (got == data.size()) && std::ferror(file) == 0;
-    std::fclose(file);
-    if(!ok)
-    {
-        error = "reading '" + path + "' failed";
-        data.clear();
-    }
-    return ok;
 }
 
 } // namespace OSG

@@ -19,6 +19,10 @@ class OSG_SYSTEM_DLLMAPPING SceneFileType
         OSG_WRITE_SUPPORTED = 2
     };
 
+    // The most bytes a scene or model file, or a file a model refers to, may have. Only
+    // regular files are read (RegularFile): not named pipes, devices or folders.
+    static constexpr UInt64 MaxFileBytes = UInt64(4) << 30;
+
     virtual ~SceneFileType();
 
     SceneFileType(const SceneFileType&)            = delete;

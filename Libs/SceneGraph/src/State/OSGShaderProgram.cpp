@@ -1,10 +1,8 @@
 #include "OSGShaderProgram.h"
 
 #include "OSGLog.h"
+#include "OSGRegularFile.h"
 #include "OSGShaderProgramChunkGL.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace OSG
 {
@@ -43,18 +41,12 @@ ShaderProgramTransitPtr ShaderProgram::createFragmentShader()
 
 bool ShaderProgram::readSourceFile(const Char8* fileName, std::string& text, const Char8* who)
 {
-    std::ifstream file;
-    if(fileName != nullptr && *fileName != '\0')
-        file.open(fileName, std::ios::in | std::ios::binary);
-    if(!file.is_open() || !file)
+    std::string error;
+    if(!RegularFile::read(fileName != nullptr ? fileName : "", MaxSourceBytes, text, error))
     {
-        SWARNING << who << ": cannot read the shader file '" << (fileName != nullptr ? fileName : "") << "'."
-                 << std::endl;
+        SWARNING << who << ": the shader file is not read: " << error << "." << std::endl;
         return false;
     }
-    std::ostringstream content;
-    content << file.rdbuf();
-    text = content.str();
     return true;
 }
 

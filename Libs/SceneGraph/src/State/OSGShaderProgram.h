@@ -35,8 +35,11 @@ class OSG_SYSTEM_DLLMAPPING ShaderProgram : public ShaderProgramBase
     bool addUniformVariable(const Char8* name, const ShaderVariable& value);
     bool updateUniformVariable(const Char8* name, const ShaderVariable& value);
 
-    // Reads a whole text file; false, with a warning naming `who` and the file, when it
-    // cannot be read.
+    // The most bytes a shader source file may have.
+    static constexpr UInt64 MaxSourceBytes = UInt64(16) << 20;
+
+    // Reads a whole text file; false, with a warning naming `who`, the file and the
+    // reason, when it cannot be read or is no regular file of at most MaxSourceBytes.
     static bool readSourceFile(const Char8* fileName, std::string& text, const Char8* who);
     // `source` with `defines` put after its leading "#version" line, else in front.
     static std::string insertDefines(const std::string& source, const std::string& defines);

@@ -1,15 +1,18 @@
 #include "OSGTextPixmapFace.h"
 
 #include "OSGLog.h"
+#include "OSGRegularFile.h"
 #include "OSGTextFontLocator.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
 
 namespace OSG
 {
@@ -45,13 +48,64 @@ Real32 fromFixed(FT_Pos value)
 {
     return static_cast<Real32>(value) / 64.f;
 }
+
+// The most bytes a font file may have.
+const UInt64 MaxFontBytes = UInt64(1) << 30;
+
+// FreeType reads the font through the descriptor of the checked file; a count of 0 asks
+// for a seek (0: done).
+unsigned long readFont(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+{
+    if(count == 0)
+        return offset <= stream->size ? 0 : 1;
+    unsigned long done = 0;
+    while(done < count)
+    {
+        const ssize_t got = ::pread(static_cast<int>(stream->descriptor.value), buffer + done, count - done,
+                                    static_cast<off_t>(offset + done));
+        if(got < 0 && errno == EINTR)
+            continue;
+        if(got <= 0)
+            break;
+        done += static_cast<unsigned long>(got);
+    }
+    return done;
+}
 } // namespace
 
 struct TextPixmapFace::FontData
 {
     std::shared_ptr<FreeTypeLibrary> library;
+    RegularFile                      file;
+    FT_StreamRec                     stream{};
     FT_Face                          face = nullptr;
 
+    // Opens the font file (only a regular file of bounded size) as a face; false with a
+    // warning otherwise.
+    bool open(const std::string& path, Int32 index)
+    {
+        std::string error;
+        if(!file.open(path, MaxFontBytes, error))
+        {
+            SWARNING << "TextPixmapFace::create: cannot load the font: " << error << "." << endLog;
+            return false;
+        }
+        stream.size             = static_cast<unsigned long>(file.getSize());
+        stream.descriptor.value = file.getDescriptor();
+        stream.read             = readFont;
+        FT_Open_Args arguments{};
+        arguments.flags  = FT_OPEN_STREAM;
+        arguments.stream = &stream;
+        if(!library || FT_Open_Face(library->library, &arguments, index, &face) != 0)
+        {
+            face = nullptr;
+            SWARNING << "TextPixmapFace::create: cannot load the font '" << path << "'." << endLog;
+            return false;
+        }
+        return true;
+    }
+
+    // The face first: it reads through the file to the end.
     ~FontData()
     {
         if(face != nullptr)
@@ -80,16 +134,13 @@ TextPixmapFaceRefPtr TextPixmapFace::create(const std::string& family, Style sty
         SWARNING << "TextPixmapFace::create: no font found for the family \"" << family << "\"." << endLog;
         return nullptr;
     }
-    std::shared_ptr<FreeTypeLibrary> library = freeType();
-    FT_Face                          face    = nullptr;
-    if(!library || FT_New_Face(library->library, file.path.c_str(), file.index, &face) != 0)
-    {
-        SWARNING << "TextPixmapFace::create: cannot load the font '" << file.path << "'." << endLog;
+    std::unique_ptr<FontData> font(new FontData);
+    font->library = freeType();
+    if(!font->open(file.path, file.index))
         return nullptr;
-    }
+    FT_Face face = font->face;
     if(FT_Set_Pixel_Sizes(face, 0, size) != 0)
     {
-        FT_Done_Face(face);
         SWARNING << "TextPixmapFace::create: the font '" << file.path << "' has no size " << size << "." << endLog;
         return nullptr;
     }
@@ -98,11 +149,10 @@ TextPixmapFaceRefPtr TextPixmapFace::create(const std::string& family, Style sty
               << endLog;
 
     TextPixmapFaceRefPtr result(new TextPixmapFace(file.family, style, size));
-    result->_font->library = library;
-    result->_font->face    = face;
-    result->_ascent        = fromFixed(face->size->metrics.ascender);
-    result->_descent       = fromFixed(face->size->metrics.descender);
-    result->_lineHeight    = fromFixed(face->size->metrics.height);
+    result->_font       = std::move(font);
+    result->_ascent     = fromFixed(face->size->metrics.ascender);
+    result->_descent    = fromFixed(face->size->metrics.descender);
+    result->_lineHeight = fromFixed(face->size->metrics.height);
     return result;
 }
 

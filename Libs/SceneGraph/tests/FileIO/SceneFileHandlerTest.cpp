@@ -4,6 +4,7 @@
 #include "OSGName.h"
 #include "OSGSceneFileHandler.h"
 
+#include "HostileFiles.h"
 #include "SceneFileTestUtil.h"
 #include "SceneGraphLogCapture.h"
 #include "TestNodes.h"
@@ -99,6 +100,25 @@ TEST(SceneFileHandler, FailuresGiveNullOrFalseAndAWarning)
         EXPECT_TRUE(log.warned("no writer for the suffix \"xyz\""));
         EXPECT_FALSE(SceneFileHandler::the()->write(root, folder.file("no/such/folder/a.osb").c_str()));
         EXPECT_TRUE(log.warned("cannot create"));
+    }
+}
+
+// Opening a named pipe for reading waits for a writer, a device may never end: scene and
+// model files are refused at once unless they are regular files within the size limit.
+TEST(SceneFileHandler, PipesDevicesFoldersAndOverSizeFilesAreRefusedAtOnce)
+{
+    OSGTest::TempFolder folder;
+    for(const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases())
+    {
+        for(const char* suffix : {".osb", ".osg", ".gltf", ".glb", ".dae", ".obj", ".stl"})
+        {
+            const std::string path = folder.file(std::string(c.what) + suffix);
+            SCOPED_TRACE(path);
+            ASSERT_TRUE(OSGTest::makeHostileFile(path, c.kind, SceneFileType::MaxFileBytes + 1));
+            OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+            EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(path.c_str())), nullptr);
+            EXPECT_TRUE(log.warned(c.message)) << ::testing::PrintToString(log.pieces());
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 #include "OSGSimpleSHLChunk.h"
 #include "OSGThread.h"
 
+#include "HostileFiles.h"
+#include "SceneFileTestUtil.h"
 #include "SceneGraphLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +82,26 @@ TEST(ShaderProgram, ReadingFiles)
     EXPECT_EQ(shader->getProgram(), chunk->getVertexProgram()); // kept
     ASSERT_EQ(log.pieces().size(), 3u);
     EXPECT_NE(log.pieces()[0].find(path), std::string::npos);
+}
+
+// A stage's shader folder may hold anything under the names it expects.
+TEST(ShaderProgram, SourcesThatAreNoRegularFilesAreRefusedAtOnce)
+{
+    OSGTest::TempFolder  folder;
+    ShaderProgramRecPtr  shader = ShaderProgram::createFragmentShader();
+    SimpleSHLChunkRecPtr chunk  = SimpleSHLChunk::create();
+    shader->setProgram("kept");
+    for(const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases())
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.file(std::string(c.what) + ".glsl");
+        ASSERT_TRUE(OSGTest::makeHostileFile(path, c.kind, ShaderProgram::MaxSourceBytes + 1));
+        SceneGraphLogCapture log;
+        EXPECT_FALSE(shader->readProgram(path.c_str()));
+        EXPECT_FALSE(chunk->readGeometryProgram(path.c_str()));
+        EXPECT_EQ(shader->getProgram(), "kept");
+        EXPECT_EQ(log.count(c.message), 2u) << ::testing::PrintToString(log.pieces());
+    }
 }
 
 TEST(ShaderProgramChunk, ShadersGoToTheListOfTheirTypeAndAreShared)

@@ -84,8 +84,4 @@ class OSG_SYSTEM_DLLMAPPING SceneFileWriter : public ExceptionBinaryDataHandler
     std::string       _error;
 };
 
-// Reads the whole file; false with `error` set when it cannot be opened or read, or is
-// not a regular file.
-OSG_SYSTEM_DLLMAPPING bool readSceneFileBytes(const std::string& path, std::vector<UInt8>& data, std::string& error);
-
 } // namespace OSG

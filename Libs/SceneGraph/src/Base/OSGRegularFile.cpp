@@ -1,0 +1,223 @@
+#include "OSGRegularFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace OSG
+{
+
+namespace
+{
+
+std::string kindOf(mode_t mode)
+{
+    if(S_ISFIFO(mode))
+        return "a named pipe";
+    if(S_ISDIR(mode))
+        return "a folder";
+    if(S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if(S_ISSOCK(mode))
+        return "a socket";
+    return "no regular file";
+}
+
+// Refuses what is no regular file or too large, naming the file and the reason.
+bool checkStat(const struct stat& info, const std::string& path, UInt64 maxBytes, std::string& error)
+{
+    if(!S_ISREG(info.st_mode))
+    {
+        error = "'" + path + "' is " + kindOf(info.st_mode) + ", not a regular file";
+        return false;
+    }
+    const UInt64 size = info.st_size > 0 ? static_cast<UInt64>(info.st_size) : 0;
+    if(size > maxBytes)
+    {
+        error = "'" + path + "' is too large (" + RegularFile::formatSize(size) + "; files of its kind may have " +
+                RegularFile::formatSize(maxBytes) + ")";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+RegularFile::~RegularFile()
+{
+    close();
+}
+
+RegularFile::RegularFile(RegularFile&& other) noexcept
+    : _fd(other._fd), _size(other._size), _path(std::move(other._path))
+{
+    other._fd = -1;
+}
+
+RegularFile& RegularFile::operator=(RegularFile&& other) noexcept
+{
+    if(this != &other)
+    {
+        close();
+        _fd       = other._fd;
+        _size     = other._size;
+        _path     = std::move(other._path);
+        other._fd = -1;
+    }
+    return *this;
+}
+
+bool RegularFile::open(const std::string& path, UInt64 maxBytes, std::string& error)
+{
+    close();
+    if(path.empty())
+    {
+        error = "no file name given";
+        return false;
+    }
+    // A look before opening spares devices the opening itself; the descriptor is checked
+    // again, since the name may point elsewhere by then.
+    struct stat info;
+    if(::stat(path.c_str(), &info) == 0 && !checkStat(info, path, maxBytes, error))
+        return false;
+    // Without O_NONBLOCK, opening a named pipe waits for a writer.
+    int fd = -1;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while(fd < 0 && errno == EINTR);
+    if(fd < 0)
+    {
+        error = "cannot open '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    if(::fstat(fd, &info) != 0)
+    {
+        error = "cannot examine '" + path + "': " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    if(!checkStat(info, path, maxBytes, error))
+    {
+        ::close(fd);
+        return false;
+    }
+    // Reading a regular file never blocks; code that takes the descriptor over expects
+    // ordinary reads.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if(flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    _fd   = fd;
+    _size = info.st_size > 0 ? static_cast<UInt64>(info.st_size) : 0;
+    _path = path;
+    return true;
+}
+
+void RegularFile::close()
+{
+    if(_fd >= 0)
+        ::close(_fd);
+    _fd   = -1;
+    _size = 0;
+    _path.clear();
+}
+
+int RegularFile::release()
+{
+    const int fd = _fd;
+    _fd          = -1;
+    return fd;
+}
+
+bool RegularFile::readInto(char* data, UInt64 size, std::string& error) const
+{
+    UInt64 done = 0;
+    while(done < size)
+    {
+        const ssize_t got = ::pread(_fd, data + done, static_cast<size_t>(size - done), static_cast<off_t>(done));
+        if(got < 0 && errno == EINTR)
+            continue;
+        if(got < 0)
+        {
+            error = "reading '" + _path + "' failed: " + std::strerror(errno);
+            return false;
+        }
+        if(got == 0)
+        {
+            error = "'" + _path + "' became shorter while it was read";
+            return false;
+        }
+        done += static_cast<UInt64>(got);
+    }
+    return true;
+}
+
+template <class Buffer> bool RegularFile::readWhole(Buffer& data, std::string& error) const
+{
+    data.clear();
+    if(_fd < 0)
+    {
+        error = "no file is open";
+        return false;
+    }
+    try
+    {
+        data.resize(static_cast<size_t>(_size));
+    }
+    catch(const std::exception&)
+    {
+        error = "'" + _path + "' does not fit into memory (" + formatSize(_size) + ")";
+        return false;
+    }
+    char* at = data.empty() ? nullptr : reinterpret_cast<char*>(&data[0]);
+    if(readInto(at, _size, error))
+        return true;
+    data.clear();
+    return false;
+}
+
+bool RegularFile::readAll(std::vector<UInt8>& data, std::string& error) const
+{
+    return readWhole(data, error);
+}
+
+bool RegularFile::readAll(std::string& text, std::string& error) const
+{
+    return readWhole(text, error);
+}
+
+bool RegularFile::read(const std::string& path, UInt64 maxBytes, std::vector<UInt8>& data, std::string& error)
+{
+    data.clear();
+    RegularFile file;
+    return file.open(path, maxBytes, error) && file.readAll(data, error);
+}
+
+bool RegularFile::read(const std::string& path, UInt64 maxBytes, std::string& text, std::string& error)
+{
+    text.clear();
+    RegularFile file;
+    return file.open(path, maxBytes, error) && file.readAll(text, error);
+}
+
+std::string RegularFile::formatSize(UInt64 bytes)
+{
+    static const char* const units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    if(bytes < 1024)
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    double value = static_cast<double>(bytes) / 1024.0;
+    int    unit  = 0;
+    while(value >= 1024.0 && unit < 5)
+    {
+        value /= 1024.0;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.1f %s", value, units[unit]);
+    return text;
+}
+
+} // namespace OSG

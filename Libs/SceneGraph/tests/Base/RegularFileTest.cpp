@@ -1,0 +1,76 @@
+// Files that scenes name are read only when they are regular files of bounded size:
+// pipes, devices, folders and over-size files are refused at once with a message.
+#include "OSGRegularFile.h"
+
+#include "HostileFiles.h"
+#include "SceneFileTestUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace OSG;
+
+namespace
+{
+
+TEST(RegularFile, HostileNamesAreRefusedAtOnceNamingTheFileAndItsKind)
+{
+    OSGTest::TempFolder folder;
+    const UInt64        limit = 1 << 20;
+    for(const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases())
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.file(std::string("hostile ") + c.what);
+        ASSERT_TRUE(OSGTest::makeHostileFile(path, c.kind, limit + 1));
+        RegularFile file;
+        std::string error;
+        EXPECT_FALSE(file.open(path, limit, error));
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        std::vector<UInt8> data;
+        error.clear();
+        EXPECT_FALSE(RegularFile::read(path, limit, data, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(data.empty());
+    }
+}
+
+TEST(RegularFile, ARegularFileIsReadWholeUpToItsLimit)
+{
+    OSGTest::TempFolder folder;
+    const std::string   path = folder.file("text.glsl");
+    OSGTest::writeText(path, "void main() {}\n");
+
+    std::string text, error;
+    EXPECT_TRUE(RegularFile::read(path, 15, text, error)) << error;
+    EXPECT_EQ(text, "void main() {}\n");
+    std::vector<UInt8> bytes;
+    EXPECT_TRUE(RegularFile::read(path, 15, bytes, error)) << error;
+    EXPECT_EQ(bytes.size(), 15u);
+
+    EXPECT_FALSE(RegularFile::read(path, 14, text, error));
+    EXPECT_NE(error.find("is too large (15 bytes"), std::string::npos) << error;
+    EXPECT_TRUE(text.empty());
+
+    EXPECT_FALSE(RegularFile::read(folder.file("missing.glsl"), 15, text, error));
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+    EXPECT_FALSE(RegularFile::read("", 15, text, error));
+
+    RegularFile file;
+    ASSERT_TRUE(file.open(path, 15, error));
+    EXPECT_EQ(file.getSize(), 15u);
+    const int fd = file.release();
+    EXPECT_GE(fd, 0);
+    EXPECT_FALSE(file.isOpen());
+    ::close(fd);
+}
+
+TEST(RegularFile, SizesInMessagesAreReadable)
+{
+    EXPECT_EQ(RegularFile::formatSize(1), "1 byte");
+    EXPECT_EQ(RegularFile::formatSize(1000), "1000 bytes");
+    EXPECT_EQ(RegularFile::formatSize(UInt64(3) << 19), "1.5 MiB");
+    EXPECT_EQ(RegularFile::formatSize(UInt64(4) << 30), "4.0 GiB");
+}
+
+} // namespace
