@@ -119,43 +119,16 @@ UInt32 Image::getComponentSize(Int32 dataType)
 bool Image::set(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int32 mipmapCount, Int32 frameCount,
                 Real64 frameDelay, const UInt8* data, Int32 type, bool allocMem, Int32 sideCount)
 {
-    const UInt32 components = getComponents(pixelFormat);
-    const UInt32 compSize   = getComponentSize(type);
-    if(components == 0 || compSize == 0)
-    {
-        SWARNING << "Image::set: unknown pixel format 0x" << std::hex << pixelFormat << " or data type 0x" << type
-                 << std::dec << "." << std::endl;
+    const Layout layout{pixelFormat, width, height, depth, mipmapCount, frameCount, frameDelay, type, sideCount};
+    UInt64       size = 0;
+    if(!checkLayout(layout, allocMem, size))
         return false;
-    }
-    if(width < 0 || height < 1 || depth < 1 || mipmapCount < 1 || frameCount < 1 || sideCount < 1 ||
-       mipmapCount > getMaxMipMapCount(width, height, depth))
-    {
-        SWARNING << "Image::set: invalid size " << width << " x " << height << " x " << depth << " (" << mipmapCount
-                 << " levels, " << frameCount << " frames, " << sideCount << " sides)." << std::endl;
-        return false;
-    }
-
-    // Packed depth-stencil pixels are one 32-bit value whatever the component type says.
-    const Int32 bpp = pixelFormat == OSG_DEPTH_STENCIL_PF ? 4 : static_cast<Int32>(components * compSize);
-
-    // Every level is at most as large as the first, so this bounds the whole image; checked in
-    // floating point because the exact byte count can overflow 64 bits.
-    const double bound = static_cast<double>(width) * height * depth * bpp * mipmapCount * frameCount * sideCount;
-    if(allocMem && bound > static_cast<double>(std::vector<UInt8>().max_size()))
-    {
-        SWARNING << "Image::set: the pixels of a " << width << " x " << height << " x " << depth
-                 << " image do not fit into memory." << std::endl;
-        return false;
-    }
 
     // The new pixels are made before anything changes, so an image that does not fit keeps
     // what it had.
-    const UInt64       sideSize  = chainSize(width, height, depth, bpp, mipmapCount);
-    const UInt64       frameSize = sideSize * static_cast<UInt64>(sideCount);
     std::vector<UInt8> values;
     if(allocMem)
     {
-        const UInt64 size = frameSize * static_cast<UInt64>(frameCount);
         try
         {
             if(data != nullptr)
@@ -170,24 +143,91 @@ bool Image::set(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int3
             return false;
         }
     }
+    store(layout, values);
+    return true;
+}
 
-    ImageBase::setPixelFormat(pixelFormat);
-    ImageBase::setDataType(type);
-    ImageBase::setWidth(width);
-    ImageBase::setHeight(height);
-    ImageBase::setDepth(depth);
-    setDimension(depth > 1 ? 3 : (height > 1 ? 2 : 1));
-    setComponentSize(static_cast<Int32>(compSize));
+bool Image::setPixels(UInt32 pixelFormat, Int32 width, Int32 height, std::vector<UInt8>&& pixels, Int32 type)
+{
+    const Layout layout{pixelFormat, width, height, 1, 1, 1, 0.0, type, 1};
+    UInt64       size = 0;
+    if(!checkLayout(layout, true, size))
+        return false;
+    if(pixels.size() != size)
+    {
+        SWARNING << "Image::setPixels: " << pixels.size() << " bytes given where a " << width << " x " << height
+                 << " image needs " << size << "." << std::endl;
+        return false;
+    }
+    store(layout, pixels);
+    return true;
+}
+
+bool Image::checkLayout(const Layout& layout, bool allocMem, UInt64& size)
+{
+    const UInt32 components = getComponents(layout.pixelFormat);
+    const UInt32 compSize   = getComponentSize(layout.type);
+    if(components == 0 || compSize == 0)
+    {
+        SWARNING << "Image::set: unknown pixel format 0x" << std::hex << layout.pixelFormat << " or data type 0x"
+                 << layout.type << std::dec << "." << std::endl;
+        return false;
+    }
+    if(layout.width < 0 || layout.height < 1 || layout.depth < 1 || layout.mipmapCount < 1 || layout.frameCount < 1 ||
+       layout.sideCount < 1 || layout.mipmapCount > getMaxMipMapCount(layout.width, layout.height, layout.depth))
+    {
+        SWARNING << "Image::set: invalid size " << layout.width << " x " << layout.height << " x " << layout.depth
+                 << " (" << layout.mipmapCount << " levels, " << layout.frameCount << " frames, " << layout.sideCount
+                 << " sides)." << std::endl;
+        return false;
+    }
+
+    // Every level is at most as large as the first, so this bounds the whole image; checked in
+    // floating point because the exact byte count can overflow 64 bits.
+    const double bound = static_cast<double>(layout.width) * layout.height * layout.depth * bytesPerPixel(layout) *
+                         layout.mipmapCount * layout.frameCount * layout.sideCount;
+    if(allocMem && bound > static_cast<double>(std::vector<UInt8>().max_size()))
+    {
+        SWARNING << "Image::set: the pixels of a " << layout.width << " x " << layout.height << " x " << layout.depth
+                 << " image do not fit into memory." << std::endl;
+        return false;
+    }
+    size = chainSize(layout.width, layout.height, layout.depth, bytesPerPixel(layout), layout.mipmapCount) *
+           static_cast<UInt64>(layout.sideCount) * static_cast<UInt64>(layout.frameCount);
+    return true;
+}
+
+Int32 Image::bytesPerPixel(const Layout& layout)
+{
+    // Packed depth-stencil pixels are one 32-bit value whatever the component type says.
+    if(layout.pixelFormat == OSG_DEPTH_STENCIL_PF)
+        return 4;
+    return static_cast<Int32>(getComponents(layout.pixelFormat) * getComponentSize(layout.type));
+}
+
+void Image::store(const Layout& layout, std::vector<UInt8>& values)
+{
+    const Int32  bpp       = bytesPerPixel(layout);
+    const UInt64 sideSize  = chainSize(layout.width, layout.height, layout.depth, bpp, layout.mipmapCount);
+    const UInt64 frameSize = sideSize * static_cast<UInt64>(layout.sideCount);
+    ImageBase::setPixelFormat(layout.pixelFormat);
+    ImageBase::setDataType(layout.type);
+    ImageBase::setWidth(layout.width);
+    ImageBase::setHeight(layout.height);
+    ImageBase::setDepth(layout.depth);
+    setDimension(layout.depth > 1 ? 3 : (layout.height > 1 ? 2 : 1));
+    setComponentSize(static_cast<Int32>(getComponentSize(layout.type)));
     setBpp(bpp);
-    setMipMapCount(mipmapCount);
-    setFrameCount(frameCount);
-    setFrameDelay(frameDelay);
-    setSideCount(sideCount);
+    setMipMapCount(layout.mipmapCount);
+    setFrameCount(layout.frameCount);
+    setFrameDelay(layout.frameDelay);
+    setSideCount(layout.sideCount);
     const UInt64 int32Max = 0x7FFFFFFF;
     setSideSize(static_cast<Int32>(std::min(sideSize, int32Max)));
     setFrameSize(static_cast<Int32>(std::min(frameSize, int32Max)));
     editMFPixel()->getValues().swap(values);
-    return true;
+    values.clear();
+    values.shrink_to_fit();
 }
 
 bool Image::reformat(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int32 dataType)

@@ -8,6 +8,7 @@
 #include "OSGImageBase.h"
 
 #include <string>
+#include <vector>
 
 namespace OSG
 {
@@ -70,6 +71,13 @@ class OSG_SYSTEM_DLLMAPPING Image : public ImageBase
              Int32 frameCount = 1, Real64 frameDelay = 0.0, const UInt8* data = nullptr,
              Int32 type = OSG_UINT8_IMAGEDATA, bool allocMem = true, Int32 sideCount = 1);
 
+    // set() for a 2D image of one level, frame and side whose pixels (laid out as the
+    // image's, bottom row first) are taken over from `pixels` instead of copied: image
+    // readers hand their decoded pixels on without a copy. Fails like set(), changing
+    // nothing, also when `pixels` does not hold exactly the bytes of that size.
+    bool setPixels(UInt32 pixelFormat, Int32 width, Int32 height, std::vector<UInt8>&& pixels,
+                   Int32 type = OSG_UINT8_IMAGEDATA);
+
     // Each changes that one property and keeps the rest, reallocating the memory (zeroed)
     // when the image has memory, like set().
     bool setPixelFormat(UInt32 pixelFormat);
@@ -129,6 +137,20 @@ class OSG_SYSTEM_DLLMAPPING Image : public ImageBase
     ~Image() override;
 
   private:
+    // The size fields set() takes.
+    struct Layout
+    {
+        UInt32 pixelFormat;
+        Int32  width, height, depth, mipmapCount, frameCount;
+        Real64 frameDelay;
+        Int32  type;
+        Int32  sideCount;
+    };
+    // Whether set() may take the layout (a warning when not) and the bytes of its pixels.
+    static bool  checkLayout(const Layout& layout, bool allocMem, UInt64& size);
+    static Int32 bytesPerPixel(const Layout& layout);
+    // Sets the fields and swaps in the pixels (left empty).
+    void store(const Layout& layout, std::vector<UInt8>& values);
     // set() with the levels, frames, sides and memory kept.
     bool reformat(UInt32 pixelFormat, Int32 width, Int32 height, Int32 depth, Int32 dataType);
     // Offset of a level within one side.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <exception>
 
 namespace OSG
@@ -46,6 +47,25 @@ template <class Operation> bool guarded(Operation operation, std::string& reason
     }
     return false;
 }
+
+// The budget the environment gives (OSG_IMAGE_BUDGET_MIB, a whole number of MiB), else
+// the default.
+UInt64 budgetFromEnvironment()
+{
+    const char* text = std::getenv("OSG_IMAGE_BUDGET_MIB");
+    if(text == nullptr || *text == '\0')
+        return ImageFileHandler::DefaultDecodeBudget;
+    char*                    end = nullptr;
+    const unsigned long long mib = std::strtoull(text, &end, 10);
+    if(end == text || *end != '\0' || mib == 0 || mib > (UInt64(1) << 40))
+    {
+        SWARNING << "ImageFileHandler: OSG_IMAGE_BUDGET_MIB=\"" << text
+                 << "\" is no number of MiB above 0; the decode budget stays at "
+                 << (ImageFileHandler::DefaultDecodeBudget >> 20) << " MiB." << endLog;
+        return ImageFileHandler::DefaultDecodeBudget;
+    }
+    return static_cast<UInt64>(mib) << 20;
+}
 } // namespace
 
 ImageFileHandler* ImageFileHandler::the()
@@ -54,11 +74,16 @@ ImageFileHandler* ImageFileHandler::the()
     return &handler;
 }
 
-ImageFileHandler::ImageFileHandler()
+ImageFileHandler::ImageFileHandler() : _decodeBudget(budgetFromEnvironment())
 {
     for(std::unique_ptr<ImageFileType>& type : makeStbImageFileTypes())
         addType(std::move(type));
     addType(std::unique_ptr<ImageFileType>(new TIFImageFileType));
+}
+
+void ImageFileHandler::setDecodeBudget(UInt64 bytes)
+{
+    _decodeBudget = bytes != 0 ? bytes : budgetFromEnvironment();
 }
 
 void ImageFileHandler::addType(std::unique_ptr<ImageFileType> type)

@@ -1,6 +1,7 @@
 // The registry of image file formats: picks the format by the file name's suffix (case
 // does not matter) to read an image from a file or write one to it, and lists the
-// suffixes. Built in: png, jpg/jpeg, bmp, tga, hdr and tif/tiff.
+// suffixes. Built in: png, jpg/jpeg, bmp, tga, hdr and tif/tiff. Holds the decode budget
+// every reader keeps to.
 #pragma once
 
 #include "OSGImageFileType.h"
@@ -37,6 +38,18 @@ class OSG_SYSTEM_DLLMAPPING ImageFileHandler
     // format of `suffix` when given, else as its content says; `name` names it in the log.
     bool read(Image* image, const UInt8* data, UInt64 size, const std::string& suffix, const std::string& name);
 
+    // The most bytes the pixels of one image read from a file (or from a model's memory)
+    // may take once decoded. Readers check it against the file's header before decoding,
+    // so a small file cannot make them allocate gigabytes. DefaultDecodeBudget unless the
+    // environment variable OSG_IMAGE_BUDGET_MIB (read when the handler is made) gives
+    // another number of MiB; setDecodeBudget(0) goes back to that.
+    static constexpr UInt64 DefaultDecodeBudget = UInt64(256) << 20;
+    UInt64                  getDecodeBudget() const { return _decodeBudget; }
+    void                    setDecodeBudget(UInt64 bytes);
+    // The most bytes an image file may have: the decode budget and a quarter more, room
+    // for what compression adds to data that does not compress.
+    UInt64 getMaxFileBytes() const { return _decodeBudget + _decodeBudget / 4; }
+
   private:
     ImageFileHandler();
     ImageFileHandler(const ImageFileHandler&)            = delete;
@@ -49,6 +62,7 @@ class OSG_SYSTEM_DLLMAPPING ImageFileHandler
 
     std::vector<std::unique_ptr<ImageFileType>> _types;
     std::map<std::string, ImageFileType*>       _suffixTypeMap;
+    UInt64                                      _decodeBudget = DefaultDecodeBudget;
 };
 
 } // namespace OSG

@@ -1,6 +1,8 @@
 #include "OSGImagePixels.h"
 
 #include "OSGImage.h"
+#include "OSGImageFileHandler.h"
+#include "OSGRegularFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,15 +109,21 @@ UInt64 ImagePixels::rowBytes() const
     return static_cast<UInt64>(width) * channels * componentBytes();
 }
 
-bool ImagePixels::checkDeclaredSize(UInt64 w, UInt64 h, UInt64 fileBytes, double pixelsPerByte, std::string& reason)
+bool ImagePixels::checkDeclaredSize(UInt64 w, UInt64 h, UInt32 bytesPerPixel, UInt64 fileBytes, double pixelsPerByte,
+                                    std::string& reason)
 {
-    const std::string size = std::to_string(w) + " x " + std::to_string(h);
+    const std::string size   = std::to_string(w) + " x " + std::to_string(h);
+    const UInt64      budget = ImageFileHandler::the()->getDecodeBudget();
     if(w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF)
         reason = "the image has no valid size (" + size + ")";
     else if(w * h > MaxPixels)
         reason = "the declared size " + size + " is beyond the limit of " + std::to_string(MaxPixels) + " pixels";
     else if(pixelsPerByte > 0 && static_cast<double>(w * h) > static_cast<double>(fileBytes) * pixelsPerByte)
         reason = "the file's " + std::to_string(fileBytes) + " bytes of data cannot hold the declared size " + size;
+    else if(static_cast<double>(w * h) * bytesPerPixel > static_cast<double>(budget))
+        reason = "the declared size " + size + " decodes to " + RegularFile::formatSize(w * h * bytesPerPixel) +
+                 ", beyond the budget of " + RegularFile::formatSize(budget) +
+                 " for one image (OSG_IMAGE_BUDGET_MIB sets it)";
     else
         return true;
     return false;
@@ -130,21 +138,26 @@ void ImagePixels::allocate(Int32 w, Int32 h, UInt32 c, ComponentE comp)
     data.assign(rowBytes() * static_cast<UInt64>(std::max(h, 0)), 0);
 }
 
-bool ImagePixels::storeIn(Image* image) const
+bool ImagePixels::moveInto(Image* image)
 {
     static const UInt32 formats[] = {Image::OSG_L_PF, Image::OSG_LA_PF, Image::OSG_RGB_PF, Image::OSG_RGBA_PF};
     if(image == nullptr || width < 1 || height < 1 || channels < 1 || channels > 4 ||
        data.size() != rowBytes() * static_cast<UInt64>(height))
         return false;
 
-    const Int32        type = component == UInt8Component    ? Image::OSG_UINT8_IMAGEDATA
-                              : component == UInt16Component ? Image::OSG_UINT16_IMAGEDATA
-                                                             : Image::OSG_FLOAT32_IMAGEDATA;
-    std::vector<UInt8> bottomUp(data.size());
-    const UInt64       row = rowBytes();
-    for(Int32 y = 0; y < height; ++y)
-        std::memcpy(&bottomUp[static_cast<UInt64>(height - 1 - y) * row], &data[static_cast<UInt64>(y) * row], row);
-    return image->set(formats[channels - 1], width, height, 1, 1, 1, 0.0, bottomUp.data(), type, true, 1);
+    const Int32 type = component == UInt8Component    ? Image::OSG_UINT8_IMAGEDATA
+                       : component == UInt16Component ? Image::OSG_UINT16_IMAGEDATA
+                                                      : Image::OSG_FLOAT32_IMAGEDATA;
+    if(!bottomUp)
+    {
+        const UInt64 row = rowBytes();
+        for(Int32 y = 0; y < height / 2; ++y)
+            std::swap_ranges(data.begin() + static_cast<std::ptrdiff_t>(y * row),
+                             data.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                             data.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row));
+        bottomUp = true;
+    }
+    return image->setPixels(formats[channels - 1], width, height, std::move(data), type);
 }
 
 void ImagePixels::convertTo(ComponentE comp)
@@ -154,6 +167,7 @@ void ImagePixels::convertTo(ComponentE comp)
     const UInt64 count = static_cast<UInt64>(width) * static_cast<UInt64>(height) * channels;
     ImagePixels  result;
     result.allocate(width, height, channels, comp);
+    result.bottomUp = bottomUp;
     for(UInt64 i = 0; i < count; ++i)
     {
         const Real32 v = readFloat(*this, i);

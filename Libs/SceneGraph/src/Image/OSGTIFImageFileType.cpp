@@ -1,6 +1,8 @@
 #include "OSGTIFImageFileType.h"
 
+#include "OSGImageFileHandler.h"
 #include "OSGImagePixels.h"
+#include "OSGRegularFile.h"
 
 #include <tiffio.h>
 
@@ -8,7 +10,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -36,13 +37,30 @@ int ignoreWarning(TIFF*, void*, const char*, const char*, va_list)
     return 1;
 }
 
-TIFF* openTiff(const std::string& fileName, const char* mode, std::string& message)
+TIFFOpenOptions* makeOptions(std::string& message)
 {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, keepFirstError, &message);
     TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreWarning, nullptr);
-    TIFF* tif = TIFFOpenExt(fileName.c_str(), mode, options);
+    return options;
+}
+
+TIFF* createTiff(const std::string& fileName, std::string& message)
+{
+    TIFFOpenOptions* options = makeOptions(message);
+    TIFF*            tif     = TIFFOpenExt(fileName.c_str(), "w", options);
     TIFFOpenOptionsFree(options);
+    return tif;
+}
+
+// libtiff reads the descriptor of the checked file; it closes it once it took it over.
+TIFF* openTiff(RegularFile& file, std::string& message)
+{
+    TIFFOpenOptions* options = makeOptions(message);
+    TIFF*            tif     = TIFFFdOpenExt(file.getDescriptor(), file.getPath().c_str(), "r", options);
+    TIFFOpenOptionsFree(options);
+    if(tif != nullptr)
+        file.release();
     return tif;
 }
 
@@ -51,32 +69,35 @@ void fail(std::string& reason, const std::string& text, const std::string& libMe
     reason = libMessage.empty() ? text : text + " (" + libMessage + ")";
 }
 
-// Any 8-bit TIFF libtiff can convert: palette, tiles, separate planes, YCbCr, ...
+// Any 8-bit TIFF libtiff can convert: palette, tiles, separate planes, YCbCr, ... libtiff
+// writes the pixels straight into the block, bottom row first.
 bool readAsRGBA(TIFF* tif, UInt32 w, UInt32 h, ImagePixels& pixels)
 {
     char error[1024] = "";
     if(!TIFFRGBAImageOK(tif, error))
         return false;
-    std::vector<UInt32> raster(static_cast<size_t>(w) * h);
-    if(!TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0))
-        return false;
     pixels.allocate(static_cast<Int32>(w), static_cast<Int32>(h), 4, ImagePixels::UInt8Component);
-    for(size_t i = 0; i < raster.size(); ++i)
-    {
-        pixels.data[i * 4 + 0] = static_cast<UInt8>(TIFFGetR(raster[i]));
-        pixels.data[i * 4 + 1] = static_cast<UInt8>(TIFFGetG(raster[i]));
-        pixels.data[i * 4 + 2] = static_cast<UInt8>(TIFFGetB(raster[i]));
-        pixels.data[i * 4 + 3] = static_cast<UInt8>(TIFFGetA(raster[i]));
-    }
+    pixels.bottomUp = true;
+    // The allocation is aligned for any type; each pixel is one 32-bit value, R in the
+    // lowest byte.
+    auto* raster = reinterpret_cast<uint32_t*>(pixels.data.data());
+    if(!TIFFReadRGBAImageOriented(tif, w, h, raster, ORIENTATION_BOTLEFT, 0))
+        return false;
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    for(size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i)
+        raster[i] = __builtin_bswap32(raster[i]);
+#endif
     return true;
 }
 
 // Strips of interleaved 8/16-bit integer or 32-bit float grey or RGB samples, with or
-// without alpha, top-down or bottom-up.
+// without alpha, top-down or bottom-up; each line goes to its row of the block, bottom
+// row first.
 bool readScanlines(TIFF* tif, UInt32 w, UInt32 h, UInt16 spp, ImagePixels::ComponentE comp, bool bottomUp,
                    ImagePixels& pixels)
 {
     pixels.allocate(static_cast<Int32>(w), static_cast<Int32>(h), spp, comp);
+    pixels.bottomUp         = true;
     const tmsize_t lineSize = TIFFScanlineSize(tif);
     const UInt64   rowBytes = pixels.rowBytes();
     if(lineSize < 0 || static_cast<UInt64>(lineSize) < rowBytes)
@@ -86,7 +107,7 @@ bool readScanlines(TIFF* tif, UInt32 w, UInt32 h, UInt16 spp, ImagePixels::Compo
     {
         if(TIFFReadScanline(tif, line.data(), y, 0) < 0)
             return false;
-        const UInt32 row = bottomUp ? h - 1 - y : y;
+        const UInt32 row = bottomUp ? y : h - 1 - y;
         std::memcpy(&pixels.data[row * rowBytes], line.data(), rowBytes);
     }
     return true;
@@ -131,23 +152,23 @@ double maxPixelsPerByte(UInt16 compression, UInt32 bitsPerPixel)
     }
 }
 
-// Refuses a declared size the file cannot hold before any pixel buffer exists.
-bool checkDeclaredSize(TIFF* tif, const std::string& fileName, UInt32 w, UInt32 h, UInt32 bitsPerPixel,
+// Refuses a declared size the file cannot hold, or beyond the decode budget, before any
+// pixel buffer exists.
+bool checkDeclaredSize(TIFF* tif, UInt64 fileBytes, UInt32 w, UInt32 h, UInt32 bitsPerPixel, UInt32 bytesPerPixel,
                        std::string& reason)
 {
-    if(!ImagePixels::checkDeclaredSize(w, h, 0, 0, reason))
+    if(!ImagePixels::checkDeclaredSize(w, h, bytesPerPixel, 0, 0, reason))
         return false;
-    std::error_code error;
-    const UInt64    fileBytes = std::filesystem::file_size(fileName, error);
-    UInt64          stored    = 0;
-    if(error || !storedBytes(tif, fileBytes, stored))
+    UInt64 stored = 0;
+    if(!storedBytes(tif, fileBytes, stored))
     {
         reason = "the pixel data lies beyond the end of the file";
         return false;
     }
     UInt16 compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-    return ImagePixels::checkDeclaredSize(w, h, stored, maxPixelsPerByte(compression, bitsPerPixel), reason);
+    return ImagePixels::checkDeclaredSize(w, h, bytesPerPixel, stored, maxPixelsPerByte(compression, bitsPerPixel),
+                                          reason);
 }
 
 } // namespace
@@ -157,9 +178,13 @@ TIFImageFileType::TIFImageFileType() : ImageFileType("TIFF", {"tif", "tiff"}, OS
 
 bool TIFImageFileType::read(Image* image, const std::string& fileName, std::string& reason)
 {
-    std::string message;
+    RegularFile checked;
+    if(!checked.open(fileName, ImageFileHandler::the()->getMaxFileBytes(), reason))
+        return false;
+    const UInt64 fileBytes = checked.getSize();
+    std::string  message;
     // Closed on every way out, also when a declared size cannot be allocated.
-    std::unique_ptr<TIFF, void (*)(TIFF*)> file(openTiff(fileName, "r", message), TIFFClose);
+    std::unique_ptr<TIFF, void (*)(TIFF*)> file(openTiff(checked, message), TIFFClose);
     TIFF*                                  tif = file.get();
     if(tif == nullptr)
     {
@@ -179,9 +204,6 @@ bool TIFImageFileType::read(Image* image, const std::string& fileName, std::stri
     TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
     TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
 
-    if(!checkDeclaredSize(tif, fileName, w, h, static_cast<UInt32>(spp) * bps, reason))
-        return false;
-
     ImagePixels             pixels;
     bool                    ok     = false;
     ImagePixels::ComponentE comp   = ImagePixels::UInt8Component;
@@ -199,6 +221,11 @@ bool TIFImageFileType::read(Image* image, const std::string& fileName, std::stri
     // RGB needs 3 or 4 samples, grey 1 or 2.
     if(photometric == PHOTOMETRIC_RGB ? spp < 3 : spp > 2)
         direct = false;
+    // Kinds read as RGBA take 4 bytes a pixel, whatever the file stores.
+    pixels.component          = comp;
+    const UInt32 decodedBytes = direct ? spp * pixels.componentBytes() : 4;
+    if(!checkDeclaredSize(tif, fileBytes, w, h, static_cast<UInt32>(spp) * bps, decodedBytes, reason))
+        return false;
 
     if(direct)
         ok = readScanlines(tif, w, h, spp, comp, orientation == ORIENTATION_BOTLEFT, pixels);
@@ -215,7 +242,7 @@ bool TIFImageFileType::read(Image* image, const std::string& fileName, std::stri
     if(!ok)
         fail(reason, "the pixel data cannot be read", message);
     file.reset();
-    if(ok && !pixels.storeIn(image))
+    if(ok && !pixels.moveInto(image))
     {
         reason = "the image cannot hold its pixels";
         ok     = false;
@@ -233,7 +260,7 @@ bool TIFImageFileType::write(const Image* image, const std::string& fileName, st
         return false;
 
     std::string message;
-    TIFF*       tif = openTiff(fileName, "w", message);
+    TIFF*       tif = createTiff(fileName, message);
     if(tif == nullptr)
     {
         fail(reason, "the file cannot be created", message);

@@ -4,6 +4,7 @@
 #include "OSGImage.h"
 #include "OSGImageFileHandler.h"
 
+#include "HostileFiles.h"
 #include "SceneGraphLogCapture.h"
 #include "TiffClaimingASize.h"
 
@@ -277,11 +278,11 @@ TEST_F(ImageFileTest, BrokenFilesFailWithAnErrorAndKeepTheImage)
         const char* file;
         const char* message;
     } cases[] = {
-        {"garbage.png", "cannot read"},      {"cut.png", "cannot read"},
-        {"cut.tif", "cannot read"},          {"garbage.tif", "cannot read"},
-        {"garbage.hdr", "cannot read"},      {"empty.jpg", "empty"},
-        {"missing.bmp", "cannot be opened"}, {"png-named.xyz", "no image reader for the suffix \"xyz\""},
-        {"noSuffix", "no image reader"},     {"huge.tif", "beyond the limit"},
+        {"garbage.png", "cannot read"},  {"cut.png", "cannot read"},
+        {"cut.tif", "cannot read"},      {"garbage.tif", "cannot read"},
+        {"garbage.hdr", "cannot read"},  {"empty.jpg", "empty"},
+        {"missing.bmp", "No such file"}, {"png-named.xyz", "no image reader for the suffix \"xyz\""},
+        {"noSuffix", "no image reader"}, {"huge.tif", "beyond the limit"},
     };
     for(const Case& c : cases)
     {
@@ -376,6 +377,101 @@ TEST_F(ImageFileTest, OtherTiffKindsAreReadAsRGBAOrRefused)
     EXPECT_FALSE(image->read(path("tiles.tif").c_str()));
     EXPECT_TRUE(log.contains("not supported"));
     EXPECT_EQ(image->getWidth(), 2);
+}
+
+// A texture's name may give a named pipe (opening it would wait for a writer), a device
+// that never ends, a folder, or a file no image of the decode budget needs.
+TEST_F(ImageFileTest, PipesDevicesFoldersAndOverSizeFilesAreRefusedAtOnce)
+{
+    for(const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases())
+    {
+        for(const char* suffix : {".png", ".jpg", ".hdr", ".tif"})
+        {
+            const std::string file = path(std::string(c.what) + suffix);
+            SCOPED_TRACE(file);
+            ASSERT_TRUE(OSGTest::makeHostileFile(file, c.kind, ImageFileHandler::the()->getMaxFileBytes() + 1));
+            ImageRecPtr          image = makeImage(Image::OSG_LA_PF, Image::OSG_UINT8_IMAGEDATA, 3, 2);
+            SceneGraphLogCapture log;
+            EXPECT_FALSE(image->read(file.c_str()));
+            EXPECT_TRUE(log.contains(c.message)) << ::testing::PrintToString(log.pieces());
+            EXPECT_EQ(image->getWidth(), 3);
+        }
+    }
+}
+
+// The budget of decoded bytes per image: set by the program, or by OSG_IMAGE_BUDGET_MIB.
+TEST_F(ImageFileTest, TheDecodeBudgetIsASetting)
+{
+    ImageFileHandler* handler = ImageFileHandler::the();
+    EXPECT_EQ(handler->getDecodeBudget(), ImageFileHandler::DefaultDecodeBudget);
+    ImageRecPtr written = makeImage(Image::OSG_RGBA_PF, Image::OSG_UINT8_IMAGEDATA, 64, 64); // 16 KiB
+    for(const char* name : {"budget.png", "budget.tif", "budget.bmp"})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(written->write(path(name).c_str()));
+        ImageRecPtr image = Image::create();
+        handler->setDecodeBudget(64 * 64 * 4);
+        EXPECT_TRUE(image->read(path(name).c_str()));
+        handler->setDecodeBudget(64 * 64 * 4 - 1);
+        SceneGraphLogCapture log;
+        EXPECT_FALSE(Image::create()->read(path(name).c_str()));
+        EXPECT_TRUE(log.contains("decodes to 16.0 KiB, beyond the budget of 16.0 KiB"))
+            << ::testing::PrintToString(log.pieces());
+    }
+
+    ::setenv("OSG_IMAGE_BUDGET_MIB", "1", 1);
+    handler->setDecodeBudget(0);
+    EXPECT_EQ(handler->getDecodeBudget(), UInt64(1) << 20);
+    {
+        SceneGraphLogCapture log;
+        ::setenv("OSG_IMAGE_BUDGET_MIB", "lots", 1);
+        handler->setDecodeBudget(0);
+        EXPECT_EQ(handler->getDecodeBudget(), ImageFileHandler::DefaultDecodeBudget);
+        EXPECT_TRUE(log.contains("OSG_IMAGE_BUDGET_MIB=\"lots\""));
+    }
+    ::unsetenv("OSG_IMAGE_BUDGET_MIB");
+    handler->setDecodeBudget(0);
+    EXPECT_EQ(handler->getDecodeBudget(), ImageFileHandler::DefaultDecodeBudget);
+}
+
+// stb's look at a PNG's header misses a transparency chunk, which gives a grey image an
+// alpha channel: the budget counts it.
+TEST_F(ImageFileTest, TheBudgetCountsTheAlphaOfAGreyPngWithTransparency)
+{
+    // 64 x 64 grey pixels, one transparent grey value, the rows stored uncompressed.
+    std::vector<UInt8> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto               chunk = [&png](const char* type, const std::vector<UInt8>& data) {
+        const UInt32 n = static_cast<UInt32>(data.size());
+        png.insert(png.end(), {UInt8(n >> 24), UInt8(n >> 16), UInt8(n >> 8), UInt8(n)});
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        png.insert(png.end(), 4, 0); // the CRC, which stb does not check
+    };
+    chunk("IHDR", {0, 0, 0, 64, 0, 0, 0, 64, 8, 0, 0, 0, 0});
+    chunk("tRNS", {0, 7});
+    std::vector<UInt8> rows;
+    for(int y = 0; y < 64; ++y)
+    {
+        rows.push_back(0); // no filter
+        rows.insert(rows.end(), 64, static_cast<UInt8>(y * 4));
+    }
+    const UInt16       n = static_cast<UInt16>(rows.size());
+    std::vector<UInt8> zlib{0x78, 0x01, 0x01, UInt8(n), UInt8(n >> 8), UInt8(~n), UInt8(~n >> 8)};
+    zlib.insert(zlib.end(), rows.begin(), rows.end());
+    zlib.insert(zlib.end(), 4, 0); // the checksum, which stb does not check
+    chunk("IDAT", zlib);
+    chunk("IEND", {});
+    writeBytes("transparent.png", png);
+
+    ImageFileHandler::the()->setDecodeBudget(64 * 64 * 2);
+    ImageRecPtr image = Image::create();
+    EXPECT_TRUE(image->read(path("transparent.png").c_str()));
+    EXPECT_EQ(image->getPixelFormat(), UInt32(Image::OSG_LA_PF));
+    ImageFileHandler::the()->setDecodeBudget(64 * 64 * 2 - 1);
+    SceneGraphLogCapture log;
+    EXPECT_FALSE(Image::create()->read(path("transparent.png").c_str()));
+    EXPECT_TRUE(log.contains("beyond the budget"));
+    ImageFileHandler::the()->setDecodeBudget(0);
 }
 
 } // namespace

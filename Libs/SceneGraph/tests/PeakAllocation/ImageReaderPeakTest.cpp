@@ -5,6 +5,7 @@
 
 #include "OSGImage.h"
 
+#include "HostileImages.h"
 #include "SceneGraphLogCapture.h"
 #include "TiffClaimingASize.h"
 
@@ -42,11 +43,6 @@ void put16be(Bytes& b, UInt32 v)
     b.push_back(UInt8(v >> 8));
     b.push_back(UInt8(v));
 }
-void put32be(Bytes& b, UInt32 v)
-{
-    put16be(b, v >> 16);
-    put16be(b, v & 0xFFFF);
-}
 Bytes text(const std::string& s)
 {
     return Bytes(s.begin(), s.end());
@@ -61,15 +57,7 @@ Bytes padded(Bytes b)
 
 Bytes png(UInt32 w, UInt32 h)
 {
-    Bytes b{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    put32be(b, 13);
-    for(char c : std::string("IHDR"))
-        b.push_back(UInt8(c));
-    put32be(b, w);
-    put32be(b, h);
-    b.insert(b.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA, not interlaced
-    put32be(b, 0);                      // CRC
-    return padded(b);
+    return OSGTest::pngClaiming(w, h, 6, 1024); // RGBA
 }
 
 Bytes bmp(UInt32 w, UInt32 h)
@@ -110,8 +98,7 @@ Bytes jpeg(UInt32 w, UInt32 h)
 
 Bytes hdr(UInt32 w, UInt32 h)
 {
-    return padded(
-        text("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(h) + " +X " + std::to_string(w) + "\n"));
+    return OSGTest::hdrClaiming(w, h, 1024);
 }
 
 Bytes tiff(UInt32 w, UInt32 h, const std::string& scratch)
@@ -179,6 +166,36 @@ TEST_F(ImageReaderPeak, DeclaredSizesBeyondTheFileFailFromTheHeader)
         EXPECT_LT(MallocPeak::peakSinceReset(), Small);
         EXPECT_TRUE(log.contains(c.reason)) << ::testing::PrintToString(log.pieces());
         EXPECT_TRUE(log.contains(c.name));
+    }
+}
+
+// Small files whose data may well decode to what their headers declare, 16384 pixels a side:
+// the decode budget refuses them from the header.
+TEST_F(ImageReaderPeak, SmallFilesDecodingBeyondTheBudgetFailFromTheHeader)
+{
+    const size_t Small = 1 << 20;
+    ASSERT_TRUE(OSGTest::writeFaxTiff(path("fax.tif"), 16384, 16384));
+    EXPECT_LT(std::filesystem::file_size(path("fax.tif")), 16384u);
+    struct Case
+    {
+        const char* name;
+        Bytes       bytes;
+    } cases[] = {
+        {"rgba.png", OSGTest::pngClaiming(16384, 16384, 6, 40000)},
+        {"rle.hdr", OSGTest::hdrClaiming(16384, 16384, 40000)},
+    };
+    std::vector<std::string> files{path("fax.tif")};
+    for(const Case& c : cases)
+        files.push_back(write(c.name, c.bytes));
+    for(const std::string& file : files)
+    {
+        SCOPED_TRACE(file);
+        ImageRecPtr          image = Image::create();
+        SceneGraphLogCapture log;
+        MallocPeak::reset();
+        EXPECT_FALSE(image->read(file.c_str()));
+        EXPECT_LT(MallocPeak::peakSinceReset(), Small);
+        EXPECT_TRUE(log.contains("beyond the budget of 256.0 MiB")) << ::testing::PrintToString(log.pieces());
     }
 }
 
