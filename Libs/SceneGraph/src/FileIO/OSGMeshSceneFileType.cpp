@@ -6,11 +6,15 @@
 #include "OSGImageFileHandler.h"
 #include "OSGImagePixels.h"
 #include "OSGLog.h"
+#include "OSGMeshNesting.h"
 #include "OSGName.h"
+#include "OSGNativeSceneBuilder.h"
+#include "OSGRegularFile.h"
 #include "OSGSimpleMaterial.h"
 #include "OSGSimpleTexturedMaterial.h"
 #include "OSGTransform.h"
 
+#include <assimp/DefaultIOStream.h>
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -18,8 +22,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <map>
+#include <pthread.h>
 #include <sys/stat.h>
 
 namespace OSG
@@ -44,41 +52,67 @@ std::string modelFolder(const std::string& modelPath)
     return folder;
 }
 
-// Whether `file` is a regular file inside `folder` (or below it): a model file decides
-// which further files are read, so it must not reach other places or devices.
+// Whether `file` lies inside `folder` (or below it): a model file decides which further
+// files are read, so it must not reach other places.
 bool insideFolder(const std::string& folder, const char* file)
 {
-    char        resolved[PATH_MAX];
-    struct stat info;
-    if(folder.empty() || file == nullptr || realpath(file, resolved) == nullptr || stat(resolved, &info) != 0 ||
-       !S_ISREG(info.st_mode))
+    char resolved[PATH_MAX];
+    if(folder.empty() || file == nullptr || realpath(file, resolved) == nullptr)
         return false;
     return std::string(resolved).compare(0, folder.size(), folder) == 0;
 }
 
-// Opens only the files of the model's own folder.
+// A file the import library reads, opened as a RegularFile.
+class RegularFileStream : public Assimp::DefaultIOStream
+{
+  public:
+    RegularFileStream(FILE* file, const std::string& name) : DefaultIOStream(file, name) {}
+};
+
+// Opens only regular files of the model's own folder, without blocking.
 class ConfinedIOSystem : public Assimp::DefaultIOSystem
 {
   public:
     explicit ConfinedIOSystem(const std::string& modelPath) : _folder(modelFolder(modelPath)) {}
 
-    bool Exists(const char* pFile) const override { return allowed(pFile); }
+    bool Exists(const char* pFile) const override { return insideFolder(_folder, pFile); }
 
     Assimp::IOStream* Open(const char* pFile, const char* pMode) override
     {
-        if(!allowed(pFile))
+        const std::string name = pFile != nullptr ? pFile : "";
+        if(!insideFolder(_folder, pFile))
         {
-            SWARNING << "mesh importer: not reading '" << (pFile != nullptr ? pFile : "")
-                     << "': files a model refers to are read from its folder only." << endLog;
+            warn("not reading '" + name + "': files a model refers to are read from its folder only");
             return nullptr;
         }
-        return DefaultIOSystem::Open(pFile, pMode);
+        if(pMode == nullptr || std::strchr(pMode, 'w') != nullptr || std::strchr(pMode, 'a') != nullptr)
+            return nullptr;
+        RegularFile file;
+        std::string error;
+        FILE*       stream = nullptr;
+        if(!file.open(name, SceneFileType::MaxFileBytes, error) ||
+           (stream = fdopen(file.getDescriptor(), "rb")) == nullptr)
+        {
+            warn(error.empty() ? "cannot read '" + name + "'" : error);
+            return nullptr;
+        }
+        file.release();
+        return new RegularFileStream(stream, name);
     }
 
-  private:
-    bool allowed(const char* pFile) const { return insideFolder(_folder, pFile); }
+    // Why files were not opened, each once: logged by the caller, as the import may run
+    // on a thread of its own.
+    const std::vector<std::string>& getRefusals() const { return _refusals; }
 
-    std::string _folder; // with a trailing '/'
+  private:
+    void warn(const std::string& text)
+    {
+        if(std::find(_refusals.begin(), _refusals.end(), text) == _refusals.end())
+            _refusals.push_back(text);
+    }
+
+    std::string              _folder; // with a trailing '/'
+    std::vector<std::string> _refusals;
 };
 
 Color3f toColor3(const aiColor3D& c)
@@ -136,24 +170,23 @@ ImageTransitPtr embeddedImage(const aiTexture& texture, const std::string& name)
         return read ? image : ImageTransitPtr();
     }
     std::string reason;
-    if(!ImagePixels::checkDeclaredSize(texture.mWidth, texture.mHeight, 0, 0, reason))
+    if(!ImagePixels::checkDeclaredSize(texture.mWidth, texture.mHeight, 4, 0, 0, reason))
     {
         SWARNING << "mesh importer: the embedded image '" << name << "' is not used: " << reason << "." << endLog;
         return ImageTransitPtr();
     }
-    // Texels run top row first; the image's rows go bottom-up.
+    // Texels run top row first; the image's rows go bottom-up. They are copied once, into
+    // the block the image takes over.
     const UInt32       w = texture.mWidth, h = texture.mHeight;
-    std::vector<UInt8> rgba(static_cast<size_t>(w) * h * 4);
+    std::vector<UInt8> rgba;
+    rgba.reserve(static_cast<size_t>(w) * h * 4);
     for(UInt32 y = 0; y < h; ++y)
     {
+        const aiTexel* row = texture.pcData + static_cast<size_t>(h - 1 - y) * w;
         for(UInt32 x = 0; x < w; ++x)
-        {
-            const aiTexel& t   = texture.pcData[static_cast<size_t>(h - 1 - y) * w + x];
-            UInt8*         out = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            out[0] = t.r, out[1] = t.g, out[2] = t.b, out[3] = t.a;
-        }
+            rgba.insert(rgba.end(), {row[x].r, row[x].g, row[x].b, row[x].a});
     }
-    if(!image->set(Image::OSG_RGBA_PF, static_cast<Int32>(w), static_cast<Int32>(h), 1, 1, 1, 0.0, rgba.data()))
+    if(!image->setPixels(Image::OSG_RGBA_PF, static_cast<Int32>(w), static_cast<Int32>(h), std::move(rgba)))
         return ImageTransitPtr();
     return image;
 }
@@ -380,6 +413,105 @@ GeometryTransitPtr MeshConverter::convertMesh(const aiMesh& mesh)
     return geo;
 }
 
+// The levels of the deepest node below `root` (1 for the root alone), counted without
+// recursion.
+UInt32 nodeDepth(const aiNode* root)
+{
+    UInt32                                        deepest = 0;
+    std::vector<std::pair<const aiNode*, UInt32>> work{{root, 1}};
+    while(!work.empty())
+    {
+        const aiNode* node  = work.back().first;
+        const UInt32  level = work.back().second;
+        work.pop_back();
+        deepest = std::max(deepest, level);
+        for(UInt32 i = 0; i < node->mNumChildren; ++i)
+        {
+            if(node->mChildren[i] != nullptr)
+                work.emplace_back(node->mChildren[i], level + 1);
+        }
+    }
+    return deepest;
+}
+
+// The import library recurses once per level of a model's nesting, in reading, post-
+// processing and releasing a scene: it runs on a stack that holds the deepest nesting
+// the readers accept (with room for a sanitizer's larger frames), whatever the stack of
+// the thread that asks.
+const size_t ImportStackBytes = size_t(64) << 20;
+
+void runOnDeepStack(const std::function<void()>& job)
+{
+    pthread_attr_t attributes;
+    pthread_t      thread;
+    bool           started = false;
+    if(pthread_attr_init(&attributes) == 0)
+    {
+        auto run = [](void* argument) -> void* {
+            (*static_cast<const std::function<void()>*>(argument))();
+            return nullptr;
+        };
+        started = pthread_attr_setstacksize(&attributes, ImportStackBytes) == 0 &&
+                  pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&job)) == 0;
+        pthread_attr_destroy(&attributes);
+    }
+    if(started)
+        pthread_join(thread, nullptr);
+    else
+        job();
+}
+
+// One import of a model file: run() reads it (on the deep stack), refusing a scene that
+// nests deeper than the native readers allow; the scene lives as long as the import.
+class MeshImport
+{
+  public:
+    explicit MeshImport(const std::string& path) : _path(path), _io(new ConfinedIOSystem(path))
+    {
+        _importer.SetIOHandler(_io);
+    }
+
+    void run()
+    {
+        try
+        {
+            // Points and lines stay apart from faces; polygons become triangles.
+            _scene = _importer.ReadFile(_path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+                                                   aiProcess_SortByPType | aiProcess_ValidateDataStructure);
+            if(_scene == nullptr)
+                _error = _importer.GetErrorString();
+            else if(_scene->mRootNode != nullptr && nodeDepth(_scene->mRootNode) > NativeSceneBuilder::MaxNesting)
+            {
+                _error = "its nodes nest deeper than " + std::to_string(NativeSceneBuilder::MaxNesting) + " levels";
+                release();
+            }
+        }
+        catch(const std::exception& error)
+        {
+            _error = error.what();
+            _scene = nullptr;
+        }
+    }
+
+    // Releases the scene (on the deep stack too: releasing recurses as well).
+    void release()
+    {
+        _importer.FreeScene();
+        _scene = nullptr;
+    }
+
+    const aiScene*                  getScene() const { return _scene; }
+    const std::string&              getError() const { return _error; }
+    const std::vector<std::string>& getRefusals() const { return _io->getRefusals(); }
+
+  private:
+    std::string       _path;
+    Assimp::Importer  _importer;
+    ConfinedIOSystem* _io; // owned by the importer
+    const aiScene*    _scene = nullptr;
+    std::string       _error;
+};
+
 } // namespace
 
 MeshSceneFileType::MeshSceneFileType(std::vector<std::string> suffixes)
@@ -400,31 +532,44 @@ MeshSceneFileType* MeshSceneFileType::create()
 
 NodeTransitPtr MeshSceneFileType::read(const std::string& path) const
 {
-    try
+    // The model file itself is checked before the import library sees it: a regular
+    // file of bounded size, whose nodes nest no deeper than the native readers allow.
+    std::string reason;
     {
-        Assimp::Importer importer;
-        importer.SetIOHandler(new ConfinedIOSystem(path));
-        // Points and lines stay apart from faces; polygons become triangles.
-        const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                                                           aiProcess_SortByPType | aiProcess_ValidateDataStructure);
-        if(scene == nullptr)
+        RegularFile file;
+        if(!file.open(path, MaxFileBytes, reason) || !checkMeshNesting(file, NativeSceneBuilder::MaxNesting, reason))
         {
-            SWARNING << "mesh importer: cannot read '" << path << "': " << importer.GetErrorString() << endLog;
+            SWARNING << "mesh importer: cannot read '" << path << "': " << reason << "." << endLog;
             return NodeTransitPtr();
         }
-        if(scene->mRootNode == nullptr || scene->mNumMeshes == 0)
-        {
-            SWARNING << "mesh importer: '" << path << "' holds no meshes." << endLog;
-            return NodeTransitPtr();
-        }
-        MeshConverter converter(*scene, path);
-        return converter.convert();
     }
-    catch(const std::exception& error)
+    MeshImport import(path);
+    runOnDeepStack([&import] { import.run(); });
+    for(const std::string& refusal : import.getRefusals())
+        SWARNING << "mesh importer: " << refusal << "." << endLog;
+    const aiScene* scene = import.getScene();
+    if(scene == nullptr)
     {
-        SWARNING << "mesh importer: cannot read '" << path << "': " << error.what() << endLog;
+        SWARNING << "mesh importer: cannot read '" << path << "': " << import.getError() << endLog;
+        return NodeTransitPtr();
     }
-    return NodeTransitPtr();
+    NodeRecPtr root;
+    if(scene->mRootNode == nullptr || scene->mNumMeshes == 0)
+        SWARNING << "mesh importer: '" << path << "' holds no meshes." << endLog;
+    else
+    {
+        try
+        {
+            MeshConverter converter(*scene, path);
+            root = converter.convert();
+        }
+        catch(const std::exception& error)
+        {
+            SWARNING << "mesh importer: cannot read '" << path << "': " << error.what() << endLog;
+        }
+    }
+    runOnDeepStack([&import] { import.release(); });
+    return NodeTransitPtr(root.get());
 }
 
 } // namespace OSG

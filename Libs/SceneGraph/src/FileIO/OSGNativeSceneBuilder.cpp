@@ -4,6 +4,7 @@
 #include "OSGFieldContainerFactory.h"
 #include "OSGImage.h"
 #include "OSGLog.h"
+#include "OSGNestingGraph.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -200,77 +201,29 @@ bool NativeSceneBuilder::checkChildren()
 
 bool NativeSceneBuilder::checkOwningGraph()
 {
-    // The owning and visiting edges as adjacency lists (compressed rows). A visit edge
-    // is stored as the negated target: it counts toward the nesting, but a cycle through
-    // it is legal (traversals do not enter a subtree holding its own visitor).
-    auto               followed = [](const NativeField& field) { return field.owning || field.visit; };
-    const SizeT        n        = _containers.size();
-    std::vector<SizeT> first(n + 1, 0);
+    // A visit edge is weak: it counts toward the nesting, but a cycle through it is legal
+    // (traversals do not enter a subtree holding its own visitor).
+    NestingGraph graph;
     for(const PendingPointers& pending : _pending)
     {
-        if(followed(*pending.field))
-            first[pending.container + 1] += pending.count;
-    }
-    for(SizeT i = 0; i < n; ++i)
-        first[i + 1] += first[i];
-    std::vector<Int64> edges(first[n]);
-    std::vector<SizeT> fill(first.begin(), first.end() - 1);
-    for(const PendingPointers& pending : _pending)
-    {
-        if(!followed(*pending.field))
+        if(!pending.field->owning && !pending.field->visit)
             continue;
-        const Int64 sign = pending.field->owning ? 1 : -1;
         for(UInt32 i = 0; i < pending.count; ++i)
-            edges[fill[pending.container]++] = sign * static_cast<Int64>(_targets[pending.begin + i]);
-    }
-
-    // Depth-first search without recursion: 0 unseen, 1 on the path, 2 done. A done
-    // container knows the length of the longest owning chain starting at it.
-    std::vector<UInt8>                    state(n, 0);
-    std::vector<UInt32>                   nesting(n, 0);
-    std::vector<std::pair<UInt32, SizeT>> stack;
-    for(UInt32 start = 0; start < n; ++start)
-    {
-        if(state[start] != 0)
-            continue;
-        state[start] = 1;
-        stack.emplace_back(start, first[start]);
-        while(!stack.empty())
         {
-            auto& top = stack.back();
-            if(top.second == first[top.first + 1])
-            {
-                UInt32 below = 0;
-                for(SizeT e = first[top.first]; e < first[top.first + 1]; ++e)
-                {
-                    if(edges[e] != 0)
-                        below = std::max(below, nesting[static_cast<SizeT>(std::abs(edges[e])) - 1]);
-                }
-                nesting[top.first] = below + 1;
-                if(nesting[top.first] > MaxNesting)
-                    return fail("the " + describe(_containers[top.first]->getType(), _fileIds[top.first]) +
-                                " starts a chain of more than " + std::to_string(MaxNesting) +
-                                " containers nested in or visiting each other");
-                state[top.first] = 2;
-                stack.pop_back();
-                continue;
-            }
-            const Int64 edge = edges[top.second++];
-            if(edge == 0)
-                continue;
-            const UInt32 next = static_cast<UInt32>(std::abs(edge)) - 1;
-            if(state[next] == 1 && edge < 0)
-                continue;
-            if(state[next] == 1)
-                return fail("the " + describe(_containers[next]->getType(), _fileIds[next]) +
-                            " holds itself through a cycle of pointers");
-            if(state[next] == 0)
-            {
-                state[next] = 1;
-                stack.emplace_back(next, first[next]);
-            }
+            const UInt32 target = _targets[pending.begin + i];
+            if(target != 0)
+                graph.addEdge(pending.container, target - 1, !pending.field->owning);
         }
     }
+    const NestingGraph::Result result = graph.check(static_cast<UInt32>(_containers.size()), MaxNesting);
+    const std::string          item   = result.result == NestingGraph::Fine
+                                            ? std::string()
+                                            : describe(_containers[result.item]->getType(), _fileIds[result.item]);
+    if(result.result == NestingGraph::TooDeep)
+        return fail("the " + item + " starts a chain of more than " + std::to_string(MaxNesting) +
+                    " containers nested in or visiting each other");
+    if(result.result == NestingGraph::Cycle)
+        return fail("the " + item + " holds itself through a cycle of pointers");
     return true;
 }
 

@@ -3,6 +3,7 @@
 // warning; files a model refers to are read from its folder only.
 #include "OSGGeometry.h"
 #include "OSGGeoProperties.h"
+#include "OSGImageFileHandler.h"
 #include "OSGName.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGSimpleMaterial.h"
@@ -10,6 +11,9 @@
 #include "OSGTransform.h"
 #include "OSGTraverse.h"
 
+#include "HostileFiles.h"
+#include "HostileImages.h"
+#include "MeshFileText.h"
 #include "SceneFileTestUtil.h"
 #include "SceneGraphLogCapture.h"
 #include "TexturedMeshSamples.h"
@@ -324,6 +328,101 @@ TEST_F(MeshImport, FilesOutsideTheModelFolderAreNotRead)
     ASSERT_EQ(meshes.size(), 1u);
     auto* material = dynamic_cast<SimpleMaterial*>(dynamic_cast<Geometry*>(meshes[0]->getCore())->getMaterial());
     EXPECT_TRUE(material == nullptr || material->getDiffuse() != Color3f(1, 0, 0));
+}
+
+// The import library recurses once per level of nesting: a file of a few hundred kilobytes
+// nesting twenty thousand levels would overflow the stack inside it. Such files are refused
+// before it reads them, like the native readers refuse theirs.
+TEST_F(MeshImport, NestingDeeperThanTheNativeReadersAllowIsRefused)
+{
+    std::string deepJson = R"({"asset":{"version":"2.0"},"extras":)";
+    deepJson += std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::vector<UInt8> glb = OSGTest::binaryGltf(OSGTest::nestedGltf(20000));
+    // Three library nodes, the last instancing the first.
+    std::string       ring = OSGTest::nestedCollada(3, true);
+    const std::string last = "<instance_geometry url=\"#tri\"/>";
+    ring.replace(ring.find(last), last.size(), "<instance_node url=\"#n0\"/>");
+    struct Case
+    {
+        const char* file;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"deep.gltf", OSGTest::nestedGltf(20000), "nest deeper than 4096 levels"},
+        {"deep.glb", std::string(glb.begin(), glb.end()), "nest deeper than 4096 levels"},
+        {"deep.dae", OSGTest::nestedCollada(20000, false), "nest deeper than 4096 levels"},
+        {"instanced.dae", OSGTest::nestedCollada(20000, true), "nest deeper than 4096 levels"},
+        // A COLLADA read under another name is still known by its content.
+        {"named-as.obj", OSGTest::nestedCollada(20000, false), "nest deeper than 4096 levels"},
+        {"json.gltf", deepJson, "JSON nests deeper than 4096 levels"},
+        {"ring.gltf",
+         R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"children":[1]},{"children":[2]},{"children":[0]}]})",
+         "holds itself"},
+        {"ring.dae", ring, "holds itself"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+        const UInt32                  before = OSGTest::liveContainers();
+        EXPECT_EQ(NodeRecPtr(read(write(c.file, c.text))), nullptr);
+        EXPECT_TRUE(log.warned(c.reason)) << ::testing::PrintToString(log.pieces());
+        EXPECT_TRUE(log.warned(c.file));
+        EXPECT_EQ(OSGTest::liveContainers(), before);
+    }
+}
+
+TEST_F(MeshImport, NestingUpToTheLimitIsRead)
+{
+    for(const auto& file : {std::make_pair("limit.gltf", OSGTest::nestedGltf(4000)),
+                            std::make_pair("limit.dae", OSGTest::nestedCollada(4000, false)),
+                            std::make_pair("instanced.dae", OSGTest::nestedCollada(4000, true))})
+    {
+        SCOPED_TRACE(file.first);
+        NodeRecPtr root = read(write(file.first, file.second));
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(geometryNodes(root).size(), 1u);
+        EXPECT_EQ(countTriangles(dynamic_cast<Geometry*>(geometryNodes(root)[0]->getCore())), 1u);
+    }
+}
+
+// A texture named by a model may be a named pipe, a device, a folder, a file larger than
+// any image within the decode budget, or a small file whose header declares an image far
+// beyond that budget: the model is read with a plain material, and the warning says why.
+TEST_F(MeshImport, TexturesThatAreNoFittingImageFilesGivePlainMaterials)
+{
+    struct Case
+    {
+        std::string uri;
+        std::string reason;
+    };
+    std::vector<Case> cases;
+    for(const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases())
+    {
+        const std::string name = std::string(c.what) + ".png";
+        ASSERT_TRUE(
+            OSGTest::makeHostileFile(_folder.file(name), c.kind, ImageFileHandler::the()->getMaxFileBytes() + 1));
+        // The link leads out of the model's folder before it leads to a device.
+        cases.push_back({name, c.kind == OSGTest::HostileFileKind::EndlessDevice ? "from its folder only" : c.message});
+    }
+    ASSERT_TRUE(OSGTest::writeFaxTiff(_folder.file("fax.tif"), 16384, 16384));
+    OSGTest::writeBytes(_folder.file("huge.png"), OSGTest::pngClaiming(16384, 16384, 6, 40000));
+    OSGTest::writeBytes(_folder.file("huge.hdr"), OSGTest::hdrClaiming(16384, 16384, 40000));
+    cases.push_back({"fax.tif", "beyond the budget"});
+    cases.push_back({"huge.png", "beyond the budget"});
+    cases.push_back({"huge.hdr", "beyond the budget"});
+    cases.push_back({OSGTest::dataUri("image/png", OSGTest::pngClaiming(16384, 16384, 6, 40000)), "beyond the budget"});
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.uri.substr(0, 40));
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+        NodeRecPtr                    root = read(write("square.gltf", OSGTest::gltfSquare(1.f, c.uri)));
+        ASSERT_NE(root, nullptr);
+        EXPECT_TRUE(log.warned(c.reason)) << ::testing::PrintToString(log.pieces());
+        Material* material = onlyMaterial(root);
+        EXPECT_EQ(dynamic_cast<SimpleTexturedMaterial*>(material), nullptr);
+        EXPECT_NE(dynamic_cast<SimpleMaterial*>(material), nullptr);
+    }
 }
 
 } // namespace
