@@ -3,7 +3,8 @@
 # cmake/Fuzzing.cmake) into build-fuzz/ (or $BUILD_DIR) and fuzzes for a bounded time:
 #   scripts/fuzz.sh [seconds=60] [target=all]
 # Targets: osb and osg (the native scene readers; every scene read is sized, picked and drawn on
-# a headless window), ply (the PLY parser), cloudsip (the PLY reader plug-in from file to drawn
+# a headless window), mesh (the mesh importer, the input read as a model file beside the files a
+# model may name, hostile ones among them: <build>/fuzz/hostile-files), ply (the PLY parser), cloudsip (the PLY reader plug-in from file to drawn
 # geometry), all (each in turn, for the given seconds each). With 0 seconds each target only runs
 # over its seeds. Each target's corpus grows in <build>/fuzz/corpus-<target>, seeded from the
 # committed seeds (the scene seeds are written by the scene writers, beside the inputs of earlier
@@ -18,8 +19,8 @@ build="${BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-60}"
 target="${2:-all}"
 case "$target" in
-  osb | osg | ply | cloudsip | all) ;;
-  *) echo "usage: $0 [seconds] [osb|osg|ply|cloudsip|all]" >&2; exit 2 ;;
+  osb | osg | mesh | ply | cloudsip | all) ;;
+  *) echo "usage: $0 [seconds] [osb|osg|mesh|ply|cloudsip|all]" >&2; exit 2 ;;
 esac
 
 if [ -z "${FUZZ_SKIP_BUILD:-}" ]; then
@@ -54,6 +55,11 @@ seeds() {
       ./SceneFileFuzzSeedWriter scene-seeds
       find scene-seeds "$root/Libs/SceneGraph/fuzz/regressions" -name "*.$1" -exec cp {} "$2" \;
       ;;
+    mesh)
+      mkdir -p scene-seeds
+      ./SceneFileFuzzSeedWriter scene-seeds
+      find scene-seeds -name "mesh-*" -exec cp {} "$2" \;
+      ;;
     ply) cp "$root"/Libs/Ply/fuzz/corpus/* "$2" ;;
     cloudsip) cp "$root"/Libs/Ply/fuzz/corpus/* "$root"/Plugins/Cloudsip/fuzz/corpus/* "$2" ;;
   esac
@@ -65,6 +71,8 @@ run() {
   local -a env=() options=()
   case "$name" in
     osb | osg) program=./SceneFileFuzzer env=(SCENE_FUZZ_FORMAT="$name") ;;
+    # Models nesting beyond the readers' limit take some room.
+    mesh) program=./SceneFileFuzzer env=(SCENE_FUZZ_FORMAT=mesh) max_len=262144 ;;
     ply) program=./PlyFuzzer max_len=8192 ;;
     # The reader's progress lines go to standard output: closed.
     cloudsip) program=./CloudsipFuzzer max_len=16384 options=(-close_fd_mask=1) ;;
@@ -81,7 +89,7 @@ run() {
 }
 
 if [ "$target" = all ]; then
-  for t in osb osg ply cloudsip; do run "$t"; done
+  for t in osb osg mesh ply cloudsip; do run "$t"; done
 else
   run "$target"
 fi

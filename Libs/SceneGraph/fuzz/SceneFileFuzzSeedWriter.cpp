@@ -1,8 +1,10 @@
 // Writes the seed scenes of the scene-file fuzzing into a corpus folder, in both native
-// formats, the hostile ones among them: SceneFileFuzzSeedWriter <folder>.
+// formats, the hostile ones among them, and the mesh files ("mesh-*"):
+// SceneFileFuzzSeedWriter <folder>.
 #include "OSGInit.h"
 #include "OSGSceneFileHandler.h"
 #include "SceneFileFuzzSeeds.h"
+#include "SceneFileHostileFiles.h"
 #include "SceneFileHostileScenes.h"
 
 #include <cstdio>
@@ -34,6 +36,24 @@ int main(int argc, char** argv)
         }
     }
     std::ofstream(std::string(argv[1]) + "/long-type-name.osg") << OSGFuzz::longTypeNameText(30000);
+    {
+        // Stages whose shader folders hold hostile files.
+        std::vector<OSG::NodeRecPtr> scenes = OSGFuzz::makeShaderFolderScenes();
+        for(std::size_t i = 0; i < scenes.size(); ++i)
+        {
+            for(const char* suffix : {".osb", ".osg"})
+            {
+                std::string path = std::string(argv[1]) + "/shader-folder" + std::to_string(i) + suffix;
+                if(!OSG::SceneFileHandler::the()->write(scenes[i], path.c_str()))
+                    ++failures;
+            }
+        }
+    }
+    for(const auto& seed : OSGFuzz::makeMeshSeeds())
+    {
+        std::ofstream out(std::string(argv[1]) + "/" + seed.first, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(seed.second.data()), static_cast<std::streamsize>(seed.second.size()));
+    }
     OSG::osgExit();
     return failures == 0 ? 0 : 1;
 }

@@ -1,11 +1,13 @@
-// Fuzz target over both native scene readers: the input is read as a binary and as a
-// text scene file (only one of them when SCENE_FUZZ_FORMAT is "osb" or "osg"); an
+// Fuzz target over both native scene readers and the mesh importer: the input is read as
+// a binary and as a text scene file (only one of them when SCENE_FUZZ_FORMAT is "osb" or
+// "osg"), or, when it is "mesh", as a mesh file beside the files a model may name; an
 // accepted scene is used the way a viewer uses a loaded scene (sized, picked and drawn).
 #include "OSGAsciiSceneFormat.h"
 #include "OSGBinarySceneFormat.h"
 #include "OSGInit.h"
 #include "OSGLog.h"
 #include "OSGThread.h"
+#include "SceneFileHostileFiles.h"
 #include "SceneFileUse.h"
 
 #include <cstddef>
@@ -15,10 +17,15 @@
 
 namespace
 {
-bool readsFormat(const char* suffix)
+const char* onlyFormat()
 {
     const char* only = std::getenv("SCENE_FUZZ_FORMAT");
-    return only == nullptr || *only == '\0' || std::strcmp(only, suffix) == 0;
+    return only != nullptr ? only : "";
+}
+
+bool readsFormat(const char* suffix)
+{
+    return *onlyFormat() == '\0' || std::strcmp(onlyFormat(), suffix) == 0;
 }
 } // namespace
 
@@ -36,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool initialised = OSG::osgInit(0, nullptr);
     static const bool binary = readsFormat("osb"), text = readsFormat("osg");
+    static const bool mesh = std::strcmp(onlyFormat(), "mesh") == 0;
     if(!initialised)
         return 0;
     if(binary)
@@ -46,6 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if(text)
     {
         OSG::NodeRecPtr root = OSG::AsciiSceneFormat::read(data, size, "fuzz input");
+        OSGFuzz::useScene(root);
+    }
+    if(mesh)
+    {
+        OSG::NodeRecPtr root = OSGFuzz::readMeshInput(data, size);
         OSGFuzz::useScene(root);
     }
     // Clearing also forgets the creation records, which would otherwise pile up.

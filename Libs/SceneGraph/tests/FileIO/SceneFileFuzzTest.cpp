@@ -1,11 +1,14 @@
 // Runs the scene-file fuzz target over seed files written by the writers and a fixed
-// number of deterministic mutations of them, bounded to a few seconds. A crash fails
+// number of deterministic mutations of them, bounded to a few seconds; the same for the
+// mesh inputs of the fuzzing. A crash fails
 // the test run; every input must leave no container alive.
 #include "OSGFileIOTestCore.h"
 #include "OSGKindsTestContainer.h"
 #include "OSGSceneFileHandler.h"
+#include "OSGThread.h"
 
 #include "SceneFileFuzzSeeds.h"
+#include "SceneFileHostileFiles.h"
 #include "SceneFileHostileScenes.h"
 #include "SceneFileTestUtil.h"
 #include "SceneFileUse.h"
@@ -162,6 +165,34 @@ TEST(SceneFileFuzz, SeedsAndDeterministicMutationsAreSurvived)
         }
     }
     EXPECT_GT(runs, 1000u);
+}
+
+// The mesh seeds name every hostile kind of file a model can refer to, and nest beyond the
+// readers' limit; each mutation is read as a model file of the fuzzing's folder, and used.
+TEST(SceneFileFuzz, MeshSeedsAndDeterministicMutationsAreSurvived)
+{
+    std::vector<std::vector<UInt8>> seeds;
+    for(const auto& mesh : OSGFuzz::makeMeshSeeds())
+        seeds.push_back(mesh.second);
+    OSGTest::SceneGraphLogCapture quiet(LOG_LOG);
+    OSGFuzz::prepareSceneUse();
+    for(const std::vector<UInt8>& seed : seeds)
+        OSGFuzz::useScene(NodeRecPtr(OSGFuzz::readMeshInput(seed.data(), seed.size())));
+    commitChangesAndClear();
+    const UInt32 baseline = OSGTest::liveContainers();
+    const auto   deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    Mutator      mutator(0xD15C0ULL);
+    UInt32       runs = 0;
+    while(std::chrono::steady_clock::now() < deadline && runs < 4000)
+    {
+        const SizeT        s     = mutator.below(static_cast<UInt32>(seeds.size()));
+        std::vector<UInt8> input = mutator.mutate(seeds[s], seeds[mutator.below(static_cast<UInt32>(seeds.size()))]);
+        OSGFuzz::useScene(NodeRecPtr(OSGFuzz::readMeshInput(input.data(), input.size())));
+        commitChangesAndClear();
+        ++runs;
+        ASSERT_EQ(OSGTest::liveContainers(), baseline) << "input " << runs << " from seed " << s;
+    }
+    EXPECT_GT(runs, 100u);
 }
 
 // Inputs the fuzzing once failed on (regressions/), each run right after a scene whose

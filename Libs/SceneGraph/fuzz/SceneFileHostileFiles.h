@@ -1,0 +1,33 @@
+// Files that scenes and models name, for the fuzzing: a folder of the files a model may
+// refer to (its material file and image, and names of every hostile kind: named pipes,
+// a link to a device, folders, small images declaring huge sizes), mesh files read from
+// it as a user opens a model, and the seeds that name those files.
+#pragma once
+
+#include "OSGNode.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace OSGFuzz
+{
+
+// The folder, "hostile-files/" in the working folder, made with its files on first use.
+const std::string& hostileFileFolder();
+
+// Reads the bytes as a mesh file lying in that folder (its format known by its content);
+// null when they are no model the importer reads.
+OSG::NodeTransitPtr readMeshInput(const std::uint8_t* data, std::size_t size);
+
+// Seeds of the mesh fuzzing (file name, bytes): textured models in each format, and
+// models naming each hostile kind of file or nesting beyond the readers' limit.
+std::vector<std::pair<std::string, std::vector<OSG::UInt8>>> makeMeshSeeds();
+
+// Scenes with a stage of the stage library whose shader folder holds hostile files under
+// every name a stage expects; none when that library is not loaded.
+std::vector<OSG::NodeRecPtr> makeShaderFolderScenes();
+
+} // namespace OSGFuzz
