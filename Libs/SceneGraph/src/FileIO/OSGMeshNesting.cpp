@@ -380,7 +380,8 @@ class XmlScan
     }
 
   private:
-    static constexpr UInt32 NoNode = ~UInt32(0);
+    static constexpr UInt32 NoNode              = ~UInt32(0);
+    static constexpr UInt32 ElementsAroundNodes = 64;
 
     void skipPast(const char* end)
     {
@@ -469,22 +470,29 @@ class XmlScan
             else if(attribute == "url")
                 url = value;
         }
-        const UInt32 holder = _open.empty() ? NoNode : _open.back();
-        UInt32       inner  = holder;
+        const Open holder = _open.empty() ? Open{NoNode, 0} : _open.back();
+        Open       inner  = holder;
         if(name == "node")
         {
-            inner = id.empty() ? _nodes.anonymousNode() : _nodes.node(id);
-            if(holder != NoNode)
-                _nodes.hold(holder, inner);
+            inner = Open{id.empty() ? _nodes.anonymousNode() : _nodes.node(id), holder.depth + 1};
+            if(holder.node != NoNode)
+                _nodes.hold(holder.node, inner.node);
+            // Known at once for nodes within each other; instanced ones are counted at the end.
+            if(inner.depth > _limit)
+            {
+                reason = "its nodes nest deeper than " + std::to_string(_limit) + " levels";
+                return false;
+            }
         }
-        else if(name == "instance_node" && holder != NoNode && url.size() > 1 && url[0] == '#')
-            _nodes.hold(holder, _nodes.node(url.substr(1)));
+        else if(name == "instance_node" && holder.node != NoNode && url.size() > 1 && url[0] == '#')
+            _nodes.hold(holder.node, _nodes.node(url.substr(1)));
         if(empty)
             return true;
+        // Nodes nest inside a few elements of the document.
         _open.push_back(inner);
-        if(_open.size() > _limit)
+        if(_open.size() > _limit + ElementsAroundNodes)
         {
-            reason = "its XML elements nest deeper than " + std::to_string(_limit) + " levels";
+            reason = "its XML elements nest deeper than " + std::to_string(_limit + ElementsAroundNodes) + " levels";
             return false;
         }
         return true;
@@ -492,9 +500,15 @@ class XmlScan
 
     ByteStream& _in;
     UInt32      _limit;
-    // Per open element, the node it is or lies in (NoNode outside every node).
-    std::vector<UInt32> _open;
-    NodeGraph           _nodes;
+    // Per open element, the node it is or lies in (NoNode outside every node) and the
+    // number of nodes within each other up to it.
+    struct Open
+    {
+        UInt32 node;
+        UInt32 depth;
+    };
+    std::vector<Open> _open;
+    NodeGraph         _nodes;
 };
 
 UInt32 littleEndian32(const UInt8* bytes)

@@ -480,7 +480,8 @@ class MeshImport
                                                    aiProcess_SortByPType | aiProcess_ValidateDataStructure);
             if(_scene == nullptr)
                 _error = _importer.GetErrorString();
-            else if(_scene->mRootNode != nullptr && nodeDepth(_scene->mRootNode) > NativeSceneBuilder::MaxNesting)
+            // The import library may add a root of its own above the file's nodes.
+            else if(_scene->mRootNode != nullptr && nodeDepth(_scene->mRootNode) > NativeSceneBuilder::MaxNesting + 1)
             {
                 _error = "its nodes nest deeper than " + std::to_string(NativeSceneBuilder::MaxNesting) + " levels";
                 release();

@@ -374,15 +374,34 @@ TEST_F(MeshImport, NestingDeeperThanTheNativeReadersAllowIsRefused)
 
 TEST_F(MeshImport, NestingUpToTheLimitIsRead)
 {
-    for(const auto& file : {std::make_pair("limit.gltf", OSGTest::nestedGltf(4000)),
-                            std::make_pair("limit.dae", OSGTest::nestedCollada(4000, false)),
-                            std::make_pair("instanced.dae", OSGTest::nestedCollada(4000, true))})
+    for(const auto& file : {std::make_pair("limit.gltf", OSGTest::nestedGltf(4096)),
+                            std::make_pair("limit.dae", OSGTest::nestedCollada(4096, false)),
+                            std::make_pair("instanced.dae", OSGTest::nestedCollada(4095, true))})
     {
         SCOPED_TRACE(file.first);
         NodeRecPtr root = read(write(file.first, file.second));
         ASSERT_NE(root, nullptr);
         ASSERT_EQ(geometryNodes(root).size(), 1u);
         EXPECT_EQ(countTriangles(dynamic_cast<Geometry*>(geometryNodes(root)[0]->getCore())), 1u);
+    }
+}
+
+// Files the import library opens for a model (here an OBJ's material file) go through the
+// same checks: a named pipe would block it for good.
+TEST_F(MeshImport, MaterialFilesThatAreNoRegularFilesAreRefused)
+{
+    for(const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases())
+    {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string(c.what) + ".mtl";
+        ASSERT_TRUE(OSGTest::makeHostileFile(_folder.file(name), c.kind, SceneFileType::MaxFileBytes + 1));
+        std::string obj = QuadObj;
+        obj.replace(obj.find("quad.mtl"), 8, name);
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+        NodeRecPtr                    root = read(write("material.obj", obj));
+        ASSERT_NE(root, nullptr);
+        EXPECT_TRUE(log.warned(c.kind == OSGTest::HostileFileKind::EndlessDevice ? "from its folder only" : c.message))
+            << ::testing::PrintToString(log.pieces());
     }
 }
 
