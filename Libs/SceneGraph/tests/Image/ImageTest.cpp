@@ -67,6 +67,29 @@ TEST(Image, FormatsAndTypesGiveTheirPixelSize)
     EXPECT_EQ(Image::OSG_FLOAT32_IMAGEDATA, 0x1406);
 }
 
+// Readers hand their decoded pixels over without a copy; a block of the wrong size changes
+// nothing.
+TEST(Image, SetPixelsTakesTheBlockOver)
+{
+    std::vector<UInt8> block(4 * 3 * 4 * 2);
+    std::iota(block.begin(), block.end(), UInt8(1));
+    const UInt8* const pixels = block.data();
+    ImageRecPtr        image  = Image::create();
+    ASSERT_TRUE(image->setPixels(Image::OSG_RGBA_PF, 4, 3, std::move(block), Image::OSG_UINT16_IMAGEDATA));
+    EXPECT_EQ(image->getData(), pixels);
+    EXPECT_EQ(image->getSize(), 96u);
+    EXPECT_EQ(image->getBpp(), 8);
+    EXPECT_EQ(image->getDimension(), 2);
+    EXPECT_TRUE(image->checkPixels());
+
+    std::vector<UInt8>   wrong(47);
+    SceneGraphLogCapture log;
+    EXPECT_FALSE(image->setPixels(Image::OSG_RGB_PF, 4, 3, std::move(wrong)));
+    EXPECT_TRUE(log.contains("47 bytes given where a 4 x 3 image needs 36")) << ::testing::PrintToString(log.pieces());
+    EXPECT_EQ(image->getPixelFormat(), UInt32(Image::OSG_RGBA_PF));
+    EXPECT_EQ(image->getData(), pixels);
+}
+
 TEST(Image, WithoutMemoryThereIsNoData)
 {
     ImageRecPtr image    = Image::create();
