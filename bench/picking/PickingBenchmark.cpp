@@ -4,6 +4,8 @@
 // model's undo stack) and once as the intersect action alone on the same rays. Prints the time per
 // pick of each and their ratio.
 //   PickingBenchmark [picks] [objects per side]      (default 2000 picks, 32 x 32 objects)
+#include "../support/Placement.h"
+
 #include "EventSystem.h"
 #include "OSGModel.h"
 #include "SelectionActionHandler.h"
@@ -50,12 +52,7 @@ OSG::NodeRecPtr placedSphere(float x, float y, float z, std::size_t& triangles)
     node->setCore(sphere);
     for (OSG::TriangleIterator it = sphere->beginTriangles(); it != sphere->endTriangles(); ++it)
         ++triangles;
-    OSG::TransformRecPtr place = OSG::Transform::create();
-    OSG::Matrix matrix;
-    matrix.setTranslate(x, y, z);
-    place->setMatrix(matrix);
-    OSG::NodeRecPtr placed = OSG::Node::create();
-    placed->setCore(place);
+    OSG::NodeRecPtr placed = Bench::placedAt(x, y, z);
     placed->addChild(node);
     return placed;
 }

@@ -7,7 +7,7 @@
 // its own copy of the texture and its mipmaps inside the process. Figures are medians over the
 // repeats, with the load's wall time.
 //   TextureLoadBenchmark [side] [repeats]      (default 8192 and 3)
-#include "../support/CameraBeacon.h"
+#include "../support/Placement.h"
 #include "../support/ProcessMemory.h"
 #include "../support/Timing.h"
 
@@ -76,7 +76,7 @@ struct Viewer
     HeadlessWindowRecPtr window = HeadlessWindow::create();
     ViewportRecPtr viewport = Viewport::create();
     RenderActionRefPtr action = RenderAction::create();
-    NodeRecPtr beacon = Bench::beaconAt(0.f, 0.f, 3.f); // the camera holds it weakly
+    NodeRecPtr beacon = Bench::placedAt(0.f, 0.f, 3.f); // the camera holds it weakly
 
     bool init()
     {
