@@ -13,6 +13,7 @@
 #include "OSGRegularFile.h"
 #include "OSGShaderProgram.h"
 #include "OSGSimpleSHLChunk.h"
+#include "OSGStagePartitionSetup.h"
 #include "OSGTextureBuffer.h"
 #include "OSGTextureObjChunk.h"
 #include "OSGThread.h"
@@ -192,12 +193,7 @@ AutoSplatsStageDataTransitPtr AutoSplatsStage::createStageData()
         }
     }
 
-    _projectionBackground = SolidBackground::createLocal(FCLocal::All);
-    _projectionBackground->setColor(Color3f(0.f, 0.f, 0.f));
-    _projectionBackground->setAlpha(0.f);
-    _projectionBackground->setClearDepth(1.f);
-    _projectionBackground->setClearColorBuffer(true);
-    _projectionBackground->setClearDepthBuffer(true);
+    _projectionBackground = makeBlackClear();
     commitChanges();
     return data;
 }

@@ -276,12 +276,9 @@ void AutoSplatsStage::scheduleNormalizationPartition(RenderAction* action)
 
 void AutoSplatsStage::scheduleCompositingPartition(RenderAction* action)
 {
-    // The enclosing partition runs after the stage's and draws nothing when everything
-    // lies below the stage, so nothing else would clear its target: the splats go over
-    // its background instead of over the last frame.
-    Background* background = action->getActivePartition()->getBackground();
+    // No background: the splats blend over whatever the target holds, also what was
+    // drawn into it before the stage.
     beginCallbackPass(action, Compositing);
-    action->getActivePartition()->setBackground(background);
     endCallbackPass(action, &AutoSplatsStage::composite);
 }
 

@@ -49,4 +49,15 @@ void setPartitionForegrounds(RenderPartition* partition, const MFUnrecForeground
         partition->pushToForegrounds(foregrounds[i]);
 }
 
+SolidBackgroundTransitPtr makeBlackClear(Real32 alpha)
+{
+    SolidBackgroundTransitPtr background = SolidBackground::createLocal(FCLocal::All);
+    background->setColor(Color3f(0.f, 0.f, 0.f));
+    background->setAlpha(alpha);
+    background->setClearDepth(1.f);
+    background->setClearColorBuffer(true);
+    background->setClearDepthBuffer(true);
+    return background;
+}
+
 } // namespace OSG

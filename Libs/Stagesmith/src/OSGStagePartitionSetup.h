@@ -4,6 +4,7 @@
 #pragma once
 
 #include "OSGForegroundFields.h"
+#include "OSGSolidBackground.h"
 #include "OSGStage.h"
 #include "OSGStagesmithDef.h"
 
@@ -42,5 +43,10 @@ OSG_STAGESMITH_DLLMAPPING void setupPartitionCamera(RenderPartition* partition, 
 // The partition's foregrounds become `foregrounds`, in order.
 OSG_STAGESMITH_DLLMAPPING void setPartitionForegrounds(RenderPartition*            partition,
                                                        const MFUnrecForegroundPtr& foregrounds);
+
+// A background that clears colour to black with `alpha` (transparent by default) and depth
+// to 1: a buffer a stage composes its picture from starts empty, whatever the viewport's
+// background.
+OSG_STAGESMITH_DLLMAPPING SolidBackgroundTransitPtr makeBlackClear(Real32 alpha = 0.f);
 
 } // namespace OSG

@@ -9,6 +9,7 @@
 #include "OSGAutoSplatsPassTable.h"
 #include "OSGAutoSplatsStage.h"
 #include "OSGChunkMaterial.h"
+#include "OSGForwardStage.h"
 #include "OSGFrameBufferObject.h"
 #include "OSGOrthographicCamera.h"
 #include "OSGSimpleSHLChunk.h"
@@ -486,6 +487,22 @@ TEST_F(AutoSplatsStageGLTest, NothingToSplatLeavesTheTargetAsItWas)
     // The shaded image is transparent where no splat reached: every pixel keeps the
     // viewport's background.
     EXPECT_EQ(backgroundPixelsWithin(Side, Side * 0.5f, Side * 0.5f, Side, Background), Side * Side);
+}
+
+TEST_F(AutoSplatsStageGLTest, TheSplatsGoOverWhatWasDrawnIntoTheTargetBeforeTheStage)
+{
+    // A forward stage before the splatting stage fills the window blue over the viewport's
+    // background; the splats blend over that picture, which stays where none reached.
+    ForwardStageRecPtr before = ForwardStage::create();
+    before->setBackground(background);
+    NodeRecPtr beforeNode = makeNodeWith(before.get());
+    beforeNode->addChild(makeUnlitQuad(Color3f(0.f, 0.f, 1.f), -5.f, -5.f, 5.f, 5.f, -1.f));
+    root->insertChild(0, beforeNode);
+    setCloud(spherePoints(6000, 1.5f, Orange));
+    render();
+    EXPECT_TRUE(pixelIs(4, 4, 0, 0, 255)) << "outside the splats";
+    EXPECT_TRUE(pixelIs(Side - 4, Side / 2, 0, 0, 255));
+    EXPECT_TRUE(pixelIs(Side / 2, Side / 2, 255, 128, 0, 40)) << "the splats";
 }
 
 TEST_F(AutoSplatsStageGLTest, WithoutACameraTheChildrenDrawPlainlyAfterOneWarning)

@@ -321,20 +321,20 @@ bool RenderAction::windowDrawn(Int32 node) const
 
 void RenderAction::execute(Int32 node)
 {
+    RenderPartition* partition = _execNodes[node].partition;
+    // An empty default partition under stages that draw into the window only clears it,
+    // before them: they draw over the viewport's background, and nothing wipes their
+    // picture afterwards.
+    const bool onlyClears =
+        node == 0 && partition != nullptr && !_defaultDisabled && partition->isEmpty() && windowDrawn(0);
+    if(onlyClears)
+        partition->executeClear();
     // Copy: a partition's callbacks may not push, but the list must not move under us.
     const std::vector<Int32> children = _execNodes[node].children;
     for(Int32 child : children)
         execute(child);
-    RenderPartition* partition = _execNodes[node].partition;
-    if(partition == nullptr)
+    if(partition == nullptr || onlyClears || (node == 0 && _defaultDisabled))
         return;
-    if(node == 0)
-    {
-        if(_defaultDisabled)
-            return;
-        if(partition->isEmpty() && windowDrawn(0))
-            return;
-    }
     partition->execute();
     if(StatCollector* stats = getStatCollector())
     {

@@ -7,7 +7,8 @@
 //     block in the place of the group;
 //   - the default partition (the viewport's: window, rectangle, camera, background)
 //     runs last; it is skipped when disabled, and when it has nothing to draw while
-//     another partition drew into the window (its clear would only wipe that picture).
+//     another partition draws into the window it only clears, first, so that picture
+//     lies over the viewport's background.
 // Then the viewport's foregrounds are drawn (unless switched off, see RenderActionBase).
 #pragma once
 

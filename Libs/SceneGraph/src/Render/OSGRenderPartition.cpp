@@ -473,17 +473,16 @@ void RenderPartition::drawEntries()
     applyLights(-1, currentLights);
 }
 
-void RenderPartition::execute()
+bool RenderPartition::bindTarget()
 {
-    GLDebug::Scope partitionScope("partition", _pOrigin);
-    Window*        win = _drawEnv.getWindow();
+    Window* win = _drawEnv.getWindow();
     _drawEnv.setAction(_pAction);
 
     if(_pRenderTarget != nullptr)
     {
         GLDebug::Scope scope("bind", _pRenderTarget);
         if(!activateFrameBufferObjectGL(_pRenderTarget, &_drawEnv, _drawBuffer))
-            return; // logged by the target; nothing of the partition reaches the window
+            return false; // logged by the target; nothing of the partition reaches the window
     }
     else if(win != nullptr)
     {
@@ -498,20 +497,49 @@ void RenderPartition::execute()
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_NORMALIZE);
+    return true;
+}
 
-    if((_setupMode & BackgroundSetup) != 0 && _pBackground != nullptr)
+void RenderPartition::clearWithBackground()
+{
+    if((_setupMode & BackgroundSetup) == 0 || _pBackground == nullptr)
+        return;
+    // A clear ignores the viewport: the scissor keeps it to the rectangle.
+    if(!_drawEnv.getFull())
     {
-        // A clear ignores the viewport: the scissor keeps it to the rectangle.
-        if(!_drawEnv.getFull())
-        {
-            glScissor(_drawEnv.getPixelLeft(), _drawEnv.getPixelBottom(), _drawEnv.getPixelWidth(),
-                      _drawEnv.getPixelHeight());
-            glEnable(GL_SCISSOR_TEST);
-        }
-        GLDebug::Scope scope("clear", _pBackground);
-        _pBackground->clear(&_drawEnv);
-        glDisable(GL_SCISSOR_TEST);
+        glScissor(_drawEnv.getPixelLeft(), _drawEnv.getPixelBottom(), _drawEnv.getPixelWidth(),
+                  _drawEnv.getPixelHeight());
+        glEnable(GL_SCISSOR_TEST);
     }
+    GLDebug::Scope scope("clear", _pBackground);
+    _pBackground->clear(&_drawEnv);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void RenderPartition::unbindTarget()
+{
+    if(_pRenderTarget != nullptr)
+    {
+        GLDebug::Scope scope("unbind", _pRenderTarget);
+        _pRenderTarget->deactivate(&_drawEnv);
+    }
+}
+
+void RenderPartition::executeClear()
+{
+    GLDebug::Scope partitionScope("partition", _pOrigin);
+    if(!bindTarget())
+        return;
+    clearWithBackground();
+    unbindTarget();
+}
+
+void RenderPartition::execute()
+{
+    GLDebug::Scope partitionScope("partition", _pOrigin);
+    if(!bindTarget())
+        return;
+    clearWithBackground();
 
     if((_setupMode & ProjectionSetup) != 0)
     {
@@ -541,11 +569,7 @@ void RenderPartition::execute()
         fg->draw(&_drawEnv);
     }
 
-    if(_pRenderTarget != nullptr)
-    {
-        GLDebug::Scope scope("unbind", _pRenderTarget);
-        _pRenderTarget->deactivate(&_drawEnv);
-    }
+    unbindTarget();
 }
 
 } // namespace OSG

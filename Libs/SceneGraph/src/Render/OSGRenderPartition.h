@@ -175,12 +175,19 @@ class OSG_SYSTEM_DLLMAPPING RenderPartition
 
     // Draws the partition: target, rectangle, clear, projection, objects, foregrounds.
     void execute();
+    // Only the target, the rectangle and the clear with the background.
+    void executeClear();
 
   private:
     struct LightEntry;
     struct LightSet;
     struct DrawEntry;
 
+    // Binds the target (false when it cannot be drawn into) and sets the rectangle and
+    // the state every partition starts from.
+    bool                  bindTarget();
+    void                  clearWithBackground();
+    void                  unbindTarget();
     void                  applyLights(Int32 lightSet, Int32& current);
     const FieldContainer* currentCore() const;
     void                  drawEntries();
