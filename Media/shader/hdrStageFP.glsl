@@ -10,8 +10,9 @@
 //
 // The picture: the scene plus blurAmount times its blur (light spreads around bright
 // parts), darkened by the ambient occlusion, is mapped below 1 by 1 - exp(-exposure * c)
-// and raised to the power gamma; effectAmount mixes that tone-mapped picture over the
-// plain (clamped) scene. Alpha is the scene's, for blending into the target.
+// and gamma-corrected (raised to 1 / gamma: a gamma above 1 brightens); effectAmount
+// mixes that tone-mapped picture over the plain (clamped) scene. Alpha is the scene's,
+// for blending into the target.
 
 uniform sampler2D sceneTex;
 uniform sampler2D blurTex;
@@ -81,7 +82,7 @@ void main()
 
     vec3 hdr    = max((color + blurAmount * glow) * ao, vec3(0.0));
     vec3 mapped = vec3(1.0) - exp(-exposure * hdr);
-    vec3 effect = pow(mapped, vec3(max(gamma, 1e-3)));
+    vec3 effect = pow(mapped, vec3(1.0 / max(gamma, 1e-3)));
     vec3 plain  = clamp(color * ao, 0.0, 1.0);
     gl_FragColor = vec4(mix(plain, effect, effectAmount), scene.a);
 }

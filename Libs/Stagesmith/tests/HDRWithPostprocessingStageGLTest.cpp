@@ -1,9 +1,10 @@
 // The HDR stage draws its subtree tone-mapped into the window (or its render target):
 // values above 1 keep their order below 1, exposure brightens, the blur spreads light by
-// its width, ambient occlusion darkens creases, combineBlend blends by the scene's alpha,
-// and the scene's depth lands in the viewport's place. Buffers and programs are built
-// once and rebuilt only when the size or a field that shapes them changes; every viewport
-// has its own stage data and tone-mapping program.
+// its width, ambient occlusion darkens creases, gamma corrects, absColor shows negative
+// values, combineBlend blends by the scene's alpha, and the scene's depth lands in the
+// viewport's place. Buffers and programs are built once and rebuilt only when the size or
+// a field that shapes them changes; every viewport has its own stage data and
+// tone-mapping program.
 #include "SceneGraphLogCapture.h"
 #include "StageGLTestSupport.h"
 
@@ -196,6 +197,36 @@ TEST_F(HDRStageGLTest, AmbientOcclusionDarkensTheCornerAroundABox)
     EXPECT_GT(darkening(32, 32), 30) << "where the box meets the wall";
     EXPECT_LE(std::abs(darkening(4, 8)), 2) << "the open floor";
     EXPECT_LE(std::abs(darkening(32, 52)), 2) << "the open wall";
+}
+
+TEST_F(HDRStageGLTest, GammaAboveOneBrightensAndAbsColorShowsNegativeValues)
+{
+    // A quad of value v over the whole view, tone-mapped at exposure 1: 1 - exp(-v), then
+    // gamma-corrected, raised to 1 / gamma. A negative value maps to black unless absColor
+    // shows its absolute value.
+    plainToneMapping();
+    stage->setExposure(1.f);
+    const struct Row
+    {
+        Real32 value;
+        Real32 gamma;
+        bool   absColor;
+    } rows[] = {{1.f, 1.f, false},  {1.f, 2.f, false}, {1.f, 0.5f, false}, {1.f, 2.f, true},
+                {-1.f, 2.f, false}, {-1.f, 2.f, true}, {-1.f, 0.5f, true}};
+    for(const Row& row : rows)
+    {
+        SCOPED_TRACE(::testing::Message()
+                     << "value " << row.value << ", gamma " << row.gamma << (row.absColor ? ", absColor" : ""));
+        while(stageNode->getNChildren() > 0)
+            stageNode->subChild(0u);
+        stageNode->addChild(valueQuad(row.value, -5.f, -5.f, 5.f, 5.f));
+        stage->setGamma(row.gamma);
+        stage->setAbsColor(row.absColor);
+        render();
+        const float shown  = row.value > 0.f || row.absColor ? std::fabs(row.value) : 0.f;
+        const float mapped = std::pow(1.f - std::exp(-shown), 1.f / row.gamma);
+        EXPECT_NEAR(grey(32, 32), 255.f * mapped, 3.f);
+    }
 }
 
 TEST_F(HDRStageGLTest, CombineBlendBlendsThePictureByTheScenesAlpha)
