@@ -198,6 +198,25 @@ TEST_F(DeferredMappingStageGLTest, EveryViewportAndRenderActionGetsStageDataBuil
     EXPECT_TRUE(pixelIs(48, 32, 128, 0, 153, 3));
 }
 
+TEST_F(DeferredMappingStageGLTest, ASpotOfNinetyDegreesLightsOnlyTheHalfAheadOfIt)
+{
+    // A spot just above the plane's centre, pointing along +x, with a cut-off of exactly 90
+    // degrees: its chunk keeps the cone, and the half of the plane behind the light stays
+    // dark, where a light without a cone would light it too.
+    SpotLightRecPtr spot = SpotLight::create();
+    spot->setPosition(Pnt3f(0.f, 0.f, 0.5f));
+    spot->setDirection(Vec3f(1.f, 0.f, 0.f));
+    spot->setSpotCutOffDeg(90.f);
+    spot->setBeacon(root);
+    addLight(spot);
+    render();
+    ASSERT_NE(stageData(), nullptr);
+    ASSERT_EQ(stageData()->getMFLightChunks()->size(), 1u);
+    EXPECT_EQ(stageData()->getLightChunks(0)->getCutoff(), 90.f);
+    EXPECT_GT(readPixel(48, 32)[0], 60) << "ahead of the light";
+    EXPECT_LT(readPixel(16, 32)[0], 10) << "behind it";
+}
+
 TEST_F(DeferredMappingStageGLTest, LightChunksTakeOverTheLights)
 {
     SpotLightRecPtr spot = SpotLight::create();

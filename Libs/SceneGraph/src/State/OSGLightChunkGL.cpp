@@ -26,8 +26,8 @@ void loadLight(const LightChunk* chunk, DrawEnv* env, GLenum light)
     glLightf(light, GL_CONSTANT_ATTENUATION, chunk->getConstantAttenuation());
     glLightf(light, GL_LINEAR_ATTENUATION, chunk->getLinearAttenuation());
     glLightf(light, GL_QUADRATIC_ATTENUATION, chunk->getQuadraticAttenuation());
-    glLightf(light, GL_SPOT_CUTOFF, chunk->getCutoff() < 90.f ? chunk->getCutoff() : 180.f);
-    if(chunk->getCutoff() < 90.f)
+    glLightf(light, GL_SPOT_CUTOFF, chunk->getCutoff() <= 90.f ? chunk->getCutoff() : 180.f);
+    if(chunk->getCutoff() <= 90.f)
     {
         glLightfv(light, GL_SPOT_DIRECTION, chunk->getDirection().getValues());
         glLightf(light, GL_SPOT_EXPONENT, chunk->getExponent());

@@ -10,6 +10,8 @@
 #include "OSGDirectionalLight.h"
 #include "OSGGradientBackground.h"
 #include "OSGImage.h"
+#include "OSGLightChunk.h"
+#include "OSGMaterialChunk.h"
 #include "OSGMaterialChunkOverrideGroup.h"
 #include "OSGMaterialGroup.h"
 #include "OSGPassiveBackground.h"
@@ -96,6 +98,51 @@ TEST_F(RenderActionGLTest, ASpotLightLightsItsConeOnly)
     render();
     EXPECT_GT(readPixel(32, 32)[0], 200) << "inside the cone";
     EXPECT_LT(readPixel(8, 8)[0], 20) << "outside the cone";
+}
+
+TEST_F(RenderActionGLTest, ASpotOfNinetyDegreesLightsOnlyTheHalfSpaceAheadOfIt)
+{
+    // A spot just above the centre of a finely divided plane, pointing along +x: a cone of
+    // exactly 90 degrees lights the half ahead of it and leaves the half behind it dark,
+    // where a light without a cone would light it too. Once as a light node over the
+    // plane, once as a light chunk in the plane's own material.
+    for(const bool asChunk : {false, true})
+    {
+        SCOPED_TRACE(asChunk ? "light chunk" : "spot light");
+        GeometryRecPtr plane = makePlaneGeo(4.f, 4.f, 40, 40);
+        NodeRecPtr     top;
+        if(asChunk)
+        {
+            MaterialChunkRecPtr surface = MaterialChunk::create();
+            surface->setDiffuse(Color4f(1.f, 1.f, 1.f, 1.f));
+            LightChunkRecPtr light = LightChunk::create();
+            light->setPosition(Vec4f(0.f, 0.f, 0.5f, 1.f));
+            light->setDirection(Vec3f(1.f, 0.f, 0.f));
+            light->setCutoff(90.f);
+            ChunkMaterialRecPtr material = ChunkMaterial::create();
+            material->addChunk(surface);
+            material->addChunk(light);
+            plane->setMaterial(material);
+            top = makeNodeWith(plane.get());
+        }
+        else
+        {
+            SimpleMaterialRecPtr white = SimpleMaterial::create();
+            white->setDiffuse(Color3f(1.f, 1.f, 1.f));
+            plane->setMaterial(white);
+            SpotLightRecPtr spot = SpotLight::create();
+            spot->setPosition(Pnt3f(0.f, 0.f, 0.5f));
+            spot->setDirection(Vec3f(1.f, 0.f, 0.f));
+            spot->setSpotCutOffDeg(90.f);
+            top = makeNodeWith(spot.get());
+            top->addChild(makeNodeWith(plane.get()));
+        }
+        root->addChild(top);
+        render();
+        EXPECT_GT(readPixel(48, 32)[0], 60) << "ahead of the light";
+        EXPECT_LT(readPixel(16, 32)[0], 20) << "behind it";
+        root->subChild(top);
+    }
 }
 
 TEST_F(RenderActionGLTest, TraversalMasksHideSubtrees)
