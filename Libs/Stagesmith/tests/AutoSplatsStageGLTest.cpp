@@ -40,6 +40,7 @@ class SplatsPasses : public AutoSplatsStage
     using AutoSplatsStage::gathering;
     using AutoSplatsStage::histogramBinning;
     using AutoSplatsStage::initialRadiusEstimation;
+    using AutoSplatsStage::visibility;
 };
 
 constexpr int Side       = 128;
@@ -503,6 +504,63 @@ TEST_F(AutoSplatsStageGLTest, TheSplatsGoOverWhatWasDrawnIntoTheTargetBeforeTheS
     EXPECT_TRUE(pixelIs(4, 4, 0, 0, 255)) << "outside the splats";
     EXPECT_TRUE(pixelIs(Side - 4, Side / 2, 0, 0, 255));
     EXPECT_TRUE(pixelIs(Side / 2, Side / 2, 255, 128, 0, 40)) << "the splats";
+}
+
+TEST_F(AutoSplatsStageGLTest, OnlyTheFirstSplatSequenceOfAFrameClearsTheSplatsAndTheVisibilityDepth)
+{
+    // A culled frame runs the splat sequence twice; the second, over the culled points,
+    // draws onto the splat parameters and the visibility depth the first left. Replayed
+    // over marked targets: the eigen-decomposition and visibility passes of the first
+    // sequence clear them (no splat reaches the corners), those of the second keep them.
+    setCloud(spherePoints(400, 1.f, Orange));
+    stage->setUseGridCulling(true);
+    render();
+    ASSERT_NE(data(), nullptr);
+    const float Mark             = 0.25f;
+    auto        markSplatTargets = [&] {
+        DrawEnv env;
+        env.setWindow(window);
+        env.setAction(action);
+        FrameBufferObject* fbo = data()->getFrameBuffers(2);
+        fbo->editMFDrawBuffers()->clear();
+        fbo->editMFDrawBuffers()->push_back(GL_COLOR_ATTACHMENT3);
+        fbo->editMFDrawBuffers()->push_back(GL_COLOR_ATTACHMENT4);
+        fbo->activate(&env);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glClearColor(Mark, Mark, Mark, Mark);
+        glClearDepth(Mark);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        fbo->deactivate(&env);
+    };
+    const struct Row
+    {
+        const char* pass;
+        void (AutoSplatsStage::*callback)(DrawEnv*);
+        Int32 attachment; // the splat parameters, or the depth
+        Int32 sequence;
+        float corner; // what the corners hold after the pass
+    } rows[] = {
+        {"eigen-decomposition", &SplatsPasses::eigenDecomposition, 3, 1, 0.f},
+        {"eigen-decomposition", &SplatsPasses::eigenDecomposition, 4, 1, 0.f},
+        {"eigen-decomposition", &SplatsPasses::eigenDecomposition, 3, 2, Mark},
+        {"eigen-decomposition", &SplatsPasses::eigenDecomposition, 4, 2, Mark},
+        {"visibility", &SplatsPasses::visibility, AutoSplatsPasses::TextureUse::DepthTexture, 1, 1.f},
+        {"visibility", &SplatsPasses::visibility, AutoSplatsPasses::TextureUse::DepthTexture, 2, Mark},
+    };
+    for(const Row& row : rows)
+    {
+        SCOPED_TRACE(::testing::Message()
+                     << row.pass << " of sequence " << row.sequence << ", attachment " << row.attachment);
+        markSplatTargets();
+        data()->setActivePointSetPass(row.sequence);
+        replay(row.callback);
+        const std::vector<float> values = texels(2, row.attachment);
+        TexelView                view{values, Side, row.attachment < 0 ? 1 : 4};
+        for(const auto& [x, y] : {std::make_pair(2, 2), std::make_pair(Side - 3, 2), std::make_pair(2, Side - 3)})
+            EXPECT_NEAR(view.at(x, y)[0], row.corner, 1e-3f) << x << ", " << y;
+    }
 }
 
 TEST_F(AutoSplatsStageGLTest, WithoutACameraTheChildrenDrawPlainlyAfterOneWarning)
