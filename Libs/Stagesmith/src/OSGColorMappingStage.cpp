@@ -296,6 +296,15 @@ Action::ResultE ColorMappingStage::renderEnter(Action* action)
     const Int32            height  = entered->getViewportHeight();
     Camera*                camera  = ra->getCamera();
 
+    // Whatever the viewport's background, the G-buffer starts black with alpha 1 (a read-back
+    // tells the pixels without scene by their position's w) and the colour-mapped picture
+    // transparent, so the final pass leaves the target as it is where there is no scene.
+    if(_transparentClear == nullptr)
+    {
+        _gBufferClear     = makeBlackClear(1.f);
+        _transparentClear = makeBlackClear();
+    }
+
     beginPartitionGroup(ra);
 
     ColorMappingStageData* data = getData<ColorMappingStageData>(ra);
@@ -332,7 +341,7 @@ Action::ResultE ColorMappingStage::renderEnter(Action* action)
                                                  viewarea->getTop(), window != nullptr ? window->getWidth() : 0,
                                                  window != nullptr ? window->getHeight() : 0);
             setupPartitionCamera(partition, camera, CopyTile);
-            partition->setBackground(ra->getBackground());
+            partition->setBackground(_gBufferClear);
         }
         partition->addOverride(ShaderProgramChunk::getStaticClassId(), _gBufferProgram);
 
@@ -345,12 +354,20 @@ Action::ResultE ColorMappingStage::renderEnter(Action* action)
     }
 
     // The screen passes draw unit quads under an orthographic projection of the unit
-    // square; without stage data there is nothing for them to draw.
-    auto pushScreenPass = [this, ra, camera](FrameBufferObject* target, RenderPartition::SimpleDrawCallback draw) {
+    // square, into all of their target (so they clear all of it too) or the viewport's
+    // rectangle of the window; without stage data there is nothing for them to draw. The
+    // colour-mapping pass clears the scene target to transparent, the final pass clears
+    // with the viewport's background (which clears nothing when it keeps what earlier
+    // drawing left) and blends the picture over it.
+    auto pushScreenPass = [this, ra, camera](FrameBufferObject* target, Background* background,
+                                             RenderPartition::SimpleDrawCallback draw) {
         pushPartition(ra, RenderPartition::CopyWindow | RenderPartition::CopyViewportSize,
                       RenderPartition::SimpleCallback);
         RenderPartition* partition = ra->getActivePartition();
         partition->setRenderTarget(target);
+        if(target != nullptr)
+            partition->calcViewportDimension(0.f, 0.f, 1.f, 1.f, target->getWidth(), target->getHeight());
+        partition->setBackground(background);
         Matrix projection;
         MatrixOrthogonal(projection, 0.f, 1.f, 0.f, 1.f, -1.f, 1.f);
         if(camera != nullptr)
@@ -363,9 +380,9 @@ Action::ResultE ColorMappingStage::renderEnter(Action* action)
         popPartition(ra);
     };
     if(getDoColorMappingPass() && data != nullptr)
-        pushScreenPass(data->getSceneTarget(), [this](DrawEnv* env) { postProcess(env); });
+        pushScreenPass(data->getSceneTarget(), _transparentClear, [this](DrawEnv* env) { postProcess(env); });
     if(getDoFinalRenderPass() && data != nullptr)
-        pushScreenPass(getRenderTarget(), [this](DrawEnv* env) { drawFullscreenFBO(env); });
+        pushScreenPass(getRenderTarget(), ra->getBackground(), [this](DrawEnv* env) { drawFullscreenFBO(env); });
 
     endPartitionGroup(ra);
     return Action::Skip;
@@ -496,9 +513,14 @@ ColorMappingStageDataTransitPtr ColorMappingStage::setupStageData(Int32 width, I
     colorMapping->addChunk(normals.env, NormalsUnit);
     colorMapping->addChunk(depth.texture, DepthUnit);
 
+    // The final pass always blends: the colour-mapped picture is transparent where the
+    // scene left the G-buffer empty, and the target keeps what it holds there.
+    BlendChunkRecPtr over = BlendChunk::createLocal();
+    over->setSrcFactor(GL_SRC_ALPHA);
+    over->setDestFactor(GL_ONE_MINUS_SRC_ALPHA);
     ChunkMaterialRecPtr compose = ChunkMaterial::createLocal();
     compose->addChunk(materialChunk);
-    compose->addChunk(blend);
+    compose->addChunk(over);
     compose->addChunk(scene.texture, 0);
     compose->addChunk(scene.env, 0);
     SimpleSHLChunkRecPtr composeProgram = SimpleSHLChunk::createLocal();

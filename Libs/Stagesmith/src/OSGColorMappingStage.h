@@ -11,6 +11,7 @@
 #include "OSGColorMappingStageData.h"
 #include "OSGShaderProgram.h"
 #include "OSGShaderProgramChunk.h"
+#include "OSGSolidBackground.h"
 #include "OSGStagesmithDef.h"
 
 #include <string>
@@ -104,6 +105,9 @@ class OSG_STAGESMITH_DLLMAPPING ColorMappingStage : public ColorMappingStageBase
     // Fragment shaders shared by every viewport's colour-mapping and final programs.
     ShaderProgramRecPtr _colorMappingShader;
     ShaderProgramRecPtr _composeShader;
+    // The clears of the G-buffer (black, alpha 1) and of the colour-mapped picture (transparent).
+    SolidBackgroundRecPtr _gBufferClear;
+    SolidBackgroundRecPtr _transparentClear;
 };
 
 } // namespace OSG

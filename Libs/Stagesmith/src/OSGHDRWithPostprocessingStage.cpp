@@ -30,6 +30,7 @@ HDRWithPostprocessingStage::~HDRWithPostprocessingStage()
 {
     _pTonemapShader       = nullptr;
     _pGBufferProgramChunk = nullptr;
+    _pSceneBackground     = nullptr;
 }
 
 std::string HDRWithPostprocessingStage::getTonemapDefines() const
@@ -92,10 +93,21 @@ void HDRWithPostprocessingStage::updateData(RenderAction* action, Int32 width, I
     setTonemapUniforms(tonemap);
 
     if(auto* blend = dynamic_cast<BlendChunk*>(data->getToneMappingMaterial()->find(BlendChunk::getClassType())))
-    {
-        if(blend->getIgnore() == getCombineBlend())
-            blend->setIgnore(!getCombineBlend());
-    }
+        setTonemapBlending(blend);
+}
+
+void HDRWithPostprocessingStage::setTonemapBlending(BlendChunk* blend) const
+{
+    // The picture always goes over what the target holds (earlier pipelines of a view,
+    // the background its partition cleared to): premultiplied by the scene's alpha, or,
+    // with combineBlend, weighted by that alpha once more.
+    const GLenum source = getCombineBlend() ? GL_SRC_ALPHA : GL_ONE;
+    if(blend->getIgnore())
+        blend->setIgnore(false);
+    if(blend->getSrcFactor() != source)
+        blend->setSrcFactor(source);
+    if(blend->getDestFactor() != GL_ONE_MINUS_SRC_ALPHA)
+        blend->setDestFactor(GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void HDRWithPostprocessingStage::setupScenePartition(RenderAction* action, FrameBufferObject* target, bool gBuffer)
@@ -122,7 +134,9 @@ void HDRWithPostprocessingStage::setupScenePartition(RenderAction* action, Frame
                                          viewarea->getTop(), w, h);
     }
     setupPartitionCamera(partition, action->getCamera(), CopyTile);
-    partition->setBackground(action->getBackground());
+    if(_pSceneBackground == nullptr)
+        _pSceneBackground = makeBlackClear();
+    partition->setBackground(_pSceneBackground);
 }
 
 Action::ResultE HDRWithPostprocessingStage::renderEnter(Action* action)
@@ -178,9 +192,12 @@ Action::ResultE HDRWithPostprocessingStage::renderEnter(Action* action)
     // 3. Shrink, blur and tone mapping, in a callback.
     pushPartition(ra, RenderPartition::CopyWindow | RenderPartition::CopyViewportSize, RenderPartition::SimpleCallback);
     RenderPartition* post = ra->getActivePartition();
-    post->setBackground(ra->getBackground());
+    // Into the window the partition clears with the viewport's background; the pass clears
+    // a render target (all of it, as it draws all of it) and the window's part itself.
     if(getRenderTarget() != nullptr)
         post->setRenderTarget(getRenderTarget());
+    else
+        post->setBackground(ra->getBackground());
     Matrix projection, translation;
     MatrixOrthogonal(projection, 0.f, 1.f, 0.f, 1.f, -1.f, 1.f);
     translation.setIdentity();

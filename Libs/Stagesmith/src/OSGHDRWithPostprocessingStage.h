@@ -9,12 +9,15 @@
 #include "OSGHDRWithPostprocessingStageData.h"
 #include "OSGShaderProgramChunk.h"
 #include "OSGSimpleSHLChunk.h"
+#include "OSGSolidBackground.h"
 #include "OSGStagesmithDef.h"
 
 #include <string>
 
 namespace OSG
 {
+
+class BlendChunk;
 
 class DrawEnv;
 class RenderAction;
@@ -77,9 +80,14 @@ class OSG_STAGESMITH_DLLMAPPING HDRWithPostprocessingStage : public HDRWithPostp
     // The G-buffer programs and the tone-mapping program of the stage data built last.
     ShaderProgramChunkUnrecPtr _pGBufferProgramChunk;
     SimpleSHLChunkUnrecPtr     _pTonemapShader;
+    // Clears the scene and the G-buffer to transparent black, whatever the viewport's
+    // background: only what the subtree draws covers the target.
+    SolidBackgroundRecPtr _pSceneBackground;
 
   private:
     void rebuildTonemapShader(SimpleSHLChunk* shader);
+    // The tone-mapping pass's blending as combineBlend asks.
+    void setTonemapBlending(BlendChunk* blend) const;
     // The tone-mapping program's samplers and the uniforms the fields give.
     void setTonemapUniforms(SimpleSHLChunk* shader) const;
     // The tone-mapping program of `data` (the first program chunk of its material).

@@ -3,6 +3,7 @@
 // window; the scene's depth follows, so later drawing can test against the scene.
 #include "OSGHDRWithPostprocessingStage.h"
 
+#include "OSGBackground.h"
 #include "OSGChunkMaterial.h"
 #include "OSGDrawEnv.h"
 #include "OSGFrameBufferObject.h"
@@ -40,6 +41,22 @@ void drawQuad()
 State* stateOf(ChunkMaterial* material)
 {
     return material != nullptr ? material->getState(0) : nullptr;
+}
+
+// The rectangle of the bound frame buffer cleared with the render action's background
+// (drawn there, when the background draws).
+void clearWithBackground(DrawEnv* env, GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    auto*       action     = dynamic_cast<RenderAction*>(env->getAction());
+    Background* background = action != nullptr ? action->getBackground() : nullptr;
+    if(background == nullptr)
+        return;
+    glViewport(x, y, width, height);
+    glScissor(x, y, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    background->clear(env);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 } // namespace
@@ -122,14 +139,23 @@ void HDRWithPostprocessingStage::postProcess(DrawEnv* env)
     }
     blur->deactivate(env);
 
-    // Tone mapping into the render target and the window.
-    env->activateState(stateOf(data->getToneMappingMaterial()), nullptr);
+    // Tone mapping over the render target and the window. Without a render target the
+    // partition cleared the window's part; with one, all of the target and the window's
+    // part are cleared here, with no program of the passes in force, so the copies go over
+    // the viewport's background.
     if(target != nullptr)
     {
+        env->deactivateState();
+        if(getAlwaysUpdatedDefaultFramebuffer())
+            clearWithBackground(env, env->getPixelLeft(), env->getPixelBottom(), env->getPixelWidth(),
+                                env->getPixelHeight());
         target->activate(env, GL_NONE);
         glViewport(0, 0, target->getWidth(), target->getHeight());
-        drawQuad();
+        clearWithBackground(env, 0, 0, target->getWidth(), target->getHeight());
     }
+    env->activateState(stateOf(data->getToneMappingMaterial()), nullptr);
+    if(target != nullptr)
+        drawQuad();
     if(getAlwaysUpdatedDefaultFramebuffer())
     {
         if(target != nullptr)

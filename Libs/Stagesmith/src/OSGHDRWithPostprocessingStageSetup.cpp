@@ -128,9 +128,7 @@ HDRWithPostprocessingStageDataTransitPtr HDRWithPostprocessingStage::setupStageD
     MaterialChunkRecPtr unlit = MaterialChunk::create();
     unlit->setLit(false);
     BlendChunkRecPtr blend = BlendChunk::create();
-    blend->setSrcFactor(GL_SRC_ALPHA);
-    blend->setDestFactor(GL_ONE_MINUS_SRC_ALPHA);
-    blend->setIgnore(!getCombineBlend());
+    setTonemapBlending(blend);
     DepthChunkRecPtr noDepth = DepthChunk::create();
     noDepth->setEnable(false);
 
