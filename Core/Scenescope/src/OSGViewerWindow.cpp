@@ -1,6 +1,7 @@
 #include "OSGViewerWindow.h"
 
 #include "CommandFactory.h"
+#include "ExecuteCommand.h"
 #include "HIManager.h"
 #include "IKernel.h"
 #include "INavigationPlugin.h"
@@ -12,6 +13,7 @@
 #include "OSGTreeViewWithoutCores.h"
 #include "PluginFactory.h"
 #include "RenderManager.h"
+#include "RenderPipelineAdd.h"
 #include "TreeViewMainWidget.h"
 #include "Uuid.h"
 
@@ -241,9 +243,15 @@ void OSGViewerWindow::createRenderPipeline(std::string mode)
         m_renderView->getViewport() ? m_renderView->getViewport()->getBackground() : nullptr);
     if (!pipeline)
         return;
-    addRenderPipeline(pipeline);
+    // One undo step takes the pipeline out of the view again and gives the nodes their masks back.
+    const OSG::UInt32 mask = pipeline->getTraversalMask();
     if (m_commandFactory)
-        m_commandFactory->nodeSetTravMask(pipeline->getTraversalMask(), true);
+        m_commandFactory->beginMacro(tr("Create new Pipeline"));
+    MODCMD::executeNew<MODCMD::RenderPipelineAdd>(m_model.get(), "createRenderPipeline", m_renderView, pipeline);
+    if (m_commandFactory) {
+        m_commandFactory->nodeSetTravMask(mask, true);
+        m_commandFactory->endMacro();
+    }
 }
 
 // --- orientation and resets ----------------------------------------------------------------------------

@@ -67,8 +67,6 @@ public:
     std::shared_ptr<IOSGModel> model;
 };
 
-// An unlit box of the colour at z = -5 before the start pose (the camera at the origin looking
-// down -z), added to the model's scene.
 // A viewer window (the default viewer's unless named) shown at the given size and exposed, ready to draw.
 inline std::unique_ptr<OSGViewerWindow> showViewerWindow(Environment& env, int width = 200, int height = 160,
                                                          const std::string& name = "Viewer_Default", int stereoMode = 0,
@@ -81,7 +79,10 @@ inline std::unique_ptr<OSGViewerWindow> showViewerWindow(Environment& env, int w
     return window;
 }
 
-inline OSG::NodeRecPtr addBox(IOSGModel& model, const OSG::Color3f& colour, float size = 2.f, float z = -5.f)
+// An unlit box of the colour at (x, 0, z), by default at z = -5 before the start pose (the camera at
+// the origin looking down -z), added to the model's scene; returns the box's own node.
+inline OSG::NodeRecPtr addBox(IOSGModel& model, const OSG::Color3f& colour, float size = 2.f, float z = -5.f,
+                              float x = 0.f)
 {
     OSG::GeometryRecPtr box = OSG::makeBoxGeo(size, size, size, 1, 1, 1);
     OSG::SimpleMaterialRecPtr material = OSG::SimpleMaterial::create();
@@ -92,7 +93,7 @@ inline OSG::NodeRecPtr addBox(IOSGModel& model, const OSG::Color3f& colour, floa
     boxNode->setCore(box);
     OSG::TransformRecPtr place = OSG::Transform::create();
     OSG::Matrix matrix;
-    matrix.setTranslate(0.f, 0.f, z);
+    matrix.setTranslate(x, 0.f, z);
     place->setMatrix(matrix);
     OSG::NodeRecPtr placed = OSG::Node::create();
     placed->setCore(place);
