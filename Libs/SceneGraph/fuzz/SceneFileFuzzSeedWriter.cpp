@@ -1,8 +1,10 @@
 // Writes the seed scenes of the scene-file fuzzing into a corpus folder, in both native
-// formats, the hostile ones among them, and the mesh files ("mesh-*"):
+// formats, the hostile ones, those with the stage library's cores and the mesh files ("mesh-*")
+// among them:
 // SceneFileFuzzSeedWriter <folder>.
 #include "OSGInit.h"
 #include "OSGSceneFileHandler.h"
+#include "SceneFileBoundScenes.h"
 #include "SceneFileFuzzSeeds.h"
 #include "SceneFileHostileFiles.h"
 #include "SceneFileHostileScenes.h"
@@ -25,6 +27,11 @@ int main(int argc, char** argv)
         std::vector<OSG::NodeRecPtr> seeds   = OSGFuzz::makeSeedScenes();
         std::vector<OSG::NodeRecPtr> hostile = OSGFuzz::makeHostileScenes();
         seeds.insert(seeds.end(), hostile.begin(), hostile.end());
+        // Scenes with the stage library's cores, and one file per kind of unbounded work.
+        std::vector<OSG::NodeRecPtr> stages = OSGFuzz::makeStageLibrarySeedScenes();
+        std::vector<OSG::NodeRecPtr> bound  = OSGFuzz::makeBoundHostileScenes();
+        seeds.insert(seeds.end(), stages.begin(), stages.end());
+        seeds.insert(seeds.end(), bound.begin(), bound.end());
         for(std::size_t i = 0; i < seeds.size(); ++i)
         {
             for(const char* suffix : {".osb", ".osg"})

@@ -4,6 +4,7 @@
 #include "OSGCamera.h"
 #include "OSGChunkMaterial.h"
 #include "OSGDrawEnv.h"
+#include "OSGFieldBounds.h"
 #include "OSGFrameBufferObject.h"
 #include "OSGLog.h"
 #include "OSGRenderAction.h"
@@ -37,26 +38,20 @@ AutoSplatsStage::~AutoSplatsStage() = default;
 
 UInt32 AutoSplatsStage::getEffectiveCameraType() const
 {
-    return getCameraType() == 1 ? 1u : 0u;
+    // 0 perspective, 1 orthographic; any other value is taken as 0.
+    return static_cast<UInt32>(boundFieldChoice<Int32>(this, "cameraType", getCameraType(), {0, 1}, 0));
 }
 
 Int32 AutoSplatsStage::getEffectiveBinSize() const
 {
-    return std::max(getBinSize(), Int32(1));
+    // The histogram's bin grid is computed from it in pixels.
+    return boundField<Int32>(this, "binSize", getBinSize(), 1, MaxBinSize);
 }
 
-void AutoSplatsStage::warnClamped()
+Int32 AutoSplatsStage::getEffectiveMaxIterations() const
 {
-    const bool cameraTypeOutside = getCameraType() != 0 && getCameraType() != 1;
-    if(cameraTypeOutside && !_warnedCameraType)
-        SWARNING << "AutoSplatsStage: cameraType " << getCameraType()
-                 << " is neither 0 (perspective) nor 1 (orthographic); using 0." << std::endl;
-    _warnedCameraType = cameraTypeOutside;
-
-    const bool binSizeOutside = getBinSize() < 1;
-    if(binSizeOutside && !_warnedBinSize)
-        SWARNING << "AutoSplatsStage: binSize " << getBinSize() << " is below 1; using 1." << std::endl;
-    _warnedBinSize = binSizeOutside;
+    // Two passes over the viewport per iteration and frame.
+    return boundField<Int32>(this, "maxIterations", getMaxIterations(), 0, MaxIterations);
 }
 
 Action::ResultE AutoSplatsStage::renderEnter(Action* action)
@@ -88,7 +83,6 @@ Action::ResultE AutoSplatsStage::renderEnter(Action* action)
     RenderPartition* enclosing = ra->getActivePartition();
     updateStageData(data, enclosing->getViewportWidth(), enclosing->getViewportHeight());
 
-    warnClamped();
     _cameraSet = getEffectiveCameraType();
     if(!programsUsable(ra, data))
         return Action::Continue;
@@ -115,7 +109,8 @@ Action::ResultE AutoSplatsStage::renderEnter(Action* action)
 
 void AutoSplatsStage::scheduleSplatSequence(RenderAction* action)
 {
-    for(Int32 i = 0; i < getMaxIterations(); ++i)
+    const Int32 iterations = getEffectiveMaxIterations();
+    for(Int32 i = 0; i < iterations; ++i)
     {
         scheduleDistributionPartition(action);
         scheduleGatheringPartition(action);

@@ -30,10 +30,16 @@ class OSG_STAGESMITH_DLLMAPPING AutoSplatsStage : public AutoSplatsStageBase
 
     static void initMethod(InitPhase ePhase);
 
+    // The bounds of the fields that size the frame's work (each warned once when outside).
+    static constexpr Int32 MaxIterations = 16;
+    static constexpr Int32 MaxBinSize    = 256;
+
     // The program set in use: `cameraType` kept to 0 or 1. The histogram bin size in use:
-    // `binSize`, at least 1.
+    // `binSize` kept to 1..MaxBinSize. The splatting iterations: `maxIterations` kept to
+    // 0..MaxIterations.
     UInt32 getEffectiveCameraType() const;
     Int32  getEffectiveBinSize() const;
+    Int32  getEffectiveMaxIterations() const;
 
     // Registered ids of the extensions and functions the stage asks the window for.
     static UInt32 _uiFramebufferObjectExt;
@@ -120,12 +126,9 @@ class OSG_STAGESMITH_DLLMAPPING AutoSplatsStage : public AutoSplatsStageBase
     // Whether the programs of the camera type in use compile and link; checked once per
     // stage data, a failure logged once.
     bool programsUsable(RenderAction* action, AutoSplatsStageData* data);
-    void warnClamped();
 
     SolidBackgroundRecPtr _projectionBackground;
     UInt32                _cameraSet        = 0;
-    bool                  _warnedCameraType = false;
-    bool                  _warnedBinSize    = false;
     bool                  _warnedNoCamera   = false;
 };
 

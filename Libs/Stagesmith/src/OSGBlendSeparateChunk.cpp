@@ -104,14 +104,15 @@ void BlendSeparateChunk::applyFactors(Window* win, const BlendSeparateChunk* old
     }
     if(srcUnused || destUnused)
     {
-        FWARNING(("BlendChunk::%s: only one of alpha src and alpha dest is set. Ignored.\n", operation));
+        warnOncePer(this, "BlendSeparateChunk.alphaFactors",
+                    std::string("BlendChunk::") + operation + ": only one of alpha src and alpha dest is set. Ignored.");
         glBlendFunc(getSrcFactor(), getDestFactor());
         return;
     }
     if(!has(win, _extBlendFuncSeparate, 0x0104))
     {
-        FWARNING(("BlendChunk::%s: Window %p doesn't support EXT_blend_func_separate, ignored.\n", operation,
-                  static_cast<void*>(win)));
+        warnOncePer(this, "BlendSeparateChunk.extension",
+                    std::string("BlendChunk::") + operation + ": the context has no EXT_blend_func_separate; ignored.");
         glBlendFunc(getSrcFactor(), getDestFactor());
         return;
     }

@@ -302,8 +302,9 @@ void GBufferStage::updateGBufferShader()
     if(getShaderProgram() == nullptr)
         setShaderProgram(getDefaultShaderProgram());
     if(getShaderProgram() != nullptr && getShaderProgram() == getDefaultShaderProgram() && getNumUserDefined() > 0)
-        SWARNING << "GBufferStage::updateGBufferShader: "
-                 << "There are user defined render targets. You must provide an own shader program." << std::endl;
+        warnOncePer(this, "GBufferStage.userDefined",
+                    "GBufferStage::updateGBufferShader: There are user defined render targets. You must provide an "
+                    "own shader program.");
 }
 
 // ---- passes

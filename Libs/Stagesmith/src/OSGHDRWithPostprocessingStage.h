@@ -85,6 +85,9 @@ class OSG_STAGESMITH_DLLMAPPING HDRWithPostprocessingStage : public HDRWithPostp
     SolidBackgroundRecPtr _pSceneBackground;
 
   private:
+    // blurWidth kept to 0..64 texels (warned once when outside).
+    Real32 boundedBlurWidth() const;
+
     void rebuildTonemapShader(SimpleSHLChunk* shader);
     // The tone-mapping pass's blending as combineBlend asks.
     void setTonemapBlending(BlendChunk* blend) const;

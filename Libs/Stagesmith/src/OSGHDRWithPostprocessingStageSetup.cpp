@@ -2,6 +2,8 @@
 // programs, and building the tone-mapping program.
 #include "OSGHDRWithPostprocessingStage.h"
 
+#include "OSGFieldBounds.h"
+
 #include "OSGBlendChunk.h"
 #include "OSGChangeList.h"
 #include "OSGChunkMaterial.h"
@@ -75,6 +77,12 @@ bool setProgramText(SimpleSHLChunk* shader, const std::string& text)
 
 } // namespace
 
+Real32 HDRWithPostprocessingStage::boundedBlurWidth() const
+{
+    // The blur program has a tap per texel of the radius.
+    return boundField<Real32>(this, "blurWidth", getBlurWidth(), 0.f, 64.f);
+}
+
 HDRWithPostprocessingStageDataTransitPtr HDRWithPostprocessingStage::setupStageData(Int32 width, Int32 height)
 {
     HDRWithPostprocessingStageDataTransitPtr data = HDRWithPostprocessingStageData::createLocal(FCLocal::All);
@@ -84,7 +92,7 @@ HDRWithPostprocessingStageDataTransitPtr HDRWithPostprocessingStage::setupStageD
     FrameBufferObject* target = getRenderTarget();
     const Int32        W      = std::max(target != nullptr ? Int32(target->getWidth()) : width, 1);
     const Int32        H      = std::max(target != nullptr ? Int32(target->getHeight()) : height, 1);
-    const GLenum       format = getBufferFormat();
+    const GLenum       format = boundTargetFormat(this, "bufferFormat", getBufferFormat(), GL_RGBA16F);
 
     Thread::setCurrentLocalFlags(FCLocal::All);
 
@@ -162,10 +170,10 @@ HDRWithPostprocessingStageDataTransitPtr HDRWithPostprocessingStage::setupStageD
 
     // The horizontal pass reads the quarter-size copy in blur 0 and writes blur 1, the
     // vertical one reads blur 1 and writes blur 0.
-    SimpleSHLChunkRecPtr hBlur = generate1DConvolutionFilterFP(getBlurWidth(), false, true, part(W, 2), part(H, 2));
+    SimpleSHLChunkRecPtr hBlur = generate1DConvolutionFilterFP(boundedBlurWidth(), false, true, part(W, 2), part(H, 2));
     hBlur->addUniformVariable("inputTex", Int32(1));
     data->setHBlurShader(hBlur);
-    SimpleSHLChunkRecPtr vBlur = generate1DConvolutionFilterFP(getBlurWidth(), true, true, part(W, 2), part(H, 2));
+    SimpleSHLChunkRecPtr vBlur = generate1DConvolutionFilterFP(boundedBlurWidth(), true, true, part(W, 2), part(H, 2));
     vBlur->addUniformVariable("inputTex", Int32(2));
     data->setVBlurShader(vBlur);
 
@@ -201,9 +209,9 @@ void HDRWithPostprocessingStage::resizeStageData(HDRWithPostprocessingStageData*
     // The blur programs hold the texel size and the blur width: made anew when either
     // changed, not every frame.
     change |= setProgramText(data->getHBlurShader(),
-                             generate1DConvolutionFilterFPString(getBlurWidth(), false, true, part(W, 2), part(H, 2)));
+                             generate1DConvolutionFilterFPString(boundedBlurWidth(), false, true, part(W, 2), part(H, 2)));
     change |= setProgramText(data->getVBlurShader(),
-                             generate1DConvolutionFilterFPString(getBlurWidth(), true, true, part(W, 2), part(H, 2)));
+                             generate1DConvolutionFilterFPString(boundedBlurWidth(), true, true, part(W, 2), part(H, 2)));
     if(change)
         Thread::getCurrentChangeList()->doCommitChanges(0, 0);
 }

@@ -1,5 +1,6 @@
 #include "OSGPostprocessingStage.h"
 
+#include "OSGFieldBounds.h"
 #include "OSGLog.h"
 #include "OSGPostprocessingStageRenderPass.h"
 #include "OSGWindow.h"
@@ -88,6 +89,19 @@ UInt32 PostprocessingStage::getNumPasses() const
     // a pass needs an entry in each.
     return static_cast<UInt32>(
         std::min({getMFVertexShaders()->size(), getMFFragmentShaders()->size(), getMFPassSizes()->size()}));
+}
+
+UInt32 PostprocessingStage::getNumBuiltPasses() const
+{
+    // Each pass gets a target of the viewport's size and a program of its own.
+    return boundFieldCount(this, "VertexShaders", getNumPasses(), UInt32(FieldBounds::MaxPassesPerStage));
+}
+
+Vec2f PostprocessingStage::getBoundedPassSize(UInt32 index) const
+{
+    const Vec2f size = getPassSizes(index);
+    return Vec2f(boundField<Real32>(this, "PassSizes", size[0], 0.f, FieldBounds::MaxTargetScale),
+                 boundField<Real32>(this, "PassSizes", size[1], 0.f, FieldBounds::MaxTargetScale));
 }
 
 SimpleSHLChunk* PostprocessingStage::getPassShader(UInt32 index) const

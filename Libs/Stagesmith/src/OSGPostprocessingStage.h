@@ -57,6 +57,11 @@ class OSG_STAGESMITH_DLLMAPPING PostprocessingStage : public PostprocessingStage
     void clearPasses();
     // The passes the lists describe (the shortest of the three lists, should they differ).
     UInt32 getNumPasses() const;
+    // The passes built: getNumPasses(), at most FieldBounds::MaxPassesPerStage (warned once
+    // when there are more).
+    UInt32 getNumBuiltPasses() const;
+    // The factors of pass `index`, each kept to 0..FieldBounds::MaxTargetScale (warned once).
+    Vec2f getBoundedPassSize(UInt32 index) const;
     // The program of built pass `index`, for further uniforms; null before the stage was
     // built or for an index past the built passes.
     SimpleSHLChunk* getPassShader(UInt32 index) const;

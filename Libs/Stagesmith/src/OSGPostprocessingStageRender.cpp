@@ -5,6 +5,7 @@
 
 #include "OSGChangeList.h"
 #include "OSGDrawEnv.h"
+#include "OSGFieldBounds.h"
 #include "OSGGL.h"
 #include "OSGLog.h"
 #include "OSGMatrixUtility.h"
@@ -60,7 +61,8 @@ PostprocessingStageDataTransitPtr PostprocessingStage::setupStageData(Int32 widt
     _pSceneDepthTex->setExternalFormat(GL_DEPTH_COMPONENT);
     TextureBufferRecPtr depthBuffer = makeTextureBuffer(_pSceneDepthTex);
 
-    _pSceneColorTex = makeRenderTexture(GL_RGB, width, height, GL_FLOAT, GL_LINEAR, getColorBufferFormat());
+    _pSceneColorTex = makeRenderTexture(GL_RGB, width, height, GL_FLOAT, GL_LINEAR,
+                                        boundTargetFormat(this, "ColorBufferFormat", getColorBufferFormat(), GL_RGB));
     TextureBufferRecPtr colorBuffer = makeTextureBuffer(_pSceneColorTex);
 
     scene->setSize(UInt16(width), UInt16(height));
@@ -70,11 +72,12 @@ PostprocessingStageDataTransitPtr PostprocessingStage::setupStageData(Int32 widt
     setRenderTarget(scene);
 
     _vRenderPassData.clear();
-    const UInt32 count = getNumPasses();
+    const UInt32 count = getNumBuiltPasses();
     for(UInt32 i = 0; i < count; ++i)
     {
         _vRenderPassData.push_back(std::make_shared<RenderPassData>(
-            getVertexShaders(i), getFragmentShaders(i), i + 1 == count, i, width, height, data.get(), getPassSizes(i),
+            getVertexShaders(i), getFragmentShaders(i), i + 1 == count, i, width, height, data.get(),
+            getBoundedPassSize(i),
             _pSceneColorTex, _pSceneDepthTex, _vRenderPassData, scene, maxUnits));
     }
 

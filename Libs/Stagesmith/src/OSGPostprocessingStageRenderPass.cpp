@@ -3,6 +3,7 @@
 #include "OSGCamera.h"
 #include "OSGChunkMaterial.h"
 #include "OSGDrawEnv.h"
+#include "OSGFieldBounds.h"
 #include "OSGGL.h"
 #include "OSGImage.h"
 #include "OSGLog.h"
@@ -20,9 +21,12 @@ namespace OSG
 
 Int32 PostprocessingStage::RenderPassData::scaledSize(Real32 factor, Int32 size)
 {
-    // A factor of 0 would leave an empty, incomplete frame buffer.
+    // A factor of 0 would leave an empty, incomplete frame buffer; a target is at most
+    // FieldBounds::MaxTargetSide a side.
     const Real32 scaled = factor * Real32(size);
-    return scaled >= 1.f && std::isfinite(scaled) ? Int32(scaled) : 1;
+    if(!(scaled >= 1.f))
+        return 1;
+    return scaled < Real32(FieldBounds::MaxTargetSide) ? Int32(scaled) : FieldBounds::MaxTargetSide;
 }
 
 PostprocessingStage::RenderPassData::RenderPassData(const std::string& vertexProgram,

@@ -670,8 +670,8 @@ TEST_F(AutoSplatsStageGLTest, ParametersOutsideTheirRangeAreKeptInsideWithOneWar
         render();
         render();
         osgLog().flushMessage();
-        EXPECT_EQ(log.count("cameraType 7"), 1u);
-        EXPECT_EQ(log.count("binSize 0"), 1u);
+        EXPECT_EQ(log.count("the field \"cameraType\" is 7"), 1u);
+        EXPECT_EQ(log.count("the field \"binSize\" is 0"), 1u);
     }
     EXPECT_EQ(stage->getEffectiveCameraType(), 0u);
     EXPECT_EQ(uniformValue(program(AutoSplatsPasses::InitialRadiusEstimation), "uHistogramBinSize"), 1.f);

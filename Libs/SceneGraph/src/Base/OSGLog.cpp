@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <unordered_map>
@@ -211,29 +212,162 @@ std::ostream& endLog(std::ostream& os)
 
 namespace
 {
-// What was last warned about each object. Never destroyed: objects are still forgotten
-// while the process ends.
-std::unordered_map<const void*, std::string>& lastWarnings()
+// What was last warned about each object, per kind ("" for the plain form). Never
+// destroyed: objects are still forgotten while the process ends.
+struct WarningRecords
 {
-    static auto* reported = new std::unordered_map<const void*, std::string>;
-    return *reported;
+    std::mutex                                                                   lock;
+    std::unordered_map<const void*, std::vector<std::pair<std::string, std::string>>> byObject;
+};
+
+WarningRecords& warningRecords()
+{
+    static auto* records = new WarningRecords;
+    return *records;
+}
+
+// Whether `what` is what was last recorded for (who, kind).
+bool isRecorded(const void* who, const std::string& kind, const std::string& what)
+{
+    WarningRecords&             records = warningRecords();
+    std::lock_guard<std::mutex> guard(records.lock);
+    auto                        it = records.byObject.find(who);
+    if(it == records.byObject.end())
+        return false;
+    for(const auto& entry : it->second)
+        if(entry.first == kind)
+            return entry.second == what;
+    return false;
+}
+
+// Whether `what` is new for (who, kind); records it.
+bool recordWarning(const void* who, const std::string& kind, const std::string& what)
+{
+    WarningRecords&             records = warningRecords();
+    std::lock_guard<std::mutex> guard(records.lock);
+    auto&                       kinds = records.byObject[who];
+    for(auto& entry : kinds)
+    {
+        if(entry.first == kind)
+        {
+            if(entry.second == what)
+                return false;
+            entry.second = what;
+            return true;
+        }
+    }
+    kinds.emplace_back(kind, what);
+    return true;
+}
+
+thread_local TraversalWarnings* currentTraversalWarnings = nullptr;
+
+// The kind of a warning without one given: the text before its first ':'.
+std::string kindOf(const std::string& what)
+{
+    const std::size_t colon = what.find(':');
+    return colon == std::string::npos ? what.substr(0, 64) : what.substr(0, std::min<std::size_t>(colon, 64));
+}
+} // namespace
+
+namespace
+{
+// `scopeKind`: the kind a traversal's scope limits; `recordKind`: the record's key.
+void warnOnce(const void* who, const std::string& recordKind, const std::string& scopeKind, const std::string& what)
+{
+    // A warning already told for the object is silent, and not counted either.
+    if(isRecorded(who, recordKind, what))
+    {
+        if(TraversalWarnings* scope = TraversalWarnings::current())
+            scope->admit(scopeKind, false);
+        return;
+    }
+    if(TraversalWarnings* scope = TraversalWarnings::current())
+    {
+        if(!scope->admit(scopeKind, true))
+            return;
+    }
+    if(recordWarning(who, recordKind, what))
+        SWARNING << what << std::endl;
 }
 } // namespace
 
 void warnOncePer(const void* who, const std::string& what)
 {
-    std::string& last = lastWarnings()[who];
-    if(last == what)
-        return;
-    last = what;
-    SWARNING << what << std::endl;
+    warnOnce(who, std::string(), kindOf(what), what);
+}
+
+void warnOncePer(const void* who, const std::string& kind, const std::string& what)
+{
+    warnOnce(who, kind, kind, what);
 }
 
 void forgetWarningsFor(const void* who)
 {
-    std::unordered_map<const void*, std::string>& reported = lastWarnings();
-    if(!reported.empty())
-        reported.erase(who);
+    WarningRecords&             records = warningRecords();
+    std::lock_guard<std::mutex> guard(records.lock);
+    if(!records.byObject.empty())
+        records.byObject.erase(who);
+}
+
+TraversalWarnings::TraversalWarnings(const void* owner, const std::string& ownerName)
+    : _owner(owner), _ownerName(ownerName), _previous(currentTraversalWarnings)
+{
+    currentTraversalWarnings = this;
+}
+
+TraversalWarnings::~TraversalWarnings()
+{
+    currentTraversalWarnings = _previous;
+    if(_suppressed == 0)
+    {
+        // Nothing held back: a later summary equal to an earlier one is news again.
+        recordWarning(_owner, "\x01summary", std::string());
+        return;
+    }
+    std::string text = _ownerName + ": " + std::to_string(_suppressed) +
+                       " further warnings of this traversal are not logged, one line per kind being logged (";
+    for(std::size_t i = 0, told = 0; i < _kinds.size(); ++i)
+    {
+        if(_counts[i] <= 1)
+            continue;
+        if(told++ > 0)
+            text += ", ";
+        if(told > 8)
+        {
+            text += "...";
+            break;
+        }
+        text += cutForLog(_kinds[i]) + ": " + std::to_string(_counts[i] - 1);
+    }
+    text += ").";
+    if(recordWarning(_owner, "\x01summary", text))
+        SWARNING << text << std::endl;
+}
+
+bool TraversalWarnings::admit(const std::string& kind, bool isNew)
+{
+    for(std::size_t i = 0; i < _kinds.size(); ++i)
+    {
+        if(_kinds[i] == kind)
+        {
+            if(isNew)
+            {
+                ++_counts[i];
+                ++_suppressed;
+            }
+            return false;
+        }
+    }
+    // The first of its kind takes the kind's line, told before or not.
+    _kinds.push_back(kind);
+    _counts.push_back(1);
+    return true;
+}
+
+TraversalWarnings* TraversalWarnings::current()
+{
+    return currentTraversalWarnings;
 }
 
 std::string cutForLog(const std::string& text, std::size_t maxLength)

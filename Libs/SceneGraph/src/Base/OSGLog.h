@@ -15,6 +15,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace OSG
 {
@@ -112,8 +113,46 @@ OSG_BASE_DLLMAPPING std::ostream& endLog(std::ostream& os);
 // fault that lasts (an incomplete frame-buffer object, a texture that cannot be
 // uploaded) is reported once and not every frame.
 OSG_BASE_DLLMAPPING void warnOncePer(const void* who, const std::string& what);
+// The same with a record of its own per `kind` (a field name, a kind of fault): faults of
+// several kinds of one object are each told once, not in turn every frame.
+OSG_BASE_DLLMAPPING void warnOncePer(const void* who, const std::string& kind, const std::string& what);
 // `who` is gone: what is warned about an object made later at its address is told again.
 OSG_BASE_DLLMAPPING void forgetWarningsFor(const void* who);
+
+// The warnings of one traversal (an action's apply opens one on its thread; nested scopes
+// stack). While it is open, warnOncePer logs at most one line per kind (the kind given, else
+// the text before the first ':' of the warning, e.g. "Action::recurse"); the further ones of
+// a kind are only counted, and the scope's end logs one summary line with the counts, once
+// per owner while they stay the same. So a million faulty nodes give two lines per
+// traversal, and a view redrawn over a scene that warns logs nothing after its first frame.
+class OSG_BASE_DLLMAPPING TraversalWarnings
+{
+  public:
+    // `owner` keys the summary's record; `ownerName` starts its line ("RenderAction").
+    TraversalWarnings(const void* owner, const std::string& ownerName);
+    ~TraversalWarnings();
+
+    TraversalWarnings(const TraversalWarnings&)            = delete;
+    TraversalWarnings& operator=(const TraversalWarnings&) = delete;
+
+    // Whether a warning of `kind` may be logged now (the first of its kind in the scope, which
+    // takes the kind's line even when it was told before); a later one is counted when
+    // `isNew` (not told before for its object). Used by warnOncePer.
+    bool admit(const std::string& kind, bool isNew);
+    // The warnings counted and not logged so far.
+    UInt64 getSuppressed() const { return _suppressed; }
+
+    // The innermost open scope of the calling thread, or null.
+    static TraversalWarnings* current();
+
+  private:
+    const void*              _owner;
+    std::string              _ownerName;
+    TraversalWarnings*       _previous;
+    std::vector<std::string> _kinds;
+    std::vector<UInt64>      _counts;
+    UInt64                   _suppressed = 0;
+};
 
 // `text` for a log line: its first `maxLength` characters, "..." marking a cut, so a
 // name read from a file cannot fill the log.

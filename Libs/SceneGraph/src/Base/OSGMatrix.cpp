@@ -315,7 +315,8 @@ bool Matrix::inverse(Matrix& result) const
         columnProduct *= Real64(_matrix[c].length());
     if(columnProduct == 0.0 || std::abs(d) <= 1e-7 * columnProduct)
     {
-        SWARNING << "Matrix::inverse: singular matrix, no inverse!" << endLog;
+        // No warning: the callers tell what a singular matrix means for them (a flattening
+        // transform picks nothing), and would otherwise log it every frame.
         result.setIdentity();
         return false;
     }

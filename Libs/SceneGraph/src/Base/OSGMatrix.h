@@ -87,8 +87,8 @@ class OSG_BASE_DLLMAPPING Matrix
     Real32 det() const;
     Real32 det3() const;
 
-    // A singular matrix logs a warning, the result becomes the identity and false is
-    // returned. Singular means the determinant is negligible against the column lengths,
+    // For a singular matrix the result becomes the identity and false is returned (without
+    // a warning: the caller tells what it means). Singular means the determinant is negligible against the column lengths,
     // so uniformly small but valid scales still invert.
     bool invert();
     bool inverse(Matrix& result) const;

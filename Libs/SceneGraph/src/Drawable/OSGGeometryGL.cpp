@@ -221,7 +221,8 @@ void rebuild(const Geometry* geo, GeometryGLData& data)
         if(!isDrawableType(it.getType()))
         {
             // Handed to OpenGL it would only fail the frame with an anonymous error.
-            warnOncePer(geo, "Geometry: the " + describeForLog(geo) + " has a primitive run of the unknown type " +
+            warnOncePer(geo, "Geometry.unknownType",
+                        "Geometry: the " + describeForLog(geo) + " has a primitive run of the unknown type " +
                                  std::to_string(it.getType()) + "; it is not drawn.");
             continue;
         }
@@ -266,7 +267,8 @@ void rebuild(const Geometry* geo, GeometryGLData& data)
             continue;
         if(!fitsSlot(slot, static_cast<GLint>(prop->getDimension()), prop->getFormat()))
         {
-            warnOncePer(geo, "Geometry: the " + describeForLog(geo) + " has a property of " +
+            warnOncePer(geo, "Geometry.slot" + std::to_string(slot),
+                        "Geometry: the " + describeForLog(geo) + " has a property of " +
                                  std::to_string(prop->getDimension()) + " components of type " +
                                  GLDefineMapper::the()->toString(prop->getFormat()) + " in slot " +
                                  std::to_string(slot) + ", which OpenGL cannot take there; the slot is left out.");

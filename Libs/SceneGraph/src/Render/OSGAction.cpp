@@ -2,8 +2,11 @@
 
 #include "OSGFieldContainerType.h"
 #include "OSGLog.h"
+#include "OSGName.h"
+#include "OSGStage.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace OSG
@@ -46,7 +49,10 @@ const Action::Functor* Action::FunctorStore::find(const FieldContainerType& type
     return found;
 }
 
-Action::Action() : _actNode(nullptr), _travMask(0xFFFFFFFF), _useNodeList(false), _applyDepth(0), _visitWarnings(0) {}
+Action::Action()
+    : _actNode(nullptr), _travMask(0xFFFFFFFF), _useNodeList(false), _applyDepth(0), _visitWarnings(0), _stageDepth(0),
+      _stagesEntered(0), _engineDepth(0), _engineRuns(0)
+{}
 
 Action::~Action() = default;
 
@@ -74,9 +80,13 @@ Action::ResultE Action::apply(Node* const node)
 Action::ResultE Action::apply(std::vector<Node*>::iterator begin, std::vector<Node*>::iterator end)
 {
     // Stages and functors may apply the action again inside a traversal: the visits
-    // are bounded over the whole of it.
+    // are bounded over the whole of it, and its warnings are rate-limited over all of it.
+    std::unique_ptr<TraversalWarnings> warnings;
     if(_applyDepth++ == 0)
+    {
         resetVisits();
+        warnings.reset(new TraversalWarnings(this, getActionName()));
+    }
     ResultE res = start();
     if(res == Continue)
     {
@@ -95,6 +105,64 @@ void Action::resetVisits()
     _visits.clear();
     _visitCounts.clear();
     _visitWarnings = 0;
+    _stageDepth    = 0;
+    _stagesEntered = 0;
+    _engineDepth   = 0;
+    _engineRuns    = 0;
+    _enginesAdmitted.clear();
+}
+
+bool Action::isStage(const NodeCore* core)
+{
+    const UInt32 id = core->getType().getId();
+    if(id >= _stageTypes.size())
+        _stageTypes.resize(id + 1, 0);
+    if(_stageTypes[id] == 0)
+        _stageTypes[id] = core->getType().isDerivedFrom(Stage::getClassType()) ? 1 : -1;
+    return _stageTypes[id] > 0;
+}
+
+bool Action::enterLightEngine(const NodeCore* light, bool hasEngine)
+{
+    bool admitted = false;
+    if(!hasEngine)
+    {}
+    else if(_engineDepth > 0)
+    {
+        warnOncePer(light, "Action::enterLightEngine.nested",
+                    "LightEngine: the light engine of the " + describeForLog(light) +
+                        " is not run inside another light engine's traversal (lights nested below a "
+                        "light with an engine get no shadow map of their own there).");
+    }
+    else if(_engineRuns >= MaxLightEngineRuns)
+    {
+        warnOncePer(light, "Action::enterLightEngine.runs",
+                    "LightEngine: more than " + std::to_string(MaxLightEngineRuns) +
+                        " light engines run in one traversal; the further ones are not run.");
+    }
+    else
+    {
+        admitted = true;
+        ++_engineDepth;
+        ++_engineRuns;
+    }
+    _enginesAdmitted.push_back(admitted);
+    return admitted;
+}
+
+void Action::endLightEngineRun()
+{
+    if(_engineDepth > 0)
+        --_engineDepth;
+}
+
+bool Action::leaveLightEngine()
+{
+    if(_enginesAdmitted.empty())
+        return false;
+    const bool admitted = _enginesAdmitted.back();
+    _enginesAdmitted.pop_back();
+    return admitted;
 }
 
 bool Action::enterVisit(const NodeCore* visitor, const Node* root)
@@ -105,9 +173,11 @@ bool Action::enterVisit(const NodeCore* visitor, const Node* root)
         Chain = 2,
         Often = 4
     };
-    auto warnOnce = [this](UInt32 kind, const std::string& text) {
+    // Told once per traversal, and through the records of the visitor (or the visited root)
+    // once while a view is redrawn over the same scene.
+    auto warnOnce = [this](UInt32 kind, const void* who, const std::string& text) {
         if((_visitWarnings & kind) == 0)
-            SWARNING << text << std::endl;
+            warnOncePer(who, "VisitSubTree." + std::to_string(kind), text);
         _visitWarnings |= kind;
     };
 
@@ -115,12 +185,12 @@ bool Action::enterVisit(const NodeCore* visitor, const Node* root)
     if(root == nullptr)
     {}
     else if(std::any_of(_visits.begin(), _visits.end(), [visitor](const Visit& v) { return v.visitor == visitor; }))
-        warnOnce(Loop, "VisitSubTree: the visited subtree contains its visitor; not entered again.");
+        warnOnce(Loop, visitor, "VisitSubTree: the visited subtree contains its visitor; not entered again.");
     else if(_visits.size() >= MaxVisitChain)
-        warnOnce(Chain, "VisitSubTree: more than " + std::to_string(MaxVisitChain) +
+        warnOnce(Chain, visitor, "VisitSubTree: more than " + std::to_string(MaxVisitChain) +
                             " visits inside each other; the deeper ones are not entered.");
     else if(++_visitCounts[root] > MaxVisitsPerSubTree)
-        warnOnce(Often, "VisitSubTree: a subtree is visited more than " + std::to_string(MaxVisitsPerSubTree) +
+        warnOnce(Often, root, "VisitSubTree: a subtree is visited more than " + std::to_string(MaxVisitsPerSubTree) +
                             " times in one traversal; the further visits are not entered.");
     else
         entered = true;
@@ -191,8 +261,35 @@ Action::ResultE Action::recurse(Node* const node)
     NodeCore* core = node->getCore();
     if(core == nullptr)
     {
-        SWARNING << "Action::recurse: a node without core is skipped." << std::endl;
+        warnOncePer(node, "Action::recurse: the " + describeForLog(node) + " has no core; it is skipped.");
         return Continue;
+    }
+
+    // A stage past the nesting or count bound is traversed as a plain group.
+    bool stage = false, asGroup = false;
+    if(guardsStages() && isStage(core))
+    {
+        if(_stageDepth >= MaxStageNesting)
+        {
+            asGroup = true;
+            warnOncePer(core, "Action::recurse.stageNesting",
+                        "Stage: the " + describeForLog(core) + " lies inside more than " +
+                            std::to_string(MaxStageNesting) +
+                            " stages; it (and every stage nested as deep) is traversed as a plain group.");
+        }
+        else if(_stagesEntered >= MaxStagesPerTraversal)
+        {
+            asGroup = true;
+            warnOncePer(core, "Action::recurse.stageCount",
+                        "Stage: more than " + std::to_string(MaxStagesPerTraversal) +
+                            " stages entered in one traversal; the further ones are traversed as plain groups.");
+        }
+        else
+        {
+            stage = true;
+            ++_stageDepth;
+            ++_stagesEntered;
+        }
     }
 
     Node* const previous = _actNode;
@@ -200,7 +297,7 @@ Action::ResultE Action::recurse(Node* const node)
     _useNodeList         = false;
     _newList.clear();
 
-    ResultE result = callEnter(core);
+    ResultE result = asGroup ? Continue : callEnter(core);
     if(result == Continue)
     {
         if(_useNodeList)
@@ -223,8 +320,10 @@ Action::ResultE Action::recurse(Node* const node)
     _useNodeList = false;
     _newList.clear();
     _actNode = node;
-    if(result != Quit && callLeave(core) == Quit)
+    if(result != Quit && !asGroup && callLeave(core) == Quit)
         result = Quit;
+    if(stage)
+        --_stageDepth;
     _actNode = previous;
     return result == Quit ? Quit : Continue;
 }

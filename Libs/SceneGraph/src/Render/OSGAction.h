@@ -81,6 +81,29 @@ class OSG_SYSTEM_DLLMAPPING Action : public ActionBase, public MemoryObject
     bool enterVisit(const NodeCore* visitor, const Node* root);
     bool leaveVisit();
 
+    // ---- stages (render traversals only, see guardsStages): a stage nested inside
+    // MaxStageNesting others, and every stage past the first MaxStagesPerTraversal entered
+    // in one traversal, is traversed as a plain group (its children drawn into the
+    // partition it is in), told once per traversal. A stage may traverse its subtree a few
+    // times; so bounded, a frame stays linear in the scene's size however the stages nest.
+    static constexpr UInt32 MaxStageNesting       = 16;
+    static constexpr UInt32 MaxStagesPerTraversal = 128;
+    // ---- light engines (shadow maps): an engine traverses the light's subtree once more.
+    // Engines do not run inside another engine's traversal (a light nested below a lit
+    // light gets no map of its own there), and at most MaxLightEngineRuns run per
+    // traversal; the others are told once per traversal and do nothing.
+    // enterLightEngine: whether the engine of `light` (`hasEngine`: it has an enabled one)
+    // may run its entering work now, then followed by endLightEngineRun when that work is
+    // done. Called for every light entered, and paired with one leaveLightEngine when the
+    // light's node is left, which tells whether the engine was admitted.
+    static constexpr UInt32 MaxLightEngineRuns = 16;
+    bool                    enterLightEngine(const NodeCore* light, bool hasEngine = true);
+    void                    endLightEngineRun();
+    bool                    leaveLightEngine();
+
+    // The name the action's summary of held-back warnings starts with.
+    virtual const char* getActionName() const { return "Action"; }
+
   protected:
     Action();
     ~Action() override;
@@ -90,6 +113,8 @@ class OSG_SYSTEM_DLLMAPPING Action : public ActionBase, public MemoryObject
 
     // Around a traversal started by apply.
     virtual ResultE start();
+    // Whether stages are bounded (and recognised as such) in this action's traversals.
+    virtual bool guardsStages() const { return false; }
     virtual ResultE stop(ResultE res);
 
     ResultE callEnter(NodeCore* core);
@@ -113,6 +138,14 @@ class OSG_SYSTEM_DLLMAPPING Action : public ActionBase, public MemoryObject
     std::vector<Visit>                      _visits;
     std::unordered_map<const Node*, UInt32> _visitCounts;
     UInt32                                  _visitWarnings;
+    // Stages and light engines of the traversal.
+    bool                isStage(const NodeCore* core);
+    std::vector<Int8>   _stageTypes; // per type id: 0 unknown, 1 stage, -1 not
+    UInt32              _stageDepth;
+    UInt32              _stagesEntered;
+    UInt32              _engineDepth;
+    UInt32              _engineRuns;
+    std::vector<bool>   _enginesAdmitted;
 };
 
 } // namespace OSG

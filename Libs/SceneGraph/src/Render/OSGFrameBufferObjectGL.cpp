@@ -1,5 +1,7 @@
 #include "OSGFrameBufferObjectGL.h"
 
+#include "OSGFieldBounds.h"
+
 #include "OSGDrawEnv.h"
 #include "OSGFrameBufferObject.h"
 #include "OSGImage.h"
@@ -16,6 +18,15 @@
 
 namespace OSG
 {
+
+namespace
+{
+// A target's side as a field sets it, at most FieldBounds::MaxTargetSide (told once).
+UInt32 targetSide(const FieldContainer* container, const Char8* field, UInt16 value)
+{
+    return static_cast<UInt32>(boundField<Int32>(container, field, value, 0, FieldBounds::MaxTargetSide));
+}
+} // namespace
 
 namespace
 {
@@ -172,8 +183,8 @@ bool activateFrameBufferObjectGL(FrameBufferObject* fbo, DrawEnv* env, GLenum dr
     win->validateGLObject(fbo->getGLId(), env);
     glBindFramebuffer(GL_FRAMEBUFFER, win->getGLObjectId(fbo->getGLId()));
 
-    activeWidth  = fbo->getWidth();
-    activeHeight = fbo->getHeight();
+    activeWidth  = targetSide(fbo, "width", fbo->getWidth());
+    activeHeight = targetSide(fbo, "height", fbo->getHeight());
 
     const MFUnrecFrameBufferAttachmentPtr& colors     = *fbo->getMFColorAttachments();
     UInt32                                 colorCount = 0;
@@ -241,8 +252,8 @@ void deactivateFrameBufferObjectGL(FrameBufferObject* fbo, DrawEnv* env)
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
         if(fbo->getGLId() != 0 && static_cast<UInt32>(bound) == win->getGLObjectId(fbo->getGLId()))
         {
-            activeWidth                                   = fbo->getWidth();
-            activeHeight                                  = fbo->getHeight();
+            activeWidth                                   = targetSide(fbo, "width", fbo->getWidth());
+            activeHeight                                  = targetSide(fbo, "height", fbo->getHeight());
             const MFUnrecFrameBufferAttachmentPtr& colors = *fbo->getMFColorAttachments();
             for(UInt32 i = 0; i < colors.size(); ++i)
             {
@@ -309,8 +320,8 @@ void bindAttachmentGL(FrameBufferAttachment* attachment, DrawEnv* env, UInt32 in
     if(RenderBuffer* rb = dynamic_cast<RenderBuffer*>(attachment))
     {
         const GLuint id     = win->getGLObjectId(rb->getGLId());
-        const UInt32 width  = rb->getWidth() > 0 ? rb->getWidth() : activeWidth;
-        const UInt32 height = rb->getHeight() > 0 ? rb->getHeight() : activeHeight;
+        const UInt32 width  = rb->getWidth() > 0 ? targetSide(rb, "width", rb->getWidth()) : activeWidth;
+        const UInt32 height = rb->getHeight() > 0 ? targetSide(rb, "height", rb->getHeight()) : activeHeight;
         const GLenum format =
             rb->getInternalFormat() != GL_NONE ? rb->getInternalFormat() : defaultRenderBufferFormat(index);
         RenderBufferStorage& storage = storageTable()[std::make_pair(rb, win)];
@@ -358,6 +369,13 @@ void readBackAttachmentGL(FrameBufferAttachment* attachment, DrawEnv*, UInt32 in
     Int32 height = image->getWidth() > 0 ? image->getHeight() : static_cast<Int32>(activeHeight);
     if(width <= 0 || height <= 0)
         return;
+    if(!image->hasData() && (width > FieldBounds::MaxTargetSide || height > FieldBounds::MaxTargetSide))
+    {
+        warnFieldBound(image, width > FieldBounds::MaxTargetSide ? "width" : "height",
+                       std::to_string(std::max(width, height)), "1.." + std::to_string(FieldBounds::MaxTargetSide),
+                       "no read-back");
+        return;
+    }
     if(!image->hasData())
         image->set(image->getPixelFormat(), width, height, 1, 1, 1, 0.0, nullptr, image->getDataType(), true);
     // OpenGL writes as many bytes as the format and size ask for: never more than the

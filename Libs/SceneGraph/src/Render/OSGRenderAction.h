@@ -92,6 +92,12 @@ class OSG_SYSTEM_DLLMAPPING RenderAction : public RenderActionBase
 
     ResultE start() override;
     ResultE stop(ResultE res) override;
+    bool    guardsStages() const override { return true; }
+
+  public:
+    const char* getActionName() const override { return "RenderAction"; }
+
+  protected:
 
   private:
     struct ExecNode

@@ -3,6 +3,7 @@
 // type's (ComponentTransform those of Transform, stages without their own those of
 // Group).
 #include "OSGChunkOverrideGroup.h"
+#include "OSGFieldBounds.h"
 #include "OSGGeometry.h"
 #include "OSGGeometryGL.h"
 #include "OSGInit.h"
@@ -88,8 +89,13 @@ Action::ResultE chunkOverrideEnter(NodeCore* core, Action* action)
     const MFInt32&              slots  = *group->getMFSlots();
     for(UInt32 i = 0; i < chunks.size(); ++i)
     {
-        if(chunks[i] != nullptr)
-            ra->addOverride(overrideId(chunks[i], i < slots.size() ? slots[i] : State::AutoSlotReplace), chunks[i]);
+        if(chunks[i] == nullptr)
+            continue;
+        // A slot past the chunk class's slots is the last one (told once per group).
+        const Int32 slot = i < slots.size() ? boundField<Int32>(group, "slots", slots[i], State::AutoSlotReplace,
+                                                                 chunks[i]->getClass()->getNumSlots() - 1)
+                                            : State::AutoSlotReplace;
+        ra->addOverride(overrideId(chunks[i], slot), chunks[i]);
     }
     if(MaterialChunkOverrideGroup* mgroup = dynamic_cast<MaterialChunkOverrideGroup*>(group))
     {

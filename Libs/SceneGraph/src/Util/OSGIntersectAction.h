@@ -61,6 +61,8 @@ class OSG_SYSTEM_DLLMAPPING IntersectAction : public Action
     // nearer than every hit so far and within the distance limit.
     void setHit(Real32 t, Node* object, Int32 triIndex, const Vec3f& normal, Int32 lineIndex = -1);
 
+    const char* getActionName() const override { return "IntersectAction"; }
+
   protected:
     IntersectAction();
     ~IntersectAction() override;

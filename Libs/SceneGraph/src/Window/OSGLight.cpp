@@ -1,6 +1,7 @@
 #include "OSGLight.h"
 
 #include "OSGNode.h"
+#include "OSGRenderAction.h"
 
 namespace OSG
 {
@@ -13,16 +14,23 @@ Light::~Light() = default;
 
 ActionBase::ResultE Light::lightEngineEnter(RenderAction* pAction)
 {
-    LightEngine* engine = getLightEngine();
-    if(engine == nullptr || !engine->getEnabled())
+    if(pAction == nullptr)
         return ActionBase::Continue;
-    return engine->runOnEnter(this, pAction);
+    LightEngine* engine = getLightEngine();
+    // Bounded per traversal (Action::MaxLightEngineRuns, no engine inside another's pass).
+    if(!pAction->enterLightEngine(this, engine != nullptr && engine->getEnabled()))
+        return ActionBase::Continue;
+    const ActionBase::ResultE result = engine->runOnEnter(this, pAction);
+    pAction->endLightEngineRun();
+    return result;
 }
 
 ActionBase::ResultE Light::lightEngineLeave(RenderAction* pAction)
 {
+    if(pAction == nullptr || !pAction->leaveLightEngine())
+        return ActionBase::Continue;
     LightEngine* engine = getLightEngine();
-    if(engine == nullptr || !engine->getEnabled())
+    if(engine == nullptr)
         return ActionBase::Continue;
     return engine->runOnLeave(this, pAction);
 }

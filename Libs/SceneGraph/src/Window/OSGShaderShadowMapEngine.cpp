@@ -2,6 +2,7 @@
 
 #include "OSGCamera.h"
 #include "OSGDirectionalLight.h"
+#include "OSGFieldBounds.h"
 #include "OSGImage.h"
 #include "OSGLog.h"
 #include "OSGMatrixUtility.h"
@@ -39,7 +40,11 @@ ShaderShadowMapEngine::~ShaderShadowMapEngine() = default;
 
 Int32 ShaderShadowMapEngine::getShadowTextureUnit() const
 {
-    return getForceTextureUnit() > 0 ? getForceTextureUnit() : DefaultTextureUnit;
+    if(getForceTextureUnit() <= 0)
+        return DefaultTextureUnit;
+    // A unit every context has.
+    return boundField<Int32>(this, "forceTextureUnit", getForceTextureUnit(), 1,
+                             Int32(TextureBaseChunk::NumTextureUnits) - 1);
 }
 
 namespace
@@ -144,8 +149,15 @@ void ShaderShadowMapEngine::prepare()
     }
     TextureObjChunk* texture = getShadowTexChunk();
     const Image*     image   = texture->getImage();
-    const UInt16     width   = image != nullptr ? static_cast<UInt16>(std::max(image->getWidth(), 1)) : 1;
-    const UInt16     height  = image != nullptr ? static_cast<UInt16>(std::max(image->getHeight(), 1)) : 1;
+    // The map's size is its image's: at most FieldBounds::MaxTargetSide a side.
+    const UInt16 width =
+        image != nullptr ? static_cast<UInt16>(boundField<Int32>(image, "width", image->getWidth(), 1,
+                                                                 FieldBounds::MaxTargetSide))
+                         : 1;
+    const UInt16 height =
+        image != nullptr ? static_cast<UInt16>(boundField<Int32>(image, "height", image->getHeight(), 1,
+                                                                 FieldBounds::MaxTargetSide))
+                         : 1;
 
     TextureBuffer* depth = _target != nullptr ? dynamic_cast<TextureBuffer*>(_target->getDepthAttachment()) : nullptr;
     if(depth == nullptr || depth->getTexture() != texture)

@@ -1,5 +1,7 @@
 #include "OSGSimpleStatisticsForeground.h"
 
+#include "OSGFieldBounds.h"
+
 #include "OSGDrawEnv.h"
 #include "OSGGL.h"
 #include "OSGLog.h"
@@ -61,7 +63,10 @@ std::string SimpleStatisticsForeground::getText()
     std::string     text;
     const MFInt32&  ids     = *getMFElementIDs();
     const MFString& formats = *getMFFormats();
-    for(UInt32 i = 0; i < ids.size(); ++i)
+    // The text image grows with the lines and their length: at most MaxLines lines of
+    // MaxLineLength characters are shown.
+    const UInt32 count = boundFieldCount(this, "elementIDs", ids.size(), MaxLines);
+    for(UInt32 i = 0; i < count; ++i)
     {
         const std::string format = i < formats.size() ? formats[i] : std::string();
         std::string       line;
@@ -75,12 +80,31 @@ std::string SimpleStatisticsForeground::getText()
             text += '\n';
         text += line;
     }
-    return text;
+    // Cut to the lines and their length (a format may hold line breaks of its own).
+    std::string shown;
+    UInt32      lines = 0;
+    std::size_t start = 0;
+    while(start <= text.size() && lines < MaxLines)
+    {
+        std::size_t end = text.find('\n', start);
+        if(end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if(line.size() > MaxLineLength)
+            line = line.substr(0, MaxLineLength) + "...";
+        if(lines++ > 0)
+            shown += '\n';
+        shown += line;
+        start = end + 1;
+    }
+    return shown;
 }
 
 TextPixmapFace* SimpleStatisticsForeground::face()
 {
-    const UInt32 size = static_cast<UInt32>(std::lround(std::max(1.f, getSize())));
+    // The font size in pixels: the glyphs and the text image grow with its square.
+    const UInt32 size =
+        static_cast<UInt32>(std::lround(boundField<Real32>(this, "size", getSize(), 1.f, Real32(MaxFontSize))));
     if(_face == nullptr || _faceFamily != getFamily() || _faceSize != size)
     {
         _faceFamily = getFamily();

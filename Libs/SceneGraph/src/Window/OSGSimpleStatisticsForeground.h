@@ -19,6 +19,13 @@ class OSG_SYSTEM_DLLMAPPING SimpleStatisticsForeground : public SimpleStatistics
   public:
     typedef SimpleStatisticsForegroundBase Inherited;
 
+    // What is shown, whatever the fields hold (the text image grows with each): the font size
+    // in pixels (`size`, warned once when outside 1..MaxFontSize), lines (`elementIDs`, and
+    // line breaks in formats) and characters per line.
+    static constexpr UInt32 MaxFontSize   = 64;
+    static constexpr UInt32 MaxLines      = 64;
+    static constexpr UInt32 MaxLineLength = 160;
+
     // A line for the element of `desc` (made in the collector at once); a null or empty
     // format shows the element's description and value.
     void addElement(StatElemDescBase& desc, const Char8* format = nullptr);
@@ -30,7 +37,8 @@ class OSG_SYSTEM_DLLMAPPING SimpleStatisticsForeground : public SimpleStatistics
 
     StatCollector* getCollector() { return &_collector; }
 
-    // The lines as they are drawn now, separated by line breaks.
+    // The lines as they are drawn now, separated by line breaks (at most MaxLines of
+    // MaxLineLength characters).
     std::string getText();
     // The lines of the last draw (empty before the first).
     const std::string& getDrawnText() const { return _drawnText; }

@@ -144,7 +144,7 @@ TEST(Matrix, InverseOfRegularMatrices)
     EXPECT_TRUE(near(inv.multFull(projection.multFull(Pnt3f(1.f, 2.f, -10.f))), Pnt3f(1.f, 2.f, -10.f), 1e-3f));
 }
 
-TEST(Matrix, SingularInverseFailsWithWarningAndIdentity)
+TEST(Matrix, SingularInverseFailsSilentlyWithIdentity)
 {
     Matrix duplicateColumns;
     duplicateColumns[1] = duplicateColumns[0];
@@ -162,8 +162,8 @@ TEST(Matrix, SingularInverseFailsWithWarningAndIdentity)
         Matrix                        result = translation(5.f, 5.f, 5.f);
         EXPECT_FALSE(m.inverse(result)) << m;
         EXPECT_EQ(result, Matrix());
-        ASSERT_EQ(log.pieces().size(), 1u);
-        EXPECT_EQ(log.pieces()[0].rfind("WARNING: ", 0), 0u) << log.pieces()[0];
+        // The caller tells what a singular matrix means for it (every frame, it would flood the log).
+        EXPECT_EQ(log.pieces().size(), 0u);
 
         Matrix inPlace = m;
         EXPECT_FALSE(inPlace.invert());

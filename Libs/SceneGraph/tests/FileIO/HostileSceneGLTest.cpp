@@ -2,6 +2,7 @@
 // refused with its message where it is read, or read, sized, drawn and picked in time
 // that grows with the file's size only.
 #include "GLTestSupport.h"
+#include "SceneFileBoundScenes.h"
 #include "SceneFileHostileScenes.h"
 #include "SceneGraphLogCapture.h"
 
@@ -94,6 +95,17 @@ const HostileCase hostileCases[] = {
      Color3f(-1.f, 0.f, 0.f), true, "the uniform \"color\" of SimpleSHLChunk 'wrong uniform' is a vec4, not a real"},
     {"huge names on an unknown primitive type", [] { return NodeRecPtr(OSGFuzz::hugeNameScene(1 << 20)); }, nullptr,
      Color3f(0.2f, 0.2f, 0.2f), false, "primitive run of the unknown type 200; it is not drawn"},
+    // Work that only the bounds keep linear in the file's size.
+    {"a stage's loop count at its largest", [] { return NodeRecPtr(OSGFuzz::stageLoopScene(VYR_SHADER_DIR)); },
+     nullptr, Color3f(-1.f, 0.f, 0.f), true, "the field \"maxIterations\" is 2147483647"},
+    {"thousands of post-processing passes", [] { return NodeRecPtr(OSGFuzz::manyPassesScene(3000)); }, nullptr,
+     Color3f(0.f, 1.f, 0.f), true, "the field \"VertexShaders\" is 3000 entries"},
+    {"stages nested a thousand deep", [] { return NodeRecPtr(OSGFuzz::deepStagesScene(1000)); }, nullptr,
+     Color3f(-1.f, 0.f, 0.f), true, "stages; it (and every stage nested as deep) is traversed as a plain group"},
+    {"lights nested in a chain sharing a shadow-map engine", [] { return NodeRecPtr(OSGFuzz::nestedShadowLightsScene(40)); },
+     nullptr, Color3f(0.f, 1.f, 0.f), true, "is not run inside another light engine's traversal"},
+    {"a million nodes without a core", [] { return NodeRecPtr(OSGFuzz::corelessNodesScene(1000000)); }, nullptr,
+     Color3f(0.f, 1.f, 0.f), true, "has no core; it is skipped"},
 };
 
 TEST_F(HostileScene, IsRefusedWithItsMessageOrDrawnAndPickedInBoundedTime)
@@ -135,6 +147,14 @@ TEST_F(HostileScene, IsRefusedWithItsMessageOrDrawnAndPickedInBoundedTime)
             EXPECT_LE(log.count(c.warning), 2u) << "told once by the frame and once by the pick, not per visit";
             for(const std::string& piece : log.pieces())
                 EXPECT_LT(piece.size(), 1000u) << "names are cut in the log";
+            // One line per container and kind per traversal, and a summary of the rest: however
+            // many faults the scene holds, the frame and the pick log a few lines.
+            EXPECT_LT(log.pieces().size(), 12u) << (log.pieces().empty() ? "" : log.pieces().back());
+            // A view left open over the scene logs nothing more.
+            const std::size_t told = log.pieces().size();
+            render();
+            pick->apply(read);
+            EXPECT_EQ(log.pieces().size(), told) << (log.pieces().size() > told ? log.pieces()[told] : "");
             root->subChild(read);
             commitChanges();
         }

@@ -4,6 +4,8 @@
 // or clearChunks) count as AutoSlotReplace; adding realigns the slots.
 #pragma once
 
+#include "OSGFieldBounds.h"
+
 #include "OSGLog.h"
 #include "OSGState.h"
 
@@ -97,7 +99,22 @@ template <class ContainerT> void fillState(const ContainerT* c, State* state)
 {
     const MFUnrecStateChunkPtr& chunks = *c->getMFChunks();
     for(UInt32 i = 0; i < chunks.size(); ++i)
-        state->addChunk(chunks[i], slotOf(*c->getMFSlots(), i));
+    {
+        if(chunks[i] == nullptr)
+            continue;
+        // A slot the chunk's class does not have leaves the chunk out (told once per container).
+        const Int32 slot  = slotOf(*c->getMFSlots(), i);
+        const Int32 slots = chunks[i]->getClass()->getNumSlots();
+        if(slot < State::AutoSlotReplace || slot >= slots)
+        {
+            warnFieldBound(c, "slots", std::to_string(slot),
+                           std::to_string(State::AutoSlotReplace) + ".." + std::to_string(slots - 1) + " for a " +
+                               chunks[i]->getClass()->getName(),
+                           "no slot (the chunk is left out)");
+            continue;
+        }
+        state->addChunk(chunks[i], slot);
+    }
 }
 
 } // namespace ChunkSlotList
