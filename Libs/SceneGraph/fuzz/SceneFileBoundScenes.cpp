@@ -130,10 +130,11 @@ std::vector<NodeRecPtr> makeBoundHostileScenes()
 {
     std::vector<NodeRecPtr> scenes;
     scenes.push_back(NodeRecPtr(stageLoopScene(VYR_SHADER_DIR)));
-    scenes.push_back(NodeRecPtr(manyPassesScene(300)));
-    scenes.push_back(NodeRecPtr(deepStagesScene(200)));
+    // Past each bound, and below the fuzzer's 64 KiB inputs in both formats.
+    scenes.push_back(NodeRecPtr(manyPassesScene(200)));
+    scenes.push_back(NodeRecPtr(deepStagesScene(100)));
     scenes.push_back(NodeRecPtr(nestedShadowLightsScene(24)));
-    scenes.push_back(NodeRecPtr(corelessNodesScene(3000)));
+    scenes.push_back(NodeRecPtr(corelessNodesScene(400)));
     return scenes;
 }
 

@@ -244,3 +244,29 @@ TEST(Log, AWarningOncePerObjectIsToldAgainForANewObjectAtAForgottenAddress)
     warnOncePer(&first, "a lasting fault");
     EXPECT_EQ(log.count("a lasting fault"), 3u);
 }
+
+TEST(Log, ATraversalLogsOneLinePerKindAndASummaryOnceWhileTheyStayTheSame)
+{
+    SceneGraphLogCapture log(LOG_WARNING);
+    int                  owner = 0, nodes[5] = {};
+    auto                 traversal = [&] {
+        TraversalWarnings scope(&owner, "TestAction");
+        for(int& node : nodes)
+            warnOncePer(&node, "Action::recurse: a node has no core.");
+        warnOncePer(&nodes[0], "Other.kind", "Other: a fault of another kind.");
+    };
+    traversal();
+    EXPECT_EQ(log.count("has no core"), 1u);
+    EXPECT_EQ(log.count("Other: a fault"), 1u);
+    EXPECT_EQ(log.count("TestAction: 4 further warnings of this traversal are not logged"), 1u);
+    EXPECT_EQ(log.pieces().size(), 3u);
+
+    // The view redrawn over the same scene: nothing new.
+    traversal();
+    traversal();
+    EXPECT_EQ(log.pieces().size(), 3u);
+
+    for(int& node : nodes)
+        forgetWarningsFor(&node);
+    forgetWarningsFor(&owner);
+}

@@ -197,3 +197,36 @@ TEST_F(HostileScene, AnImageEditedPastItsPixelsIsNeitherUploadedNorReadBack)
 }
 
 } // namespace
+
+namespace
+{
+
+// The seeds of each kind of bounded work (and the scenes with the stage library's cores) fit
+// the fuzzer's inputs (scripts/fuzz.sh: -max_len=65536), and are read and drawn.
+TEST_F(HostileScene, TheFuzzSeedsOfBoundedWorkFitTheFuzzersInputsAndAreDrawn)
+{
+    std::vector<NodeRecPtr> seeds = OSGFuzz::makeBoundHostileScenes();
+    for(const NodeRecPtr& scene : OSGFuzz::makeStageLibrarySeedScenes())
+        seeds.push_back(scene);
+    commitChanges();
+    std::size_t index = 0;
+    for(const NodeRecPtr& scene : seeds)
+    {
+        for(const char* suffix : {".osb", ".osg"})
+        {
+            SCOPED_TRACE("seed " + std::to_string(index) + suffix);
+            const std::string path = write(scene, std::string("seed") + suffix);
+            EXPECT_LE(std::filesystem::file_size(path), 65536u);
+            OSGTest::SceneGraphLogCapture quiet(LOG_WARNING);
+            NodeRecPtr                    read = SceneFileHandler::the()->read(path.c_str());
+            ASSERT_NE(read, nullptr);
+            root->addChild(read);
+            render();
+            root->subChild(read);
+            commitChanges();
+        }
+        ++index;
+    }
+}
+
+} // namespace
