@@ -3,6 +3,9 @@
 #include "OSGLog.h"
 #include "OSGViewport.h"
 
+#include <mutex>
+#include <set>
+
 namespace OSG
 {
 
@@ -10,13 +13,58 @@ const RenderPropBitVector SystemRenderProperties[4] = {0x0, 0x1, 0x2, 0x4};
 
 StatElemDesc<StatTimeElem> RenderActionBase::statTravTime("statTravTime", "time for the traversal");
 
+namespace
+{
+// The render actions alive, so the data of a stage that goes away leaves every one of them.
+struct LiveActions
+{
+    std::mutex                   lock;
+    std::set<RenderActionBase*> actions;
+};
+
+LiveActions& liveActions()
+{
+    static auto* live = new LiveActions;
+    return *live;
+}
+} // namespace
+
 RenderActionBase::RenderActionBase()
     : _frameCount(0), _pWindow(nullptr), _pViewport(nullptr), _pCamera(nullptr), _pBackground(nullptr),
       _pStatistics(nullptr), _resetStatistics(true), _frustumCulling(true), _occlusionCulling(false),
       _drawForegrounds(true), _anotherFrameRequested(false), _renderProperty(0)
-{}
+{
+    std::lock_guard<std::mutex> guard(liveActions().lock);
+    liveActions().actions.insert(this);
+}
 
-RenderActionBase::~RenderActionBase() = default;
+RenderActionBase::~RenderActionBase()
+{
+    std::lock_guard<std::mutex> guard(liveActions().lock);
+    liveActions().actions.erase(this);
+}
+
+void RenderActionBase::releaseDataSlot(Int32 slotId)
+{
+    if(slotId < 0)
+        return;
+    // Released outside the lock: the data's destruction may end other stages.
+    std::vector<FieldContainerRecPtr> released;
+    {
+        std::lock_guard<std::mutex> guard(liveActions().lock);
+        for(RenderActionBase* action : liveActions().actions)
+        {
+            for(auto& entry : action->_data)
+            {
+                if(static_cast<UInt32>(slotId) < entry.second.size() && entry.second[slotId] != nullptr)
+                {
+                    released.push_back(entry.second[slotId]);
+                    entry.second[slotId] = nullptr;
+                }
+            }
+        }
+    }
+}
 
 bool RenderActionBase::takeAnotherFrameRequest()
 {

@@ -85,6 +85,9 @@ class OSG_SYSTEM_DLLMAPPING RenderActionBase : public Action
     FieldContainer* getDataContainer(Int32 slotId) const;
     // Drops the data of every viewport.
     void clearData();
+    // Drops the data of slot `slotId` from every render action (its stage went away: the data's
+    // targets and programs are not kept for nothing).
+    static void releaseDataSlot(Int32 slotId);
 
     // Frames drawn by this action.
     UInt32 getFrameCount() const { return _frameCount; }

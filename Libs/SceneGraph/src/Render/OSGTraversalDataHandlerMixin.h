@@ -13,6 +13,8 @@ class TraversalData;
 
 // A new, process-wide data-slot id (0, 1, 2, ...).
 OSG_SYSTEM_DLLMAPPING Int32 allocateTraversalDataSlot();
+// The slot's stage went away: its data leaves every render action.
+OSG_SYSTEM_DLLMAPPING void releaseTraversalDataSlot(Int32 slotId);
 
 template <class ParentT> class TraversalDataHandlerMixin : public ParentT
 {
@@ -40,7 +42,8 @@ template <class ParentT> class TraversalDataHandlerMixin : public ParentT
     TraversalDataHandlerMixin(const TraversalDataHandlerMixin& source)
         : ParentT(source), _iDataSlotId(allocateTraversalDataSlot())
     {}
-    ~TraversalDataHandlerMixin() override = default;
+    // The stage's data leaves every render action with it.
+    ~TraversalDataHandlerMixin() override { releaseTraversalDataSlot(_iDataSlotId); }
 
   private:
     Int32 _iDataSlotId;

@@ -6,6 +6,7 @@
 #include "OSGLightChunk.h"
 #include "OSGNode.h"
 #include "OSGPerspectiveCamera.h"
+#include "OSGRenderAction.h"
 #include "OSGRenderCallbackStage.h"
 #include "OSGShadowStage.h"
 #include "OSGSimpleStage.h"
@@ -174,3 +175,22 @@ TEST(Stages, StageDataAndShadowSettings)
 }
 
 } // namespace
+
+// A stage that goes away takes its data out of every render action: the targets and programs
+// of stages of earlier scenes are not kept by a viewer's action.
+TEST(StageData, AStageThatGoesAwayLeavesEveryRenderAction)
+{
+    RenderActionRefPtr first = RenderAction::create(), second = RenderAction::create();
+    SimpleStageRecPtr  stage = SimpleStage::create();
+    StageDataRecPtr    data  = StageData::create();
+    first->setData(data, stage->getDataSlotId());
+    second->setData(data, stage->getDataSlotId());
+    const Int32 slot = stage->getDataSlotId();
+    EXPECT_EQ(first->getData<StageData*>(slot), data);
+    const Int32 held = data->getRefCount();
+
+    stage = nullptr;
+    EXPECT_EQ(first->getData<StageData*>(slot), nullptr);
+    EXPECT_EQ(second->getData<StageData*>(slot), nullptr);
+    EXPECT_EQ(data->getRefCount(), held - 2);
+}
