@@ -38,7 +38,11 @@ cd "$fuzz"
 # Mesa keeps some of its allocations until the process ends, and so does fontconfig (behind the
 # PLY reader's dialog).
 printf 'leak:%s\n' libEGL_mesa libGLX_mesa libgallium swrast_dri libLLVM libglapi libfontconfig >lsan.supp
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
+# Mesa's GLSL linker reads memory it freed itself (strlen on its own message text) when a fragment
+# program calls a vertex-only built-in such as ftransform(): a fault of the platform's library,
+# reached by any shader text a scene names, reported only by the interceptors inside Mesa.
+printf 'interceptor_via_lib:%s\n' swrast_dri >asan.supp
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$fuzz/asan.supp:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$fuzz/lsan.supp:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 # The headless window of the drawing: EGL without a display.
