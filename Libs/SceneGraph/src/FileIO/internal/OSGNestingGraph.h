@@ -4,6 +4,7 @@
 #pragma once
 
 #include "OSGBaseTypes.h"
+#include "OSGSizeT.h"
 
 #include <vector>
 
