@@ -4,6 +4,8 @@
 #include "OSGFieldContainerFactory.h"
 #include "OSGThread.h"
 
+#include <algorithm>
+
 namespace OSG
 {
 
@@ -12,6 +14,8 @@ namespace
 bool      readWriteDefault  = false;
 BitVector currentLocalFlags = 0;
 } // namespace
+
+ChangeListener::~ChangeListener() = default;
 
 ChangeList::ChangeList() : _uiCommitDepth(0), _editCount(0), _countingEdits(true) {}
 
@@ -30,6 +34,17 @@ bool ChangeList::getReadWriteDefault()
 void ChangeList::addChanged(UInt32 uiContainerId)
 {
     _changed.push_back(uiContainerId);
+}
+
+void ChangeList::addListener(ChangeListener* listener)
+{
+    if(listener != nullptr && std::find(_listeners.begin(), _listeners.end(), listener) == _listeners.end())
+        _listeners.push_back(listener);
+}
+
+void ChangeList::subListener(ChangeListener* listener)
+{
+    _listeners.erase(std::remove(_listeners.begin(), _listeners.end(), listener), _listeners.end());
 }
 
 void ChangeList::addCreated(UInt32 uiContainerId, BitVector)
@@ -67,6 +82,16 @@ void ChangeList::doCommitChanges(UInt32 origin, BitVector details)
 
     ++_uiCommitDepth;
     FieldContainerFactory* factory = FieldContainerFactory::the();
+    // All of them before the first changed(), whose edits belong to the next commit.
+    if(!_listeners.empty())
+    {
+        const std::vector<ChangeListener*> listeners = _listeners;
+        for(UInt32 id : work)
+            if(FieldContainer* fc = factory->getContainer(id))
+                if(BitVector mask = fc->getChangedMask())
+                    for(ChangeListener* listener : listeners)
+                        listener->committing(id, mask);
+    }
     for(UInt32 id : work)
     {
         // Containers destroyed since their change are no longer registered.

@@ -2,6 +2,10 @@
 // changed(mask, origin, details) on each of them with the fields changed since, after
 // clearing the container's mask; edits made inside changed() are queued for the next
 // commit. A commit issued inside changed() handles what was queued until then.
+//
+// A commit forgets what it handled. A reader that must learn of every change over a
+// longer span (a view that catches up with the scene only now and then) listens to the
+// commits and reads the entries not committed yet (getUncommitted).
 #pragma once
 
 #include "OSGFieldContainerFwd.h"
@@ -18,6 +22,16 @@ const UInt32 External = 0x0001;
 const UInt32 Child    = 0x0002;
 const UInt32 Sync     = 0x0008;
 } // namespace ChangedOrigin
+
+// Hears of the containers each commit handles.
+class OSG_SYSTEM_DLLMAPPING ChangeListener
+{
+  public:
+    virtual ~ChangeListener();
+    // Called for each container of a commit, with the fields changed since its last
+    // commit, before the commit calls the first changed(). Must not edit containers.
+    virtual void committing(UInt32 uiContainerId, BitVector whichField) = 0;
+};
 
 class OSG_SYSTEM_DLLMAPPING ChangeList
 {
@@ -39,6 +53,15 @@ class OSG_SYSTEM_DLLMAPPING ChangeList
     void clear();
 
     UInt32 getNumChanged() const { return static_cast<UInt32>(_changed.size()); }
+    // The containers changed since their last commit, each listed at least once, in the
+    // order of their first change since then; destroyed ones stay listed (the factory no
+    // longer finds them).
+    const std::vector<UInt32>& getUncommitted() const { return _changed; }
+
+    // Listeners are not owned; one added twice is told once. A listener must be removed
+    // before it goes.
+    void   addListener(ChangeListener* listener);
+    void   subListener(ChangeListener* listener);
     UInt32 getNumCreated() const { return static_cast<UInt32>(_created.size()); }
     bool   isCommitting() const { return _uiCommitDepth > 0; }
 
@@ -74,11 +97,12 @@ class OSG_SYSTEM_DLLMAPPING ChangeList
     }
 
   private:
-    std::vector<UInt32> _changed;
-    std::vector<UInt32> _created;
-    UInt32              _uiCommitDepth;
-    UInt64              _editCount;
-    bool                _countingEdits;
+    std::vector<UInt32>          _changed;
+    std::vector<UInt32>          _created;
+    std::vector<ChangeListener*> _listeners;
+    UInt32                       _uiCommitDepth;
+    UInt64                       _editCount;
+    bool                         _countingEdits;
 };
 
 } // namespace OSG

@@ -1,6 +1,7 @@
 // The change list: changed() with the changed masks at commit, edits inside changed()
-// queued for the next commit, destroyed containers skipped, changed callbacks, creation
-// records with the local flags, and the count of edits.
+// queued for the next commit, destroyed containers skipped, changed callbacks, listeners
+// of commits with the uncommitted entries, creation records with the local flags, and the
+// count of edits.
 #include "OSGChangeList.h"
 #include "OSGGroup.h"
 #include "OSGKindsTestContainer.h"
@@ -163,6 +164,67 @@ TEST_F(ChangeListTest, ChangedCallbacksRunAfterChanged)
     c->setBig(2);
     commitChanges();
     EXPECT_EQ(seen.size(), 1u);
+}
+
+// Records what it is told, and what changed() had done by then.
+struct CommitRecorder : ChangeListener
+{
+    void committing(UInt32 id, BitVector mask) override
+    {
+        heard.emplace_back(id, mask);
+        changedCallsSeen.push_back(changedCalls ? *changedCalls : 0);
+    }
+    std::vector<std::pair<UInt32, BitVector>> heard;
+    std::vector<std::size_t>                  changedCallsSeen;
+    const std::size_t*                        changedCalls = nullptr;
+};
+
+TEST_F(ChangeListTest, ListenersHearEveryContainerOfACommitBeforeChanged)
+{
+    ChangeList*              list  = Thread::getCurrentChangeList();
+    KindsTestContainerRecPtr other = KindsTestContainer::create();
+    commitChanges();
+    CommitRecorder recorder;
+    std::size_t    calls  = 0;
+    recorder.changedCalls = &calls;
+    c->_onChanged         = [&](KindsTestContainer*) { ++calls; };
+    other->_onChanged     = [&](KindsTestContainer* k) {
+        ++calls;
+        k->setCount(7); // an edit inside changed(): heard with the next commit
+    };
+    list->addListener(&recorder);
+    list->addListener(&recorder);
+
+    c->setCount(1);
+    other->setText("y");
+    c->setFlag(false);
+    // Not committed yet: listed, each once, in the order of their first change.
+    const std::vector<UInt32>& pending = list->getUncommitted();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0], c->getId());
+    EXPECT_EQ(pending[1], other->getId());
+    EXPECT_TRUE(recorder.heard.empty());
+
+    commitChanges();
+    ASSERT_EQ(recorder.heard.size(), 2u);
+    EXPECT_EQ(recorder.heard[0],
+              std::make_pair(c->getId(), KindsTestContainer::CountFieldMask | KindsTestContainer::FlagFieldMask));
+    EXPECT_EQ(recorder.heard[1], std::make_pair(other->getId(), KindsTestContainer::TextFieldMask));
+    EXPECT_EQ(recorder.changedCallsSeen, (std::vector<std::size_t>{0, 0}));
+    ASSERT_EQ(list->getUncommitted().size(), 1u);
+    EXPECT_EQ(list->getUncommitted()[0], other->getId());
+
+    commitChanges();
+    ASSERT_EQ(recorder.heard.size(), 3u);
+    EXPECT_EQ(recorder.heard[2], std::make_pair(other->getId(), KindsTestContainer::CountFieldMask));
+
+    // Removed: told nothing more.
+    list->subListener(&recorder);
+    c->setCount(2);
+    commitChanges();
+    EXPECT_EQ(recorder.heard.size(), 3u);
+    c->_onChanged     = nullptr;
+    other->_onChanged = nullptr;
 }
 
 TEST(ChangeListCreation, LocalFlagsMarkContainersAndSkipTheCreationRecord)
