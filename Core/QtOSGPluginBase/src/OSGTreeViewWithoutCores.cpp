@@ -7,17 +7,13 @@
 #include "OSGFieldContainerFactory.h"
 #include "OSGName.h"
 #include "OSGUNodeHelpers.h"
-#include "SelectedNodesSet.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QShowEvent>
-#include <QSignalBlocker>
 #include <QTreeWidgetItemIterator>
-
-#include <unordered_map>
-#include <unordered_set>
 
 // The icons live in this static library's resources; registering them is up to the library's user.
 static void initSceneTreeIcons()
@@ -54,20 +50,6 @@ std::string fileNameOf(OSG::Node* node)
     return text && text->isValid() ? (*text)->getValue() : std::string();
 }
 
-bool isInside(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor)
-{
-    for (; item; item = item->parent())
-        if (item == ancestor)
-            return true;
-    return false;
-}
-
-void expandWithAncestors(QTreeWidgetItem* item)
-{
-    for (; item; item = item->parent())
-        item->setExpanded(true);
-}
-
 } // namespace
 
 OSGTreeViewWithoutCores::OSGTreeViewWithoutCores(IKernel* kernel, QWidget* parent, std::shared_ptr<IOSGModel> model)
@@ -99,6 +81,11 @@ OSGTreeViewWithoutCores::OSGTreeViewWithoutCores(IKernel* kernel, QWidget* paren
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Every row is one line of text beside an icon; telling the view spares it measuring each row.
     setUniformRowHeights(true);
+    // Rows that others add or remove leave the index of items behind: the next refresh rebuilds.
+    QAbstractItemModel* items = QTreeWidget::model();
+    connect(items, &QAbstractItemModel::rowsAboutToBeRemoved, this, &OSGTreeViewWithoutCores::forgetIndex);
+    connect(items, &QAbstractItemModel::rowsInserted, this, &OSGTreeViewWithoutCores::forgetIndex);
+    connect(items, &QAbstractItemModel::modelAboutToBeReset, this, &OSGTreeViewWithoutCores::forgetIndex);
 
     if (!model && kernel && kernel->getModelRegistry())
         model = std::dynamic_pointer_cast<IOSGModel>(
@@ -112,6 +99,8 @@ OSGTreeViewWithoutCores::~OSGTreeViewWithoutCores()
     if (m_editing)
         closePersistentEditor(m_editItem, 0);
     setItemDelegate(nullptr);
+    // The item model outlives the members: its last signals must not reach the index of items.
+    QTreeWidget::model()->disconnect(this);
 }
 
 void OSGTreeViewWithoutCores::setModel(std::shared_ptr<IOSGModel> model)
@@ -197,26 +186,6 @@ OSGTreeViewItem* OSGTreeViewWithoutCores::createItemForNode(OSG::NodeRecPtr node
     return item;
 }
 
-OSGTreeViewItem* OSGTreeViewWithoutCores::buildSubtree(OSG::Node* start)
-{
-    // Built apart from the tree and added in one step: the view then hears of one insertion, not of
-    // one per node. Depth first without recursion, so deep scenes cannot exhaust the stack.
-    OSGTreeViewItem* top = nullptr;
-    std::vector<std::pair<OSG::Node*, OSGTreeViewItem*>> pending{{start, nullptr}};
-    while (!pending.empty()) {
-        auto [node, parent] = pending.back();
-        pending.pop_back();
-        OSGTreeViewItem* item = createItemForNode(node, parent);
-        item->setNode(node);
-        if (!top)
-            top = item;
-        for (OSG::UInt32 i = node->getNChildren(); i-- > 0;)
-            if (OSG::Node* child = node->getChild(i))
-                pending.emplace_back(child, item);
-    }
-    return top;
-}
-
 void OSGTreeViewWithoutCores::buildTree(OSG::NodeRecPtr node, QTreeWidgetItem* parent)
 {
     if (!node)
@@ -225,6 +194,7 @@ void OSGTreeViewWithoutCores::buildTree(OSG::NodeRecPtr node, QTreeWidgetItem* p
         buildFilteredTree(node, parent);
         return;
     }
+    const QScopedValueRollback<bool> own(m_ownChange, true);
     OSGTreeViewItem* top = buildSubtree(node);
     if (parent)
         parent->addChild(top);
@@ -243,6 +213,7 @@ void OSGTreeViewWithoutCores::buildFilteredSubtree(OSG::Node* start, QTreeWidget
         if (std::regex_search(text, m_filter)) {
             OSGTreeViewItem* item = createItemForNode(node, under);
             item->setNode(node);
+            indexItem(item, node, false);
             if (!under)
                 topLevel.push_back(item);
             under = item;
@@ -257,6 +228,9 @@ void OSGTreeViewWithoutCores::buildFilteredTree(OSG::NodeRecPtr node, QTreeWidge
 {
     if (!node)
         return;
+    const QScopedValueRollback<bool> own(m_ownChange, true);
+    // Filtered items are not the node's children: the index cannot follow changes through them.
+    m_indexValid = false;
     std::vector<QTreeWidgetItem*> topLevel;
     buildFilteredSubtree(node, parent, topLevel);
     addTopLevelItems(QList<QTreeWidgetItem*>(topLevel.begin(), topLevel.end()));
@@ -267,7 +241,10 @@ void OSGTreeViewWithoutCores::clearTree()
     if (m_editing)
         endEditAsCancelled();
     m_pendingClickItem = nullptr;
+    const QScopedValueRollback<bool> own(m_ownChange, true);
     clear();
+    m_items.clear();
+    m_indexValid = true;
 }
 
 void OSGTreeViewWithoutCores::OnUpdateModel()
@@ -298,61 +275,7 @@ OSG::NodeRecPtr OSGTreeViewWithoutCores::startNode(bool asUpdate)
     return m_fileRootOnly ? fileRoot : root;
 }
 
-// ---- keeping in step with the model
-
-void OSGTreeViewWithoutCores::refreshTreeView()
-{
-    if (!isVisible())
-        return;
-    setUpdatesEnabled(false);
-    {
-        const QSignalBlocker blocker(this);
-        m_pendingClickItem = nullptr;
-        OSG::NodeRecPtr start = startNode(false);
-        auto* top = topLevelItemCount() == 1 ? dynamic_cast<OSGTreeViewItem*>(topLevelItem(0)) : nullptr;
-        if (!start)
-            clearTree();
-        else if (!m_filterActive && top && top->getNode() == start)
-            syncItem(top, start);
-        else
-            rebuildKeepingState(start);
-    }
-    setUpdatesEnabled(true);
-    updateSelectionFromModel();
-    viewport()->update();
-}
-
-void OSGTreeViewWithoutCores::rebuildKeepingState(OSG::Node* start)
-{
-    // Expanded, selected and hidden items come back on the items of the same nodes. The records hold
-    // their nodes, so no node can go and another take its address before the new items exist.
-    std::unordered_map<OSG::Node*, ItemState> states;
-    std::vector<OSG::NodeRecPtr> recorded;
-    for (QTreeWidgetItemIterator it(this); *it; ++it) {
-        auto* item = dynamic_cast<OSGTreeViewItem*>(*it);
-        if (!item) {
-            VLOG_ERROR << "OSGTreeViewWithoutCores::refreshTreeView: OsgItem couldn't be created";
-            continue;
-        }
-        const ItemState state{item->isHidden(), item->isExpanded(), item->isSelected()};
-        if (item->getNode() && (state.hidden || state.expanded || state.selected)
-            && states.emplace(item->getNode().get(), state).second)
-            recorded.push_back(item->getNode());
-    }
-    clearTree();
-    buildTree(start, nullptr);
-    if (states.empty())
-        return;
-    for (QTreeWidgetItemIterator it(this); *it; ++it) {
-        auto* item = dynamic_cast<OSGTreeViewItem*>(*it);
-        auto found = item ? states.find(item->getNode().get()) : states.end();
-        if (found == states.end())
-            continue;
-        item->setHidden(found->second.hidden);
-        item->setExpanded(found->second.expanded);
-        item->setSelected(found->second.selected);
-    }
-}
+// ---- item texts
 
 void OSGTreeViewWithoutCores::applyNodeLook(OSGTreeViewItem* item, OSG::Node* node, bool onlyWhenChanged)
 {
@@ -369,70 +292,6 @@ void OSGTreeViewWithoutCores::applyNodeLook(OSGTreeViewItem* item, OSG::Node* no
         item->setData(0, Qt::ForegroundRole, QVariant());
 }
 
-void OSGTreeViewWithoutCores::syncItem(OSGTreeViewItem* top, OSG::Node* start)
-{
-    // Nodes of expanded items, so items made anew for moved nodes open again.
-    std::unordered_set<OSG::Node*> expanded;
-    for (QTreeWidgetItemIterator it(this); *it; ++it)
-        if ((*it)->isExpanded())
-            if (auto* item = dynamic_cast<OSGTreeViewItem*>(*it))
-                expanded.insert(item->getNode().get());
-    std::vector<OSGTreeViewItem*> fresh;
-
-    std::vector<std::pair<OSGTreeViewItem*, OSG::Node*>> pending{{top, start}};
-    while (!pending.empty()) {
-        auto [item, node] = pending.back();
-        pending.pop_back();
-        applyNodeLook(item, node, true);
-        // Children in node order: an item already in place is kept, one further down is moved up,
-        // a node without an item gets a new subtree, and items left over go.
-        std::unordered_map<OSG::Node*, int> later; // filled at the first mismatch
-        int index = 0;
-        for (OSG::UInt32 i = 0; i < node->getNChildren(); ++i) {
-            OSG::Node* child = node->getChild(i);
-            if (!child)
-                continue;
-            auto* here = index < item->childCount() ? dynamic_cast<OSGTreeViewItem*>(item->child(index)) : nullptr;
-            OSGTreeViewItem* match = here && here->getNode() == child ? here : nullptr;
-            if (!match && index + 1 < item->childCount()) {
-                if (later.empty())
-                    for (int j = 0; j < item->childCount(); ++j)
-                        if (auto* candidate = dynamic_cast<OSGTreeViewItem*>(item->child(j)))
-                            later.emplace(candidate->getNode().get(), 0);
-                if (later.count(child))
-                    for (int j = index + 1; j < item->childCount(); ++j) {
-                        auto* candidate = dynamic_cast<OSGTreeViewItem*>(item->child(j));
-                        if (candidate && candidate->getNode() == child) {
-                            const bool open = candidate->isExpanded();
-                            item->insertChild(index, item->takeChild(j));
-                            candidate->setExpanded(open);
-                            match = candidate;
-                            break;
-                        }
-                    }
-            }
-            if (match) {
-                pending.emplace_back(match, child);
-            } else {
-                OSGTreeViewItem* made = buildSubtree(child);
-                item->insertChild(index, made);
-                fresh.push_back(made);
-            }
-            ++index;
-        }
-        while (item->childCount() > index) {
-            QTreeWidgetItem* gone = item->child(item->childCount() - 1);
-            if (m_editing && isInside(m_editItem, gone))
-                endEditAsCancelled();
-            delete item->takeChild(item->childCount() - 1);
-        }
-    }
-    for (OSGTreeViewItem* made : fresh)
-        for (QTreeWidgetItemIterator it(made); *it && isInside(*it, made); ++it)
-            if (auto* item = dynamic_cast<OSGTreeViewItem*>(*it); item && expanded.count(item->getNode().get()))
-                item->setExpanded(true);
-}
-
 bool OSGTreeViewWithoutCores::updateItemText(QTreeWidgetItem* p_Item)
 {
     auto* item = dynamic_cast<OSGTreeViewItem*>(p_Item);
@@ -447,49 +306,6 @@ bool OSGTreeViewWithoutCores::updateItemText()
     for (QTreeWidgetItemIterator it(this); *it; ++it)
         updateItemText(*it);
     return true;
-}
-
-void OSGTreeViewWithoutCores::updateSelectionFromModel()
-{
-    if (!m_model)
-        return;
-    // The changes below are the model's own: they are not sent back to it.
-    const QSignalBlocker blocker(this);
-    OSG::NodeRecPtr scene = m_expandScene ? m_model->getSceneNode() : nullptr;
-    SetOfNodes selected = m_model->getSelectedNodes();
-    QItemSelection selection;
-    if (scene || !selected.empty())
-        for (QTreeWidgetItemIterator it(this); *it; ++it) {
-            auto* item = dynamic_cast<OSGTreeViewItem*>(*it);
-            if (!item || !item->getNode())
-                continue;
-            if (scene && item->getNode() == scene)
-                expandWithAncestors(item);
-            if (!selected.empty() && selected.find(item->getNode()) != selected.end()) {
-                const QModelIndex index = indexFromItem(item);
-                selection.select(index, index);
-                if (m_expandSelected)
-                    expandWithAncestors(item);
-            }
-        }
-    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_expandSelected = true;
-    viewport()->update();
-}
-
-void OSGTreeViewWithoutCores::onItemSelectionChanged()
-{
-    if (m_editing)
-        endEditAsCancelled();
-    if (!m_model)
-        return;
-    // A selection made here is already in view: nothing needs to open for it.
-    m_expandSelected = false;
-    SetOfNodes nodes;
-    for (QTreeWidgetItem* selected : selectedItems())
-        if (auto* item = dynamic_cast<OSGTreeViewItem*>(selected); item && item->getNode())
-            nodes.insert(item->getNode());
-    MODCMD::executeSelectedNodesSet(m_model.get(), nodes);
 }
 
 // ---- filter and options

@@ -1,13 +1,14 @@
 #pragma once
 // The tree widget that shows the node hierarchy of one scene model: one item per node, the core's
 // type in the node's text, gray for nodes hidden from every pipeline. It follows model events (a
-// change of the content updates only the items that changed, a change of the selection re-selects),
-// sends the tree's selection to the model as one command, edits a node's name in place, reports
-// drops as a signal, filters by a regular expression, and shows the context menu that other code
-// registers with it.
+// change of the content touches only the items of the nodes that changed since the last one, a
+// change of the selection only the items whose selection changed), sends the tree's selection to the
+// model as one command, edits a node's name in place, reports drops as a signal, filters by a
+// regular expression, and shows the context menu that other code registers with it.
 
 #include "ContextMenuEntry.h"
 #include "EventHandler.h"
+#include "NodeChangeJournal.h"
 #include "OpenSGDataSingleSelection.h"
 #include "OSGNode.h"
 
@@ -20,6 +21,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class IKernel;
@@ -142,8 +144,9 @@ public slots:
     void onItemClicked(QModelIndex index);
     void onItemClicked(QTreeWidgetItem* item, int column);
     void onItemSelectionChanged();
-    // Brings the items in step with the model: only what changed is touched, unless a filter is set
-    // or the top of the tree changed, which rebuilds it keeping the expanded and selected items.
+    // Brings the items in step with the model: only the items of nodes that changed since the last
+    // refresh are touched, unless a filter is set or the top of the tree changed, which rebuilds it
+    // keeping the expanded and selected items.
     void refreshTreeView();
     bool updateItemText(QTreeWidgetItem* p_Item);
     bool updateItemText();
@@ -162,6 +165,13 @@ private:
     {
         bool hidden, expanded, selected;
     };
+    // The item of a node, and the node's children as its item's children show them.
+    struct NodeEntry
+    {
+        OSGTreeViewItem* item = nullptr;
+        std::vector<OSG::Node*> children;
+    };
+    class Sync;
     enum class IconKind
     {
         Transform,
@@ -174,10 +184,21 @@ private:
     };
 
     OSG::NodeRecPtr startNode(bool logAs);
-    OSGTreeViewItem* buildSubtree(OSG::Node* node);
+    // Builds the items of the subtree apart from the tree; with a sync, nodes whose items it took out
+    // get those items back (with their subtrees) instead of new ones. Null when the sync finds a node
+    // whose item is still in place elsewhere.
+    OSGTreeViewItem* buildSubtree(OSG::Node* node, Sync* sync = nullptr);
     void buildFilteredSubtree(OSG::Node* node, QTreeWidgetItem* parent, std::vector<QTreeWidgetItem*>& topLevel);
     void rebuildKeepingState(OSG::Node* start);
-    void syncItem(OSGTreeViewItem* item, OSG::Node* node);
+    // Brings the items of the changed nodes in step; false when the items turn out not to match what
+    // they showed, which only a rebuild mends.
+    bool syncChangedNodes(const std::vector<OSG::NodeRecPtr>& changed);
+    void indexItem(OSGTreeViewItem* item, OSG::Node* node, bool withChildren);
+    // Drops the index entries of the items of a subtree that is about to go.
+    void forgetItems(QTreeWidgetItem* top);
+    OSGTreeViewItem* itemOfNode(const OSG::Node* node) const;
+    // Drops the index when the rows changed other than through this widget.
+    void forgetIndex();
     void applyNodeLook(OSGTreeViewItem* item, OSG::Node* node, bool onlyWhenChanged);
     const QIcon& iconForType(const std::string& typeName) const;
     void endEditAsCancelled();
@@ -211,6 +232,14 @@ private:
     std::regex m_filter;
     bool m_fileRootOnly = false;
     bool m_expandScene = false;
+    // The items by node, for the unfiltered tree with the children each item shows; filtered items are
+    // indexed too, without children.
+    std::unordered_map<const OSG::Node*, NodeEntry> m_items;
+    // Whether the index holds every item with the children it shows.
+    bool m_indexValid = true;
+    // Set while this widget changes its own rows.
+    bool m_ownChange = false;
+    NodeChangeJournal m_journal;
     // Type names already reported as unknown by the menu, each logged once.
     std::vector<std::string> m_unknownTypes;
 };

@@ -1,19 +1,26 @@
 // The scene tree on a display: the texts and icons of its items, how it follows model events without
-// rebuilding what did not change, the selection in both directions, and the filter.
+// rebuilding what did not change (one row signal per node that came, went or moved, the same picture
+// as a tree built anew after any sequence of edits), the selection in both directions, and the
+// filter.
 
 #include "TreeTestSupport.h"
 
 #include "LogCapture.h"
+#include "NodeDeleteSubtree.h"
 #include "NodeRename.h"
 #include "NodeReparent.h"
 #include "OSGComponentTransform.h"
 #include "OSGFilenameAttachment.h"
 #include "OSGPointLight.h"
+#include "OSGThread.h"
 #include "OSGTransform.h"
 #include "SelectedNodesSet.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>
+
+#include <functional>
+#include <random>
 
 namespace {
 
@@ -108,6 +115,194 @@ TEST_F(OSGTreeView, FollowsContentChangesTouchingOnlyWhatChanged)
     OSGTreeViewWithoutCores fresh(kernel(), nullptr, model);
     fresh.show();
     EXPECT_EQ(TreeTest::picture(*tree), TreeTest::picture(fresh));
+}
+
+// Counts the item model's row signals, with the parent item and the first and last row of each.
+struct RowSignals
+{
+    explicit RowSignals(QAbstractItemModel* model)
+        : removed(model, &QAbstractItemModel::rowsRemoved)
+        , inserted(model, &QAbstractItemModel::rowsInserted)
+        , moved(model, &QAbstractItemModel::rowsMoved)
+        , reset(model, &QAbstractItemModel::modelReset)
+    {}
+    // "removed <rows> under <parent's text>" and "inserted ..." in the order sent.
+    std::vector<std::string> seen()
+    {
+        std::vector<std::string> lines;
+        auto describe = [](const char* what, const QList<QVariant>& args) {
+            const auto parent = args[0].value<QModelIndex>();
+            return std::string(what) + " " + std::to_string(args[1].toInt()) + "-" + std::to_string(args[2].toInt())
+                   + " under " + parent.data().toString().toStdString();
+        };
+        for (const auto& args : removed)
+            lines.push_back(describe("removed", args));
+        for (const auto& args : inserted)
+            lines.push_back(describe("inserted", args));
+        EXPECT_EQ(moved.count() + reset.count(), 0);
+        removed.clear();
+        inserted.clear();
+        return lines;
+    }
+    QSignalSpy removed, inserted, moved, reset;
+};
+
+TEST_F(OSGTreeView, EditsOfAWideNodeSendOneRowSignalPerNode)
+{
+    OSG::NodeRecPtr wide = makeNamedGroup("wide", scene);
+    for (int i = 0; i < 300; ++i)
+        makeNamedGroup("n" + std::to_string(i), wide);
+    OSG::NodeRecPtr other = makeNamedGroup("other", scene);
+    contentChanged();
+    auto reference = TreeTest::rebuildingTree(kernel(), model);
+    item(wide)->setExpanded(true);
+    TreeTest::itemOf(*reference, wide)->setExpanded(true);
+    TreeTest::ItemModelCheck check(tree->model());
+    RowSignals rows(tree->model());
+    OSG::NodeRecPtr early = wide->getChild(1);
+    OSGTreeViewItem* wideItem = item(wide);
+    auto same = [&]() -> ::testing::AssertionResult {
+        const std::string mine = TreeTest::picture(*tree, true), rebuilt = TreeTest::picture(*reference, true);
+        if (mine == rebuilt)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << mine << "\nbuilt anew:\n" << rebuilt;
+    };
+
+    MODCMD::executeNodeDeleteSubtree(model.get(), wide, early);
+    EXPECT_EQ(rows.seen(), (std::vector<std::string>{"removed 1-1 under [Group] wide"}));
+    EXPECT_EQ(item(wide), wideItem);
+    stack()->undo();
+    EXPECT_EQ(rows.seen(), (std::vector<std::string>{"inserted 1-1 under [Group] wide"}));
+    EXPECT_EQ(item(early)->parent(), wideItem);
+    EXPECT_TRUE(same());
+
+    // A move is one removal and one insertion, however many siblings follow it.
+    MODCMD::executeNodeReparent(model.get(), other, {early});
+    EXPECT_EQ(rows.seen(),
+              (std::vector<std::string>{"removed 1-1 under [Group] wide", "inserted 0-0 under [Group] other"}));
+    stack()->undo();
+    EXPECT_EQ(rows.seen(),
+              (std::vector<std::string>{"removed 0-0 under [Group] other", "inserted 1-1 under [Group] wide"}));
+    EXPECT_TRUE(same());
+
+    // Two siblings swapped by hand: one of them moves.
+    wide->insertChild(2, wide->getChild(3));
+    contentChanged();
+    const std::vector<std::string> swap = rows.seen();
+    EXPECT_TRUE(
+        swap == (std::vector<std::string>{"removed 3-3 under [Group] wide", "inserted 2-2 under [Group] wide"})
+        || swap == (std::vector<std::string>{"removed 2-2 under [Group] wide", "inserted 3-3 under [Group] wide"}))
+        << swap.size();
+    EXPECT_TRUE(same());
+
+    // Names, masks and selections change no rows; model events that change nothing change nothing.
+    MODCMD::executeNodeRename(model.get(), early, "renamed");
+    early->setTravMask(0);
+    select({early});
+    contentChanged();
+    EXPECT_TRUE(rows.seen().empty());
+    EXPECT_TRUE(same());
+    EXPECT_EQ(check.broken(), "");
+}
+
+TEST_F(OSGTreeView, ASelectionChangeTouchesOnlyTheItemsWhoseSelectionChanged)
+{
+    OSG::NodeRecPtr a = makeNamedGroup("a", scene), b = makeNamedGroup("b", scene), c = makeNamedGroup("c", scene);
+    contentChanged();
+    select({a, b});
+    QSignalSpy changes(tree->selectionModel(), &QItemSelectionModel::selectionChanged);
+    select({b, c});
+    ASSERT_EQ(changes.count(), 2); // one for the deselected, one for the selected
+    auto rowsOf = [](const QItemSelection& selection) {
+        std::vector<std::string> texts;
+        for (const QModelIndex& index : selection.indexes())
+            texts.push_back(index.data().toString().toStdString());
+        return texts;
+    };
+    EXPECT_TRUE(rowsOf(changes[0][0].value<QItemSelection>()).empty());
+    EXPECT_EQ(rowsOf(changes[0][1].value<QItemSelection>()), (std::vector<std::string>{"[Group] a"}));
+    EXPECT_EQ(rowsOf(changes[1][0].value<QItemSelection>()), (std::vector<std::string>{"[Group] c"}));
+    EXPECT_TRUE(rowsOf(changes[1][1].value<QItemSelection>()).empty());
+    changes.clear();
+    select({b, c});
+    EXPECT_EQ(changes.count(), 0);
+}
+
+// Random edits of the scene graph made directly (as plug-ins may), with and without commits between
+// them, model events of this model and of another one, selections, and items opened and closed by
+// hand: after every model event the tree shows what a tree built anew shows.
+TEST_F(OSGTreeView, FollowsRandomEditsAsATreeBuiltAnewDoes)
+{
+    std::mt19937 random(38u);
+    auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+    std::vector<OSG::NodeRecPtr> made; // every node made here, in the scene or not
+    for (int i = 0; i < 30; ++i)
+        made.push_back(makeNamedGroup("n" + std::to_string(i), i < 3 ? scene.get() : made[pick(i)].get()));
+    contentChanged();
+    auto reference = TreeTest::rebuildingTree(kernel(), model);
+    TreeTest::ItemModelCheck check(tree->model());
+    std::shared_ptr<IOSGModel> second = OSGModel::create(kernel()->getPluginFactory(), &events, "second", {});
+    auto anyMade = [&] { return made[static_cast<std::size_t>(pick(static_cast<int>(made.size())))]; };
+    auto shown = [&] {
+        std::vector<OSG::NodeRecPtr> nodes;
+        std::function<void(OSG::Node*)> walk = [&](OSG::Node* node) {
+            nodes.push_back(node);
+            for (OSG::UInt32 i = 0; i < node->getNChildren(); ++i)
+                walk(node->getChild(i));
+        };
+        walk(model->getRootNode());
+        return nodes;
+    };
+    VyrTest::LogCapture quiet; // cycles refused by the scene graph are expected
+    const std::function<void()> edits[] = {
+        [&] { made.push_back(makeNamedGroup("new", anyMade())); },
+        [&] {
+            OSG::NodeRecPtr parent = anyMade(), child = anyMade();
+            parent->insertChild(static_cast<OSG::UInt32>(pick(static_cast<int>(parent->getNChildren()) + 1)), child);
+        },
+        [&] {
+            OSG::NodeRecPtr node = anyMade();
+            if (node->getParent())
+                node->getParent()->subChild(node);
+        },
+        [&] { scene->addChild(anyMade()); },
+        [&] { OSG::setName(anyMade(), pick(2) ? "renamed" : "other"); },
+        [&] { OSG::clearName(anyMade()); },
+        [&] { anyMade()->setCore(pick(2) ? OSG::NodeCoreRecPtr(OSG::Transform::create()) : nullptr); },
+        [&] { anyMade()->setTravMask(pick(2) ? 0u : 0xffffffffu); },
+        [&] { OSG::commitChanges(); },
+        [&] {
+            // Opened or closed by hand, in both trees alike.
+            const std::vector<OSG::NodeRecPtr> nodes = shown();
+            OSG::NodeRecPtr node = nodes[static_cast<std::size_t>(pick(static_cast<int>(nodes.size())))];
+            const bool open = pick(2);
+            if (QTreeWidgetItem* mine = item(node))
+                mine->setExpanded(open);
+            if (QTreeWidgetItem* theirs = TreeTest::itemOf(*reference, node))
+                theirs->setExpanded(open);
+        },
+    };
+    for (int step = 0; step < 400; ++step) {
+        for (int n = pick(4); n >= 0; --n)
+            edits[static_cast<std::size_t>(pick(static_cast<int>(std::size(edits))))]();
+        const int event = pick(4);
+        if (event == 0) {
+            ModelEvent content = ModelEvent::initKind0(0);
+            second->sendModelEvent(content);
+        } else if (event == 1) {
+            SetOfNodes selection;
+            for (int n = pick(3); n > 0; --n)
+                selection.insert(anyMade());
+            model->setSelectedNodes(selection);
+            ModelEvent selected = ModelEvent::initKind2();
+            model->sendModelEvent(selected);
+        } else {
+            contentChanged();
+        }
+        ASSERT_EQ(TreeTest::picture(*tree, true), TreeTest::picture(*reference, true)) << "step " << step;
+        ASSERT_EQ(check.broken(), "") << "step " << step;
+        quiet.clear();
+    }
 }
 
 TEST_F(OSGTreeView, TreeSelectionBecomesOneCommandAndModelSelectionOpensTheTree)

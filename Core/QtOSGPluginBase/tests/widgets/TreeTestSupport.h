@@ -3,6 +3,7 @@
 
 #include "ModelTestSupport.h"
 #include "OSGTreeViewWithoutCores.h"
+#include "TreePicture.h"
 
 #include <QApplication>
 #include <QMimeData>
@@ -12,19 +13,6 @@
 #include <memory>
 
 namespace TreeTest {
-
-// One line per item, indented by depth.
-inline std::string picture(QTreeWidget& tree)
-{
-    std::string text;
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
-        int depth = 0;
-        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
-            ++depth;
-        text += std::string(2 * depth, ' ') + (*it)->text(0).toStdString() + "\n";
-    }
-    return text;
-}
 
 // The first item whose node is `node`, or null.
 inline OSGTreeViewItem* itemOf(QTreeWidget& tree, OSG::Node* node)
