@@ -14,6 +14,8 @@
 
 #include <QUndoStack>
 
+#include <functional>
+
 namespace {
 
 using ModelTest::makeNamedGroup;
@@ -169,6 +171,71 @@ TEST_F(LightEditing, EditRefusesNodesWithoutLightsAndMissingParts)
     EXPECT_FALSE(edit("x", nullptr, makeNamedGroup("b")));
     EXPECT_FALSE(edit("x", newLight(), nullptr));
     EXPECT_EQ(log.count("LightEdit::prepare: The new light core or beacon is missing"), 2u);
+    EXPECT_EQ(stack()->count(), 0);
+}
+
+// Beacons handed over that already hang somewhere, as plug-ins may hand them: each goes under BEACONS
+// and comes back to its former place on undo, whichever node it is to the light's node.
+TEST_F(LightEditing, BeaconsFromTheSceneGoBackToTheirPlacesOnUndo)
+{
+    OSG::NodeRecPtr elsewhere = makeNamedGroup("elsewhere", model->getSceneNode());
+    makeNamedGroup("after", model->getSceneNode());
+    const struct
+    {
+        const char* name;
+        std::function<OSG::NodeRecPtr()> beacon;
+    } beacons[] = {
+        {"a node elsewhere", [&] { return elsewhere; }},
+        {"a sibling of the node", [&] { return second; }},
+        {"the node's parent", [&] { return parent; }},
+        {"the node itself", [&] { return first; }},
+        {"another beacon under BEACONS", [&] { return model->getBeaconsNode()->getChild(1); }},
+        {"the light's own old beacon", [&] { return oldBeacon; }},
+    };
+    const struct
+    {
+        const char* name;
+        std::function<bool(OSG::NodeRecPtr)> run;
+    } commands[] = {
+        {"add light", [&](OSG::NodeRecPtr b) { return addLight(first, "sun", newLight(), b); }},
+        {"edit light", [&](OSG::NodeRecPtr b) { return edit("lamp 2", newLight(), b); }},
+    };
+    for (const auto& command : commands)
+        for (const auto& beacon : beacons) {
+            SCOPED_TRACE(std::string(command.name) + " with " + beacon.name);
+            const std::string before = tree();
+            OSG::NodeRecPtr node = beacon.beacon();
+            ASSERT_TRUE(command.run(node));
+            EXPECT_EQ(node->getParent(), model->getBeaconsNode());
+            const std::string after = tree();
+            stack()->undo();
+            EXPECT_EQ(tree(), before);
+            stack()->redo();
+            EXPECT_EQ(tree(), after);
+            stack()->undo();
+            EXPECT_EQ(tree(), before);
+        }
+}
+
+TEST_F(LightEditing, LayoutNodesAndAncestorsOfBeaconsAreNoBeacons)
+{
+    const std::string before = tree();
+    VyrTest::LogCapture log;
+    for (OSG::NodeRecPtr layout : {model->getSceneNode(), model->getBeaconsNode(), model->getPluginDataNode(),
+                                   MODCMD::camerasNode(*model), model->getRootNode()}) {
+        EXPECT_FALSE(addLight(first, "sun", newLight(), layout)) << OSGU::getNodeName(layout);
+        EXPECT_FALSE(edit("lamp 2", newLight(), layout)) << OSGU::getNodeName(layout);
+    }
+    EXPECT_EQ(log.count("belongs to the model's fixed layout and cannot be moved"), 10u);
+    // A light node of the layout is not renamed by an edit either.
+    OSG::NodeRecPtr layoutLight = model->getPluginDataNode();
+    OSG::NodeCoreRecPtr group = layoutLight->getCore();
+    layoutLight->setCore(newLight());
+    EXPECT_FALSE(
+        MODCMD::executeLightEdit(model.get(), "x", "PointLight", layoutLight, newLight(), makeNamedGroup("b")));
+    EXPECT_TRUE(log.contains("LightEdit::prepare: \"PLUGIN_DATA\" belongs to the model's fixed layout"));
+    layoutLight->setCore(group);
+    EXPECT_EQ(tree(), before);
     EXPECT_EQ(stack()->count(), 0);
 }
 

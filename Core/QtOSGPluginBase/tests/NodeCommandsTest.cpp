@@ -73,7 +73,7 @@ TEST_F(NodeCommands, AddChildWithAMissingNodeIsRefused)
     EXPECT_EQ(log.count("NodeAddChild::prepare: The parent or the child is missing; nothing to add."), 2u);
     // A node hung below its own descendant would leave the tree.
     EXPECT_FALSE(MODCMD::executeNodeAddChild(model.get(), a, p1));
-    EXPECT_TRUE(log.contains("NodeAddChild::prepare: The child is the parent or one of its ancestors."));
+    EXPECT_TRUE(log.contains("NodeAddChild::prepare: A node cannot be moved below itself."));
     EXPECT_FALSE(MODCMD::executeNodeAddChild(nullptr, p1, a));
     EXPECT_EQ(tree(), before);
     EXPECT_TRUE(eventLog.events().empty());

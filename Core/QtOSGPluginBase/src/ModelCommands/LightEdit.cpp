@@ -101,7 +101,11 @@ bool LightEdit::prepare()
         VLOG_WARN << "LightEdit::prepare: The new light core or beacon is missing; nothing edited.";
         return false;
     }
-    return true;
+    std::shared_ptr<IOSGModel> model = getModel();
+    if (refuseLayoutNode(model.get(), m_lightNode, "LightEdit::prepare", "renamed"))
+        return false;
+    OSG::NodeRecPtr beacons = model ? model->getBeaconsNode() : nullptr;
+    return !beacons || canMoveUnder(model.get(), m_newBeacon, beacons, "LightEdit::prepare (beacon)");
 }
 
 void LightEdit::applyRedoChanges()
@@ -127,8 +131,7 @@ void LightEdit::applyRedoChanges()
     m_oldBeaconIndex = m_beaconGroup && m_oldBeacon ? m_beaconGroup->findChild(m_oldBeacon) : -1;
     if (m_oldBeaconIndex >= 0)
         m_beaconGroup->subChild(m_oldBeacon);
-    if (m_beaconGroup)
-        m_beaconGroup->addChild(m_newBeacon);
+    m_newBeaconMove.apply(m_newBeacon, m_beaconGroup, "LightEdit::applyRedoChanges");
 }
 
 void LightEdit::applyUndoChanges()
@@ -142,8 +145,7 @@ void LightEdit::applyUndoChanges()
     m_lightNode->setCore(m_oldLightCore);
     if (!m_beaconGroup)
         return;
-    if (m_newBeacon->getParent() == m_beaconGroup)
-        m_beaconGroup->subChild(m_newBeacon);
+    m_newBeaconMove.revert(m_newBeacon, m_beaconGroup, "LightEdit::applyUndoChanges");
     // A beacon that lived elsewhere was not moved, so it is not moved back either.
     if (m_oldBeaconIndex >= 0)
         returnChild(m_beaconGroup, m_oldBeacon, m_oldBeaconIndex, "LightEdit::applyUndoChanges");

@@ -1,13 +1,16 @@
 #pragma once
 // Replaces the core, the name and the beacon of a light node, undoably: the new core gets the new
 // beacon, the new beacon goes under the model's BEACONS node and the old beacon comes out of it.
-// Undo gives back the old core, the old beacon at its former place, and the old name, or no name
-// when the light had none. Each redo reads the old core, beacon and name anew.
+// Undo gives back the old core, the old beacon at its former place, the new beacon at the place it
+// had before (out of the scene when it hung nowhere), and the old name, or no name when the light
+// had none. Each redo reads the old core, beacon and name anew.
 //
-// The model refuses (logged) a command without light node, new core or new beacon, and one whose
-// node carries no light.
+// The model refuses (logged) a command without light node, new core or new beacon, one whose node
+// carries no light or is a node of the model's fixed layout, and, as every command that moves a node
+// does, a new beacon that is a node of the fixed layout or one that BEACONS hangs below.
 
 #include "ModelCommand.h"
+#include "NodeTreeChecks.h"
 
 #include "OSGLight.h"
 #include "OSGNode.h"
@@ -58,6 +61,7 @@ private:
     bool m_hadName = false;
     // Where the old beacon hung before the last redo took it out of BEACONS (-1: it was elsewhere).
     OSG::Int32 m_oldBeaconIndex = -1;
+    NodeMove m_newBeaconMove;
 };
 
 bool executeLightEdit(IOSGModel* model, std::string name, std::string lightType, OSG::NodeRecPtr lightNode,

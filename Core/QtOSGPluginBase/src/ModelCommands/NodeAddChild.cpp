@@ -40,39 +40,17 @@ bool NodeAddChild::prepare()
         VLOG_WARN << "NodeAddChild::prepare: The parent or the child is missing; nothing to add.";
         return false;
     }
-    if (refuseLayoutNode(getModel().get(), m_child, "NodeAddChild::prepare", "moved"))
-        return false;
-    if (isSelfOrAncestor(m_child, m_parent)) {
-        VLOG_WARN << "NodeAddChild::prepare: The child is the parent or one of its ancestors.";
-        return false;
-    }
-    return true;
+    return canMoveUnder(getModel().get(), m_child, m_parent, "NodeAddChild::prepare");
 }
 
 void NodeAddChild::applyRedoChanges()
 {
-    m_formerParent = nullptr;
-    m_formerIndex = -1;
-    if (!m_child || !m_parent)
-        return;
-    if (isSelfOrAncestor(m_child, m_parent)) {
-        VLOG_WARN << "NodeAddChild::applyRedoChanges: The child is the parent or one of its ancestors.";
-        return;
-    }
-    m_formerParent = m_child->getParent();
-    if (m_formerParent)
-        m_formerIndex = m_formerParent->findChild(m_child);
-    m_parent->addChild(m_child);
+    m_move.apply(m_child, m_parent, "NodeAddChild::applyRedoChanges");
 }
 
 void NodeAddChild::applyUndoChanges()
 {
-    if (!m_child || !m_parent || m_child->getParent() != m_parent)
-        return;
-    if (!m_formerParent)
-        m_parent->subChild(m_child);
-    else
-        returnChild(m_formerParent, m_child, m_formerIndex, "NodeAddChild::applyUndoChanges");
+    m_move.revert(m_child, m_parent, "NodeAddChild::applyUndoChanges");
 }
 
 bool executeNodeAddChild(IOSGModel* model, OSG::Node* parent, OSG::NodeRecPtr child)

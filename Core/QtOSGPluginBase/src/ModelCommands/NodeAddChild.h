@@ -7,6 +7,7 @@
 // is (logged) rather than dropping it from the tree.
 
 #include "ContentChangeCommand.h"
+#include "NodeTreeChecks.h"
 
 #include "OSGNode.h"
 
@@ -31,9 +32,7 @@ public:
 private:
     OSG::NodeRecPtr m_child;
     OSG::NodeRecPtr m_parent;
-    // Where the child hung before the redo (null when nowhere), and its place there.
-    OSG::NodeRecPtr m_formerParent;
-    OSG::Int32 m_formerIndex = -1;
+    NodeMove m_move;
 };
 
 // Creates the command and has the model execute it; the result of IOSGModel::executeCommand.

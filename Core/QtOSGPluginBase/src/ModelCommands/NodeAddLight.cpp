@@ -125,6 +125,8 @@ bool NodeAddLight::prepare()
         VLOG_ERROR << "NodeAddLight::applyRedoChanges: Error in lightBeacon or beaconGroup.";
         return false;
     }
+    if (!canMoveUnder(model.get(), m_beacon, m_beaconGroup, "NodeAddLight::prepare (beacon)"))
+        return false;
     m_built = true;
     return true;
 }
@@ -137,20 +139,19 @@ void NodeAddLight::applyRedoChanges()
     OSG::setName(m_lightNode, m_name);
     m_lightNode->setCore(m_lightCore);
     m_lightCore->setBeacon(m_beacon);
-    m_index = m_parent->findChild(m_node);
     m_parent->addChild(m_lightNode);
-    m_lightNode->addChild(m_node);
-    m_beaconGroup->addChild(m_beacon);
+    m_nodeMove.apply(m_node, m_lightNode, "NodeAddLight::applyRedoChanges");
+    m_beaconMove.apply(m_beacon, m_beaconGroup, "NodeAddLight::applyRedoChanges");
 }
 
 void NodeAddLight::applyUndoChanges()
 {
-    if (!m_built || m_node->getParent() != m_lightNode)
+    if (!m_built)
         return;
-    if (!returnChild(m_parent, m_node, m_index, "NodeAddLight::applyUndoChanges"))
-        return;
-    m_parent->subChild(m_lightNode);
-    m_beaconGroup->subChild(m_beacon);
+    // The reverse of the redo: the beacon may have been the node or one of its relatives.
+    m_beaconMove.revert(m_beacon, m_beaconGroup, "NodeAddLight::applyUndoChanges");
+    if (m_nodeMove.revert(m_node, m_lightNode, "NodeAddLight::applyUndoChanges"))
+        m_parent->subChild(m_lightNode);
 }
 
 bool executeNodeAddLight(IOSGModel* model, OSG::NodeRecPtr node, std::string name, std::string lightType,

@@ -1,13 +1,17 @@
 #pragma once
 // Puts a new light above a node, undoably: a new node carrying the light core takes the node as its
 // only child and hangs as the last child of the node's former parent, and the light's beacon goes
-// under the model's BEACONS node. Undo puts the node back at its former place and takes the light
-// node and the beacon out; redo after undo reuses the same light node.
+// under the model's BEACONS node. Undo puts the node back at its former place, takes the light node
+// out and puts the beacon back where it hung before (a beacon that hung nowhere is taken out); redo
+// after undo reuses the same light node.
 //
 // The model refuses (logged at ERROR) a command without node, light core or beacon, one on a node
-// without parent, one on a node of the model's fixed layout, and one on a model without BEACONS.
+// without parent, one on a node of the model's fixed layout, and one on a model without BEACONS; it
+// refuses (logged) a beacon that is a node of the fixed layout or one that BEACONS hangs below, as
+// every command that moves a node does.
 
 #include "ModelCommand.h"
+#include "NodeTreeChecks.h"
 
 #include "OSGLight.h"
 #include "OSGNode.h"
@@ -55,8 +59,9 @@ private:
     std::string m_lightType;
     std::string m_name;
     bool m_built = false;
-    // The node's place among its parent's children before the last redo.
-    OSG::Int32 m_index = -1;
+    // The node going below the light node, and the beacon going below BEACONS.
+    NodeMove m_nodeMove;
+    NodeMove m_beaconMove;
 };
 
 bool executeNodeAddLight(IOSGModel* model, OSG::NodeRecPtr node, std::string name, std::string lightType,

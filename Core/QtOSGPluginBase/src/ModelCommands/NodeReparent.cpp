@@ -65,8 +65,7 @@ bool NodeReparent::prepare()
 
 void NodeReparent::applyRedoChanges()
 {
-    m_formerParents.assign(m_nodes.size(), nullptr);
-    m_formerIndices.assign(m_nodes.size(), -1);
+    m_moves.assign(m_nodes.size(), NodeMove());
     if (!m_newParent) {
         VLOG_WARN << "NodeReparent::applyRedoChanges: Invalid new parent.";
         return;
@@ -74,35 +73,24 @@ void NodeReparent::applyRedoChanges()
     std::shared_ptr<IOSGModel> model = getModel();
     for (std::size_t i = 0; i < m_nodes.size(); ++i) {
         OSG::Node* node = m_nodes[i];
-        OSG::Node* parent = node ? node->getParent() : nullptr;
-        if (!parent) {
+        if (!node || !node->getParent()) {
             VLOG_WARN << "NodeReparent::applyRedoChanges: Getting ParentNode during Drag and Drop failed";
             continue;
         }
-        if (refuseLayoutNode(model.get(), node, "NodeReparent::applyRedoChanges", "moved"))
-            continue;
-        if (isSelfOrAncestor(node, m_newParent)) {
-            VLOG_WARN << "NodeReparent::applyRedoChanges: A node cannot be moved below itself.";
-            continue;
-        }
-        m_formerParents[i] = parent;
-        m_formerIndices[i] = parent->findChild(node);
-        parent->subChild(node);
-        m_newParent->addChild(node);
+        if (!refuseLayoutNode(model.get(), node, "NodeReparent::applyRedoChanges", "moved"))
+            m_moves[i].apply(node, m_newParent, "NodeReparent::applyRedoChanges");
     }
 }
 
 void NodeReparent::applyUndoChanges()
 {
     // Last moved first, so every node finds its former siblings where they were.
-    for (std::size_t i = std::min(m_formerParents.size(), m_nodes.size()); i-- > 0;) {
-        OSG::Node* node = m_nodes[i];
-        if (!node) {
+    for (std::size_t i = std::min(m_moves.size(), m_nodes.size()); i-- > 0;) {
+        if (!m_nodes[i]) {
             VLOG_WARN << "NodeReparent::applyUndoChanges: Getting currentNode failed during undo()-command (DragDrop)";
             continue;
         }
-        if (m_formerParents[i] && node->getParent() == m_newParent)
-            returnChild(m_formerParents[i], node, m_formerIndices[i], "NodeReparent::applyUndoChanges");
+        m_moves[i].revert(m_nodes[i], m_newParent, "NodeReparent::applyUndoChanges");
     }
 }
 

@@ -6,6 +6,7 @@
 // leaves the node where it is (logged) rather than dropping it from the tree.
 
 #include "ModelCommand.h"
+#include "NodeTreeChecks.h"
 
 #include "OSGNode.h"
 
@@ -35,10 +36,8 @@ public:
 
 private:
     OSG::NodeRecPtr m_newParent;
-    // One entry per node, rebuilt by every redo: the parent it came from (null when it was not
-    // moved) and its place there.
-    std::vector<OSG::NodeRecPtr> m_formerParents;
-    std::vector<OSG::Int32> m_formerIndices;
+    // One per node, rebuilt by every redo.
+    std::vector<NodeMove> m_moves;
     std::vector<OSG::NodeRecPtr> m_nodes;
 };
 

@@ -91,4 +91,48 @@ bool refuseLayoutNode(IOSGModel* model, const OSG::Node* node, const char* who, 
     return true;
 }
 
+bool canMoveUnder(IOSGModel* model, const OSG::Node* node, const OSG::Node* target, const char* who)
+{
+    if (!node || !target) {
+        VLOG_WARN << who << ": " << (node ? "No node to hang it under" : "No node") << " given; nothing moved.";
+        return false;
+    }
+    if (refuseLayoutNode(model, node, who, "moved"))
+        return false;
+    if (isSelfOrAncestor(node, target)) {
+        VLOG_WARN << who << ": A node cannot be moved below itself.";
+        return false;
+    }
+    return true;
+}
+
+bool NodeMove::apply(OSG::Node* node, OSG::Node* target, const char* who)
+{
+    m_applied = false;
+    m_formerParent = nullptr;
+    m_formerIndex = -1;
+    if (!node || !target)
+        return false;
+    if (isSelfOrAncestor(node, target)) {
+        VLOG_WARN << who << ": A node cannot be moved below itself.";
+        return false;
+    }
+    m_formerParent = node->getParent();
+    if (m_formerParent)
+        m_formerIndex = m_formerParent->findChild(node);
+    target->addChild(node);
+    m_applied = true;
+    return true;
+}
+
+bool NodeMove::revert(OSG::Node* node, OSG::Node* target, const char* who)
+{
+    if (!m_applied || !node || !target || node->getParent() != target)
+        return false;
+    if (m_formerParent)
+        return returnChild(m_formerParent, node, m_formerIndex, who);
+    target->subChild(node);
+    return true;
+}
+
 } // namespace MODCMD

@@ -41,4 +41,28 @@ bool isLayoutNode(IOSGModel& model, const OSG::Node* node);
 // (nothing logged) otherwise, and without model.
 bool refuseLayoutNode(IOSGModel* model, const OSG::Node* node, const char* who, const char* what);
 
+// Whether `who` may hang `node` under `target`: both given, the node none of the model's layout nodes,
+// and neither the target nor one of its ancestors. Logs a warning when not.
+bool canMoveUnder(IOSGModel* model, const OSG::Node* node, const OSG::Node* target, const char* who);
+
+// A node that a command hangs under another one, and where it hung before: undo puts it back at its
+// former place among its former parent's children, or takes it out again when it hung nowhere. A
+// command that moves several nodes reverts their moves last first.
+class NodeMove
+{
+public:
+    // Records the node's place and appends it to the target's children; false (logged as `who`,
+    // nothing moved) when it would hang below itself.
+    bool apply(OSG::Node* node, OSG::Node* target, const char* who);
+    // While the node still hangs under the target, puts it back where the last apply found it; false
+    // when it stays where it is (nothing applied, moved on since, or its former parent now lies below
+    // it, which is logged).
+    bool revert(OSG::Node* node, OSG::Node* target, const char* who);
+
+private:
+    OSG::NodeRecPtr m_formerParent;
+    OSG::Int32 m_formerIndex = -1;
+    bool m_applied = false;
+};
+
 } // namespace MODCMD
