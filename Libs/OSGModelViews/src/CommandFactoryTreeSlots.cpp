@@ -108,7 +108,10 @@ bool CommandFactory::nodeRenameFinished(QTreeWidgetItem* item, int column, bool 
         tree->updateItemText(item);
         return false;
     }
-    MODCMD::executeNodeRename(target, osgItem->getNode(), name);
+    // The item shows the typed text until the rename's model event; a refused rename (a node of the
+    // model's layout) sends none, so the item shows the node's name again at once.
+    if (!MODCMD::executeNodeRename(target, osgItem->getNode(), name))
+        tree->updateItemText(item);
     return true;
 }
 

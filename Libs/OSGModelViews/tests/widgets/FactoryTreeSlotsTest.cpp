@@ -96,6 +96,24 @@ TEST_F(FactoryTreeSlotsTest, RenameEditsTheBareNameAndEndsInOneCommand)
     EXPECT_EQ(item(unnamed)->text(0), "[Group]  NoName");
 }
 
+TEST_F(FactoryTreeSlotsTest, ARefusedRenameShowsTheNodesNameAgainAtOnce)
+{
+    // SCENE belongs to the model's layout: the model refuses to rename it.
+    select({scene});
+    ASSERT_TRUE(trigger({"Rename"}, scene));
+    ASSERT_NE(editor(), nullptr);
+    editor()->setFocus();
+    editor()->selectAll();
+    QTest::keyClicks(editor(), "other");
+    VyrTest::LogCapture log;
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QTRY_VERIFY(editor() == nullptr);
+    EXPECT_TRUE(log.contains("cannot be renamed"));
+    EXPECT_EQ(stack()->count(), 0);
+    EXPECT_EQ(item(scene)->text(0).toStdString(), tree->itemText(scene));
+    EXPECT_EQ(OSGU::getNodeName(scene), "SCENE");
+}
+
 TEST_F(FactoryTreeSlotsTest, RenameRefusesSeveralNodesAndNone)
 {
     VyrTest::LogCapture log;
