@@ -1,8 +1,15 @@
-// A long random run of every model command with undos and redos over a loaded scene. After every
-// step the scene, written as a text scene file, and the selection must equal what they were at the
-// same place of the undo history, and the model's layout nodes must be where the model finds them.
+// A long random run of every model command with undos and redos over a loaded scene, through the
+// public execute functions with every kind of node a plug-in can hand them: nodes in the scene,
+// layout nodes, nodes no longer in the tree, fresh ones and null. After every step the scene, written
+// as a text scene file, and the selection must equal what they were at the same place of the undo
+// history, the model's layout nodes must be where the model finds them, and the scene tree shown
+// beside it must show what a tree built anew shows, its item model keeping Qt's rules throughout.
+//
+// The run takes VYR_RANDOM_STEPS steps (a long run sets it high; the default keeps CI quick) from the
+// seed VYR_RANDOM_SEED (a fixed one by default).
 
 #include "ModelTestSupport.h"
+#include "TreePicture.h"
 
 #include "CameraCreate.h"
 #include "FileRootShowAll.h"
@@ -46,8 +53,10 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -55,7 +64,18 @@ namespace {
 using ModelTest::makeNamedGroup;
 using ModelTest::ModelFixture;
 
-constexpr int steps = 3000;
+// A positive whole number from the environment, or the default.
+unsigned fromEnvironment(const char* name, unsigned byDefault)
+{
+    const char* text = std::getenv(name);
+    const long value = text ? std::strtol(text, nullptr, 10) : 0;
+    return value > 0 ? static_cast<unsigned>(value) : byDefault;
+}
+
+int randomSteps()
+{
+    return static_cast<int>(fromEnvironment("VYR_RANDOM_STEPS", 1500));
+}
 
 // Empty when the texts are equal; else the lines around the first one that differs, in both.
 std::string firstDifference(const std::string& actual, const std::string& expected)
@@ -79,7 +99,17 @@ class RandomUndoRedo : public ModelFixture
 protected:
     RandomUndoRedo()
         : ModelFixture({"TestSceneFilePlugins"})
-    {}
+    {
+        // The tree as the viewer's panel keeps it (SCENE open), over the whole layout.
+        treeView = std::make_unique<OSGTreeViewWithoutCores>(kernel(), nullptr, model);
+        reference = TreeTest::rebuildingTree(kernel(), model);
+        for (OSGTreeViewWithoutCores* view : {treeView.get(), reference.get()}) {
+            view->setExpandScene(true);
+            view->resize(300, 400);
+            view->show();
+        }
+        itemModelCheck = std::make_unique<TreeTest::ItemModelCheck>(treeView->model());
+    }
 
     // A lit, transformed and textured-free scene with material groups, saved from a second model.
     void writeFiles()
@@ -183,17 +213,56 @@ protected:
         return nodes;
     }
 
+    // The tree shows what a tree built anew shows, and its item model broke no rule.
+    ::testing::AssertionResult treeInStep()
+    {
+        const std::string mine = TreeTest::picture(*treeView, true), rebuilt = TreeTest::picture(*reference, true);
+        if (mine != rebuilt)
+            return ::testing::AssertionFailure() << "the tree differs from one built anew:\n"
+                                                 << firstDifference(mine, rebuilt);
+        const std::string broken = itemModelCheck->broken();
+        if (!broken.empty())
+            return ::testing::AssertionFailure() << "the tree's item model broke rules:\n" << broken;
+        return ::testing::AssertionSuccess();
+    }
+
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); }
     template <class T>
     const T& pickOf(const std::vector<T>& items)
     {
         return items[static_cast<std::size_t>(pick(static_cast<int>(items.size())))];
     }
+    // A node as plug-ins may hand one to a command: mostly one in the tree, sometimes one of the
+    // model's layout nodes, one that was in the tree and is no longer, or null.
     OSG::NodeRecPtr anyNode()
     {
-        if (pick(40) == 0)
+        const std::vector<OSG::NodeRecPtr> inTree = treeNodes();
+        for (const OSG::NodeRecPtr& node : inTree)
+            if (everInTree.insert(node.get()).second)
+                formerlyInTree.push_back(node);
+        const int kind = pick(40);
+        if (kind == 0)
             return nullptr;
-        return pickOf(treeNodes());
+        if (kind < 4)
+            return pickOf(layoutNodes());
+        if (kind < 8) {
+            std::vector<OSG::NodeRecPtr> gone;
+            for (const OSG::NodeRecPtr& node : formerlyInTree)
+                if (std::find(inTree.begin(), inTree.end(), node) == inTree.end())
+                    gone.push_back(node);
+            if (!gone.empty())
+                return pickOf(gone);
+        }
+        return pickOf(inTree);
+    }
+    // A node to be hung somewhere: a fresh one, or any node as above.
+    OSG::NodeRecPtr freshOrAny(const char* name) { return pick(2) ? makeNamedGroup(name) : anyNode(); }
+    std::vector<OSG::NodeRecPtr> layoutNodes()
+    {
+        IOSGModel& m = *model;
+        return {m.getRootNode(),       m.getStagesNode(),     m.getRenderRootNode(), m.getAppearanceNode(),
+                m.getToolsNode(),      m.getFileRootNode(),   m.getSceneNode(),      m.getBeaconsNode(),
+                m.getPluginDataNode(), MODCMD::camerasNode(m)};
     }
     OSG::NodeRecPtr lightNodeOrAny()
     {
@@ -231,7 +300,7 @@ protected:
         };
         switch (pick(27)) {
         case 0:
-            MODCMD::executeNodeAddChild(m, anyNode(), pick(2) ? makeNamedGroup("child") : anyNode());
+            MODCMD::executeNodeAddChild(m, anyNode(), freshOrAny("child"));
             return "add child";
         case 1: {
             std::vector<OSG::NodeRecPtr> nodes;
@@ -263,7 +332,7 @@ protected:
             return "load subtree";
         case 9: {
             OSG::NodeRecPtr node = anyNode();
-            MODCMD::executeNodeDeleteSubtree(m, node ? node->getParent() : nullptr, node);
+            MODCMD::executeNodeDeleteSubtree(m, node && pick(4) ? OSG::NodeRecPtr(node->getParent()) : anyNode(), node);
             return "delete subtree";
         }
         case 10:
@@ -273,18 +342,17 @@ protected:
                 anyNode());
             return "add node";
         case 11:
-            MODCMD::executeNodeAddLight(m, anyNode(), pickOf(names), "PointLight", newLight(),
-                                        makeNamedGroup("beacon"));
+            MODCMD::executeNodeAddLight(m, anyNode(), pickOf(names), "PointLight", newLight(), freshOrAny("beacon"));
             return "add light";
         case 12:
             MODCMD::executeLightEdit(m, pickOf(names), "SpotLight", lightNodeOrAny(), newLight(),
-                                     makeNamedGroup("newBeacon"));
+                                     freshOrAny("newBeacon"));
             return "edit light";
         case 13: {
             auto* camera = new MODCMD::CameraCreate;
             camera->setName("camera");
             camera->setType(static_cast<OSG::UInt32>(pick(2)));
-            camera->setNode(m->getRootNode());
+            camera->setNode(pick(2) ? m->getRootNode() : anyNode());
             m->executeCommand(camera);
             return "create camera";
         }
@@ -316,7 +384,14 @@ protected:
             MODCMD::executeGeometryOptimize(m, pickOf(optionSets), someNodes(), pick(2) == 0);
             return "optimize";
         case 22:
-            MODCMD::executeNodeFlushSubtreeMaterialGroups(m, anyNode());
+            if (pick(8) == 0) {
+                // A subtree of its own, handed over.
+                OSG::NodeTransitPtr loose = OSG::Node::create();
+                loose->setCore(OSG::Group::create());
+                MODCMD::executeNodeFlushSubtreeMaterialGroups(m, std::move(loose));
+            } else {
+                MODCMD::executeNodeFlushSubtreeMaterialGroups(m, anyNode());
+            }
             return "flush";
         case 23:
             MODCMD::executeSelectedNodesSet(m, someNodes());
@@ -337,7 +412,12 @@ protected:
 
     VyrTest::TempDir dir;
     std::string sceneFile, partFile;
-    std::mt19937 random{20240611u};
+    std::mt19937 random{fromEnvironment("VYR_RANDOM_SEED", 20240611u)};
+    std::unique_ptr<OSGTreeViewWithoutCores> treeView, reference;
+    std::unique_ptr<TreeTest::ItemModelCheck> itemModelCheck;
+    // Every node seen in the tree, so that nodes no longer in it can be handed to commands.
+    std::set<OSG::Node*> everInTree;
+    std::vector<OSG::NodeRecPtr> formerlyInTree;
 };
 
 TEST_F(RandomUndoRedo, EveryStepUndoesAndRedoesExactly)
@@ -349,6 +429,7 @@ TEST_F(RandomUndoRedo, EveryStepUndoesAndRedoesExactly)
     // states[i]: the scene at undo-stack index i.
     std::vector<std::string> states{snapshot()};
     int commands = 0, undos = 0, redos = 0, refused = 0;
+    const int steps = randomSteps();
     for (int step = 0; step < steps; ++step) {
         const int index = stack()->index();
         // Undos grow likelier as the history grows, so the scene stays small and undo runs deep.
@@ -377,6 +458,7 @@ TEST_F(RandomUndoRedo, EveryStepUndoesAndRedoesExactly)
         ASSERT_EQ(firstDifference(snapshot(), states[static_cast<std::size_t>(stack()->index())]), "")
             << "step " << step << ": " << what;
         ASSERT_TRUE(layoutHolds()) << "step " << step << ": " << what;
+        ASSERT_TRUE(treeInStep()) << "step " << step << ": " << what;
         eventLog.clear();
         quiet.clear();
     }
@@ -384,9 +466,11 @@ TEST_F(RandomUndoRedo, EveryStepUndoesAndRedoesExactly)
     while (stack()->canUndo())
         stack()->undo();
     ASSERT_EQ(firstDifference(snapshot(), states.front()), "");
+    ASSERT_TRUE(treeInStep());
     while (stack()->canRedo())
         stack()->redo();
     ASSERT_EQ(firstDifference(snapshot(), states[static_cast<std::size_t>(stack()->index())]), "");
+    ASSERT_TRUE(treeInStep());
     // Every kind of step had its share.
     EXPECT_GT(commands, steps / 3);
     EXPECT_GT(undos, steps / 5);
