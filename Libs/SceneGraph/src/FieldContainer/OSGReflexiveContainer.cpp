@@ -11,17 +11,27 @@
 namespace OSG
 {
 
+namespace
+{
+UInt64 editCount = 0;
+} // namespace
+
 ReflexiveContainer::ReflexiveContainer()
-    : _iRefCount(0), _iWeakRefCount(0), _uiContainerId(0), _bvChanged(0), _fieldFlags(), _bDestroying(false),
-      _bDestroyed(false)
+    : _iRefCount(0), _iWeakRefCount(0), _uiContainerId(0), _bvChanged(0), _uiLastEdit(0), _fieldFlags(),
+      _bDestroying(false), _bDestroyed(false)
 {}
 
 // Identity, counts, changes and flags belong to the new container, not to its source
 // (the creation sets the flags).
 ReflexiveContainer::ReflexiveContainer(const ReflexiveContainer&)
-    : _iRefCount(0), _iWeakRefCount(0), _uiContainerId(0), _bvChanged(0), _fieldFlags(), _bDestroying(false),
-      _bDestroyed(false)
+    : _iRefCount(0), _iWeakRefCount(0), _uiContainerId(0), _bvChanged(0), _uiLastEdit(0), _fieldFlags(),
+      _bDestroying(false), _bDestroyed(false)
 {}
+
+UInt64 ReflexiveContainer::getEditCount()
+{
+    return editCount;
+}
 
 ReflexiveContainer::~ReflexiveContainer() = default;
 
@@ -164,6 +174,7 @@ void ReflexiveContainer::editSField(ConstFieldMaskArg whichField)
     if(_uiContainerId != 0)
         Thread::getCurrentChangeList()->countEdit();
     _bvChanged |= whichField;
+    _uiLastEdit = ++editCount;
     onFieldsEdited(whichField);
 }
 

@@ -50,7 +50,12 @@ class OSG_SYSTEM_DLLMAPPING ReflexiveContainer
 
     // ---- changes
     // The fields changed since the last commit.
-    BitVector         getChangedMask() const { return _bvChanged; }
+    BitVector getChangedMask() const { return _bvChanged; }
+    // Field edits are counted across all containers of the process: the count at this
+    // container's last edit (0 when none), and the count now. A reader that keeps the count
+    // of its last look tells whether a container was edited since, whatever was committed.
+    UInt64            getLastEdit() const { return _uiLastEdit; }
+    static UInt64     getEditCount();
     FieldFlags*       getFieldFlags() { return &_fieldFlags; }
     const FieldFlags* getFieldFlags() const { return &_fieldFlags; }
 
@@ -133,6 +138,7 @@ class OSG_SYSTEM_DLLMAPPING ReflexiveContainer
     Int32      _iWeakRefCount;
     UInt32     _uiContainerId;
     BitVector  _bvChanged;
+    UInt64     _uiLastEdit;
     FieldFlags _fieldFlags;
     bool       _bDestroying;
     bool       _bDestroyed;

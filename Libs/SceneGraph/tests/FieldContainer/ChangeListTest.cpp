@@ -1,7 +1,7 @@
 // The change list: changed() with the changed masks at commit, edits inside changed()
 // queued for the next commit, destroyed containers skipped, changed callbacks, listeners
-// of commits with the uncommitted entries, creation records with the local flags, and the
-// count of edits.
+// of commits with the uncommitted entries, creation records with the local flags, the count of
+// edits, and each container's last edit.
 #include "OSGChangeList.h"
 #include "OSGGroup.h"
 #include "OSGKindsTestContainer.h"
@@ -24,6 +24,8 @@ class ChangeListTest : public ::testing::Test
         commitChanges();
         c->_changedMasks.clear();
     }
+
+    ChangeList* list() { return Thread::getCurrentChangeList(); }
 
     KindsTestContainerRecPtr c;
 };
@@ -225,6 +227,29 @@ TEST_F(ChangeListTest, ListenersHearEveryContainerOfACommitBeforeChanged)
     EXPECT_EQ(recorder.heard.size(), 3u);
     c->_onChanged     = nullptr;
     other->_onChanged = nullptr;
+}
+
+TEST_F(ChangeListTest, EditsAreCountedWhetherCommittedOrNot)
+{
+    KindsTestContainerRecPtr other = KindsTestContainer::create();
+    commitChanges();
+    const UInt64 before = FieldContainer::getEditCount();
+    EXPECT_LE(other->getLastEdit(), before);
+    c->setCount(1);
+    const UInt64 first = c->getLastEdit();
+    EXPECT_GT(first, before);
+    EXPECT_EQ(FieldContainer::getEditCount(), first);
+    // Edited again before a commit: the change list does not list it again, the count tells.
+    c->setText("again");
+    EXPECT_GT(c->getLastEdit(), first);
+    EXPECT_EQ(list()->getUncommitted().size(), 1u);
+    // Reading, committing and editing another container leave it as it is.
+    const UInt64 second = c->getLastEdit();
+    EXPECT_EQ(c->getCount(), 1);
+    commitChanges();
+    other->setFlag(false);
+    EXPECT_EQ(c->getLastEdit(), second);
+    EXPECT_GT(other->getLastEdit(), second);
 }
 
 TEST(ChangeListCreation, LocalFlagsMarkContainersAndSkipTheCreationRecord)
