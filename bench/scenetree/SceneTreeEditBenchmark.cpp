@@ -7,13 +7,13 @@
 //   rename     of the same child, and its undo,
 //   select     a selection change (another single node),
 //   other      a rename in another model on the same event system.
-// Two figures per step: "tree" is the command with the tree's work in its model events; "shown" adds
-// what Qt does after it (the view's layout of the rows, and painting). Beside the flat scene of
-// 100,000 nodes a bare QTreeWidget shows Qt's own cost of one row removed from a node whose
-// 100,000 rows are shown.
+// Three figures per step: "tree" is the time the tree spends on the step's model events, "step" the
+// whole command with them (the model's own work included), and "shown" adds what Qt does after it
+// (the view's layout of the rows, and painting). Beside the flat scene of 100,000 nodes a bare
+// QTreeWidget shows Qt's own cost of one row removed from a node whose 100,000 rows are shown.
 // Goal: "tree" within 5 ms at 100,000 nodes and within 3x the same step at 1,000 nodes.
 // Each figure is the median of several rounds.
-//   SceneTreeEditBenchmark [rounds]   (default 15)
+//   SceneTreeEditBenchmark [rounds] [balanced|flat]   (default 15 rounds, both scenes)
 
 #include "EventHandler.h"
 #include "EventSystem.h"
@@ -104,7 +104,8 @@ Place fillScene(IOSGModel& model, bool flat, int nodes)
     return {bottom, 0};
 }
 
-// Hands the model events on to the tree, as the kernel's event system does for a registered tree.
+// Hands the model events on to the tree, as the kernel's event system does for a registered tree,
+// and adds up the time the tree takes.
 class ToTree : public EventHandler
 {
 public:
@@ -112,7 +113,14 @@ public:
         : EventHandler(events, "ToTree", EventType::Model)
         , m_tree(tree)
     {}
-    bool handleEvent(Event& event) override { return m_tree.handleEvent(event); }
+    bool handleEvent(Event& event) override
+    {
+        const auto start = Clock::now();
+        const bool handled = m_tree.handleEvent(event);
+        spent += since(start);
+        return handled;
+    }
+    double spent = 0;
 
 private:
     OSGTreeViewWithoutCores& m_tree;
@@ -120,13 +128,14 @@ private:
 
 struct Figure
 {
-    std::vector<double> tree, shown;
+    std::vector<double> tree, step, shown;
 };
 using Figures = std::map<std::string, Figure>;
 const char* const stepNames[] = {"delete", "undo", "move", "undo", "rename", "undo", "select", "other"};
 
 // One round of every step; the figures go to `figures` under "<step index> <name>".
-void runRound(IOSGModel& model, const Place& place, IOSGModel& other, const Place& otherPlace, Figures& figures)
+void runRound(IOSGModel& model, const Place& place, IOSGModel& other, const Place& otherPlace, ToTree& tree,
+              Figures& figures)
 {
     IOSGModel* m = &model;
     OSG::Node* parent = place.parent;
@@ -151,12 +160,14 @@ void runRound(IOSGModel& model, const Place& place, IOSGModel& other, const Plac
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         QApplication::processEvents();
+        tree.spent = 0;
         const auto start = Clock::now();
         steps[i]();
-        const double tree = since(start);
+        const double step = since(start);
         QApplication::processEvents();
         Figure& figure = figures[std::to_string(i) + " " + stepNames[i]];
-        figure.tree.push_back(tree);
+        figure.tree.push_back(tree.spent);
+        figure.step.push_back(step);
         figure.shown.push_back(since(start));
     }
 }
@@ -170,7 +181,7 @@ struct Setup
     std::unique_ptr<OSGTreeViewWithoutCores> tree;
     std::unique_ptr<ToTree> forward;
 
-    void round(Figures& figures) { runRound(*model, place, *other, otherPlace, figures); }
+    void round(Figures& figures) { runRound(*model, place, *other, otherPlace, *forward, figures); }
 };
 
 std::unique_ptr<Setup> makeSetup(bool flat, int nodes)
@@ -236,7 +247,10 @@ int main(int argc, char** argv)
     OSG::osgInit(0, nullptr);
     {
         const int sizes[] = {1000, 100000};
+        const std::string only = argc > 2 ? argv[2] : "";
         for (bool flat : {false, true}) {
+            if (!only.empty() && only != (flat ? "flat" : "balanced"))
+                continue;
             // Rounds alternate between the sizes, so both see the same load of the machine.
             std::unique_ptr<Setup> small = makeSetup(flat, sizes[0]);
             std::unique_ptr<Setup> large = makeSetup(flat, sizes[1]);
@@ -246,16 +260,19 @@ int main(int argc, char** argv)
                 large->round(largeFigures);
             }
             std::printf("%s scene, median of %d rounds (ms)\n", flat ? "flat" : "balanced", rounds);
-            std::printf("  %-8s %10s %10s %7s   %10s %10s %7s\n", "step", "tree 1k", "tree 100k", "ratio", "shown 1k",
-                        "shown 100k", "ratio");
+            std::printf("  %-7s %8s %9s %6s  %8s %9s %6s  %8s %9s %6s\n", "", "tree 1k", "tree 100k", "ratio",
+                        "step 1k", "step 100k", "ratio", "shown 1k", "shown 100k", "ratio");
             bool met = true;
             for (const auto& [key, large] : largeFigures) {
                 const Figure& small = smallFigures[key];
                 const double t1 = median(small.tree), t2 = median(large.tree);
-                const double s1 = median(small.shown), s2 = median(large.shown);
                 met = met && t2 <= 5 && t2 <= 3 * t1;
-                std::printf("  %-8s %10.3f %10.3f %7.2f   %10.3f %10.3f %7.2f\n", key.substr(2).c_str(), t1, t2,
-                            t2 / std::max(t1, 1e-3), s1, s2, s2 / std::max(s1, 1e-3));
+                std::printf("  %-7s", key.substr(2).c_str());
+                for (auto figure : {&Figure::tree, &Figure::step, &Figure::shown}) {
+                    const double a = median(small.*figure), b = median(large.*figure);
+                    std::printf(" %8.3f %9.3f %6.2f ", a, b, b / std::max(a, 1e-3));
+                }
+                std::printf("\n");
             }
             std::printf("  goal (tree within 5 ms and 3x at 1k): %s\n", met ? "met" : "NOT met");
         }

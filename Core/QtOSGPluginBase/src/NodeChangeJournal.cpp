@@ -14,6 +14,7 @@ constexpr std::size_t maxKept = std::size_t(1) << 20;
 } // namespace
 
 NodeChangeJournal::NodeChangeJournal()
+    : m_readAt(OSG::FieldContainer::getEditCount())
 {
     OSG::Thread::getCurrentChangeList()->addListener(this);
 }
@@ -23,51 +24,58 @@ NodeChangeJournal::~NodeChangeJournal()
     OSG::Thread::getCurrentChangeList()->subListener(this);
 }
 
-void NodeChangeJournal::committing(OSG::UInt32 id, OSG::BitVector)
+void NodeChangeJournal::committing(OSG::UInt32 id, OSG::BitVector whichField)
 {
     if (m_overflow)
         return;
-    if (m_ids.size() >= maxKept) {
+    if (m_committed.size() >= maxKept) {
         m_overflow = true;
-        m_ids = {};
+        m_committed = {};
         return;
     }
-    m_ids.push_back(id);
+    m_committed.emplace_back(id, whichField);
 }
 
 void NodeChangeJournal::restart()
 {
-    m_ids.clear();
+    m_committed.clear();
     m_overflow = false;
+    m_readAt = OSG::FieldContainer::getEditCount();
 }
 
-bool NodeChangeJournal::read(std::vector<OSG::NodeRecPtr>& nodes)
+bool NodeChangeJournal::read(std::vector<Change>& changes)
 {
-    nodes.clear();
+    changes.clear();
     if (m_overflow) {
         restart();
         return false;
     }
-    const std::vector<OSG::UInt32>& pending = OSG::Thread::getCurrentChangeList()->getUncommitted();
-    m_ids.insert(m_ids.end(), pending.begin(), pending.end());
-    std::sort(m_ids.begin(), m_ids.end());
-    m_ids.erase(std::unique(m_ids.begin(), m_ids.end()), m_ids.end());
-
-    std::vector<OSG::Node*> found;
+    std::vector<std::pair<OSG::UInt32, OSG::BitVector>> edited = std::move(m_committed);
     OSG::FieldContainerFactory* factory = OSG::FieldContainerFactory::the();
-    for (OSG::UInt32 id : m_ids) {
+    for (OSG::UInt32 id : OSG::Thread::getCurrentChangeList()->getUncommitted())
+        if (OSG::FieldContainer* container = factory->getContainer(id))
+            edited.emplace_back(id, container->getChangedMask());
+
+    std::vector<std::pair<OSG::Node*, OSG::BitVector>> found;
+    for (const auto& [id, fields] : edited) {
         OSG::FieldContainer* container = factory->getContainer(id); // null once destroyed
+        if (!container || container->getLastEdit() <= m_readAt)
+            continue;
         if (auto* node = dynamic_cast<OSG::Node*>(container)) {
-            found.push_back(node);
+            found.emplace_back(node, fields);
         } else if (auto* attachment = dynamic_cast<OSG::Attachment*>(container)) {
             for (OSG::UInt32 i = 0; i < attachment->getMFParents()->size(); ++i)
                 if (auto* holder = dynamic_cast<OSG::Node*>(attachment->getParents(i)))
-                    found.push_back(holder);
+                    found.emplace_back(holder, OSG::Node::AttachmentsFieldMask);
         }
     }
     restart();
+    // One entry per node, with all its fields.
     std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    nodes.assign(found.begin(), found.end());
+    for (const auto& [node, fields] : found)
+        if (!changes.empty() && changes.back().node == node)
+            changes.back().fields |= fields;
+        else
+            changes.push_back({node, fields});
     return true;
 }

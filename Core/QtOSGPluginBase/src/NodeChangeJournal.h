@@ -1,8 +1,9 @@
 #pragma once
-// The nodes whose own fields or attachments (their names, the file they came from) changed since the
-// journal was last read, gathered from the scene graph's change list: from every commit while the
-// journal exists, and from the changes not committed yet when it is read. A view that keeps items of
-// nodes reads it to touch only what changed.
+// The nodes whose own fields or attachments (their names, the file they came from) were edited since
+// the journal was last read, with the fields that changed, gathered from the scene graph's change
+// list: from every commit while the journal exists, and from the changes not committed yet when it is
+// read; a container listed again without an edit since the last read (committed later, say) is left
+// out. A view that keeps items of nodes reads it to touch only what changed.
 
 #include "OSGChangeList.h"
 #include "OSGNode.h"
@@ -12,20 +13,31 @@
 class NodeChangeJournal : private OSG::ChangeListener
 {
 public:
+    // A changed node and its changed fields (the node's field masks); a changed attachment counts as
+    // a change of the node's attachments field.
+    struct Change
+    {
+        OSG::NodeRecPtr node;
+        OSG::BitVector fields;
+    };
+
     NodeChangeJournal();
     ~NodeChangeJournal() override;
     NodeChangeJournal(const NodeChangeJournal&) = delete;
     NodeChangeJournal& operator=(const NodeChangeJournal&) = delete;
 
     // The nodes changed since the last read or restart, each once, and the journal starts afresh.
-    // False (and no nodes) when it kept too much to tell: the reader then looks at everything.
-    bool read(std::vector<OSG::NodeRecPtr>& nodes);
+    // The fields may name more than changed since then, never less. False (and no nodes) when it
+    // kept too much to tell: the reader then looks at everything.
+    bool read(std::vector<Change>& changes);
     // Forgets what was gathered, for a reader that has just looked at everything.
     void restart();
 
 private:
     void committing(OSG::UInt32 id, OSG::BitVector whichField) override;
 
-    std::vector<OSG::UInt32> m_ids;
+    std::vector<std::pair<OSG::UInt32, OSG::BitVector>> m_committed;
     bool m_overflow = false;
+    // The scene graph's count of edits at the last read.
+    OSG::UInt64 m_readAt;
 };

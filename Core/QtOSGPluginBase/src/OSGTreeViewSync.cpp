@@ -15,6 +15,8 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
 #include <unordered_set>
 
 namespace {
@@ -27,12 +29,6 @@ bool isInside(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor)
     return false;
 }
 
-void expandWithAncestors(QTreeWidgetItem* item)
-{
-    for (; item; item = item->parent())
-        item->setExpanded(true);
-}
-
 // The items of a subtree, its top first.
 std::vector<QTreeWidgetItem*> subtreeItems(QTreeWidgetItem* top)
 {
@@ -43,24 +39,33 @@ std::vector<QTreeWidgetItem*> subtreeItems(QTreeWidgetItem* top)
     return items;
 }
 
-bool sameChildren(const OSG::Node* node, const std::vector<OSG::Node*>& shown)
-{
-    if (node->getNChildren() != shown.size())
-        return false;
-    for (OSG::UInt32 i = 0; i < node->getNChildren(); ++i)
-        if (node->getChild(i) != shown[i])
-            return false;
-    return true;
-}
-
+// The children that get items: all but null ones (the scene graph refuses null children, but a file
+// may leave one).
 std::vector<OSG::Node*> childrenOf(const OSG::Node* node)
 {
-    std::vector<OSG::Node*> children;
-    children.reserve(node->getNChildren());
-    for (OSG::UInt32 i = 0; i < node->getNChildren(); ++i)
-        if (OSG::Node* child = node->getChild(i))
-            children.push_back(child);
-    return children;
+    const OSG::MFUnrecChildNodePtr& children = *node->getMFChildren();
+    std::vector<OSG::Node*> shown;
+    shown.reserve(children.size());
+    std::copy_if(children.begin(), children.end(), std::back_inserter(shown),
+                 [](const OSG::Node* child) { return child != nullptr; });
+    return shown;
+}
+
+// How many entries the two lists share from their starts (`fromEnd`: from their ends). Wide nodes
+// change in a few places, so the lists are compared in blocks.
+std::size_t commonRun(OSG::Node* const* a, std::size_t aSize, OSG::Node* const* b, std::size_t bSize, bool fromEnd)
+{
+    constexpr std::size_t block = 64;
+    const std::size_t n = std::min(aSize, bSize);
+    auto at = [&](OSG::Node* const* list, std::size_t size, std::size_t i, std::size_t count) {
+        return fromEnd ? list + size - i - count : list + i;
+    };
+    std::size_t i = 0;
+    while (i + block <= n && std::memcmp(at(a, aSize, i, block), at(b, bSize, i, block), block * sizeof(*a)) == 0)
+        i += block;
+    while (i < n && *at(a, aSize, i, 1) == *at(b, bSize, i, 1))
+        ++i;
+    return i;
 }
 
 // Positions into `values` of a longest strictly increasing run of them.
@@ -83,6 +88,130 @@ std::vector<std::size_t> longestIncreasingRun(const std::vector<std::size_t>& va
         run.push_back(i);
     std::reverse(run.begin(), run.end());
     return run;
+}
+
+// What became of a node's children since its item showed them: the rows that go (position among the
+// children shown, node), highest first, and the children that need a row (position among the
+// children now, node), lowest first.
+struct ChildrenChange
+{
+    std::vector<std::pair<std::size_t, OSG::Node*>> leaving, arriving;
+};
+
+// Compares the children shown with the node's children, and makes them those; false when they were
+// those already. Of the children still there, the longest run in unchanged order keeps its rows.
+bool followChildren(const OSG::Node* node, std::vector<OSG::Node*>& shown, ChildrenChange& change)
+{
+    const OSG::MFUnrecChildNodePtr& children = *node->getMFChildren();
+    OSG::Node* const* now = children.size() ? &*children.begin() : nullptr;
+    // Only the stretch between the unchanged ends is looked at.
+    const std::size_t head = commonRun(shown.data(), shown.size(), now, children.size(), false);
+    if (head == shown.size() && head == children.size())
+        return false;
+    const std::size_t tail =
+        commonRun(shown.data() + head, shown.size() - head, now + head, children.size() - head, true);
+    const std::size_t shownEnd = shown.size() - tail;
+    std::vector<OSG::Node*> between;
+    std::copy_if(now + head, now + children.size() - tail, std::back_inserter(between),
+                 [](const OSG::Node* child) { return child != nullptr; });
+    std::unordered_map<const OSG::Node*, std::size_t> placeNow;
+    for (std::size_t j = 0; j < between.size(); ++j)
+        placeNow.emplace(between[j], j);
+    std::vector<std::size_t> stillThere, placesNow;
+    for (std::size_t i = head; i < shownEnd; ++i)
+        if (auto at = placeNow.find(shown[i]); at != placeNow.end()) {
+            stillThere.push_back(i);
+            placesNow.push_back(at->second);
+        }
+    std::vector<bool> stays(shownEnd, false), placed(between.size(), false);
+    for (std::size_t k : longestIncreasingRun(placesNow)) {
+        stays[stillThere[k]] = true;
+        placed[placesNow[k]] = true;
+    }
+    for (std::size_t i = shownEnd; i-- > head;)
+        if (!stays[i])
+            change.leaving.emplace_back(i, shown[i]);
+    for (std::size_t j = 0; j < between.size(); ++j)
+        if (!placed[j])
+            change.arriving.emplace_back(head + j, between[j]);
+    // The stretch replaced in place: the children after it move once.
+    const auto gap = static_cast<std::ptrdiff_t>(between.size()) - static_cast<std::ptrdiff_t>(shownEnd - head);
+    const auto end = shown.begin() + static_cast<std::ptrdiff_t>(shownEnd);
+    if (gap > 0)
+        shown.insert(end, static_cast<std::size_t>(gap), nullptr);
+    else if (gap < 0)
+        shown.erase(end + gap, end);
+    std::copy(between.begin(), between.end(), shown.begin() + static_cast<std::ptrdiff_t>(head));
+    return true;
+}
+
+// Where the node sits in the list, searched from both ends at once (changes cluster at the ends of
+// wide nodes); the list's size when it is not there.
+std::size_t placeOf(OSG::Node* const* list, std::size_t size, const OSG::Node* node)
+{
+    for (std::size_t front = 0, back = size; front < back; ++front) {
+        if (list[front] == node)
+            return front;
+        if (list[--back] == node)
+            return back;
+    }
+    return size;
+}
+
+// As followChildren, when only the few nodes `moved` were taken out of or hung into the node: the
+// other children kept their order, so the rows of the moved ones alone go and come, found without
+// comparing the lists. False (nothing changed) when the lists do not bear that out (a null child, a
+// change made otherwise): then the lists are compared.
+bool followMovedChildren(const OSG::Node* node, std::vector<OSG::Node*>& shown, const std::vector<OSG::Node*>& moved,
+                         ChildrenChange& change)
+{
+    constexpr std::size_t few = 8;
+    const OSG::MFUnrecChildNodePtr& children = *node->getMFChildren();
+    if (moved.size() > few || (children.empty() && shown.empty()))
+        return false;
+    OSG::Node* const* now = children.size() ? &*children.begin() : nullptr;
+    ChildrenChange found;
+    for (OSG::Node* child : moved) {
+        if (const std::size_t at = placeOf(shown.data(), shown.size(), child); at < shown.size())
+            found.leaving.emplace_back(at, child);
+        if (child->getParent() == node) {
+            const std::size_t at = placeOf(now, children.size(), child);
+            if (at == children.size())
+                return false;
+            found.arriving.emplace_back(at, child);
+        }
+    }
+    if (shown.size() - found.leaving.size() + found.arriving.size() != children.size())
+        return false;
+    std::sort(found.leaving.rbegin(), found.leaving.rend());
+    std::sort(found.arriving.begin(), found.arriving.end());
+    for (const auto& [at, child] : found.leaving)
+        shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(at));
+    for (const auto& [at, child] : found.arriving)
+        shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(at), child);
+    // Around every row that came, and where rows went when none came, the lists must agree.
+    std::vector<std::size_t> seams;
+    for (const auto& [at, child] : found.arriving)
+        seams.push_back(at);
+    if (found.arriving.empty())
+        for (std::size_t k = 0; k < found.leaving.size(); ++k)
+            seams.push_back(found.leaving[k].first - (found.leaving.size() - 1 - k));
+    bool agree = true;
+    for (std::size_t at : seams)
+        for (std::size_t i = at > 0 ? at - 1 : 0; i <= at + 1 && i < shown.size(); ++i)
+            agree = agree && shown[i] == now[i];
+    if (!agree) {
+        // Back to what was shown, for the comparison.
+        for (auto it = found.arriving.rbegin(); it != found.arriving.rend(); ++it)
+            shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(it->first));
+        for (auto it = found.leaving.rbegin(); it != found.leaving.rend(); ++it)
+            shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(it->first), it->second);
+        return false;
+    }
+    if (found.leaving.empty() && found.arriving.empty())
+        return false;
+    change = std::move(found);
+    return true;
 }
 
 } // namespace
@@ -113,11 +242,23 @@ public:
             return false;
         if (m_tree.m_editing && isInside(m_tree.m_editItem, item))
             m_tree.endEditAsCancelled();
-        // A node that left the scene graph altogether does not come back in this refresh.
-        if (node->getParent())
-            for (QTreeWidgetItem* inside : subtreeItems(item))
-                if (inside->isExpanded() || inside->isHidden())
-                    m_states.emplace_back(inside, ItemState{inside->isHidden(), inside->isExpanded(), false});
+        // A node that left the scene graph altogether does not come back in this refresh. The items
+        // are found by their rows: looking an item's row up among many siblings is slow.
+        if (node->getParent() && parent->treeWidget() == &m_tree) {
+            QAbstractItemModel* model = m_tree.QTreeWidget::model();
+            const QModelIndex under = m_tree.indexFromItem(parent);
+            std::vector<std::tuple<QTreeWidgetItem*, QModelIndex, QModelIndex>> pending{
+                {item, model->index(index, 0, under), under}};
+            while (!pending.empty()) {
+                const auto [inside, at, above] = pending.back();
+                pending.pop_back();
+                const bool open = m_tree.isExpanded(at), hidden = m_tree.isRowHidden(at.row(), above);
+                if (open || hidden)
+                    m_states.emplace_back(inside, ItemState{hidden, open, false});
+                for (int c = 0; c < inside->childCount(); ++c)
+                    pending.emplace_back(inside->child(c), model->index(c, 0, at), at);
+            }
+        }
         parent->takeChild(index);
         m_loose.emplace(node, item);
         return true;
@@ -231,7 +372,7 @@ void OSGTreeViewWithoutCores::refreshTreeView()
         OSG::NodeRecPtr start = startNode(false);
         auto* top = topLevelItemCount() == 1 ? dynamic_cast<OSGTreeViewItem*>(topLevelItem(0)) : nullptr;
         const bool indexed = m_indexValid && !m_filterActive && top && top->getNode() == start;
-        std::vector<OSG::NodeRecPtr> changed;
+        std::vector<NodeChangeJournal::Change> changed;
         if (!start) {
             clearTree();
             m_journal.restart();
@@ -278,14 +419,13 @@ void OSGTreeViewWithoutCores::rebuildKeepingState(OSG::Node* start)
     }
 }
 
-bool OSGTreeViewWithoutCores::syncChangedNodes(const std::vector<OSG::NodeRecPtr>& changed)
+bool OSGTreeViewWithoutCores::syncChangedNodes(const std::vector<NodeChangeJournal::Change>& changed)
 {
-    // Where a node's children changed: the children shown from then on, and those that need an item
-    // put in (index among the children, node), in order.
+    // Where a node's children changed: the children that need an item put in (index among the
+    // children, node), in order. Its entry lists the children shown from then on.
     struct Change
     {
         NodeEntry* entry;
-        std::vector<OSG::Node*> children;
         std::vector<std::pair<int, OSG::Node*>> arrivals;
     };
     // An item to take out: from which item, at which row, for which node; and how deep the row lies.
@@ -300,49 +440,46 @@ bool OSGTreeViewWithoutCores::syncChangedNodes(const std::vector<OSG::NodeRecPtr
     std::vector<Change> changes;
     std::vector<Departure> departures;
 
-    for (const OSG::NodeRecPtr& node : changed) {
-        auto found = m_items.find(node.get());
+    // The nodes that were hung elsewhere, by the shown node they left or joined: every child that came
+    // to a node, left it or moved among its siblings was taken out and hung in again, so only these
+    // can have changed places among a node's children.
+    std::unordered_map<const OSG::Node*, std::vector<OSG::Node*>> movedAt;
+    for (const NodeChangeJournal::Change& change : changed) {
+        if (!(change.fields & OSG::Node::ParentFieldMask))
+            continue;
+        OSG::Node* node = change.node;
+        const OSG::Node* now = node->getParent();
+        if (now && m_items.count(now))
+            movedAt[now].push_back(node);
+        if (OSGTreeViewItem* item = itemOfNode(node))
+            if (auto* before = dynamic_cast<OSGTreeViewItem*>(item->parent()); before && before->getNode() != now)
+                movedAt[before->getNode().get()].push_back(node);
+    }
+
+    for (const NodeChangeJournal::Change& changedNode : changed) {
+        OSG::Node* node = changedNode.node;
+        auto found = m_items.find(node);
         if (found == m_items.end())
             continue; // not shown
         NodeEntry& entry = found->second;
-        applyNodeLook(entry.item, node, true);
-        if (sameChildren(node, entry.children))
+        if (changedNode.fields
+            & (OSG::Node::CoreFieldMask | OSG::Node::TravMaskFieldMask | OSG::Node::AttachmentsFieldMask))
+            applyNodeLook(entry.item, node, true);
+        if (!(changedNode.fields & OSG::Node::ChildrenFieldMask))
             continue;
-        Change change{&entry, childrenOf(node), {}};
-        const std::vector<OSG::Node*>& was = entry.children;
-        const std::vector<OSG::Node*>& now = change.children;
-        // Only the stretch between the unchanged ends is looked at.
-        std::size_t head = 0;
-        while (head < was.size() && head < now.size() && was[head] == now[head])
-            ++head;
-        std::size_t tail = 0;
-        while (tail < was.size() - head && tail < now.size() - head
-               && was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
-            ++tail;
-        std::unordered_map<const OSG::Node*, std::size_t> placeNow;
-        for (std::size_t j = head; j < now.size() - tail; ++j)
-            placeNow.emplace(now[j], j);
-        // Of the children shown before that are still there, the longest run in unchanged order stays.
-        std::vector<std::size_t> stillThere, placesNow;
-        for (std::size_t i = head; i < was.size() - tail; ++i)
-            if (auto at = placeNow.find(was[i]); at != placeNow.end()) {
-                stillThere.push_back(i);
-                placesNow.push_back(at->second);
-            }
-        std::vector<bool> stays(was.size(), false), placed(now.size(), false);
-        for (std::size_t k : longestIncreasingRun(placesNow)) {
-            stays[stillThere[k]] = true;
-            placed[placesNow[k]] = true;
-        }
+        const auto moved = movedAt.find(node);
+        ChildrenChange children;
+        if (!(moved != movedAt.end() && followMovedChildren(node, entry.children, moved->second, children))
+            && !followChildren(node, entry.children, children))
+            continue;
         int depth = 0;
         for (QTreeWidgetItem* up = entry.item; up; up = up->parent())
             ++depth;
-        for (std::size_t i = head; i < was.size() - tail; ++i)
-            if (!stays[i])
-                departures.push_back({entry.item, static_cast<int>(i), was[i], depth});
-        for (std::size_t j = head; j < now.size() - tail; ++j)
-            if (!placed[j])
-                change.arrivals.emplace_back(static_cast<int>(j), now[j]);
+        for (const auto& [index, child] : children.leaving)
+            departures.push_back({entry.item, static_cast<int>(index), child, depth});
+        Change change{&entry, {}};
+        for (const auto& [index, child] : children.arriving)
+            change.arrivals.emplace_back(static_cast<int>(index), child);
         changes.push_back(std::move(change));
     }
 
@@ -372,9 +509,8 @@ bool OSGTreeViewWithoutCores::syncChangedNodes(const std::vector<OSG::NodeRecPtr
                 return false;
             parent->insertChild(index, item);
         }
-        if (parent->childCount() != static_cast<int>(change.children.size()))
+        if (parent->childCount() != static_cast<int>(change.entry->children.size()))
             return false;
-        change.entry->children = std::move(change.children);
     }
     sync.restoreStates();
     return true;
@@ -388,31 +524,36 @@ void OSGTreeViewWithoutCores::updateSelectionFromModel()
         return;
     // The changes below are the model's own: they are not sent back to it.
     const QSignalBlocker blocker(this);
+    // By model index: an item's own row is looked up among all its siblings.
+    auto expandWithAncestors = [this](QModelIndex index) {
+        for (; index.isValid(); index = index.parent())
+            if (!isExpanded(index))
+                setExpanded(index, true);
+    };
     if (m_expandScene)
-        if (OSGTreeViewItem* scene = itemOfNode(m_model->getSceneNode()))
-            expandWithAncestors(scene);
+        if (OSGTreeViewItem* scene = itemOfNode(m_model->getSceneNode()); scene && scene->treeWidget() == this)
+            expandWithAncestors(indexFromItem(scene));
     SetOfNodes selected = m_model->getSelectedNodes();
     QItemSelection deselect, select;
     std::unordered_set<const QTreeWidgetItem*> shownSelected;
-    for (QTreeWidgetItem* item : selectedItems()) {
-        auto* osgItem = dynamic_cast<OSGTreeViewItem*>(item);
-        if (osgItem && osgItem->getNode() && selected.find(osgItem->getNode()) != selected.end()) {
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        auto* item = dynamic_cast<OSGTreeViewItem*>(itemFromIndex(index));
+        if (item && item->getNode() && selected.find(item->getNode()) != selected.end()) {
             shownSelected.insert(item);
+            if (m_expandSelected)
+                expandWithAncestors(index);
         } else {
-            const QModelIndex index = indexFromItem(item);
             deselect.select(index, index);
         }
     }
     for (const OSG::NodeRecPtr& node : selected) {
         OSGTreeViewItem* item = itemOfNode(node);
-        if (!item || item->treeWidget() != this)
+        if (!item || item->treeWidget() != this || shownSelected.count(item))
             continue;
-        if (!shownSelected.count(item)) {
-            const QModelIndex index = indexFromItem(item);
-            select.select(index, index);
-        }
+        const QModelIndex index = indexFromItem(item);
+        select.select(index, index);
         if (m_expandSelected)
-            expandWithAncestors(item);
+            expandWithAncestors(index);
     }
     if (!deselect.isEmpty())
         selectionModel()->select(deselect, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);

@@ -192,7 +192,7 @@ private:
     void rebuildKeepingState(OSG::Node* start);
     // Brings the items of the changed nodes in step; false when the items turn out not to match what
     // they showed, which only a rebuild mends.
-    bool syncChangedNodes(const std::vector<OSG::NodeRecPtr>& changed);
+    bool syncChangedNodes(const std::vector<NodeChangeJournal::Change>& changed);
     void indexItem(OSGTreeViewItem* item, OSG::Node* node, bool withChildren);
     // Drops the index entries of the items of a subtree that is about to go.
     void forgetItems(QTreeWidgetItem* top);
