@@ -14,9 +14,9 @@ constexpr std::size_t maxKept = std::size_t(1) << 20;
 } // namespace
 
 NodeChangeJournal::NodeChangeJournal()
-    : m_readAt(OSG::FieldContainer::getEditCount())
 {
     OSG::Thread::getCurrentChangeList()->addListener(this);
+    restart();
 }
 
 NodeChangeJournal::~NodeChangeJournal()
@@ -40,7 +40,12 @@ void NodeChangeJournal::restart()
 {
     m_committed.clear();
     m_overflow = false;
+    OSG::ChangeList* list = OSG::Thread::getCurrentChangeList();
     m_readAt = OSG::FieldContainer::getEditCount();
+    m_commitsAtRead = list->getCommitCount();
+    m_uncommittedAtRead = list->getUncommitted().size();
+    // Containers edited from now on are listed again, past the entries looked at.
+    list->markRead();
 }
 
 bool NodeChangeJournal::read(std::vector<Change>& changes)
@@ -52,9 +57,14 @@ bool NodeChangeJournal::read(std::vector<Change>& changes)
     }
     std::vector<std::pair<OSG::UInt32, OSG::BitVector>> edited = std::move(m_committed);
     OSG::FieldContainerFactory* factory = OSG::FieldContainerFactory::the();
-    for (OSG::UInt32 id : OSG::Thread::getCurrentChangeList()->getUncommitted())
-        if (OSG::FieldContainer* container = factory->getContainer(id))
-            edited.emplace_back(id, container->getChangedMask());
+    OSG::ChangeList* list = OSG::Thread::getCurrentChangeList();
+    const std::vector<OSG::UInt32>& uncommitted = list->getUncommitted();
+    // Without a commit since, the entries looked at last time are still there, and what was edited
+    // since is listed after them.
+    const bool sameList = list->getCommitCount() == m_commitsAtRead && m_uncommittedAtRead <= uncommitted.size();
+    for (std::size_t i = sameList ? m_uncommittedAtRead : 0; i < uncommitted.size(); ++i)
+        if (OSG::FieldContainer* container = factory->getContainer(uncommitted[i]))
+            edited.emplace_back(uncommitted[i], container->getChangedMask());
 
     std::vector<std::pair<OSG::Node*, OSG::BitVector>> found;
     for (const auto& [id, fields] : edited) {

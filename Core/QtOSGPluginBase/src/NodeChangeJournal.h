@@ -38,6 +38,9 @@ private:
 
     std::vector<std::pair<OSG::UInt32, OSG::BitVector>> m_committed;
     bool m_overflow = false;
-    // The scene graph's count of edits at the last read.
-    OSG::UInt64 m_readAt;
+    // At the last read: the scene graph's count of edits and of commits, and how many uncommitted
+    // entries there were (those are not looked at again until a commit).
+    OSG::UInt64 m_readAt = 0;
+    OSG::UInt64 m_commitsAtRead = 0;
+    std::size_t m_uncommittedAtRead = 0;
 };

@@ -15,7 +15,6 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
-#include <cstring>
 #include <tuple>
 #include <unordered_set>
 
@@ -51,22 +50,7 @@ std::vector<OSG::Node*> childrenOf(const OSG::Node* node)
     return shown;
 }
 
-// How many entries the two lists share from their starts (`fromEnd`: from their ends). Wide nodes
-// change in a few places, so the lists are compared in blocks.
-std::size_t commonRun(OSG::Node* const* a, std::size_t aSize, OSG::Node* const* b, std::size_t bSize, bool fromEnd)
-{
-    constexpr std::size_t block = 64;
-    const std::size_t n = std::min(aSize, bSize);
-    auto at = [&](OSG::Node* const* list, std::size_t size, std::size_t i, std::size_t count) {
-        return fromEnd ? list + size - i - count : list + i;
-    };
-    std::size_t i = 0;
-    while (i + block <= n && std::memcmp(at(a, aSize, i, block), at(b, bSize, i, block), block * sizeof(*a)) == 0)
-        i += block;
-    while (i < n && *at(a, aSize, i, 1) == *at(b, bSize, i, 1))
-        ++i;
-    return i;
-}
+using ShownChildren = std::deque<OSG::Node*>;
 
 // Positions into `values` of a longest strictly increasing run of them.
 std::vector<std::size_t> longestIncreasingRun(const std::vector<std::size_t>& values)
@@ -100,25 +84,28 @@ struct ChildrenChange
 
 // Compares the children shown with the node's children, and makes them those; false when they were
 // those already. Of the children still there, the longest run in unchanged order keeps its rows.
-bool followChildren(const OSG::Node* node, std::vector<OSG::Node*>& shown, ChildrenChange& change)
+bool followChildren(const OSG::Node* node, ShownChildren& shown, ChildrenChange& change)
 {
     const OSG::MFUnrecChildNodePtr& children = *node->getMFChildren();
     OSG::Node* const* now = children.size() ? &*children.begin() : nullptr;
+    const std::size_t nowSize = children.size();
     // Only the stretch between the unchanged ends is looked at.
-    const std::size_t head = commonRun(shown.data(), shown.size(), now, children.size(), false);
-    if (head == shown.size() && head == children.size())
+    const auto head = std::mismatch(shown.begin(), shown.end(), now, now + nowSize).first - shown.begin();
+    if (static_cast<std::size_t>(head) == shown.size() && static_cast<std::size_t>(head) == nowSize)
         return false;
-    const std::size_t tail =
-        commonRun(shown.data() + head, shown.size() - head, now + head, children.size() - head, true);
-    const std::size_t shownEnd = shown.size() - tail;
+    using Backwards = std::reverse_iterator<OSG::Node* const*>;
+    const auto tail =
+        std::mismatch(shown.rbegin(), shown.rend() - head, Backwards(now + nowSize), Backwards(now + head)).first
+        - shown.rbegin();
+    const std::size_t from = static_cast<std::size_t>(head), shownEnd = shown.size() - static_cast<std::size_t>(tail);
     std::vector<OSG::Node*> between;
-    std::copy_if(now + head, now + children.size() - tail, std::back_inserter(between),
+    std::copy_if(now + from, now + nowSize - static_cast<std::size_t>(tail), std::back_inserter(between),
                  [](const OSG::Node* child) { return child != nullptr; });
     std::unordered_map<const OSG::Node*, std::size_t> placeNow;
     for (std::size_t j = 0; j < between.size(); ++j)
         placeNow.emplace(between[j], j);
     std::vector<std::size_t> stillThere, placesNow;
-    for (std::size_t i = head; i < shownEnd; ++i)
+    for (std::size_t i = from; i < shownEnd; ++i)
         if (auto at = placeNow.find(shown[i]); at != placeNow.end()) {
             stillThere.push_back(i);
             placesNow.push_back(at->second);
@@ -128,26 +115,21 @@ bool followChildren(const OSG::Node* node, std::vector<OSG::Node*>& shown, Child
         stays[stillThere[k]] = true;
         placed[placesNow[k]] = true;
     }
-    for (std::size_t i = shownEnd; i-- > head;)
+    for (std::size_t i = shownEnd; i-- > from;)
         if (!stays[i])
             change.leaving.emplace_back(i, shown[i]);
     for (std::size_t j = 0; j < between.size(); ++j)
         if (!placed[j])
-            change.arriving.emplace_back(head + j, between[j]);
-    // The stretch replaced in place: the children after it move once.
-    const auto gap = static_cast<std::ptrdiff_t>(between.size()) - static_cast<std::ptrdiff_t>(shownEnd - head);
-    const auto end = shown.begin() + static_cast<std::ptrdiff_t>(shownEnd);
-    if (gap > 0)
-        shown.insert(end, static_cast<std::size_t>(gap), nullptr);
-    else if (gap < 0)
-        shown.erase(end + gap, end);
-    std::copy(between.begin(), between.end(), shown.begin() + static_cast<std::ptrdiff_t>(head));
+            change.arriving.emplace_back(from + j, between[j]);
+    shown.erase(shown.begin() + head, shown.begin() + static_cast<std::ptrdiff_t>(shownEnd));
+    shown.insert(shown.begin() + head, between.begin(), between.end());
     return true;
 }
 
 // Where the node sits in the list, searched from both ends at once (changes cluster at the ends of
 // wide nodes); the list's size when it is not there.
-std::size_t placeOf(OSG::Node* const* list, std::size_t size, const OSG::Node* node)
+template <class List>
+std::size_t placeOf(const List& list, std::size_t size, const OSG::Node* node)
 {
     for (std::size_t front = 0, back = size; front < back; ++front) {
         if (list[front] == node)
@@ -158,11 +140,18 @@ std::size_t placeOf(OSG::Node* const* list, std::size_t size, const OSG::Node* n
     return size;
 }
 
+// A node hung elsewhere, and whether its item is a child of the item looked at.
+struct MovedChild
+{
+    OSG::Node* node;
+    bool shownHere;
+};
+
 // As followChildren, when only the few nodes `moved` were taken out of or hung into the node: the
 // other children kept their order, so the rows of the moved ones alone go and come, found without
 // comparing the lists. False (nothing changed) when the lists do not bear that out (a null child, a
 // change made otherwise): then the lists are compared.
-bool followMovedChildren(const OSG::Node* node, std::vector<OSG::Node*>& shown, const std::vector<OSG::Node*>& moved,
+bool followMovedChildren(const OSG::Node* node, ShownChildren& shown, const std::vector<MovedChild>& moved,
                          ChildrenChange& change)
 {
     constexpr std::size_t few = 8;
@@ -171,9 +160,13 @@ bool followMovedChildren(const OSG::Node* node, std::vector<OSG::Node*>& shown, 
         return false;
     OSG::Node* const* now = children.size() ? &*children.begin() : nullptr;
     ChildrenChange found;
-    for (OSG::Node* child : moved) {
-        if (const std::size_t at = placeOf(shown.data(), shown.size(), child); at < shown.size())
+    for (const auto& [child, shownHere] : moved) {
+        if (shownHere) {
+            const std::size_t at = placeOf(shown, shown.size(), child);
+            if (at == shown.size())
+                return false;
             found.leaving.emplace_back(at, child);
+        }
         if (child->getParent() == node) {
             const std::size_t at = placeOf(now, children.size(), child);
             if (at == children.size())
@@ -303,7 +296,8 @@ void OSGTreeViewWithoutCores::indexItem(OSGTreeViewItem* item, OSG::Node* node, 
 {
     NodeEntry& entry = m_items[node];
     entry.item = item;
-    entry.children = withChildren ? childrenOf(node) : std::vector<OSG::Node*>();
+    const std::vector<OSG::Node*> children = withChildren ? childrenOf(node) : std::vector<OSG::Node*>();
+    entry.children = children.empty() ? nullptr : std::make_unique<ShownChildren>(children.begin(), children.end());
 }
 
 void OSGTreeViewWithoutCores::forgetItems(QTreeWidgetItem* top)
@@ -443,17 +437,19 @@ bool OSGTreeViewWithoutCores::syncChangedNodes(const std::vector<NodeChangeJourn
     // The nodes that were hung elsewhere, by the shown node they left or joined: every child that came
     // to a node, left it or moved among its siblings was taken out and hung in again, so only these
     // can have changed places among a node's children.
-    std::unordered_map<const OSG::Node*, std::vector<OSG::Node*>> movedAt;
+    std::unordered_map<const OSG::Node*, std::vector<MovedChild>> movedAt;
     for (const NodeChangeJournal::Change& change : changed) {
         if (!(change.fields & OSG::Node::ParentFieldMask))
             continue;
         OSG::Node* node = change.node;
         const OSG::Node* now = node->getParent();
+        OSGTreeViewItem* item = itemOfNode(node);
+        auto* before = item ? dynamic_cast<OSGTreeViewItem*>(item->parent()) : nullptr;
+        const OSG::Node* shownUnder = before ? before->getNode().get() : nullptr;
         if (now && m_items.count(now))
-            movedAt[now].push_back(node);
-        if (OSGTreeViewItem* item = itemOfNode(node))
-            if (auto* before = dynamic_cast<OSGTreeViewItem*>(item->parent()); before && before->getNode() != now)
-                movedAt[before->getNode().get()].push_back(node);
+            movedAt[now].push_back({node, shownUnder == now});
+        if (shownUnder && shownUnder != now)
+            movedAt[shownUnder].push_back({node, true});
     }
 
     for (const NodeChangeJournal::Change& changedNode : changed) {
@@ -469,8 +465,10 @@ bool OSGTreeViewWithoutCores::syncChangedNodes(const std::vector<NodeChangeJourn
             continue;
         const auto moved = movedAt.find(node);
         ChildrenChange children;
-        if (!(moved != movedAt.end() && followMovedChildren(node, entry.children, moved->second, children))
-            && !followChildren(node, entry.children, children))
+        if (!entry.children)
+            entry.children = std::make_unique<ShownChildren>();
+        if (!(moved != movedAt.end() && followMovedChildren(node, *entry.children, moved->second, children))
+            && !followChildren(node, *entry.children, children))
             continue;
         int depth = 0;
         for (QTreeWidgetItem* up = entry.item; up; up = up->parent())
@@ -509,7 +507,7 @@ bool OSGTreeViewWithoutCores::syncChangedNodes(const std::vector<NodeChangeJourn
                 return false;
             parent->insertChild(index, item);
         }
-        if (parent->childCount() != static_cast<int>(change.entry->children.size()))
+        if (parent->childCount() != static_cast<int>(change.entry->childCount()))
             return false;
     }
     sync.restoreStates();

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <regex>
@@ -165,11 +166,13 @@ private:
     {
         bool hidden, expanded, selected;
     };
-    // The item of a node, and the node's children as its item's children show them.
+    // The item of a node, and the node's children as its item's children show them (none for a leaf).
+    // A double-ended list: a child comes or goes at either end of a wide node without moving the rest.
     struct NodeEntry
     {
         OSGTreeViewItem* item = nullptr;
-        std::vector<OSG::Node*> children;
+        std::unique_ptr<std::deque<OSG::Node*>> children;
+        std::size_t childCount() const { return children ? children->size() : 0; }
     };
     class Sync;
     enum class IconKind

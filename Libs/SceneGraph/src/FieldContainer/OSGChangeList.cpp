@@ -17,7 +17,7 @@ BitVector currentLocalFlags = 0;
 
 ChangeListener::~ChangeListener() = default;
 
-ChangeList::ChangeList() : _uiCommitDepth(0), _editCount(0), _countingEdits(true) {}
+ChangeList::ChangeList() : _uiCommitDepth(0), _editCount(0), _countingEdits(true), _uiReadMark(0), _uiCommits(0) {}
 
 ChangeList::~ChangeList() = default;
 
@@ -34,6 +34,11 @@ bool ChangeList::getReadWriteDefault()
 void ChangeList::addChanged(UInt32 uiContainerId)
 {
     _changed.push_back(uiContainerId);
+}
+
+void ChangeList::markRead()
+{
+    _uiReadMark = FieldContainer::getEditCount();
 }
 
 void ChangeList::addListener(ChangeListener* listener)
@@ -79,6 +84,7 @@ void ChangeList::doCommitChanges(UInt32 origin, BitVector details)
     // Take the queue as it is now: entries added while changed() runs form the next one.
     std::vector<UInt32> work;
     work.swap(_changed);
+    ++_uiCommits;
 
     ++_uiCommitDepth;
     FieldContainerFactory* factory = FieldContainerFactory::the();

@@ -57,6 +57,13 @@ class OSG_SYSTEM_DLLMAPPING ChangeList
     // order of their first change since then; destroyed ones stay listed (the factory no
     // longer finds them).
     const std::vector<UInt32>& getUncommitted() const { return _changed; }
+    // For readers of the uncommitted entries that come back now and then: after a mark, the
+    // next edit of a container lists it again even when it is listed already, so the entries
+    // past the list's length at a reader's mark name every container edited since, until
+    // the next commit (see getCommitCount). A commit handles a container listed twice once.
+    void   markRead();
+    UInt64 getReadMark() const { return _uiReadMark; }
+    UInt64 getCommitCount() const { return _uiCommits; }
 
     // Listeners are not owned; one added twice is told once. A listener must be removed
     // before it goes.
@@ -103,6 +110,8 @@ class OSG_SYSTEM_DLLMAPPING ChangeList
     UInt32                       _uiCommitDepth;
     UInt64                       _editCount;
     bool                         _countingEdits;
+    UInt64                       _uiReadMark;
+    UInt64                       _uiCommits;
 };
 
 } // namespace OSG

@@ -168,7 +168,8 @@ void ReflexiveContainer::callChangedFunctors(ConstFieldMaskArg) {}
 
 void ReflexiveContainer::editSField(ConstFieldMaskArg whichField)
 {
-    if(_bvChanged == 0)
+    // Listed again when a reader looked at the list since its last edit (ChangeList::markRead).
+    if(_bvChanged == 0 || _uiLastEdit <= Thread::getCurrentChangeList()->getReadMark())
         registerChangedContainer();
     // Counted on every edit: a container edited again before a commit is not listed again.
     if(_uiContainerId != 0)

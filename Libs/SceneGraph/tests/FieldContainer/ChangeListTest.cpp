@@ -1,7 +1,7 @@
 // The change list: changed() with the changed masks at commit, edits inside changed()
 // queued for the next commit, destroyed containers skipped, changed callbacks, listeners
 // of commits with the uncommitted entries, creation records with the local flags, the count of
-// edits, and each container's last edit.
+// edits, each container's last edit and the readers' marks.
 #include "OSGChangeList.h"
 #include "OSGGroup.h"
 #include "OSGKindsTestContainer.h"
@@ -250,6 +250,28 @@ TEST_F(ChangeListTest, EditsAreCountedWhetherCommittedOrNot)
     other->setFlag(false);
     EXPECT_EQ(c->getLastEdit(), second);
     EXPECT_GT(other->getLastEdit(), second);
+}
+
+TEST_F(ChangeListTest, AfterAMarkTheNextEditListsAContainerAgain)
+{
+    c->setCount(1);
+    c->setCount(2);
+    EXPECT_EQ(list()->getUncommitted().size(), 1u);
+    const UInt64 commits = list()->getCommitCount();
+    list()->markRead();
+    c->setCount(3);
+    c->setCount(4);
+    // Once more after the mark, not once per edit.
+    ASSERT_EQ(list()->getUncommitted().size(), 2u);
+    EXPECT_EQ(list()->getUncommitted()[1], c->getId());
+    c->_changedMasks.clear();
+    commitChanges();
+    EXPECT_EQ(c->_changedMasks.size(), 1u);
+    EXPECT_EQ(list()->getCommitCount(), commits + 1);
+    EXPECT_TRUE(list()->getUncommitted().empty());
+    // The first edit after a commit lists it as before.
+    c->setCount(5);
+    EXPECT_EQ(list()->getUncommitted().size(), 1u);
 }
 
 TEST(ChangeListCreation, LocalFlagsMarkContainersAndSkipTheCreationRecord)
