@@ -207,13 +207,7 @@ TEST_F(LightEditing, BeaconsFromTheSceneGoBackToTheirPlacesOnUndo)
             OSG::NodeRecPtr node = beacon.beacon();
             ASSERT_TRUE(command.run(node));
             EXPECT_EQ(node->getParent(), model->getBeaconsNode());
-            const std::string after = tree();
-            stack()->undo();
-            EXPECT_EQ(tree(), before);
-            stack()->redo();
-            EXPECT_EQ(tree(), after);
-            stack()->undo();
-            EXPECT_EQ(tree(), before);
+            EXPECT_TRUE(undoesAndRedoes(before, tree()));
         }
 }
 

@@ -99,15 +99,8 @@ TEST_F(NodeCommands, ReparentMovesInOrderAndUndoesToEachFormerPlace)
     EXPECT_EQ(target->getChild(1), a);
     EXPECT_EQ(target->getChild(2), d);
     EXPECT_EQ(p1->getNChildren(), 1u);
-    const std::string after = tree();
     EXPECT_EQ(eventLog.kinds(), (std::vector<unsigned>{0, 2}));
-
-    stack()->undo();
-    EXPECT_EQ(tree(), before);
-    stack()->redo();
-    EXPECT_EQ(tree(), after);
-    stack()->undo();
-    EXPECT_EQ(tree(), before);
+    EXPECT_TRUE(undoesAndRedoes(before, tree()));
 }
 
 TEST_F(NodeCommands, ReparentSkipsNodesWithoutParentAndPairsTheRestRightly)

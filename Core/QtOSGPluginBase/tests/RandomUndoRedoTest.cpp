@@ -54,7 +54,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -201,17 +200,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    std::vector<OSG::NodeRecPtr> treeNodes()
-    {
-        std::vector<OSG::NodeRecPtr> nodes;
-        std::function<void(OSG::Node*)> walk = [&](OSG::Node* node) {
-            nodes.push_back(node);
-            for (OSG::UInt32 i = 0; i < node->getNChildren(); ++i)
-                walk(node->getChild(i));
-        };
-        walk(model->getRootNode());
-        return nodes;
-    }
+    std::vector<OSG::NodeRecPtr> treeNodes() { return ModelTest::nodesBelow(model->getRootNode()); }
 
     // The tree shows what a tree built anew shows, and its item model broke no rule.
     ::testing::AssertionResult treeInStep()

@@ -19,6 +19,8 @@
 #include "TestKernel.h"
 #include "TestNodes.h"
 
+#include <QUndoStack>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -77,6 +79,21 @@ inline std::string describeTree(OSG::Node* root)
     return out.str();
 }
 
+// The node and every node below it, parents before their children.
+inline std::vector<OSG::NodeRecPtr> nodesBelow(OSG::Node* root)
+{
+    std::vector<OSG::NodeRecPtr> nodes;
+    std::vector<OSG::Node*> pending{root};
+    while (!pending.empty()) {
+        OSG::Node* node = pending.back();
+        pending.pop_back();
+        nodes.push_back(node);
+        for (OSG::UInt32 i = node->getNChildren(); i-- > 0;)
+            pending.push_back(node->getChild(i));
+    }
+    return nodes;
+}
+
 using OSGTest::makeNamedGroup;
 
 // The test kernel with the services that scene views reach through it.
@@ -130,6 +147,18 @@ protected:
 
     std::string tree() { return describeTree(model->getRootNode()); }
     QUndoStack* stack() { return model->getUndoStack(); }
+    // After the last step, whose scene is `after`: undo gives `before`, redo `after`, and undo `before`
+    // again.
+    ::testing::AssertionResult undoesAndRedoes(const std::string& before, const std::string& after)
+    {
+        const char* steps[] = {"undo", "redo", "undo"};
+        for (const char* step : steps) {
+            std::string("undo") == step ? stack()->undo() : stack()->redo();
+            if (tree() != (std::string("undo") == step ? before : after))
+                return ::testing::AssertionFailure() << "the scene after the " << step << ":\n" << tree();
+        }
+        return ::testing::AssertionSuccess();
+    }
 
 private:
     PluginFolder m_folder;

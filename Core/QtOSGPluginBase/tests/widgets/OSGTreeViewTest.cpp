@@ -243,16 +243,6 @@ TEST_F(OSGTreeView, FollowsRandomEditsAsATreeBuiltAnewDoes)
     TreeTest::ItemModelCheck check(tree->model());
     std::shared_ptr<IOSGModel> second = OSGModel::create(kernel()->getPluginFactory(), &events, "second", {});
     auto anyMade = [&] { return made[static_cast<std::size_t>(pick(static_cast<int>(made.size())))]; };
-    auto shown = [&] {
-        std::vector<OSG::NodeRecPtr> nodes;
-        std::function<void(OSG::Node*)> walk = [&](OSG::Node* node) {
-            nodes.push_back(node);
-            for (OSG::UInt32 i = 0; i < node->getNChildren(); ++i)
-                walk(node->getChild(i));
-        };
-        walk(model->getRootNode());
-        return nodes;
-    };
     VyrTest::LogCapture quiet; // cycles refused by the scene graph are expected
     const std::function<void()> edits[] = {
         [&] { made.push_back(makeNamedGroup("new", anyMade())); },
@@ -273,7 +263,7 @@ TEST_F(OSGTreeView, FollowsRandomEditsAsATreeBuiltAnewDoes)
         [&] { OSG::commitChanges(); },
         [&] {
             // Opened or closed by hand, in both trees alike.
-            const std::vector<OSG::NodeRecPtr> nodes = shown();
+            const std::vector<OSG::NodeRecPtr> nodes = ModelTest::nodesBelow(model->getRootNode());
             OSG::NodeRecPtr node = nodes[static_cast<std::size_t>(pick(static_cast<int>(nodes.size())))];
             const bool open = pick(2);
             if (QTreeWidgetItem* mine = item(node))
