@@ -52,6 +52,8 @@ protected:
     {
         if (!QTest::qWaitFor([this] { return !view->needsRedraw(); }, 2000))
             return false;
+        // A repaint asked for by the last tick that drew may still be on its way.
+        QTest::qWait(50);
         frames = 0;
         // Forty ticks and more.
         QTest::qWait(200);
@@ -142,9 +144,9 @@ TEST_F(IdleView, ThePipelinesTheMeterAndPassesThatAskKeepItDrawing)
     auto* measure = view->getSettingsPanel()->findChild<QCheckBox*>("measureFrameTimeCheckBox");
     ASSERT_NE(measure, nullptr);
     measure->setChecked(true);
+    // Waiting for the frames, not a fixed time: a loaded machine draws slower, never fewer.
     frames = 0;
-    QTest::qWait(100);
-    EXPECT_GT(frames, 3);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return frames > 3; }, 3000)) << frames << " frames";
     measure->setChecked(false);
     EXPECT_TRUE(settles());
 
