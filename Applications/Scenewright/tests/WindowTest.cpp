@@ -6,6 +6,8 @@
 #include "ConsoleWidget.h"
 #include "KernelAPI.h"
 #include "ModelRegistry.h"
+#include "OSGModel.h"
+#include "UndoHistory.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -102,6 +104,27 @@ TEST_F(ScenewrightTest, FullscreenAndLoadFileOptions)
     }
     // The switch is kept for the next start, the one-shot file is not.
     EXPECT_EQ(VyrTest::readFile(configFile), "fullscreen=\n");
+}
+
+TEST_F(ScenewrightTest, UndoMemoryBudgetOption)
+{
+    auto budgetOf = [](Scenewright& window) {
+        return dynamic_cast<OSGModel&>(*window.getDefaultModel()).getUndoMemoryBudget();
+    };
+    std::string configFile;
+    {
+        auto window = makeWindow();
+        EXPECT_EQ(budgetOf(*window), UndoHistory::defaultBudget());
+    }
+    {
+        auto window = makeWindow({"--undoMemoryBudget", "64"});
+        configFile = window->getConfigFilePath();
+        EXPECT_EQ(budgetOf(*window), std::size_t(64) << 20);
+    }
+    // A setting: kept for the next start.
+    EXPECT_EQ(VyrTest::readFile(configFile), "undoMemoryBudget=64\n");
+    auto window = makeWindow();
+    EXPECT_EQ(budgetOf(*window), std::size_t(64) << 20);
 }
 
 TEST_F(ScenewrightTest, LoadsAddsAndSavesThroughFileDialogs)
