@@ -70,6 +70,11 @@ def raw_literal(text):
     return 'R"%s(%s)%s"' % (delim, text, delim)
 
 
+def mask_union(names):
+    """The masks of the named fields or'ed together, in the order named."""
+    return " | ".join(cap(name) + "FieldMask" for name in names)
+
+
 def file_text(lines):
     return "\n".join(lines) + "\n"
 
@@ -177,6 +182,14 @@ def base_h(c):
             lines += spaced(t.lines("accessor_group", name=f.name, declarations=declarations))
         return lines
 
+    change_cache_masks, change_cache_members = [], []
+    if c.change_cache:
+        change_cache_masks += [""] + t.lines("change_cache_mask", X=X, masks=mask_union(c.change_cache))
+        change_cache_members += t.lines("change_cache_member")
+    if c.size_change:
+        change_cache_masks += t.lines("size_change_mask", masks=mask_union(c.size_change))
+        change_cache_members += t.lines("size_change_member")
+
     return file_text(t.lines(
         "file", generated_note=common().text("generated_note", X=X), X=X, XU=X.upper(), B=B, P=c.parent_class,
         parent_header=c.parent_header,
@@ -189,7 +202,9 @@ def base_h(c):
         parent_link_functions=spaced(t.lines("parent_link_functions") if any(f.is_parent for f in fields) else []),
         creation_functions=[] if c.abstract else spaced(t.lines("creation_functions", X=X)),
         protected_accessors=accessor_groups(False),
+        change_cache_masks=change_cache_masks,
         members=spaced([t.text("member", fc=f.field_class, member=f.member) for f in fields]),
+        change_cache_members=spaced(change_cache_members),
         aspect_copy=[] if c.abstract else t.lines("aspect_copy")))
 
 
@@ -274,6 +289,8 @@ def base_cpp(c):
             includes.append("OSG%s.h" % f.type)
     if any((f.default or "").strip().startswith("GL_") for f in fields):
         includes.append("OSGGL.h")
+    if c.render_callbacks and "OSGRenderAction.h" not in includes:
+        includes.append("OSGRenderAction.h")
     includes += [h for h in c.default_headers if h not in includes]
 
     objects, getters = registration(t, c)
@@ -358,7 +375,10 @@ def base_cpp(c):
         share_pointers=share,
         sync_fields=sync,
         release_fields=release,
-        parent_link_functions=parent_links))
+        parent_link_functions=parent_links,
+        change_collection=(t.lines("collect_changes") if c.change_cache else [])
+        + (t.lines("collect_size_change") if c.size_change else []),
+        render_callbacks=t.lines("register_render_callbacks", X=X) if c.render_callbacks else []))
 
 
 def outputs(c):

@@ -74,6 +74,17 @@ def flag(value, default=False):
     return value.strip().lower() in ("true", "yes", "1")
 
 
+def name_list(value, owner, attribute):
+    """The field names of a space-separated list attribute, each once."""
+    names = (value or "").split()
+    for name in names:
+        if not IDENTIFIER.match(name):
+            raise FcdError("%s: %s names an invalid field '%s'" % (owner, attribute, name))
+    if len(set(names)) != len(names):
+        raise FcdError("%s: %s names a field twice" % (owner, attribute))
+    return names
+
+
 def wants(kind, which):
     """Whether a kind attribute (none/single/multi/both) asks for `which` (single or multi)."""
     return kind == "both" or kind == which
@@ -227,6 +238,16 @@ class Container:
         # Attachments form a group of their own (found by findAttachment with their type);
         # every other type is in the group "NULL" unless the description names one.
         self.group = a.get("group", "").strip() or (self.name if self.parent == "Attachment" else "NULL")
+        # Cores whose renderEnter/renderLeave the render action calls, registered by the base.
+        self.render_callbacks = flag(a.get("renderCallbacks"))
+        # A type that reacts to field changes at its next update rather than at once: the fields
+        # (own or inherited) whose changes changed() collects for it, and those of them that
+        # also mark its size as changed.
+        self.change_cache = name_list(a.get("changeCacheFields"), path, "changeCacheFields")
+        self.size_change = name_list(a.get("sizeChangeFields"), path, "sizeChangeFields")
+        for name in self.size_change:
+            if name not in self.change_cache:
+                raise FcdError("%s: sizeChangeFields names %s, which changeCacheFields does not" % (path, name))
         self.doc = (root.text or "").strip()
         if self.doc:
             self.doc += "\n"

@@ -253,6 +253,73 @@ class BaseSource(Emits):
         self.assertIn('"A )fcd\\" in the text, \\\\n and \\"quotes\\".\\n");', source)
 
 
+class UpdateSupport(Emits):
+    """A stage that reacts to its fields at its next update, and a core with render callbacks."""
+
+    def stage(self, **attrs):
+        attrs.setdefault("changeCacheFields", "renderTarget count formats")
+        attrs.setdefault("sizeChangeFields", "renderTarget")
+        attrs.setdefault("renderCallbacks", "true")
+        return probe(**attrs)
+
+    def test_the_change_cache_collects_the_named_fields(self):
+        header = emit.base_h(self.stage())
+        self.assertInOrder(header, [
+            "static constexpr BitVector NextFieldMask = (BitVector(1) << NextFieldId);",
+            "static constexpr BitVector ChangeCacheMask = RenderTargetFieldMask | CountFieldMask | FormatsFieldMask;",
+            "static constexpr BitVector SizeChangeMask = RenderTargetFieldMask;",
+            "protected:",
+            "BitVector _changeCache = 0;",
+            "bool _sizeChanged = false;",
+        ])
+        source = emit.base_cpp(self.stage())
+        # Collected before the parent class hears of the change.
+        self.assertInOrder(source, [
+            "void ProbeBase::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)",
+            "_changeCache |= whichField & ChangeCacheMask;",
+            "if((whichField & SizeChangeMask) != 0)",
+            "_sizeChanged = true;",
+            "Inherited::changed(whichField, origin, details);",
+            "void ProbeBase::dump(UInt32 uiIndent, const BitVector bvFlags) const",
+        ])
+
+        # Without a size field there is no size flag; without the lists nothing at all.
+        header = emit.base_h(self.stage(sizeChangeFields=""))
+        self.assertIn("BitVector _changeCache = 0;", lines(header))
+        self.assertNoLine(header, "SizeChange")
+        self.assertNoLine(header, "_sizeChanged")
+        self.assertNoLine(emit.base_cpp(self.stage(sizeChangeFields="")), "_sizeChanged")
+        for text in (emit.base_h(probe()), emit.base_cpp(probe())):
+            self.assertNoLine(text, "_changeCache")
+            self.assertNoLine(text, "ChangeCacheMask")
+
+    def test_render_callbacks_are_registered_after_the_parents_in_factory_post(self):
+        source = emit.base_cpp(self.stage())
+        self.assertIn('#include "OSGRenderAction.h"', lines(source))
+        self.assertInOrder(source, [
+            "void ProbeBase::initMethod(InitPhase ePhase)",
+            "Inherited::initMethod(ePhase);",
+            "if(ePhase != TypeBase::FactoryPost)",
+            "return;",
+            "RenderAction::registerEnterDefault(Probe::getClassType(), [](NodeCore *const core, Action *action) {",
+            "return static_cast<Probe *>(core)->renderEnter(action);",
+            "RenderAction::registerLeaveDefault(Probe::getClassType(), [](NodeCore *const core, Action *action) {",
+            "return static_cast<Probe *>(core)->renderLeave(action);",
+            "void ProbeBase::classDescInserter(TypeObject &oType)",
+        ])
+        plain = emit.base_cpp(self.stage(renderCallbacks="false"))
+        self.assertNoLine(plain, "OSGRenderAction.h")
+        self.assertNoLine(plain, "registerEnterDefault")
+
+    def test_the_same_description_gives_the_same_text(self):
+        # Generated files are rewritten only when their text changes; the lists keep their order.
+        first = emit.outputs(self.stage())
+        self.assertEqual(first, emit.outputs(self.stage()))
+        reordered = emit.base_h(self.stage(changeCacheFields="formats count renderTarget"))
+        self.assertIn("static constexpr BitVector ChangeCacheMask = FormatsFieldMask | CountFieldMask | "
+                      "RenderTargetFieldMask;", lines(reordered))
+
+
 class Outputs(unittest.TestCase):
     def test_three_files_named_after_the_type(self):
         self.assertEqual(sorted(emit.outputs(parse(description()))),

@@ -51,6 +51,14 @@ class ReadsDescriptions(unittest.TestCase):
                 self.assertEqual((c.parent_class, c.parent_header, c.group, c.abstract),
                                  (parent_class, parent_header, group, abstract))
 
+    def test_update_support_attributes(self):
+        c = parse(description(changeCacheFields=" renderTarget\n  count ", sizeChangeFields="renderTarget",
+                              renderCallbacks="true"))
+        self.assertEqual((c.change_cache, c.size_change, c.render_callbacks), (["renderTarget", "count"],
+                                                                                ["renderTarget"], True))
+        c = parse(description())
+        self.assertEqual((c.change_cache, c.size_change, c.render_callbacks), ([], [], False))
+
     def test_headers_are_collected_once_each(self):
         c = parse(description(fields=(
             field("a", "Vec2u", fieldHeader="OSGVecFields.h", defaultHeader="OSGDefaults.h") +
@@ -78,6 +86,10 @@ class RefusesBadDescriptions(unittest.TestCase):
             (description(fields=field("a", "AttachmentPtrMap", category="map")), "Probe", "needs a fieldHeader"),
             (description(fields=field("a", "Node", category="childpointer")), "Probe", "needs linkParentField"),
             (description(fields=field("a", "Int32") + field("a", "Real32")), "Probe", "field a is described twice"),
+            (description(changeCacheFields="a b-c"), "Probe", "changeCacheFields names an invalid field 'b-c'"),
+            (description(changeCacheFields="a b a"), "Probe", "changeCacheFields names a field twice"),
+            (description(changeCacheFields="a", sizeChangeFields="b"), "Probe",
+             "sizeChangeFields names b, which changeCacheFields does not"),
         ]
         for text, name, words in cases:
             with self.subTest(words=words):
