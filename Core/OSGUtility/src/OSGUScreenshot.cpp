@@ -20,9 +20,6 @@ namespace OSGU {
 
 namespace {
 
-// The off-screen buffer is never larger than this, whatever the image size.
-constexpr OSG::UInt32 MaxTileSize = 1024;
-
 // Everything one tiling run renders through; released with the run.
 struct TileTarget
 {
@@ -216,41 +213,31 @@ bool renderScreenshotTiles(OSG::WindowRecPtr window, OSG::RenderActionRefPtr act
         VLOG_ERROR << "renderScreenshotTiles: No window, render action, image or viewport, cannot take screen shot.\n";
         return false;
     }
-    GLint maxViewport[2] = {0, 0};
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
-    if (maxViewport[0] <= 0) {
-        VLOG_ERROR << "renderScreenshotTiles: The OpenGL context reports no viewport size, cannot take screen shot.\n";
+    const OSG::UInt32 tileSize = Screenshot::tileSide();
+    if (tileSize == 0) {
+        VLOG_ERROR << "renderScreenshotTiles: The OpenGL context reports no texture or viewport size, cannot take "
+                      "screen shot.\n";
         return false;
     }
     OSG::Viewport* viewport = window->getPort(0);
-    const OSG::UInt32 tileSize = std::min(MaxTileSize, static_cast<OSG::UInt32>(maxViewport[0]));
     TileTarget target = makeTileTarget(tileSize, width, height, viewport, image, root);
     {
         RestoredState restored(viewport, action);
         viewport->setRoot(target.stageNode);
 
-        const OSG::UInt32 tileCount = ((width + tileSize - 1) / tileSize) * ((height + tileSize - 1) / tileSize);
-        const OSG::UInt32 step = tileCount > 1 ? 10000 / tileCount : 1;
-        OSG::UInt32 accumulated = 0;
-
         VLOG_INFO << "Screenshot tiling ...\n";
-        for (OSG::UInt32 x = 0; x < width; x += tileSize) {
-            for (OSG::UInt32 y = 0; y < height; y += tileSize) {
-                target.camera->setSize(static_cast<float>(x) / width, static_cast<float>(y) / height,
-                                       static_cast<float>(x + tileSize) / width,
-                                       static_cast<float>(y + tileSize) / height);
+        const Screenshot::TileWalker tiles(width, height, tileSize);
+        tiles.walk(
+            [&](const Screenshot::Tile& tile) {
+                target.camera->setSize(static_cast<float>(tile.x) / width, static_cast<float>(tile.y) / height,
+                                       static_cast<float>(tile.right()) / width,
+                                       static_cast<float>(tile.top()) / height);
                 renderTile(window, viewport, action);
-                image->setSubData(static_cast<OSG::Int32>(x), static_cast<OSG::Int32>(y), 0, tileSize, tileSize, 1,
-                                  target.tileImage->getData());
-                if (progress && step != 0) {
-                    progress->setProgress(accumulated / 100);
-                    accumulated += step;
-                }
-            }
-        }
+                image->setSubData(static_cast<OSG::Int32>(tile.x), static_cast<OSG::Int32>(tile.y), 0, tile.side,
+                                  tile.side, 1, target.tileImage->getData());
+            },
+            progress);
         VLOG_INFO << " done.\n";
-        if (progress)
-            progress->setProgress(100);
     }
     OSG::commitChanges();
     return true;

@@ -7,6 +7,7 @@
 #include "OSGImage.h"
 #include "OSGNode.h"
 #include "OSGRenderAction.h"
+#include "OSGUScreenshotTiles.h"
 #include "OSGWindow.h"
 
 #include <string>
@@ -14,15 +15,6 @@
 namespace OSGU {
 
 namespace Screenshot {
-
-// Told the share of finished tiles while a screenshot is rendered (0 to 100 for a full run).
-struct Progress
-{
-    virtual void setProgress(OSG::UInt32 progress) = 0;
-
-protected:
-    ~Progress() = default;
-};
 
 // The largest side of a screenshot, in pixels.
 constexpr OSG::UInt32 MaxResolution = 14832;
@@ -43,9 +35,9 @@ bool takeScreenshot(OSG::WindowRecPtr window, OSG::RenderActionRefPtr action, OS
                     OSG::ImageRecPtr& image, Screenshot::Progress* progress, OSG::NodeRecPtr root);
 
 // The tiling behind takeScreenshot, for checked arguments and an image of the full size: tiles of
-// at most 1024 pixels a side, rendered through a stage into a frame-buffer object and copied into
+// the side Screenshot::tileSide() gives, rendered through a stage into a frame-buffer object and copied into
 // the image (the part of an edge tile outside the image is dropped). False, logged, when the
-// context reports no viewport size.
+// context reports no texture or viewport size.
 bool renderScreenshotTiles(OSG::WindowRecPtr window, OSG::RenderActionRefPtr action, OSG::UInt32 width,
                            OSG::UInt32 height, OSG::ImageRecPtr& image, Screenshot::Progress* progress,
                            OSG::NodeRecPtr root);

@@ -13,15 +13,6 @@
 #include "OSGTileableBackground.h"
 #include "OSGTileCameraDecorator.h"
 
-#include <algorithm>
-
-namespace {
-
-// The off-screen buffer is never larger than this, whatever the image size.
-constexpr OSG::UInt32 MaxTileSide = 1024;
-
-} // namespace
-
 void OSGRenderView::screenshot()
 {
     OSGViewerScreenshotDialog dialog(m_window, m_renderAction, this);
@@ -71,6 +62,12 @@ bool OSGRenderView::renderTiles(OSG::Window* window, OSG::RenderAction* renderAc
                       "take screen shot.\n";
         return false;
     }
+    const OSG::UInt32 tileSide = OSGU::Screenshot::tileSide();
+    if (tileSide == 0) {
+        VLOG_ERROR << "OSGRenderView::renderTiles: The OpenGL context reports no texture or viewport size, cannot "
+                      "take screen shot.\n";
+        return false;
+    }
     const OSG::FrameBufferObjectRecPtr renderTarget = m_renderTarget;
     const OSG::CameraRecPtr camera = m_camera;
     // A capture shows the view's own camera; the stereo eyes come back with the mode afterwards.
@@ -78,10 +75,6 @@ bool OSGRenderView::renderTiles(OSG::Window* window, OSG::RenderAction* renderAc
     if (stereoMode != STEREO_NONE)
         setStereoMode(STEREO_NONE);
 
-    GLint maxTexture = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
-    const OSG::UInt32 tileSide =
-        std::clamp<OSG::UInt32>(static_cast<OSG::UInt32>(std::max(maxTexture, 0)), 1, MaxTileSide);
     const OSG::Int32 side = static_cast<OSG::Int32>(tileSide);
 
     OSG::ImageRecPtr colorImage = OSG::Image::create();
@@ -115,18 +108,15 @@ bool OSGRenderView::renderTiles(OSG::Window* window, OSG::RenderAction* renderAc
 
     VLOG_INFO << "Screenshot tiling ...\n";
     setCoordinateSystemVisible(false);
-    const OSG::UInt32 columns = (width + tileSide - 1) / tileSide, rows = (height + tileSide - 1) / tileSide;
-    const OSG::UInt64 tiles = static_cast<OSG::UInt64>(columns) * rows;
-    OSG::UInt64 done = 0;
-    if (progress)
-        progress->setProgress(0);
-    for (OSG::UInt32 x = 0; x < width; x += tileSide) {
-        for (OSG::UInt32 y = 0; y < height; y += tileSide) {
-            // The last tiles of a row or column reach beyond the image; only their inside is copied.
-            tileCamera->setSize(static_cast<float>(x) / width, static_cast<float>(y) / height,
-                                static_cast<float>(x + tileSide) / width, static_cast<float>(y + tileSide) / height);
-            VLOG_DEBUG << Util::format("Screenshot tile (%d %d) (%d %d)\n", static_cast<int>(x), static_cast<int>(y),
-                                       static_cast<int>(x + tileSide), static_cast<int>(y + tileSide));
+    const OSGU::Screenshot::TileWalker tiles(width, height, tileSide);
+    tiles.walk(
+        [&](const OSGU::Screenshot::Tile& tile) {
+            // An edge tile reaches beyond the image; only its inside is copied.
+            const OSG::UInt64 right = tile.right(), top = tile.top();
+            tileCamera->setSize(static_cast<float>(tile.x) / width, static_cast<float>(tile.y) / height,
+                                static_cast<float>(right) / width, static_cast<float>(top) / height);
+            VLOG_DEBUG << Util::format("Screenshot tile (%d %d) (%d %d)\n", static_cast<int>(tile.x),
+                                       static_cast<int>(tile.y), static_cast<int>(right), static_cast<int>(top));
             m_window->activate();
             m_window->frameInit();
             setRenderTarget(fbo);
@@ -134,13 +124,10 @@ bool OSGRenderView::renderTiles(OSG::Window* window, OSG::RenderAction* renderAc
             m_window->frameExit();
             setRenderTarget(renderTarget);
             glFinish();
-            image->setSubData(static_cast<OSG::Int32>(x), static_cast<OSG::Int32>(y), 0, tileSide, tileSide, 1,
-                              colorImage->getData());
-            ++done;
-            if (progress)
-                progress->setProgress(static_cast<OSG::UInt32>(done * 100 / tiles));
-        }
-    }
+            image->setSubData(static_cast<OSG::Int32>(tile.x), static_cast<OSG::Int32>(tile.y), 0, tile.side, tile.side,
+                              1, colorImage->getData());
+        },
+        progress);
     setRenderTarget(renderTarget);
     VLOG_INFO << " done.\n";
 
