@@ -12,6 +12,7 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 class IKernel;
 class PluginFactory;
@@ -56,6 +57,19 @@ public:
             if (matchesFilter(plugin, suffix))
                 return plugin;
         return nullptr;
+    }
+
+    // The plug-ins of the list whose filter matches the file's suffix (fileSuffix), in list order.
+    // Every load path picks its reader from here: the first is the one to ask first.
+    template <class FileIO>
+    static std::vector<FileIO*> findForFile(const std::list<FileIO*>& plugins, const std::string& path)
+    {
+        const std::string suffix = fileSuffix(path);
+        std::vector<FileIO*> found;
+        for (FileIO* plugin : plugins)
+            if (matchesFilter(plugin, suffix))
+                found.push_back(plugin);
+        return found;
     }
 };
 

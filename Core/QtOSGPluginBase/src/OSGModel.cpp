@@ -165,10 +165,8 @@ bool OSGModel::executeCommand(MODCMD::IModelCommand* command)
 
 OSG::NodeRecPtr OSGModel::loadFile(std::string path)
 {
-    const std::string suffix = IFileIO::fileSuffix(path);
-    for (INodeReader* reader : getReaders()) {
-        if (!IFileIO::matchesFilter(reader, suffix))
-            continue;
+    // A reader that gives nothing lets the next one that takes the suffix try.
+    for (INodeReader* reader : IFileIO::findForFile(getReaders(), path)) {
         VLOG_INFO << "Found loader plugIn for extension(s) " << reader->getFilter();
         try {
             if (OSG::NodeRecPtr loaded = reader->read(path))

@@ -3,6 +3,7 @@
 
 #include "ModelTestSupport.h"
 
+#include "IFileIO.h"
 #include "LoadScene.h"
 #include "LogCapture.h"
 #include "NodeAddChild.h"
@@ -87,6 +88,48 @@ TEST_F(LoadSaveScene, ReaderChosenBySuffixInAnyCaseAndInstanceOrder)
     EXPECT_EQ(late()->calls(), (std::vector<std::string>{"/data/b.Late"}));
     EXPECT_EQ(fromEarly->getParent(), model->getSceneNode());
     EXPECT_EQ(fromLate->getParent(), model->getSceneNode());
+}
+
+// Both load paths take their reader from one rule: the readers whose filter names the file's
+// suffix (lower-cased, after the last dot of the file name), in instance order. The command asks
+// the first only; the model's loadFile goes on to the next when a reader gives nothing.
+TEST_F(LoadSaveScene, BothLoadPathsChooseReadersByOneRule)
+{
+    struct Case
+    {
+        const char* path;
+        const char* readers; // e: early ("*.dup"), l: late ("*.dup;*.late"), both in that order
+    };
+    const Case cases[] = {
+        {"/data/scene.dup", "el"},  {"/data/SCENE.DUP", "el"}, {"scene.Dup", "el"}, {"b.LATE", "l"},
+        {"a.late.dup", "el"},       {"a.dup.late", "l"},       {"a.tar.gz", ""},    {"noSuffix", ""},
+        {"/data.dup/noSuffix", ""}, {"trailingDot.", ""},      {"scene.dupe", ""},  {"scene.du", ""},
+    };
+    early()->setReadResult(nullptr);
+    late()->setReadResult(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string chosen;
+        for (INodeReader* reader : IFileIO::findForFile(model->getReaders(), c.path))
+            chosen += reader == dynamic_cast<INodeReader*>(early()) ? 'e' : 'l';
+        EXPECT_EQ(chosen, c.readers);
+
+        // What each path asks, told apart by the paths the readers were handed.
+        const auto asked = [&](const std::string& path) {
+            std::string order;
+            for (ITestFileIO* reader : {early(), late()})
+                for (const std::string& call : reader->calls())
+                    if (call == path)
+                        order += reader == early() ? 'e' : 'l';
+            return order;
+        };
+        const std::string viaModel = c.path;
+        EXPECT_EQ(model->loadFile(viaModel), nullptr);
+        EXPECT_EQ(asked(viaModel), c.readers);
+        const std::string viaCommand = std::string(c.path).insert(0, "cmd:");
+        EXPECT_FALSE(load(viaCommand, false));
+        EXPECT_EQ(asked(viaCommand), std::string(c.readers).substr(0, 1));
+    }
 }
 
 TEST_F(LoadSaveScene, SavedModelIsMergedPartByPart)

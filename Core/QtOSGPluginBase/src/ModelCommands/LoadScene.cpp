@@ -65,13 +65,13 @@ std::vector<OSG::NodeRecPtr> LoadScene::getChildren(OSG::NodeRecPtr node)
 
 OSG::NodeRecPtr LoadScene::readFile(IOSGModel& model)
 {
-    const std::string suffix = IFileIO::fileSuffix(m_path);
-    INodeReader* reader = IFileIO::findForSuffix(model.getReaders(), suffix);
-    if (!reader) {
-        VLOG_ERROR << "LoadScene::applyRedoChanges: No reader plug-in for the suffix \"" << suffix << "\" of " << m_path
-                   << "; nothing loaded.";
+    const std::vector<INodeReader*> readers = IFileIO::findForFile(model.getReaders(), m_path);
+    if (readers.empty()) {
+        VLOG_ERROR << "LoadScene::applyRedoChanges: No reader plug-in for the suffix \"" << IFileIO::fileSuffix(m_path)
+                   << "\" of " << m_path << "; nothing loaded.";
         return nullptr;
     }
+    INodeReader* reader = readers.front();
     VLOG_INFO << "Found loader plugIn for extension(s) " << reader->getFilter();
     OSG::NodeRecPtr node;
     try {
