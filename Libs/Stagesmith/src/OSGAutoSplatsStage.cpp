@@ -9,7 +9,6 @@
 #include "OSGLog.h"
 #include "OSGRenderAction.h"
 #include "OSGSimpleSHLChunk.h"
-#include "OSGStageRenderCallbacks.h"
 #include "OSGThread.h"
 #include "OSGWindow.h"
 
@@ -228,7 +227,6 @@ void AutoSplatsStage::initMethod(InitPhase ePhase)
     Inherited::initMethod(ePhase);
     if(ePhase != TypeBase::FactoryPost)
         return;
-    registerRenderCallbacks<AutoSplatsStage>();
     _uiFramebufferObjectExt   = Window::registerExtension("GL_EXT_framebuffer_object");
     _uiFramebufferBlitExt     = Window::registerExtension("GL_EXT_framebuffer_blit");
     _uiDrawBuffersExt         = Window::registerExtension("GL_ARB_draw_buffers");

@@ -10,7 +10,6 @@
 #include "OSGRenderBuffer.h"
 #include "OSGShaderProgram.h"
 #include "OSGStagePartitionSetup.h"
-#include "OSGStageRenderCallbacks.h"
 #include "OSGViewarea.h"
 #include "OSGWindow.h"
 
@@ -31,10 +30,6 @@ const std::vector<GBufferStandardTarget>& lensStandardTargets()
 }
 
 const int FirstUserSlot = 4;
-
-// The fields whose changes the update reacts to, collected between updates: the stage's
-// render target and all own fields.
-const BitVector ChangeCacheMask = 0x1FE80;
 
 // The copy shader of the tiles: the shared vertex program with a fragment program that
 // samples a 2D texture, which is what the targets are (applications sample them too).
@@ -64,13 +59,10 @@ ColorLensStage::RenderTarget ColorLensStage::RenderTarget::create(const std::str
     return RenderTarget(description.kind, description.internalFormat, description.define);
 }
 
-ColorLensStage::ColorLensStage()
-    : _changeCache(0), _sizeChanged(false), _userDefinedCount(0), _viewportWidth(0), _viewportHeight(0)
-{}
+ColorLensStage::ColorLensStage() : _userDefinedCount(0), _viewportWidth(0), _viewportHeight(0) {}
 
 ColorLensStage::ColorLensStage(const ColorLensStage& source)
-    : Inherited(source), _changeCache(0), _sizeChanged(false), _userDefinedCount(0), _viewportWidth(0),
-      _viewportHeight(0)
+    : Inherited(source), _userDefinedCount(0), _viewportWidth(0), _viewportHeight(0)
 {}
 
 ColorLensStage::~ColorLensStage() = default;
@@ -380,21 +372,6 @@ Action::ResultE ColorLensStage::presentGBuffers(DrawEnv* env)
         materials.push_back(_renderTargets[i].material);
     drawGBufferTiles(env, materials, _grid, _viewportWidth, _viewportHeight, false);
     return Action::Continue;
-}
-
-void ColorLensStage::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    _changeCache |= whichField & ChangeCacheMask;
-    if((whichField & RenderTargetFieldMask) != 0)
-        _sizeChanged = true;
-    Inherited::changed(whichField, origin, details);
-}
-
-void ColorLensStage::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-    if(ePhase == TypeBase::FactoryPost)
-        registerRenderCallbacks<ColorLensStage>();
 }
 
 } // namespace OSG

@@ -81,10 +81,6 @@ class OSG_STAGESMITH_DLLMAPPING ColorLensStage : public ColorLensStageBase
     Action::ResultE renderEnter(Action* action);
     Action::ResultE renderLeave(Action* action);
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class ColorLensStageBase;
@@ -122,8 +118,6 @@ class OSG_STAGESMITH_DLLMAPPING ColorLensStage : public ColorLensStageBase
     // at most what the context can draw into at once.
     UInt32 usableTargetCount(Window* window);
 
-    BitVector                        _changeCache;
-    bool                             _sizeChanged;
     std::vector<RenderTarget>        _renderTargets;
     ShaderProgramChunkRecPtr         _defaultShaderProgram;
     ShaderProgramRecPtr              _defaultVertexShader;

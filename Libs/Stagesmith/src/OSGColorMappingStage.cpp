@@ -13,7 +13,6 @@
 #include "OSGRenderAction.h"
 #include "OSGRenderBuffer.h"
 #include "OSGStagePartitionSetup.h"
-#include "OSGStageRenderCallbacks.h"
 #include "OSGSystemState.h"
 #include "OSGTextureEnvChunk.h"
 #include "OSGTextureObjChunk.h"
@@ -760,7 +759,6 @@ void ColorMappingStage::initMethod(InitPhase ePhase)
     Inherited::initMethod(ePhase);
     if(ePhase != TypeBase::FactoryPost)
         return;
-    registerRenderCallbacks<ColorMappingStage>();
     _uiFramebufferObjectExt = Window::registerExtension("GL_EXT_framebuffer_object");
     _uiFramebufferBlitExt   = Window::registerExtension("GL_EXT_framebuffer_blit");
     _uiFuncDrawBuffers =

@@ -18,7 +18,6 @@
 #include "OSGSolidBackground.h"
 #include "OSGSpotLight.h"
 #include "OSGStagePartitionSetup.h"
-#include "OSGStageRenderCallbacks.h"
 #include "OSGState.h"
 #include "OSGSystemState.h"
 #include "OSGThread.h"
@@ -33,11 +32,12 @@ namespace OSG
 
 namespace
 {
-// The fields whose changes the stage collects: its own and the render target of Stage.
-const BitVector DeferredCollectedFieldsMask = 0xFC0080;
 // Fields that shape the G-buffer's targets, and those that shape the shading passes.
-const BitVector TargetFieldsMask  = 0xC0000;
-const BitVector ShadingFieldsMask = 0xEC0000;
+const BitVector TargetFieldsMask =
+    DeferredMappingStage::PixelFormatsFieldMask | DeferredMappingStage::PixelTypesFieldMask;
+const BitVector ShadingFieldsMask = TargetFieldsMask | DeferredMappingStage::AmbientProgramFieldMask |
+                                    DeferredMappingStage::LightProgramsFieldMask |
+                                    DeferredMappingStage::LightsFieldMask;
 
 bool isLightTypeKnown(const Light* light)
 {
@@ -546,10 +546,8 @@ Action::ResultE DeferredMappingStage::executeShadingPass(DrawEnv*)
 
 void DeferredMappingStage::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
 {
-    const BitVector changes = whichField & DeferredCollectedFieldsMask;
-    _changeCache |= changes;
-    if((whichField & RenderTargetFieldMask) != 0)
-        _sizeChanged = true;
+    // The generated base collects the changes for this stage's own next update.
+    const BitVector changes = whichField & ChangeCacheMask;
     if(changes != 0)
     {
         // Every viewport's data follows the change at its next update.
@@ -560,13 +558,6 @@ void DeferredMappingStage::changed(ConstFieldMaskArg whichField, UInt32 origin, 
             data->addStageChanges(changes);
     }
     Inherited::changed(whichField, origin, details);
-}
-
-void DeferredMappingStage::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-    if(ePhase == TypeBase::FactoryPost)
-        registerRenderCallbacks<DeferredMappingStage>();
 }
 
 } // namespace OSG

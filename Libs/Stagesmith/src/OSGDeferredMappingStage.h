@@ -35,8 +35,6 @@ class OSG_STAGESMITH_DLLMAPPING DeferredMappingStage : public DeferredMappingSta
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
 
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class DeferredMappingStageBase;
@@ -77,8 +75,6 @@ class OSG_STAGESMITH_DLLMAPPING DeferredMappingStage : public DeferredMappingSta
     // Warns about light passes that cannot be drawn (after a rebuild).
     void reportUnusablePasses(DeferredMappingStageData* data) const;
 
-    BitVector _changeCache = 0;
-    bool      _sizeChanged = false;
     // The stage data of every viewport that shows the stage, to pass changes on to.
     std::vector<DeferredMappingStageDataWeakPtr> _stageData;
 };

@@ -9,7 +9,6 @@
 #include "OSGRenderAction.h"
 #include "OSGRenderBuffer.h"
 #include "OSGStagePartitionSetup.h"
-#include "OSGStageRenderCallbacks.h"
 #include "OSGThread.h"
 #include "OSGViewarea.h"
 #include "OSGWindow.h"
@@ -273,13 +272,6 @@ void FboToPointCloudStage::setupPartition(RenderPartition* partition, Window* wi
     partition->calcViewportDimension(left, bottom, right, top, width, height);
     setupPartitionCamera(partition, camera, KeepTile);
     partition->setBackground(background);
-}
-
-void FboToPointCloudStage::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-    if(ePhase == TypeBase::FactoryPost)
-        registerRenderCallbacks<FboToPointCloudStage>();
 }
 
 } // namespace OSG

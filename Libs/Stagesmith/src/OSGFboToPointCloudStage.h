@@ -37,8 +37,6 @@ class OSG_STAGESMITH_DLLMAPPING FboToPointCloudStage : public FboToPointCloudSta
     const Real32* getColors() const;
     Int32         getNumPixels() const;
 
-    static void initMethod(InitPhase ePhase);
-
     Action::ResultE renderEnter(Action* action);
     Action::ResultE renderLeave(Action* action);
 

@@ -5,7 +5,6 @@
 #include "OSGLog.h"
 #include "OSGRenderAction.h"
 #include "OSGStagePartitionSetup.h"
-#include "OSGStageRenderCallbacks.h"
 #include "OSGViewarea.h"
 #include "OSGWindow.h"
 
@@ -57,13 +56,6 @@ Action::ResultE ForwardStage::renderEnter(Action* action)
 Action::ResultE ForwardStage::renderLeave(Action*)
 {
     return Action::Skip;
-}
-
-void ForwardStage::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-    if(ePhase == TypeBase::FactoryPost)
-        registerRenderCallbacks<ForwardStage>();
 }
 
 } // namespace OSG

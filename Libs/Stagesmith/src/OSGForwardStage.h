@@ -20,8 +20,6 @@ class OSG_STAGESMITH_DLLMAPPING ForwardStage : public ForwardStageBase
     Action::ResultE renderEnter(Action* action);
     Action::ResultE renderLeave(Action* action);
 
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class ForwardStageBase;

@@ -8,7 +8,6 @@
 #include "OSGRenderAction.h"
 #include "OSGRenderBuffer.h"
 #include "OSGStagePartitionSetup.h"
-#include "OSGStageRenderCallbacks.h"
 #include "OSGThread.h"
 #include "OSGViewarea.h"
 #include "OSGWindow.h"
@@ -17,12 +16,6 @@
 
 namespace OSG
 {
-
-namespace
-{
-// The fields whose changes the stage collects: its own and the render target of Stage.
-const BitVector CollectedFieldsMask = 0x3FE80;
-} // namespace
 
 GBufferStage::GBufferStage() = default;
 
@@ -402,23 +395,6 @@ Action::ResultE GBufferStage::presentGBuffers(DrawEnv* env)
     grid.tileHeight = _tileHeight;
     drawGBufferTiles(env, materials, grid, _clientWidth, _clientHeight, true);
     return Action::Continue;
-}
-
-// ---- container
-
-void GBufferStage::changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details)
-{
-    _changeCache |= whichField & CollectedFieldsMask;
-    if((whichField & RenderTargetFieldMask) != 0)
-        _sizeChanged = true;
-    Inherited::changed(whichField, origin, details);
-}
-
-void GBufferStage::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-    if(ePhase == TypeBase::FactoryPost)
-        registerRenderCallbacks<GBufferStage>();
 }
 
 } // namespace OSG

@@ -60,10 +60,6 @@ class OSG_STAGESMITH_DLLMAPPING GBufferStage : public GBufferStageBase
     Action::ResultE renderEnter(Action* action);
     Action::ResultE renderLeave(Action* action);
 
-    void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
-
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class GBufferStageBase;
@@ -95,9 +91,7 @@ class OSG_STAGESMITH_DLLMAPPING GBufferStage : public GBufferStageBase
     // context can write at once.
     UInt32 usableTargetCount(Window* window);
 
-    BitVector                        _changeCache = 0;
     FrameBufferObjectUnrecPtr        _frameBufferObject;
-    bool                             _sizeChanged = false;
     ShaderProgramVariableChunkRecPtr _variablesChunk;
     SimpleSHLChunkRecPtr             _presentationShader;
     Int32                            _userDefinedCount = 0;

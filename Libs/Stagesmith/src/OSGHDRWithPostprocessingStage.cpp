@@ -7,7 +7,6 @@
 #include "OSGMatrixUtility.h"
 #include "OSGRenderAction.h"
 #include "OSGStagePartitionSetup.h"
-#include "OSGStageRenderCallbacks.h"
 #include "OSGViewarea.h"
 #include "OSGWindow.h"
 
@@ -232,7 +231,6 @@ void HDRWithPostprocessingStage::initMethod(InitPhase ePhase)
     Inherited::initMethod(ePhase);
     if(ePhase != TypeBase::FactoryPost)
         return;
-    registerRenderCallbacks<HDRWithPostprocessingStage>();
     _uiFramebufferObjectExt = Window::registerExtension("GL_EXT_framebuffer_object");
     _uiFramebufferBlitExt   = Window::registerExtension("GL_EXT_framebuffer_blit");
     _uiFuncDrawBuffers      = Window::registerFunction("glDrawBuffersARB", _uiFramebufferObjectExt, 0xFFFF);

@@ -5,7 +5,6 @@
 #include "OSGLog.h"
 #include "OSGRenderAction.h"
 #include "OSGStagePartitionSetup.h"
-#include "OSGStageRenderCallbacks.h"
 #include "OSGStagesmithMedia.h"
 #include "OSGViewarea.h"
 #include "OSGWindow.h"
@@ -82,13 +81,6 @@ SimpleSHLChunkRecPtr InstanceSelectorStage::getInstanceShaderChunk()
         _instanceShader->readFragmentProgram((folder + "InstanceSelector.fs.glsl").c_str());
     }
     return _instanceShader;
-}
-
-void InstanceSelectorStage::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-    if(ePhase == TypeBase::FactoryPost)
-        registerRenderCallbacks<InstanceSelectorStage>();
 }
 
 } // namespace OSG

@@ -19,8 +19,6 @@ class OSG_STAGESMITH_DLLMAPPING InstanceSelectorStage : public InstanceSelectorS
   public:
     typedef InstanceSelectorStageBase Inherited;
 
-    static void initMethod(InitPhase ePhase);
-
     // The folder the two program files are read from (the library's "Media/shader/").
     static std::string getShaderFolder();
 

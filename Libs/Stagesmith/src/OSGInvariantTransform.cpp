@@ -6,7 +6,6 @@
 #include "OSGOrthographicCamera.h"
 #include "OSGPerspectiveCamera.h"
 #include "OSGRenderAction.h"
-#include "OSGStageRenderCallbacks.h"
 #include "OSGTileCameraDecorator.h"
 #include "OSGViewarea.h"
 #include "OSGVolume.h"
@@ -303,7 +302,6 @@ void InvariantTransform::initMethod(InitPhase ePhase)
     Inherited::initMethod(ePhase);
     if(ePhase != TypeBase::FactoryPost)
         return;
-    registerRenderCallbacks<InvariantTransform>();
     IntersectAction::registerEnterDefault(getClassType(), [](NodeCore* const core, Action* action) {
         return static_cast<InvariantTransform*>(core)->intersectEnter(action);
     });

@@ -1,7 +1,6 @@
 #include "OSGLastVisibleTimeTrackingGroup.h"
 
 #include "OSGLog.h"
-#include "OSGStageRenderCallbacks.h"
 
 #include <chrono>
 
@@ -56,13 +55,6 @@ void LastVisibleTimeTrackingGroup::dump(UInt32 uiIndent, const BitVector bvFlags
 {
     Inherited::dump(uiIndent, bvFlags);
     SLOG << "Dump LastVisibleTimeTrackingGroup NI" << std::endl;
-}
-
-void LastVisibleTimeTrackingGroup::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-    if(ePhase == TypeBase::FactoryPost)
-        registerRenderCallbacks<LastVisibleTimeTrackingGroup>();
 }
 
 } // namespace OSG

@@ -28,8 +28,6 @@ class OSG_STAGESMITH_DLLMAPPING LastVisibleTimeTrackingGroup : public LastVisibl
 
     void dump(UInt32 uiIndent = 0, const BitVector bvFlags = 0) const override;
 
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class LastVisibleTimeTrackingGroupBase;

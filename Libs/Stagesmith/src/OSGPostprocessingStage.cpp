@@ -125,7 +125,6 @@ void PostprocessingStage::initMethod(InitPhase ePhase)
     Inherited::initMethod(ePhase);
     if(ePhase != TypeBase::FactoryPost)
         return;
-    registerRenderCallbacks<PostprocessingStage>();
     _uiFramebuffer_object_extension = Window::registerExtension("GL_EXT_framebuffer_object");
     _extDepthTexture                = Window::registerExtension("GL_ARB_depth_texture");
     _uiFuncDrawBuffers = Window::registerFunction("glDrawBuffersARB", _uiFramebuffer_object_extension, 0xFFFF);

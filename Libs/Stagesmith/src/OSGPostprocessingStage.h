@@ -9,7 +9,6 @@
 #include "OSGPostprocessingStageBase.h"
 #include "OSGPostprocessingStageData.h"
 #include "OSGSimpleSHLChunk.h"
-#include "OSGStageRenderCallbacks.h"
 #include "OSGStagesmithDef.h"
 #include "OSGTextureObjChunk.h"
 
@@ -71,7 +70,6 @@ class OSG_STAGESMITH_DLLMAPPING PostprocessingStage : public PostprocessingStage
   protected:
     friend class FieldContainer;
     friend class PostprocessingStageBase;
-    template <class CoreT> friend void registerRenderCallbacks();
 
     PostprocessingStage();
     PostprocessingStage(const PostprocessingStage& source);

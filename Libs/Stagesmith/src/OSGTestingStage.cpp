@@ -4,7 +4,6 @@
 #include "OSGFrameBufferObject.h"
 #include "OSGRenderAction.h"
 #include "OSGStagePartitionSetup.h"
-#include "OSGStageRenderCallbacks.h"
 #include "OSGViewarea.h"
 #include "OSGWindow.h"
 
@@ -62,13 +61,6 @@ Action::ResultE TestingStage::renderLeave(Action* action)
     if(RenderAction* ra = dynamic_cast<RenderAction*>(action))
         popPartition(ra);
     return Action::Continue;
-}
-
-void TestingStage::initMethod(InitPhase ePhase)
-{
-    Inherited::initMethod(ePhase);
-    if(ePhase == TypeBase::FactoryPost)
-        registerRenderCallbacks<TestingStage>();
 }
 
 } // namespace OSG

@@ -20,8 +20,6 @@ class OSG_STAGESMITH_DLLMAPPING TestingStage : public TestingStageBase
     Action::ResultE renderEnter(Action* action);
     Action::ResultE renderLeave(Action* action);
 
-    static void initMethod(InitPhase ePhase);
-
   protected:
     friend class FieldContainer;
     friend class TestingStageBase;
