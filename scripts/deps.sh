@@ -15,6 +15,8 @@ PACKAGES=(
   xvfb xauth
   xdg-utils
   clang-14 libclang-rt-14-dev
+  # The format check of CI (scripts/check-sources.sh).
+  clang-format-14
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
