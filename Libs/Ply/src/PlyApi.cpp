@@ -126,6 +126,15 @@ int ply_read_header(p_ply ply)
     return 1;
 }
 
+int ply_get_format(p_ply ply, e_ply_format* format)
+{
+    if (!ply || (ply->stage != t_ply_::Stage::HeaderRead && ply->stage != t_ply_::Stage::BodyRead))
+        return 0;
+    if (format)
+        *format = ply->format;
+    return 1;
+}
+
 const char* ply_get_next_comment(p_ply ply, const char* last)
 {
     return ply ? Ply::nextText(ply->comments, last, ply->commentCursor) : nullptr;
@@ -189,6 +198,26 @@ long ply_set_read_cb(p_ply ply, const char* element_name, const char* property_n
                 return element.ninstances;
             }
         }
+    }
+    return 0;
+}
+
+long ply_set_records_cb(p_ply ply, const char* element_name, p_ply_records_cb records_cb, void* pdata, long idata)
+{
+    if (!ply || !element_name || ply->stage != t_ply_::Stage::HeaderRead)
+        return 0;
+    for (t_ply_element_& element : ply->elements) {
+        if (element.name != element_name)
+            continue;
+        const std::size_t size = Ply::fixedRecordSize(*ply, element);
+        if (size == 0 || !records_cb) {
+            element.recordsCb = nullptr;
+            return 0;
+        }
+        element.recordsCb = records_cb;
+        element.recordsPdata = pdata;
+        element.recordsIdata = idata;
+        return static_cast<long>(size);
     }
     return 0;
 }

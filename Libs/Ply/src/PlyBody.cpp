@@ -1,4 +1,6 @@
-// Reads the body element by element and hands every value to its property's read callback.
+// Reads the body element by element and hands every value to its property's read callback, or
+// runs of whole instances to the element's records callback.
+#include "PlyDecode.h"
 #include "PlyHandle.h"
 
 #include <algorithm>
@@ -11,91 +13,8 @@ namespace Ply {
 
 namespace {
 
-constexpr bool hostIsBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
-
 // An ASCII number longer than this is not a number.
 constexpr std::size_t maxTokenLength = 4096;
-
-template <typename T>
-T load(const char* p)
-{
-    T value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
-
-template <bool Swap>
-inline std::uint16_t load16(const char* p)
-{
-    std::uint16_t u = load<std::uint16_t>(p);
-    return Swap ? __builtin_bswap16(u) : u;
-}
-
-template <bool Swap>
-inline std::uint32_t load32(const char* p)
-{
-    std::uint32_t u = load<std::uint32_t>(p);
-    return Swap ? __builtin_bswap32(u) : u;
-}
-
-template <bool Swap>
-inline std::uint64_t load64(const char* p)
-{
-    std::uint64_t u = load<std::uint64_t>(p);
-    return Swap ? __builtin_bswap64(u) : u;
-}
-
-template <Kind K, bool Swap>
-inline double decodeAs(const char* p)
-{
-    if constexpr (K == Kind::Int8) {
-        return static_cast<std::int8_t>(*p);
-    } else if constexpr (K == Kind::UInt8) {
-        return static_cast<std::uint8_t>(*p);
-    } else if constexpr (K == Kind::Int16) {
-        return static_cast<std::int16_t>(load16<Swap>(p));
-    } else if constexpr (K == Kind::UInt16) {
-        return load16<Swap>(p);
-    } else if constexpr (K == Kind::Int32) {
-        return static_cast<std::int32_t>(load32<Swap>(p));
-    } else if constexpr (K == Kind::UInt32) {
-        return load32<Swap>(p);
-    } else if constexpr (K == Kind::Float32) {
-        std::uint32_t bits = load32<Swap>(p);
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    } else {
-        std::uint64_t bits = load64<Swap>(p);
-        double value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-}
-
-template <bool Swap>
-inline double decode(Kind kind, const char* p)
-{
-    switch (kind) {
-    case Kind::Int8:
-        return decodeAs<Kind::Int8, Swap>(p);
-    case Kind::UInt8:
-        return decodeAs<Kind::UInt8, Swap>(p);
-    case Kind::Int16:
-        return decodeAs<Kind::Int16, Swap>(p);
-    case Kind::UInt16:
-        return decodeAs<Kind::UInt16, Swap>(p);
-    case Kind::Int32:
-        return decodeAs<Kind::Int32, Swap>(p);
-    case Kind::UInt32:
-        return decodeAs<Kind::UInt32, Swap>(p);
-    case Kind::Float32:
-        return decodeAs<Kind::Float32, Swap>(p);
-    case Kind::Float64:
-        return decodeAs<Kind::Float64, Swap>(p);
-    }
-    return 0.0;
-}
 
 // A blank: ' ', or '\t', '\n', '\v', '\f', '\r' (9 to 13).
 inline bool isSpace(char c)
@@ -272,17 +191,10 @@ public:
                 continue;
             prepare(element);
             bool ok = false;
-            switch (ply.format) {
-            case t_ply_::Format::Ascii:
+            if (ply.format == PLY_FORMAT_ASCII)
                 ok = readAscii(element);
-                break;
-            case t_ply_::Format::BinaryLittleEndian:
-                ok = hostIsBigEndian ? readBinary<true>(element) : readBinary<false>(element);
-                break;
-            case t_ply_::Format::BinaryBigEndian:
-                ok = hostIsBigEndian ? readBinary<false>(element) : readBinary<true>(element);
-                break;
-            }
+            else
+                ok = needsSwap(ply.format) ? readBinary<true>(element) : readBinary<false>(element);
             if (!ok)
                 return false;
         }
@@ -293,9 +205,7 @@ private:
     void prepare(t_ply_element_& element)
     {
         steps.clear();
-        fixedSize = 0;
-        anyCallback = false;
-        bool fixed = true;
+        anyCallback = element.recordsCb != nullptr;
         for (t_ply_property_& property : element.properties) {
             Step step;
             step.property = &property;
@@ -305,13 +215,10 @@ private:
             step.size = sizeOf(step.kind);
             step.lengthSize = sizeOf(step.lengthKind);
             steps.push_back(step);
-            fixed = fixed && !step.list;
-            fixedSize += step.size;
             anyCallback = anyCallback || property.readCb;
         }
         // Instances too large for the buffer are read property by property.
-        if (!fixed || fixedSize > source.capacity() / 2)
-            fixedSize = 0;
+        fixedSize = fixedRecordSize(ply, element);
         runs.clear();
         for (std::size_t i = 0; fixedSize && i < steps.size(); ++i) {
             if (runs.empty() || runs.back().kind != steps[i].kind)
@@ -337,8 +244,14 @@ private:
 
     bool fail(const t_ply_property_& property, const std::string& message)
     {
+        return failAt(", property " + quoted(property.name), message);
+    }
+
+    // where: what follows the element and the instance in the message.
+    bool failAt(const std::string& where, const std::string& message)
+    {
         ply.error("element " + quoted(argument.element->name) + ", instance " + std::to_string(argument.instance_index)
-                  + ", property " + quoted(property.name) + ": " + message);
+                  + where + ": " + message);
         return false;
     }
 
@@ -375,10 +288,30 @@ private:
         return true;
     }
 
+    // Hands the instances to the records callback in runs: as many whole instances as the buffer holds.
+    bool readRecords(t_ply_element_& element)
+    {
+        const long count = element.ninstances;
+        for (long i = 0; i < count;) {
+            argument.instance_index = i;
+            if (!source.fill(fixedSize))
+                return truncated(*steps.front().property);
+            const long run = static_cast<long>(
+                std::min<std::size_t>(source.available() / fixedSize, static_cast<std::size_t>(count - i)));
+            if (!element.recordsCb(source.cur, i, run, element.recordsPdata, element.recordsIdata))
+                return failAt("", "reading stopped by the records callback");
+            source.cur += static_cast<std::size_t>(run) * fixedSize;
+            i += run;
+        }
+        return true;
+    }
+
     template <bool Swap>
     bool readBinary(t_ply_element_& element)
     {
         const long count = element.ninstances;
+        if (fixedSize && element.recordsCb)
+            return readRecords(element);
         if (fixedSize && !anyCallback) {
             if (skip(static_cast<std::uint64_t>(count) * fixedSize))
                 return true;
@@ -410,10 +343,7 @@ private:
     template <Kind K, bool Swap>
     bool callRunOf(const Run& run, const char*& p)
     {
-        constexpr std::size_t size = K == Kind::Int8 || K == Kind::UInt8     ? 1
-                                     : K == Kind::Int16 || K == Kind::UInt16 ? 2
-                                     : K == Kind::Float64                    ? 8
-                                                                             : 4;
+        constexpr std::size_t size = sizeOf(K);
         const Step* step = &steps[run.first];
         for (std::size_t i = 0; i < run.count; ++i, ++step, p += size) {
             t_ply_property_& property = *step->property;
@@ -432,35 +362,14 @@ private:
     template <bool Swap>
     bool callRun(const Run& run, const char*& p)
     {
-        switch (run.kind) {
-        case Kind::Int8:
-            return callRunOf<Kind::Int8, Swap>(run, p);
-        case Kind::UInt8:
-            return callRunOf<Kind::UInt8, Swap>(run, p);
-        case Kind::Int16:
-            return callRunOf<Kind::Int16, Swap>(run, p);
-        case Kind::UInt16:
-            return callRunOf<Kind::UInt16, Swap>(run, p);
-        case Kind::Int32:
-            return callRunOf<Kind::Int32, Swap>(run, p);
-        case Kind::UInt32:
-            return callRunOf<Kind::UInt32, Swap>(run, p);
-        case Kind::Float32:
-            return callRunOf<Kind::Float32, Swap>(run, p);
-        case Kind::Float64:
-            return callRunOf<Kind::Float64, Swap>(run, p);
-        }
-        return false;
+        return visitKind(run.kind, [&](auto k) { return callRunOf<decltype(k)::value, Swap>(run, p); });
     }
 
     // The n values of a list that lies in the buffer from cur on, cur moving past them.
     template <Kind K, bool Swap>
     bool callListOf(t_ply_property_& property, long n)
     {
-        constexpr std::size_t size = K == Kind::Int8 || K == Kind::UInt8     ? 1
-                                     : K == Kind::Int16 || K == Kind::UInt16 ? 2
-                                     : K == Kind::Float64                    ? 8
-                                                                             : 4;
+        constexpr std::size_t size = sizeOf(K);
         for (long k = 0; k < n; ++k, source.cur += size) {
             argument.property = &property;
             argument.length = n;
@@ -477,26 +386,7 @@ private:
     template <bool Swap>
     bool callList(const Step& step, long n)
     {
-        t_ply_property_& property = *step.property;
-        switch (step.kind) {
-        case Kind::Int8:
-            return callListOf<Kind::Int8, Swap>(property, n);
-        case Kind::UInt8:
-            return callListOf<Kind::UInt8, Swap>(property, n);
-        case Kind::Int16:
-            return callListOf<Kind::Int16, Swap>(property, n);
-        case Kind::UInt16:
-            return callListOf<Kind::UInt16, Swap>(property, n);
-        case Kind::Int32:
-            return callListOf<Kind::Int32, Swap>(property, n);
-        case Kind::UInt32:
-            return callListOf<Kind::UInt32, Swap>(property, n);
-        case Kind::Float32:
-            return callListOf<Kind::Float32, Swap>(property, n);
-        case Kind::Float64:
-            return callListOf<Kind::Float64, Swap>(property, n);
-        }
-        return false;
+        return visitKind(step.kind, [&](auto k) { return callListOf<decltype(k)::value, Swap>(*step.property, n); });
     }
 
     template <bool Swap>
@@ -609,6 +499,19 @@ private:
 bool readBody(t_ply_& ply)
 {
     return BodyReader(ply).read();
+}
+
+std::size_t fixedRecordSize(const t_ply_& ply, const t_ply_element_& element)
+{
+    if (ply.format == PLY_FORMAT_ASCII)
+        return 0;
+    std::size_t size = 0;
+    for (const t_ply_property_& property : element.properties) {
+        if (property.type == PLY_LIST)
+            return 0;
+        size += sizeOf(kindOf(property.type));
+    }
+    return size <= ply.source.capacity() / 2 ? size : 0;
 }
 
 } // namespace Ply

@@ -26,16 +26,14 @@ struct t_ply_element_
     std::string name;
     long ninstances = 0;
     std::vector<t_ply_property_> properties;
+    // Set when the element is read as whole records (binary bodies only).
+    p_ply_records_cb recordsCb = nullptr;
+    void* recordsPdata = nullptr;
+    long recordsIdata = 0;
 };
 
 struct t_ply_
 {
-    enum class Format
-    {
-        Ascii,
-        BinaryLittleEndian,
-        BinaryBigEndian
-    };
     enum class Stage
     {
         Opened,
@@ -50,7 +48,7 @@ struct t_ply_
     void* pdata = nullptr;
 
     Ply::Source source;
-    Format format = Format::Ascii;
+    e_ply_format format = PLY_FORMAT_ASCII;
     Stage stage = Stage::Opened;
 
     std::vector<std::string> comments;
@@ -72,5 +70,9 @@ std::string quoted(std::string_view text);
 // Header and body readers; each reports its own errors and returns false on failure.
 bool readHeader(t_ply_& ply);
 bool readBody(t_ply_& ply);
+
+// The bytes of one binary instance of an element whose properties are all scalars, when it takes at
+// most half the read buffer (so that whole instances can be handed out of it); else 0.
+std::size_t fixedRecordSize(const t_ply_& ply, const t_ply_element_& element);
 
 } // namespace Ply

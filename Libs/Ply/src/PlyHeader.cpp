@@ -140,11 +140,11 @@ private:
         if (version.empty() || !trimmed(rest).empty())
             return fail("a format line needs a format and a version");
         if (format == "ascii")
-            ply.format = t_ply_::Format::Ascii;
+            ply.format = PLY_FORMAT_ASCII;
         else if (format == "binary_little_endian")
-            ply.format = t_ply_::Format::BinaryLittleEndian;
+            ply.format = PLY_FORMAT_BINARY_LITTLE_ENDIAN;
         else if (format == "binary_big_endian")
-            ply.format = t_ply_::Format::BinaryBigEndian;
+            ply.format = PLY_FORMAT_BINARY_BIG_ENDIAN;
         else
             return fail("unknown format " + quoted(format));
         return true;
@@ -205,7 +205,7 @@ private:
     // binary, one character per value in ASCII.
     std::uint64_t minimumInstanceSize(const t_ply_element_& element) const
     {
-        if (ply.format == t_ply_::Format::Ascii)
+        if (ply.format == PLY_FORMAT_ASCII)
             return element.properties.size();
         std::uint64_t size = 0;
         for (const t_ply_property_& property : element.properties)

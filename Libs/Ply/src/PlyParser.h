@@ -1,5 +1,6 @@
 /* Streaming reader for PLY files (ASCII, binary little- and big-endian) with a plain C interface:
- * open, walk the header, register one callback per property, read the body, close. */
+ * open, walk the header, register one callback per property (or one per element that takes whole
+ * binary records), read the body, close. */
 #ifndef VYR_PLY_PARSER_H
 #define VYR_PLY_PARSER_H
 
@@ -36,11 +37,25 @@ extern "C"
         PLY_LIST
     } e_ply_type;
 
+    /* The body's format, as the header's format line names it. */
+    typedef enum e_ply_format
+    {
+        PLY_FORMAT_ASCII,
+        PLY_FORMAT_BINARY_LITTLE_ENDIAN,
+        PLY_FORMAT_BINARY_BIG_ENDIAN
+    } e_ply_format;
+
     /* Receives every error of a handle. Without one, errors are written to standard error. */
     typedef void (*p_ply_error_cb)(p_ply ply, const char* message);
 
     /* Called once per value read; returning 0 stops ply_read, which then fails. */
     typedef int (*p_ply_read_cb)(p_ply_argument argument);
+
+    /* Called with a run of whole instances of an element read as records (ply_set_records_cb): count
+ * records of the element's record size, back to back as the body holds them (the values of the
+ * properties in declaration order, in the file's byte order), the first of them instance first.
+ * The bytes are valid during the call only. Returning 0 stops ply_read, which then fails. */
+    typedef int (*p_ply_records_cb)(const char* records, long first, long count, void* pdata, long idata);
 
     /* Opens a file for reading. idata and pdata are kept for ply_get_ply_user_data. Null on failure. */
     p_ply ply_open(const char* name, p_ply_error_cb error_cb, long idata, void* pdata);
@@ -49,6 +64,9 @@ extern "C"
  * count of an element with properties never exceeds what the body can hold and may size memory.
  * 1 on success, 0 on failure. */
     int ply_read_header(p_ply ply);
+
+    /* The body's format (after ply_read_header). 1 on success, 0 before the header is read. */
+    int ply_get_format(p_ply ply, e_ply_format* format);
 
     /* Comments and obj_info lines in header order, without the keyword and the blanks around the text:
  * pass null for the first, the last result for the next. */
@@ -68,6 +86,15 @@ extern "C"
  * Returns the element's instance count, 0 when the element or the property does not exist. */
     long ply_set_read_cb(p_ply ply, const char* element_name, const char* property_name, p_ply_read_cb read_cb,
                          void* pdata, long idata);
+
+    /* Has the instances of an element whose properties are all scalars handed to records_cb in runs of
+ * whole records, straight from the read buffer, instead of value by value to its properties' read
+ * callbacks, which are then not called (call after ply_read_header, before ply_read). Only a binary
+ * body is read so. Returns the size of one record in bytes, or 0 when the element is not read as
+ * records: the body is ASCII, the element does not exist (the first of that name is meant), has no
+ * property or a list, or its records are too large; its read callbacks then work as before. A null
+ * records_cb gives the element back to its read callbacks. */
+    long ply_set_records_cb(p_ply ply, const char* element_name, p_ply_records_cb records_cb, void* pdata, long idata);
 
     /* Reads the body once, calling the registered callbacks in file order. 1 on success, 0 on failure. */
     int ply_read(p_ply ply);

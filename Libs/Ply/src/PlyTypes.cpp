@@ -59,27 +59,4 @@ Kind kindOf(e_ply_type type)
     }
 }
 
-std::size_t sizeOf(Kind kind)
-{
-    switch (kind) {
-    case Kind::Int8:
-    case Kind::UInt8:
-        return 1;
-    case Kind::Int16:
-    case Kind::UInt16:
-        return 2;
-    case Kind::Int32:
-    case Kind::UInt32:
-    case Kind::Float32:
-        return 4;
-    default:
-        return 8;
-    }
-}
-
-bool isInteger(Kind kind)
-{
-    return kind != Kind::Float32 && kind != Kind::Float64;
-}
-
 } // namespace Ply

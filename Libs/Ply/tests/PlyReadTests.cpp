@@ -47,11 +47,6 @@ const std::vector<TypeCase>& typeCases()
     return cases;
 }
 
-bool sameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 // One element holding a property of every type name; instance i holds value i of each type's list.
 TEST(PlyRead, EveryScalarTypeInEveryFormat)
 {

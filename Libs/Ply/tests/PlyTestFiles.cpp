@@ -139,12 +139,15 @@ Builder& Builder::raw(const std::string& bytes)
     return *this;
 }
 
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 bool Call::operator==(const Call& other) const
 {
-    // Compare the value's bits so that NaN equals itself.
     return element == other.element && property == other.property && instance == other.instance
-           && length == other.length && index == other.index && idata == other.idata
-           && std::memcmp(&value, &other.value, sizeof value) == 0;
+           && length == other.length && index == other.index && idata == other.idata && sameBits(value, other.value);
 }
 
 void collectError(p_ply ply, const char* message)

@@ -48,6 +48,9 @@ private:
     bool lineStart = true;
 };
 
+// Whether two values have the same bits (so that NaN equals itself and -0 differs from 0).
+bool sameBits(double a, double b);
+
 // One read callback as the parser reported it.
 struct Call
 {
