@@ -1,6 +1,6 @@
 #include "PlyBodyReader.h"
 
-#include "PlyProgress.h"
+#include "PlyVertexRecordDecoder.h"
 
 #include <algorithm>
 #include <array>
@@ -53,20 +53,6 @@ bool isFloatProperty(p_ply_property property)
     return type == PLY_FLOAT32 || type == PLY_FLOAT64 || type == PLY_FLOAT || type == PLY_DOUBLE;
 }
 
-// Integer colours keep the low 8 bits of their integer part (0 .. 255 as given); float colours
-// are fractions of 1 and are scaled.
-std::uint8_t toColourByte(double value, bool floatColour)
-{
-    if (floatColour) {
-        if (!(value > 0.0))
-            return 0;
-        return value >= 1.0 ? 255 : static_cast<std::uint8_t>(std::lround(value * 255.0));
-    }
-    if (!std::isfinite(value) || std::fabs(value) >= 9.0e18)
-        return 0;
-    return static_cast<std::uint8_t>(static_cast<long long>(value) & 0xff);
-}
-
 // A face index that fits no unsigned 32-bit integer names no vertex.
 std::uint32_t toIndex(double value)
 {
@@ -109,33 +95,6 @@ int guarded(p_ply_argument argument)
     }
 }
 
-// The fraction of 255 each colour byte stands for.
-const std::array<float, 256> colourByteFractions = [] {
-    std::array<float, 256> fractions{};
-    for (std::size_t b = 0; b < fractions.size(); ++b)
-        fractions[b] = static_cast<float>(b) / 255.0f;
-    return fractions;
-}();
-
-// Colours keep the byte the file gives (or makes of a fraction), as a fraction of 255.
-float toColour(double value, bool floatColour)
-{
-    if (!floatColour && value >= 0.0 && value < 256.0) // a byte as it stands
-        return colourByteFractions[static_cast<std::size_t>(value)];
-    return colourByteFractions[toColourByte(value, floatColour)];
-}
-
-// Reports progress at the first vertex of every hundredth of the file and at its last vertex (the
-// points where the progress line changes), without a division per vertex.
-void reportProgress(PlyParseRecords& records, long instance)
-{
-    if (instance < records.progressAt && instance + 1 != records.vertexCount)
-        return;
-    printProgress("Processing Vertices", instance, records.vertexCount);
-    const long step = records.vertexCount / 100 + 1;
-    records.progressAt = (instance / step + 1) * step;
-}
-
 // One value of a vertex property that fills the given array.
 template <PlyBodyReader::Array A>
 int storeVertexValue(p_ply_argument argument, const Value& v)
@@ -149,12 +108,12 @@ int storeVertexValue(p_ply_argument argument, const Value& v)
     const int c = v.target->component;
     if constexpr (A == PlyBodyReader::Array::Positions) {
         if (v.kind == VertexStart)
-            reportProgress(records, v.instance);
+            records.progress.advance(v.instance, v.instance + 1);
         records.vertices.vertex(i).position[c] = plyValueToFloat(value);
     } else if constexpr (A == PlyBodyReader::Array::Normals) {
         records.vertices.vertex(i).normal[c] = plyValueToFloat(value);
     } else if constexpr (A == PlyBodyReader::Array::Colours) {
-        records.vertices.vertex(i).colour[c] = toColour(value, v.target->floatColour);
+        records.vertices.vertex(i).colour[c] = plyValueToColour(value, v.target->floatColour);
     }
     if (v.kind == VertexCustom)
         records.customValues.set(i, v.target->customEntry, value);
@@ -199,7 +158,7 @@ int storeArrivingVertexValue(p_ply_argument argument)
         }
     } else if constexpr (A == PlyBodyReader::Array::Colours) {
         if (vertex && !target->floatColour && value >= 0.0 && value < 256.0) {
-            vertex->colour[target->component] = colourByteFractions[static_cast<std::size_t>(value)];
+            vertex->colour[target->component] = plyColourByteFractions[static_cast<std::size_t>(value)];
             return 1;
         }
     }
@@ -313,15 +272,15 @@ p_ply_read_cb vertexCallback(PlyBodyReader::Array array)
 } // namespace
 
 PlyBodyReader::PlyBodyReader(p_ply ply, const PlyHeader& header, const PlyPropertyMapping& mapping,
-                             PlyParseRecords& records)
+                             PlyParseRecords& records, Decoding decoding)
     : m_ply(ply)
     , m_records(records)
 {
     const PlyHeaderFlags& flags = header.flags;
     m_records.vertexCount = header.vertexCount;
     m_records.faceCount = 0;
+    m_records.progress = PlyProgressLine("Processing Vertices", header.vertexCount);
     // Normals are computed from the faces when the file has none.
-    m_records.progressAt = 0;
     m_records.vertices.reset(static_cast<std::size_t>(header.vertexCount), flags.hasNormals, flags.hasAlpha,
                              header.hasRgb, flags.hasFaces);
     m_records.faces.reset();
@@ -354,14 +313,21 @@ PlyBodyReader::PlyBodyReader(p_ply ply, const PlyHeader& header, const PlyProper
     if (flags.hasFaceTexCoords)
         registerFace("texcoord", FaceTexCoords);
     m_records.faces.reset(static_cast<std::size_t>(std::max(0L, m_records.faceCount)));
+
+    if (decoding == Decoding::WholeRecords)
+        m_decoder = PlyVertexRecordDecoder::attach(m_ply, m_vertexRegistrations, m_records);
 }
+
+PlyBodyReader::~PlyBodyReader() = default;
 
 void PlyBodyReader::registerVertex(const char* name, long kind, std::size_t customEntry)
 {
     Target target;
     target.records = &m_records;
+    target.custom = kind == VertexCustom;
     target.customEntry = customEntry;
-    if (kind != VertexCustom) {
+    const p_ply_property property = findProperty(m_ply, "vertex", name);
+    if (!target.custom) {
         for (const StandardField& field : standardFields) {
             if (std::strcmp(field.name, name) == 0) {
                 target.array = field.array;
@@ -369,10 +335,12 @@ void PlyBodyReader::registerVertex(const char* name, long kind, std::size_t cust
             }
         }
         if (target.array == Array::Colours)
-            target.floatColour = isFloatProperty(findProperty(m_ply, "vertex", name));
+            target.floatColour = isFloatProperty(property);
     }
     m_targets.push_back(target);
-    ply_set_read_cb(m_ply, "vertex", name, vertexCallback(target.array), &m_targets.back(), kind);
+    const long count = ply_set_read_cb(m_ply, "vertex", name, vertexCallback(target.array), &m_targets.back(), kind);
+    if (property)
+        m_vertexRegistrations.push_back({property, &m_targets.back(), kind == VertexStart, count != 0});
 }
 
 long PlyBodyReader::registerFace(const char* name, long kind)

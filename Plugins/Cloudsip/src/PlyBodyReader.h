@@ -4,11 +4,16 @@
 
 #include "PlyHeader.h"
 #include "PlyParser.h"
+#include "PlyProgress.h"
 #include "PlyPropertyMapping.h"
 #include "PlyRecords.h"
 
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <vector>
+
+class PlyVertexRecordDecoder;
 
 // The records of one read and the instance counts they were sized from.
 struct PlyParseRecords
@@ -20,16 +25,27 @@ struct PlyParseRecords
     long faceCount = 0;
     // Set when the records could not grow: the read stops.
     bool outOfMemory = false;
-    // The next vertex at which the progress line changes.
-    long progressAt = 0;
+    // "Processing Vertices", as the vertices' values arrive.
+    PlyProgressLine progress;
 };
 
 class PlyBodyReader
 {
 public:
+    // How the vertex values are read: the vertices of a binary file whose vertex properties are all
+    // scalars whole records at a time where they can be (every other element, and every other file,
+    // value by value), or every value by its callback (which the tests compare with).
+    enum class Decoding
+    {
+        WholeRecords,
+        ValueByValue
+    };
+
     // Empties the records, registers the callbacks and makes room in the records for the instance
     // counts. Throws std::bad_alloc when there is no room for the vertices.
-    PlyBodyReader(p_ply ply, const PlyHeader& header, const PlyPropertyMapping& mapping, PlyParseRecords& records);
+    PlyBodyReader(p_ply ply, const PlyHeader& header, const PlyPropertyMapping& mapping, PlyParseRecords& records,
+                  Decoding decoding = Decoding::WholeRecords);
+    ~PlyBodyReader();
     PlyBodyReader(const PlyBodyReader&) = delete;
     PlyBodyReader& operator=(const PlyBodyReader&) = delete;
 
@@ -37,6 +53,8 @@ public:
     // out of memory (outOfMemory).
     // Every vertex then has its entry in each array in use.
     bool read();
+    // Whether the vertices are read whole records at a time.
+    bool readsWholeRecords() const { return m_decoder != nullptr; }
 
     // Which array of the vertex arrays a registered vertex property fills.
     enum class Array
@@ -54,7 +72,17 @@ public:
         Array array = Array::None;
         int component = 0;
         bool floatColour = false; // a colour stored as float or double, in 0 .. 1
+        bool custom = false;      // a mapped custom property: its values go to customEntry
         std::size_t customEntry = 0;
+    };
+
+    // A vertex property registered for its values, in the order of registration.
+    struct VertexRegistration
+    {
+        p_ply_property property; // the first of the name in an element named "vertex"
+        const Target* target;
+        bool startsVertex; // "x": its values draw the progress line
+        bool registered;   // the parser took the callback (for an element with instances)
     };
 
 private:
@@ -64,4 +92,6 @@ private:
     p_ply m_ply;
     PlyParseRecords& m_records;
     std::deque<Target> m_targets; // registered by address: never moved
+    std::vector<VertexRegistration> m_vertexRegistrations;
+    std::unique_ptr<PlyVertexRecordDecoder> m_decoder;
 };

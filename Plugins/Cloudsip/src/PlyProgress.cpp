@@ -1,5 +1,6 @@
 #include "PlyProgress.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <iostream>
 #include <string_view>
@@ -22,4 +23,15 @@ void printProgress(std::ostream& out, std::string_view text, long current, long 
 void printProgress(std::string_view text, long current, long total)
 {
     printProgress(std::cout, text, current, total);
+}
+
+void PlyProgressLine::advance(long first, long end)
+{
+    // The line changes at every step-th item and at the last one.
+    const long step = m_total / 100 + 1;
+    const long last = m_total - 1;
+    for (long i = std::max(first, std::min(m_next, last)); i < end; i = std::max(i + 1, std::min(m_next, last))) {
+        printProgress(m_text, i, m_total);
+        m_next = (i / step + 1) * step;
+    }
 }

@@ -8,3 +8,22 @@
 // equals `total`), and "  [<text>: 100%]" with a line end at the last item (total - 1).
 void printProgress(std::ostream& out, std::string_view text, long current, long total);
 void printProgress(std::string_view text, long current, long total);
+
+// The progress line of a read that takes its items in order, one at a time or in runs: drawn at the
+// items where a call of printProgress for every item draws it, without a division per item.
+class PlyProgressLine
+{
+public:
+    explicit PlyProgressLine(const char* text = "", long total = 0)
+        : m_text(text)
+        , m_total(total)
+    {}
+
+    // Items first .. end - 1 were read.
+    void advance(long first, long end);
+
+private:
+    const char* m_text;
+    long m_total;
+    long m_next = 0; // the next item at which the line changes, the last one aside
+};

@@ -1,7 +1,27 @@
 #include "PlyRecords.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
+
+const std::array<float, 256> plyColourByteFractions = [] {
+    std::array<float, 256> fractions{};
+    for (std::size_t b = 0; b < fractions.size(); ++b)
+        fractions[b] = static_cast<float>(b) / 255.0f;
+    return fractions;
+}();
+
+std::uint8_t plyColourByte(double value, bool floatColour)
+{
+    if (floatColour) {
+        if (!(value > 0.0))
+            return 0;
+        return value >= 1.0 ? 255 : static_cast<std::uint8_t>(std::lround(value * 255.0));
+    }
+    if (!std::isfinite(value) || std::fabs(value) >= 9.0e18)
+        return 0;
+    return static_cast<std::uint8_t>(static_cast<long long>(value) & 0xff);
+}
 
 namespace {
 
@@ -37,13 +57,8 @@ void PlyVertexArrays::reset(std::size_t count, bool withNormals, bool withAlpha,
 void PlyVertexArrays::append(const Vertex& v)
 {
     positions.push_back(v.position);
-    if (m_withNormals) {
-        OSG::Vec3f n = v.normal;
-        const float length = n.length();
-        if (length >= 1e-6f)
-            n /= length;
-        normals.push_back(n);
-    }
+    if (m_withNormals)
+        normals.push_back(plyUnitNormal(v.normal));
     if (m_withAlpha)
         coloursWithAlpha.push_back(v.colour);
     else
@@ -72,6 +87,26 @@ void PlyVertexArrays::complete()
     m_arriving = none;
     while (positions.size() < m_count)
         append(m_unset);
+}
+
+bool PlyVertexArrays::appendDefaults(std::size_t count)
+{
+    if (m_arriving != none || count > m_count - positions.size())
+        return false;
+    positions.insert(positions.end(), count, m_unset.position);
+    if (m_withNormals)
+        normals.insert(normals.end(), count, m_unset.normal);
+    if (m_withAlpha)
+        coloursWithAlpha.insert(coloursWithAlpha.end(), count, m_unset.colour);
+    else
+        colours.insert(colours.end(), count, OSG::Color3f(m_unset.colour[0], m_unset.colour[1], m_unset.colour[2]));
+    return true;
+}
+
+void PlyVertexArrays::normaliseFrom(std::size_t first)
+{
+    for (std::size_t i = first; i < normals.size(); ++i)
+        normals[i] = plyUnitNormal(normals[i]);
 }
 
 void PlyFaceStore::reset(std::size_t faceCount)
@@ -179,6 +214,15 @@ bool PlyCustomValues::nextVertex(std::size_t vertex)
     std::fill(m_vertex.begin(), m_vertex.end(), 0.0);
     m_arriving = vertex;
     return true;
+}
+
+double* PlyCustomValues::appendZeros(std::size_t count)
+{
+    const std::size_t appended = m_values.size() / std::max<std::size_t>(m_entries, 1);
+    if (m_entries == 0 || m_arriving != none || count > m_count - appended)
+        return nullptr;
+    m_values.resize(m_values.size() + count * m_entries, 0.0);
+    return m_values.data() + appended * m_entries;
 }
 
 void PlyCustomValues::complete()

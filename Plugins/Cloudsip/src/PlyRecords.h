@@ -5,6 +5,7 @@
 #include "OSGColor.h"
 #include "OSGVector.h"
 
+#include <array>
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,30 @@ inline float plyValueToFloat(double value)
     if (value < -FLT_MAX)
         return -std::numeric_limits<float>::infinity();
     return static_cast<float>(value);
+}
+
+// The fraction of 255 each colour byte stands for.
+extern const std::array<float, 256> plyColourByteFractions;
+
+// The byte of a colour value: integer colours keep the low 8 bits of their integer part (0 .. 255
+// as given); float colours are fractions of 1 and are scaled.
+std::uint8_t plyColourByte(double value, bool floatColour);
+
+// A colour value as the fraction of 255 of its byte.
+inline float plyValueToColour(double value, bool floatColour)
+{
+    if (!floatColour && value >= 0.0 && value < 256.0) // a byte as it stands
+        return plyColourByteFractions[static_cast<std::size_t>(value)];
+    return plyColourByteFractions[plyColourByte(value, floatColour)];
+}
+
+// A normal from the file at unit length; a vector shorter than 1e-6 is kept as it is.
+inline OSG::Vec3f plyUnitNormal(OSG::Vec3f normal)
+{
+    const float length = normal.length();
+    if (length >= 1e-6f)
+        normal /= length;
+    return normal;
 }
 
 // The vertex values of a file, each in the array the geometry takes over as it is: the read
@@ -63,6 +88,15 @@ public:
     // Appends the arriving vertex and gives every vertex no value reached its defaults, so each
     // array in use holds size() entries.
     void complete();
+
+    // Whole vertices decoded in place rather than gathered as they arrive: appends count vertices
+    // with the defaults to each array in use, for the caller to overwrite what the file gives and
+    // then to make the new normals unit length (normaliseFrom). False (nothing appended) while a
+    // vertex is arriving or when there is no room for count more.
+    bool appendDefaults(std::size_t count);
+    void normaliseFrom(std::size_t first);
+    bool withNormals() const { return m_withNormals; }
+    bool withAlpha() const { return m_withAlpha; }
 
 private:
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
@@ -194,6 +228,9 @@ public:
     }
     // Appends the arriving vertex and gives every vertex no value reached zeros.
     void complete();
+    // Whole vertices decoded in place: appends count vertices of zeros and gives their values, vertex
+    // after vertex; null (nothing appended) while a vertex is arriving or when there is no room.
+    double* appendZeros(std::size_t count);
     // After complete().
     double get(std::size_t vertex, std::size_t entry) const { return m_values[vertex * m_entries + entry]; }
 

@@ -6,6 +6,7 @@
 #include "PlyFiles.h"
 #include "PlyProgress.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -209,23 +210,52 @@ TEST_F(PlyRead, NoSecondReadStartsWhileTheDialogIsOpen)
     EXPECT_NE(read(ascii("element vertex 1\n" + xyz, "9 9 9\n")), nullptr);
 }
 
-// The reader draws the progress line at the vertices where a call for every vertex would draw it.
+// The reader draws the progress line at the vertices where a call for every vertex would draw it,
+// whether the values arrive one by one or the vertices whole records at a time (in runs across
+// read blocks).
 TEST_F(PlyRead, ProgressLineIsDrawnWhereItChanges)
 {
-    for (long count : {1L, 2L, 150L, 1000L}) {
-        SCOPED_TRACE(count);
+    struct Case
+    {
+        bool binary;
+        long count;
+    };
+    for (const Case c : {Case{false, 1}, Case{false, 2}, Case{false, 150}, Case{false, 1000}, Case{true, 1},
+                         Case{true, 1000}, Case{true, 100000}}) {
+        SCOPED_TRACE(::testing::Message() << (c.binary ? "binary " : "ascii ") << c.count);
         std::string body;
         std::ostringstream expected;
-        for (long i = 0; i < count; ++i) {
-            body += std::to_string(i) + " 0 0\n";
-            printProgress(expected, "Processing Vertices", i, count);
+        for (long i = 0; i < c.count; ++i) {
+            body += c.binary ? f32(float(i)) + f32(0) + f32(0) : std::to_string(i) + " 0 0\n";
+            printProgress(expected, "Processing Vertices", i, c.count);
         }
         std::ostringstream shown;
         std::streambuf* standardOutput = std::cout.rdbuf(shown.rdbuf());
-        OSG::NodeRecPtr node = read(ascii("element vertex " + std::to_string(count) + "\n" + xyz, body));
+        OSG::NodeRecPtr node = read(ply(c.binary ? "binary_little_endian" : "ascii",
+                                        "element vertex " + std::to_string(c.count) + "\n" + xyz, body));
         std::cout.rdbuf(standardOutput);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(shown.str(), expected.str());
+    }
+}
+
+// Items taken in runs of any length draw the line where a call for every item draws it.
+TEST(PlyProgress, RunsDrawTheLineWhereSingleItemsDo)
+{
+    for (long total : {1L, 99L, 1000L, 12345L}) {
+        std::ostringstream single;
+        for (long i = 0; i < total; ++i)
+            printProgress(single, "Items", i, total);
+        for (long run : {1L, 7L, 100L, 1000L, 100000L}) {
+            SCOPED_TRACE(::testing::Message() << total << " items in runs of " << run);
+            std::ostringstream shown;
+            std::streambuf* standardOutput = std::cout.rdbuf(shown.rdbuf());
+            PlyProgressLine line("Items", total);
+            for (long first = 0; first < total; first += run)
+                line.advance(first, std::min(first + run, total));
+            std::cout.rdbuf(standardOutput);
+            EXPECT_EQ(shown.str(), single.str());
+        }
     }
 }
 

@@ -1,0 +1,223 @@
+// The vertices of a binary file read whole records at a time hold, value for value, what the read
+// callbacks store value by value: every type name in both byte orders, positions, normals, colours
+// as bytes and as fractions, alpha, mapped custom properties and properties that land nowhere.
+
+#include "PlyBodyReader.h"
+#include "PlyFiles.h"
+#include "PlyTestFiles.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+using PlyTest::Builder;
+using PlyTest::Format;
+
+// The values a property of the type takes in turn: the extremes of its range and, for colours,
+// values around the byte range; for floats also NaN, infinities, -0, tiny values, values beyond
+// float's range and fractions.
+std::vector<double> samplesOf(e_ply_type type)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    switch (type) {
+    case PLY_INT8:
+    case PLY_CHAR:
+        return {-128, 127, 0, -1, 17};
+    case PLY_UINT8:
+    case PLY_UCHAR:
+        return {0, 255, 17, 128, 1};
+    case PLY_INT16:
+    case PLY_SHORT:
+        return {-32768, 32767, 256, -1, 255};
+    case PLY_UINT16:
+    case PLY_USHORT:
+        return {0, 65535, 256, 255, 511};
+    case PLY_INT32:
+    case PLY_INT:
+        return {-2147483648.0, 2147483647.0, 256, -1, 255, 16777217};
+    case PLY_UINT32:
+    case PLY_UINT:
+        return {0, 4294967295.0, 256, 255, 16777217};
+    case PLY_FLOAT32:
+    case PLY_FLOAT:
+        return {0.5, -0.0, 1, 1.5, -1, nan, inf, -inf, double(FLT_MAX), double(1e-40f), 255, double(0.1f)};
+    default:
+        return {0.5, -0.0, 1e300, -1e300, nan, -inf, 4.9e-324, 255, 1.0000001, 300.7, 0.1};
+    }
+}
+
+// A vertex property: its type and name.
+struct VertexProperty
+{
+    e_ply_type type;
+    std::string name;
+};
+
+// A binary file whose vertex i holds, in property k, value i * 7 + k of the property type's values.
+std::string cloud(Format format, const std::vector<VertexProperty>& properties, long vertices)
+{
+    Builder file(format);
+    file.element("vertex", vertices);
+    for (const VertexProperty& p : properties)
+        file.property(p.type, p.name);
+    for (long i = 0; i < vertices; ++i) {
+        for (std::size_t k = 0; k < properties.size(); ++k) {
+            const std::vector<double> values = samplesOf(properties[k].type);
+            file.value(properties[k].type,
+                       values[static_cast<std::size_t>(i * 7 + static_cast<long>(k)) % values.size()]);
+        }
+        file.endInstance();
+    }
+    return file.bytes();
+}
+
+// Reads the body of a file as the reader does after the header.
+bool readBody(const std::string& path, const PlyPropertyMapping& mapping, PlyBodyReader::Decoding decoding,
+              PlyParseRecords& records, bool& wholeRecords)
+{
+    p_ply ply = ply_open(path.c_str(), nullptr, 0, nullptr);
+    bool ok = ply && ply_read_header(ply);
+    if (ok) {
+        const PlyHeader header = scanPlyHeader(ply, plyStandardPropertyNames());
+        PlyBodyReader body(ply, header, mapping, records, decoding);
+        wholeRecords = body.readsWholeRecords();
+        ok = body.read();
+    }
+    ply_close(ply);
+    return ok;
+}
+
+template <class T>
+bool sameBytes(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+class PlyRecordDecoding : public PlyFiles::ReaderTest
+{
+protected:
+    // Reads the file both ways and expects the same records, bit for bit.
+    void expectSameRecords(const std::string& bytes, const PlyPropertyMapping& mapping)
+    {
+        const std::string path = write("cloud.ply", bytes);
+        PlyParseRecords byRecords;
+        PlyParseRecords byValue;
+        bool wholeRecords = false;
+        bool valueByValue = true;
+        ASSERT_TRUE(readBody(path, mapping, PlyBodyReader::Decoding::WholeRecords, byRecords, wholeRecords));
+        ASSERT_TRUE(readBody(path, mapping, PlyBodyReader::Decoding::ValueByValue, byValue, valueByValue));
+        EXPECT_TRUE(wholeRecords);
+        EXPECT_FALSE(valueByValue);
+        const PlyVertexArrays& a = byRecords.vertices;
+        const PlyVertexArrays& b = byValue.vertices;
+        EXPECT_EQ(a.positions.size(), static_cast<std::size_t>(byValue.vertexCount));
+        EXPECT_TRUE(sameBytes(a.positions, b.positions));
+        EXPECT_TRUE(sameBytes(a.normals, b.normals));
+        EXPECT_TRUE(sameBytes(a.colours, b.colours));
+        EXPECT_TRUE(sameBytes(a.coloursWithAlpha, b.coloursWithAlpha));
+        ASSERT_EQ(byRecords.customValues.entryCount(), byValue.customValues.entryCount());
+        for (std::size_t v = 0; v < a.positions.size(); ++v) {
+            for (std::size_t k = 0; k < byValue.customValues.entryCount(); ++k) {
+                const double x = byRecords.customValues.get(v, k);
+                const double y = byValue.customValues.get(v, k);
+                ASSERT_EQ(std::memcmp(&x, &y, sizeof x), 0) << "vertex " << v << ", entry " << k;
+            }
+        }
+    }
+};
+
+const e_ply_type everyType[] = {PLY_INT8,    PLY_UINT8,   PLY_INT16, PLY_UINT16, PLY_INT32, PLY_UINT32,
+                                PLY_FLOAT32, PLY_FLOAT64, PLY_CHAR,  PLY_UCHAR,  PLY_SHORT, PLY_USHORT,
+                                PLY_INT,     PLY_UINT,    PLY_FLOAT, PLY_DOUBLE};
+
+TEST_F(PlyRecordDecoding, EveryTypeInBothByteOrdersGivesWhatTheCallbacksStore)
+{
+    const PlyPropertyMapping intensity = {{"intensity", "TexCoordsIndex", "X"}};
+    for (Format format : {Format::BinaryLittleEndian, Format::BinaryBigEndian}) {
+        for (e_ply_type type : everyType) {
+            SCOPED_TRACE(std::string(PlyTest::formatName(format)) + " " + PlyTest::typeName(type));
+            // Every standard property, a mapped custom property and one that lands nowhere.
+            std::vector<VertexProperty> properties;
+            for (const char* name :
+                 {"x", "y", "z", "nx", "ny", "nz", "red", "green", "blue", "alpha", "intensity", "unused"})
+                properties.push_back({type, name});
+            expectSameRecords(cloud(format, properties, 100), intensity);
+        }
+    }
+}
+
+TEST_F(PlyRecordDecoding, LayoutsGiveWhatTheCallbacksStore)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<VertexProperty> properties;
+        PlyPropertyMapping mapping;
+        long vertices;
+    };
+    const std::vector<VertexProperty> common = {{PLY_FLOAT, "x"},   {PLY_FLOAT, "y"},     {PLY_FLOAT, "z"},
+                                                {PLY_FLOAT, "nx"},  {PLY_FLOAT, "ny"},    {PLY_FLOAT, "nz"},
+                                                {PLY_UCHAR, "red"}, {PLY_UCHAR, "green"}, {PLY_UCHAR, "blue"}};
+    const Case cases[] = {
+        // More than a read buffer and many chunks of records.
+        {"the common layout of a large cloud", common, {}, 50000},
+        {"colours as doubles, no alpha",
+         {{PLY_FLOAT, "x"}, {PLY_DOUBLE, "red"}, {PLY_DOUBLE, "green"}, {PLY_DOUBLE, "blue"}},
+         {},
+         50},
+        {"alpha alone", {{PLY_FLOAT, "x"}, {PLY_FLOAT, "y"}, {PLY_FLOAT, "z"}, {PLY_UCHAR, "alpha"}}, {}, 50},
+        {"properties before x, no y",
+         {{PLY_UCHAR, "red"}, {PLY_SHORT, "nz"}, {PLY_DOUBLE, "z"}, {PLY_FLOAT, "x"}},
+         {},
+         50},
+        {"long and short normal names: the later wins",
+         {{PLY_FLOAT, "x"}, {PLY_FLOAT, "nx"}, {PLY_DOUBLE, "normalx"}, {PLY_INT, "normaly"}, {PLY_CHAR, "ny"}},
+         {},
+         50},
+        {"custom properties mapped in another order, one twice",
+         {{PLY_FLOAT, "x"}, {PLY_UINT, "a"}, {PLY_DOUBLE, "b"}, {PLY_CHAR, "c"}, {PLY_FLOAT, "y"}},
+         {{"c", "TexCoordsIndex", "X"},
+          {"a", "NormalsIndex", "Y"},
+          {"c", "TexCoords1Index", "Z"},
+          {"b", "ColorsIndex", "Z"}},
+         50},
+        {"custom positions, no standard property",
+         {{PLY_DOUBLE, "px"}, {PLY_DOUBLE, "py"}},
+         {{"py", "PositionsIndex", "Y"}},
+         50},
+    };
+    for (Format format : {Format::BinaryLittleEndian, Format::BinaryBigEndian}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(PlyTest::formatName(format)) + " " + c.what);
+            expectSameRecords(cloud(format, c.properties, c.vertices), c.mapping);
+        }
+    }
+}
+
+// ASCII files and vertex elements with a list keep the value-by-value read.
+TEST_F(PlyRecordDecoding, AsciiAndListsAreReadValueByValue)
+{
+    const std::string files[] = {
+        Builder(Format::Ascii).element("vertex", 1).property(PLY_FLOAT, "x").bytes() + "1\n",
+        Builder(Format::BinaryLittleEndian)
+                .element("vertex", 1)
+                .property(PLY_FLOAT, "x")
+                .listProperty(PLY_UCHAR, PLY_FLOAT, "l")
+                .bytes()
+            + std::string(5, '\0'),
+    };
+    for (const std::string& bytes : files) {
+        PlyParseRecords records;
+        bool wholeRecords = true;
+        EXPECT_TRUE(
+            readBody(write("one.ply", bytes), {}, PlyBodyReader::Decoding::WholeRecords, records, wholeRecords));
+        EXPECT_FALSE(wholeRecords);
+        EXPECT_EQ(records.vertices.positions.size(), 1u);
+    }
+}
+
+} // namespace
