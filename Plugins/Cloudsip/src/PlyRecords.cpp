@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 const std::array<float, 256> plyColourByteFractions = [] {
     std::array<float, 256> fractions{};
@@ -36,6 +40,33 @@ void makeRoom(std::vector<T>& values, std::size_t count)
     values.reserve(count);
 }
 
+// Has the system make the pages of entries first .. last - 1 of the room of values ready for
+// writing in one call, rather than fault them in one at a time as they are first written (every
+// fault stops the read, and in a virtual machine waits for the host as well). The contents stay as
+// they are. A hint: nothing happens where the system does not offer it.
+template <class T>
+void populate(const std::vector<T>& values, std::size_t first, std::size_t last)
+{
+#ifdef MADV_POPULATE_WRITE
+    if (last <= first || last > values.capacity())
+        return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto room = reinterpret_cast<std::uintptr_t>(values.data());
+    const std::uintptr_t begin = (room + first * sizeof(T) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (room + last * sizeof(T)) & ~(page - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)values;
+    (void)first;
+    (void)last;
+#endif
+}
+
+// Vertices whose pages are made ready at a time, ahead of the writes: about 1 MB of each array, so
+// that a read that stops early has not taken the memory of the vertices it never reached.
+constexpr std::size_t populateStep = std::size_t(1) << 16;
+
 } // namespace
 
 void PlyVertexArrays::reset(std::size_t count, bool withNormals, bool withAlpha, bool hasRgb, bool roomForNormals)
@@ -48,14 +79,32 @@ void PlyVertexArrays::reset(std::size_t count, bool withNormals, bool withAlpha,
     m_unset.normal = OSG::Vec3f(0.0f, 0.0f, 0.0f);
     m_unset.colour = OSG::Color4f(unset, unset, unset, 1.0f);
     m_arriving = none;
+    m_populated = 0;
     makeRoom(positions, count);
     makeRoom(normals, withNormals || roomForNormals ? count : 0);
     makeRoom(colours, withAlpha ? 0 : count);
     makeRoom(coloursWithAlpha, withAlpha ? count : 0);
 }
 
+void PlyVertexArrays::populateAhead(std::size_t count)
+{
+    while (m_populated < m_count && positions.size() + count > m_populated) {
+        const std::size_t from = m_populated;
+        m_populated = std::min(m_count, from + populateStep);
+        populate(positions, from, m_populated);
+        if (m_withNormals)
+            populate(normals, from, m_populated);
+        if (m_withAlpha)
+            populate(coloursWithAlpha, from, m_populated);
+        else
+            populate(colours, from, m_populated);
+    }
+}
+
 void PlyVertexArrays::append(const Vertex& v)
 {
+    if (positions.size() == m_populated)
+        populateAhead(1);
     positions.push_back(v.position);
     if (m_withNormals)
         normals.push_back(plyUnitNormal(v.normal));
@@ -93,6 +142,7 @@ bool PlyVertexArrays::appendDefaults(std::size_t count)
 {
     if (m_arriving != none || count > m_count - positions.size())
         return false;
+    populateAhead(count);
     positions.insert(positions.end(), count, m_unset.position);
     if (m_withNormals)
         normals.insert(normals.end(), count, m_unset.normal);

@@ -103,6 +103,8 @@ private:
 
     Vertex& nextVertex(std::size_t i);
     void append(const Vertex& v);
+    // Makes the pages of the arrays ready for the next count vertices (and a step beyond).
+    void populateAhead(std::size_t count);
 
     std::size_t m_count = 0;
     bool m_withNormals = false;
@@ -111,6 +113,7 @@ private:
     Vertex m_vertex;
     Vertex m_discarded;
     std::size_t m_arriving = none;
+    std::size_t m_populated = 0; // vertices whose pages in every array in use are ready
 };
 
 // One face as read: the lengths of its vertex-index and texture-coordinate lists. The values
