@@ -1,13 +1,15 @@
 // Speed of the PLY parser and of the PLY reader plug-in on a binary and an ASCII point cloud.
-// Three ways of reading each file are timed: the parser through its callback interface into
-// per-vertex records, as a PLY reader uses it ("parser alone"); a plain loop that decodes the same
-// bytes into the same records without callbacks (for ASCII a std::from_chars loop); and the whole
-// read by the reader plug-in, from the file to a drawable geometry ("whole load"). Every run is a
-// fresh process of its own that has read a one-vertex file first, so all three find memory as a
-// program that has just started does; the three run in turn, one after the other, and the figures
-// are medians over the repeats (wall and CPU time: CPU time is what counts on a loaded machine). The
-// ratios are medians of the ratios of runs made side by side: parser alone / plain loop, and whole
-// load / parser alone. The whole load's peak memory is printed beside the file and geometry sizes.
+// These ways of reading each file are timed: the parser through its callback interface, a call per
+// value, into per-vertex records ("parser by value"); for the binary file also the parser handing
+// whole records to a callback that decodes them into the same records ("parser by records"); a
+// plain loop that decodes the same bytes, each 27-byte record into a preallocated array, without
+// the parser (for ASCII a std::from_chars loop); and the whole read by the reader plug-in, from the
+// file to a drawable geometry ("whole load"). Every run is a fresh process of its own that has read
+// a one-vertex file first, so all find memory as a program that has just started does; the ways run
+// in turn, one after the other, and the figures are medians over the repeats (wall and CPU time:
+// CPU time is what counts on a loaded machine). The ratios are medians of the ratios of runs made
+// side by side, each way against the plain loop. The whole load's peak memory is printed beside the
+// file and geometry sizes.
 // Last, the same files and a triangle mesh are loaded by the other programs users would pick
 // instead, where they are installed (peer_loads.sh beside this file), with the ratios of the times.
 //   PlyBenchmark [binary vertices] [ascii vertices] [mesh triangles] [repeats]
@@ -186,6 +188,15 @@ void writeTiny(const std::filesystem::path& path)
 
 // --- Through the callback interface, as a PLY reader does it ---
 
+// One binary record of the benchmark's layout, little-endian as the file is written.
+void decodeRecord(const char* data, VertexRecord& v)
+{
+    for (int f = 0; f < 6; ++f)
+        std::memcpy(&(v.*floatFields[f]), data + 4 * f, 4);
+    for (int b = 0; b < 3; ++b)
+        v.*byteFields[b] = static_cast<std::uint8_t>(data[24 + b]);
+}
+
 // Stores the value into field idata (of the given field table) of record instance_index.
 template <typename T, T VertexRecord::*const* Fields>
 int storeValue(p_ply_argument argument)
@@ -219,6 +230,26 @@ bool readWithCallbacks(const std::filesystem::path& path, std::vector<VertexReco
     for (long b = 0; b < 3; ++b)
         ply_set_read_cb(ply, "vertex", byteNames[b], storeValue<std::uint8_t, byteFields>, &records, b);
     bool ok = ply_read(ply) == 1;
+    ply_close(ply);
+    return ok;
+}
+
+int storeRecords(const char* data, long first, long count, void* records, long)
+{
+    VertexRecord* next = static_cast<std::vector<VertexRecord>*>(records)->data() + first;
+    for (long i = 0; i < count; ++i, data += 27)
+        decodeRecord(data, *next++);
+    return 1;
+}
+
+bool readWithRecords(const std::filesystem::path& path, std::vector<VertexRecord>& records)
+{
+    p_ply ply = ply_open(path.c_str(), nullptr, 0, nullptr);
+    bool ok = ply && ply_read_header(ply);
+    long count = 0; // checked against the file size by the parser, as in readWithCallbacks
+    ply_get_element_info(ply_get_next_element(ply, nullptr), nullptr, &count);
+    records.assign(static_cast<std::size_t>(count), VertexRecord{});
+    ok = ok && ply_set_records_cb(ply, "vertex", storeRecords, &records, 0) == 27 && ply_read(ply) == 1;
     ply_close(ply);
     return ok;
 }
@@ -258,13 +289,8 @@ bool readBinaryPlain(const std::filesystem::path& path, long vertices, std::vect
     std::size_t next = 0;
     return readBlocks(path, [&](const char* data, std::size_t size, bool) {
         std::size_t used = 0;
-        for (; used + 27 <= size && next < records.size(); used += 27) {
-            VertexRecord& v = records[next++];
-            for (int f = 0; f < 6; ++f)
-                std::memcpy(&(v.*floatFields[f]), data + used + 4 * f, 4);
-            for (int b = 0; b < 3; ++b)
-                v.*byteFields[b] = static_cast<std::uint8_t>(data[used + 24 + b]);
-        }
+        for (; used + 27 <= size && next < records.size(); used += 27)
+            decodeRecord(data + used, records[next++]);
         return used;
     });
 }
@@ -336,12 +362,14 @@ double propertyBytes(const OSG::GeoProperty* property)
 // How a run reads its file.
 enum class Way
 {
-    Parser,      // the callback interface into records
-    PlainBinary, // the plain decoding loop
-    PlainAscii,  // the std::from_chars loop
-    WholeLoad,   // the reader plug-in, to a geometry
+    Parser,        // the callback interface into records
+    ParserRecords, // whole records handed to a callback
+    PlainBinary,   // the plain decoding loop
+    PlainAscii,    // the std::from_chars loop
+    WholeLoad,     // the reader plug-in, to a geometry
 };
-const char* const wayNames[] = {"parser", "binary-loop", "ascii-loop", "load"};
+const char* const wayNames[] = {"parser", "parser-records", "binary-loop", "ascii-loop", "load"};
+constexpr int wayCount = 5;
 
 // One run in this process, which has done nothing else (the benchmark runs itself with
 // "--run WAY FILE VERTICES FD WARM" for it): its memory is as fresh as that of a program that has
@@ -358,6 +386,8 @@ ChildRun runHere(Way way, const char* path, long vertices, const char* warm)
         switch (way) {
         case Way::Parser:
             return readWithCallbacks(file, records);
+        case Way::ParserRecords:
+            return readWithRecords(file, records);
         case Way::PlainBinary:
             return readBinaryPlain(file, count, records);
         case Way::PlainAscii:
@@ -483,8 +513,8 @@ void printRow(const char* what, const Series& series, double megabytes, double v
                 *std::max_element(wall.begin(), wall.end()) * 1e3, megabytes / cpu, cpu * 1e9 / values);
 }
 
-// The median of the ratios of runs made side by side, in CPU and in wall time.
-void printRatio(const char* what, const Series& over, const Series& under, double goal)
+// The median of the ratios of runs made side by side, in CPU and in wall time; a goal of 0 is none.
+void printRatio(const std::string& what, const Series& over, const Series& under, double goal)
 {
     std::vector<double> cpu, wall;
     for (std::size_t i = 0; i < over.runs.size() && i < under.runs.size(); ++i) {
@@ -492,8 +522,12 @@ void printRatio(const char* what, const Series& over, const Series& under, doubl
         wall.push_back(over.runs[i].seconds / under.runs[i].seconds);
     }
     const double ratio = median(cpu);
-    std::printf("  %s: %.2fx CPU, %.2fx wall (medians of %zu paired runs; goal: at most %.1fx): %s\n", what, ratio,
-                median(wall), cpu.size(), goal, ratio <= goal ? "met" : "NOT met");
+    std::printf("  %s: %.2fx CPU, %.2fx wall (medians of %zu paired runs", what.c_str(), ratio, median(wall),
+                cpu.size());
+    if (goal > 0.0)
+        std::printf("; goal: at most %.1fx): %s\n", goal, ratio <= goal ? "met" : "NOT met");
+    else
+        std::printf(")\n");
 }
 
 void printMemory(const Series& loads, double megabytes)
@@ -536,8 +570,16 @@ bool runInTurn(const std::vector<Way>& ways, const std::filesystem::path& path, 
 // Our whole-load wall times by file, for the comparison with the peers.
 std::map<std::string, std::vector<double>> ownLoads;
 
-void measure(const char* title, const std::filesystem::path& path, long vertices, double goal, double loadGoal,
-             int repeats, Way plain, const char* plainName)
+// A way of reading measured against the plain loop: its row's name and its goal (0: none).
+struct Measured
+{
+    Way way;
+    const char* name;
+    double goal;
+};
+
+void measure(const char* title, const std::filesystem::path& path, long vertices, int repeats, Way plain,
+             const char* plainName, const std::vector<Measured>& ways)
 {
     const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     const double values = static_cast<double>(vertices) * valuesPerVertex;
@@ -545,25 +587,37 @@ void measure(const char* title, const std::filesystem::path& path, long vertices
                 megabytes, values, repeats, loadAverage().c_str());
     {
         // The parser and the plain loop must fill the same records.
-        std::vector<VertexRecord> viaCallbacks;
         std::vector<VertexRecord> viaLoop;
-        const bool read = readWithCallbacks(path, viaCallbacks)
-                          && (plain == Way::PlainAscii ? readAsciiPlain : readBinaryPlain)(path, vertices, viaLoop);
-        std::printf("  parser and %s fill the records: %s\n", plainName,
-                    !read                     ? "READ FAILED"
-                    : viaCallbacks == viaLoop ? "identical"
-                                              : "DIFFER");
+        const bool loopRead = (plain == Way::PlainAscii ? readAsciiPlain : readBinaryPlain)(path, vertices, viaLoop);
+        for (const Measured& m : ways) {
+            if (m.way == Way::WholeLoad)
+                continue;
+            std::vector<VertexRecord> viaParser;
+            const bool read =
+                loopRead && (m.way == Way::ParserRecords ? readWithRecords : readWithCallbacks)(path, viaParser);
+            std::printf("  %s and %s fill the records: %s\n", m.name, plainName,
+                        !read                  ? "READ FAILED"
+                        : viaParser == viaLoop ? "identical"
+                                               : "DIFFER");
+        }
     }
+    std::vector<Way> order{plain};
+    for (const Measured& m : ways)
+        order.push_back(m.way);
     std::vector<Series> series;
-    if (!runInTurn({Way::Parser, plain, Way::WholeLoad}, path, vertices, repeats, series))
+    if (!runInTurn(order, path, vertices, repeats, series))
         return;
-    printRow("parser alone", series[0], megabytes, values);
-    printRow(plainName, series[1], megabytes, values);
-    printRow("whole load", series[2], megabytes, values);
-    printRatio("parser alone / plain loop", series[0], series[1], goal);
-    printRatio("whole load / parser alone", series[2], series[0], loadGoal);
-    printMemory(series[2], megabytes);
-    ownLoads[path.string()] = series[2].wall();
+    printRow(plainName, series[0], megabytes, values);
+    for (std::size_t k = 0; k < ways.size(); ++k)
+        printRow(ways[k].name, series[k + 1], megabytes, values);
+    for (std::size_t k = 0; k < ways.size(); ++k)
+        printRatio(std::string(ways[k].name) + " / plain loop", series[k + 1], series[0], ways[k].goal);
+    for (std::size_t k = 0; k < ways.size(); ++k) {
+        if (ways[k].way == Way::WholeLoad) {
+            printMemory(series[k + 1], megabytes);
+            ownLoads[path.string()] = series[k + 1].wall();
+        }
+    }
 }
 
 // --- The same files loaded by other programs ---
@@ -644,6 +698,13 @@ void comparePeers(const std::filesystem::path& tiny, const std::vector<std::pair
         }
         const double theirs = median(times);
         const double ours = median(own->second);
+        if (!(theirs > 0.0)) {
+            // Its start-up on the one-vertex file took as long as the whole load: no time is left to compare.
+            std::printf("  %-12s %-8s not measurable: time less start-up %.1f ms (%.1f .. %.1f); ours %.1f ms\n",
+                        name.c_str(), title.c_str(), theirs * 1e3, *std::min_element(times.begin(), times.end()) * 1e3,
+                        *std::max_element(times.begin(), times.end()) * 1e3, ours * 1e3);
+            continue;
+        }
         std::printf("  %-12s %-8s %9.1f ms (%.1f .. %.1f); ours %.1f ms: ratio %.2f, %s by %.2fx\n", name.c_str(),
                     title.c_str(), theirs * 1e3, *std::min_element(times.begin(), times.end()) * 1e3,
                     *std::max_element(times.begin(), times.end()) * 1e3, ours * 1e3, ours / theirs,
@@ -657,7 +718,7 @@ int main(int argc, char** argv)
 {
     if (argc == 7 && std::strcmp(argv[1], "--run") == 0) {
         Way way = Way::WholeLoad;
-        for (int w = 0; w < 4; ++w)
+        for (int w = 0; w < wayCount; ++w)
             if (std::strcmp(argv[2], wayNames[w]) == 0)
                 way = static_cast<Way>(w);
         const ChildRun run = runHere(way, argv[3], std::atol(argv[4]), argv[6]);
@@ -684,8 +745,12 @@ int main(int argc, char** argv)
     writeTiny(tiny);
     warmFile = tiny;
 
-    measure("binary little endian", binary, binaryVertices, 2.0, 1.5, repeats, Way::PlainBinary, "plain decoding loop");
-    measure("ascii", ascii, asciiVertices, 1.5, 1.2, repeats, Way::PlainAscii, "from_chars loop");
+    measure("binary little endian", binary, binaryVertices, repeats, Way::PlainBinary, "plain decoding loop",
+            {{Way::Parser, "parser by value", 2.0},
+             {Way::ParserRecords, "parser by records", 0.0},
+             {Way::WholeLoad, "whole load", 2.0}});
+    measure("ascii", ascii, asciiVertices, repeats, Way::PlainAscii, "from_chars loop",
+            {{Way::Parser, "parser by value", 1.5}, {Way::WholeLoad, "whole load", 1.2}});
 
     const double meshMb = static_cast<double>(std::filesystem::file_size(mesh)) / 1e6;
     std::printf("triangle mesh: %ld vertices, %ld triangles, %.1f MB (%s)\n", meshVertices, meshTriangles, meshMb,
