@@ -65,7 +65,7 @@ extern "C"
  * 1 on success, 0 on failure. */
     int ply_read_header(p_ply ply);
 
-    /* The body's format (after ply_read_header). 1 on success, 0 before the header is read. */
+    /* The body's format (after ply_read_header). 1 on success, 0 when no header was read. */
     int ply_get_format(p_ply ply, e_ply_format* format);
 
     /* Comments and obj_info lines in header order, without the keyword and the blanks around the text:

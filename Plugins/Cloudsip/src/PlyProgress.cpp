@@ -25,7 +25,7 @@ void printProgress(std::string_view text, long current, long total)
     printProgress(std::cout, text, current, total);
 }
 
-void PlyProgressLine::advance(long first, long end)
+void PlyProgressLine::draw(long first, long end)
 {
     // The line changes at every step-th item and at the last one.
     const long step = m_total / 100 + 1;

@@ -20,9 +20,15 @@ public:
     {}
 
     // Items first .. end - 1 were read.
-    void advance(long first, long end);
+    void advance(long first, long end)
+    {
+        if (end > m_next || end >= m_total) // else the line stays as it is
+            draw(first, end);
+    }
 
 private:
+    void draw(long first, long end);
+
     const char* m_text;
     long m_total;
     long m_next = 0; // the next item at which the line changes, the last one aside
