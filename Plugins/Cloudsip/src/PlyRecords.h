@@ -47,11 +47,12 @@ inline OSG::Vec3f plyUnitNormal(OSG::Vec3f normal)
 }
 
 // The vertex values of a file, each in the array the geometry takes over as it is: the read
-// writes every value once, into its final place, and the geometry adopts the arrays without a
-// copy. Room for the vertex element's instance count (checked against the file size) is reserved
-// up front. The values of one vertex are gathered in a small record while they arrive and the
-// vertex is appended to the arrays whole when the next one begins (or the read ends), so no entry
-// is made with defaults only to be overwritten. Values the file does not give keep the defaults:
+// writes every value into its final place, and the geometry adopts the arrays without a copy.
+// Room for the vertex element's instance count (checked against the file size) is reserved up
+// front. The values of one vertex are gathered in a small record while they arrive and the vertex
+// is appended to the arrays whole when the next one begins (or the read ends); vertices decoded
+// whole records at a time are appended a chunk at a time and written in place (appendDefaults),
+// while the chunk is still in the cache. Values the file does not give keep the defaults:
 // position and normal 0, colour white without red, green and blue in the file (black components
 // otherwise), alpha 1. Normals from the file are stored at unit length (a vector shorter than
 // 1e-6 as it is).

@@ -1,6 +1,7 @@
 // The vertices of a binary file read whole records at a time hold, value for value, what the read
 // callbacks store value by value: every type name in both byte orders, positions, normals, colours
-// as bytes and as fractions, alpha, mapped custom properties and properties that land nowhere.
+// as bytes and as fractions, alpha, mapped custom properties and properties that land nowhere; the
+// faces after them and the progress line come out the same as well.
 
 #include "PlyBodyReader.h"
 #include "PlyFiles.h"
@@ -9,7 +10,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <limits>
+#include <sstream>
 
 namespace {
 
@@ -57,13 +60,16 @@ struct VertexProperty
     std::string name;
 };
 
-// A binary file whose vertex i holds, in property k, value i * 7 + k of the property type's values.
-std::string cloud(Format format, const std::vector<VertexProperty>& properties, long vertices)
+// A binary file whose vertex i holds, in property k, value i * 7 + k of the property type's values;
+// faces (lists of vertex indices, face j of j % 5 + 1 of them) follow the vertices.
+std::string cloud(Format format, const std::vector<VertexProperty>& properties, long vertices, long faces = 0)
 {
     Builder file(format);
     file.element("vertex", vertices);
     for (const VertexProperty& p : properties)
         file.property(p.type, p.name);
+    if (faces > 0)
+        file.element("face", faces).listProperty(PLY_UCHAR, PLY_INT, "vertex_indices");
     for (long i = 0; i < vertices; ++i) {
         for (std::size_t k = 0; k < properties.size(); ++k) {
             const std::vector<double> values = samplesOf(properties[k].type);
@@ -72,13 +78,22 @@ std::string cloud(Format format, const std::vector<VertexProperty>& properties, 
         }
         file.endInstance();
     }
+    for (long j = 0; j < faces; ++j) {
+        const long length = j % 5 + 1;
+        file.value(PLY_UCHAR, static_cast<double>(length));
+        for (long k = 0; k < length; ++k)
+            file.value(PLY_INT, static_cast<double>((j + k) % vertices));
+        file.endInstance();
+    }
     return file.bytes();
 }
 
-// Reads the body of a file as the reader does after the header.
+// Reads the body of a file as the reader does after the header; what it prints goes to shown.
 bool readBody(const std::string& path, const PlyPropertyMapping& mapping, PlyBodyReader::Decoding decoding,
-              PlyParseRecords& records, bool& wholeRecords)
+              PlyParseRecords& records, bool& wholeRecords, std::string& shown)
 {
+    std::ostringstream out;
+    std::streambuf* standardOutput = std::cout.rdbuf(out.rdbuf());
     p_ply ply = ply_open(path.c_str(), nullptr, 0, nullptr);
     bool ok = ply && ply_read_header(ply);
     if (ok) {
@@ -88,7 +103,22 @@ bool readBody(const std::string& path, const PlyPropertyMapping& mapping, PlyBod
         ok = body.read();
     }
     ply_close(ply);
+    std::cout.rdbuf(standardOutput);
+    shown = out.str();
     return ok;
+}
+
+// The faces as plain values: for each its index list (as its length and values) and its texture
+// coordinate count.
+std::vector<std::uint32_t> faceValues(const PlyFaceStore& faces)
+{
+    std::vector<std::uint32_t> values;
+    faces.forEach([&values](const PlyFace& face, const std::uint32_t* indices, const float*) {
+        values.push_back(face.indexCount);
+        values.insert(values.end(), indices, indices + face.indexCount);
+        values.push_back(face.texCoordCount);
+    });
+    return values;
 }
 
 template <class T>
@@ -100,7 +130,7 @@ bool sameBytes(const std::vector<T>& a, const std::vector<T>& b)
 class PlyRecordDecoding : public PlyFiles::ReaderTest
 {
 protected:
-    // Reads the file both ways and expects the same records, bit for bit.
+    // Reads the file both ways and expects the same records, bit for bit, and the same progress line.
     void expectSameRecords(const std::string& bytes, const PlyPropertyMapping& mapping)
     {
         const std::string path = write("cloud.ply", bytes);
@@ -108,10 +138,17 @@ protected:
         PlyParseRecords byValue;
         bool wholeRecords = false;
         bool valueByValue = true;
-        ASSERT_TRUE(readBody(path, mapping, PlyBodyReader::Decoding::WholeRecords, byRecords, wholeRecords));
-        ASSERT_TRUE(readBody(path, mapping, PlyBodyReader::Decoding::ValueByValue, byValue, valueByValue));
+        std::string shownByRecords;
+        std::string shownByValue;
+        ASSERT_TRUE(
+            readBody(path, mapping, PlyBodyReader::Decoding::WholeRecords, byRecords, wholeRecords, shownByRecords));
+        ASSERT_TRUE(
+            readBody(path, mapping, PlyBodyReader::Decoding::ValueByValue, byValue, valueByValue, shownByValue));
         EXPECT_TRUE(wholeRecords);
         EXPECT_FALSE(valueByValue);
+        EXPECT_EQ(shownByRecords, shownByValue);
+        EXPECT_EQ(byRecords.faceCount, byValue.faceCount);
+        EXPECT_EQ(faceValues(byRecords.faces), faceValues(byValue.faces));
         const PlyVertexArrays& a = byRecords.vertices;
         const PlyVertexArrays& b = byValue.vertices;
         EXPECT_EQ(a.positions.size(), static_cast<std::size_t>(byValue.vertexCount));
@@ -158,13 +195,15 @@ TEST_F(PlyRecordDecoding, LayoutsGiveWhatTheCallbacksStore)
         std::vector<VertexProperty> properties;
         PlyPropertyMapping mapping;
         long vertices;
+        long faces = 0;
     };
     const std::vector<VertexProperty> common = {{PLY_FLOAT, "x"},   {PLY_FLOAT, "y"},     {PLY_FLOAT, "z"},
                                                 {PLY_FLOAT, "nx"},  {PLY_FLOAT, "ny"},    {PLY_FLOAT, "nz"},
                                                 {PLY_UCHAR, "red"}, {PLY_UCHAR, "green"}, {PLY_UCHAR, "blue"}};
     const Case cases[] = {
-        // More than a read buffer and many chunks of records.
-        {"the common layout of a large cloud", common, {}, 50000},
+        // More than a read buffer and many chunks of records, and many steps of the progress line.
+        {"the common layout of a large cloud", common, {}, 50000, 0},
+        {"a mesh: faces of lists after the vertices", common, {}, 3000, 4000},
         {"colours as doubles, no alpha",
          {{PLY_FLOAT, "x"}, {PLY_DOUBLE, "red"}, {PLY_DOUBLE, "green"}, {PLY_DOUBLE, "blue"}},
          {},
@@ -193,7 +232,7 @@ TEST_F(PlyRecordDecoding, LayoutsGiveWhatTheCallbacksStore)
     for (Format format : {Format::BinaryLittleEndian, Format::BinaryBigEndian}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(PlyTest::formatName(format)) + " " + c.what);
-            expectSameRecords(cloud(format, c.properties, c.vertices), c.mapping);
+            expectSameRecords(cloud(format, c.properties, c.vertices, c.faces), c.mapping);
         }
     }
 }
@@ -213,8 +252,9 @@ TEST_F(PlyRecordDecoding, AsciiAndListsAreReadValueByValue)
     for (const std::string& bytes : files) {
         PlyParseRecords records;
         bool wholeRecords = true;
+        std::string shown;
         EXPECT_TRUE(
-            readBody(write("one.ply", bytes), {}, PlyBodyReader::Decoding::WholeRecords, records, wholeRecords));
+            readBody(write("one.ply", bytes), {}, PlyBodyReader::Decoding::WholeRecords, records, wholeRecords, shown));
         EXPECT_FALSE(wholeRecords);
         EXPECT_EQ(records.vertices.positions.size(), 1u);
     }
