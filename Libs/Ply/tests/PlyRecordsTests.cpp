@@ -48,10 +48,6 @@ long readRecords(p_ply ply, const char* element, Runs& runs, Outcome& outcome)
     return runs.recordSize;
 }
 
-const e_ply_type scalarTypes[] = {PLY_INT8,    PLY_UINT8,   PLY_INT16, PLY_UINT16, PLY_INT32, PLY_UINT32,
-                                  PLY_FLOAT32, PLY_FLOAT64, PLY_CHAR,  PLY_UCHAR,  PLY_SHORT, PLY_USHORT,
-                                  PLY_INT,     PLY_UINT,    PLY_FLOAT, PLY_DOUBLE};
-
 // Instance i of property k: extremes of the type's range, NaN and infinities among them.
 double sample(e_ply_type type, long i, std::size_t k)
 {
@@ -87,12 +83,12 @@ std::string everyType(Format format, long instances)
 {
     Builder file(format);
     file.element("v", instances);
-    for (e_ply_type type : scalarTypes)
+    for (e_ply_type type : everyScalarType)
         file.property(type, std::string("p_") + typeName(type));
     file.element("f", 2).listProperty(PLY_UCHAR, PLY_INT, "l");
     for (long i = 0; i < instances; ++i) {
-        for (std::size_t k = 0; k < std::size(scalarTypes); ++k)
-            file.value(scalarTypes[k], sample(scalarTypes[k], i, k));
+        for (std::size_t k = 0; k < everyScalarType.size(); ++k)
+            file.value(everyScalarType[k], sample(everyScalarType[k], i, k));
         file.endInstance();
     }
     file.value(PLY_UCHAR, 2).value(PLY_INT, 7).value(PLY_INT, -7).endInstance();
@@ -143,7 +139,7 @@ TEST(PlyRecords, HoldTheValuesTheReadCallbacksAreHanded)
             const char* p = runs.bytes.data();
             std::size_t call = 0;
             for (long i = 0; i < instances; ++i) {
-                for (e_ply_type type : scalarTypes) {
+                for (e_ply_type type : everyScalarType) {
                     const Ply::Kind kind = Ply::kindOf(type);
                     const double value = swap ? Ply::decode<true>(kind, p) : Ply::decode<false>(kind, p);
                     p += Ply::sizeOf(kind);

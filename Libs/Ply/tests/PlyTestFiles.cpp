@@ -23,6 +23,10 @@ const char* formatName(Format format)
     }
 }
 
+const std::vector<e_ply_type> everyScalarType = {PLY_INT8,    PLY_UINT8,   PLY_INT16, PLY_UINT16, PLY_INT32, PLY_UINT32,
+                                                 PLY_FLOAT32, PLY_FLOAT64, PLY_CHAR,  PLY_UCHAR,  PLY_SHORT, PLY_USHORT,
+                                                 PLY_INT,     PLY_UINT,    PLY_FLOAT, PLY_DOUBLE};
+
 const char* typeName(e_ply_type type)
 {
     static const char* const names[] = {"int8",    "uint8",   "int16", "uint16", "int32", "uint32",

@@ -19,6 +19,8 @@ enum class Format
 };
 const char* formatName(Format format);
 const char* typeName(e_ply_type type);
+// Every scalar type, by each of its names (int8 and char, ...).
+extern const std::vector<e_ply_type> everyScalarType;
 
 // Writes a header and a body value by value; ASCII values are separated by blanks, instances by line ends.
 class Builder

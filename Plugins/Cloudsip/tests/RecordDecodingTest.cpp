@@ -167,15 +167,11 @@ protected:
     }
 };
 
-const e_ply_type everyType[] = {PLY_INT8,    PLY_UINT8,   PLY_INT16, PLY_UINT16, PLY_INT32, PLY_UINT32,
-                                PLY_FLOAT32, PLY_FLOAT64, PLY_CHAR,  PLY_UCHAR,  PLY_SHORT, PLY_USHORT,
-                                PLY_INT,     PLY_UINT,    PLY_FLOAT, PLY_DOUBLE};
-
 TEST_F(PlyRecordDecoding, EveryTypeInBothByteOrdersGivesWhatTheCallbacksStore)
 {
     const PlyPropertyMapping intensity = {{"intensity", "TexCoordsIndex", "X"}};
     for (Format format : {Format::BinaryLittleEndian, Format::BinaryBigEndian}) {
-        for (e_ply_type type : everyType) {
+        for (e_ply_type type : PlyTest::everyScalarType) {
             SCOPED_TRACE(std::string(PlyTest::formatName(format)) + " " + PlyTest::typeName(type));
             // Every standard property, a mapped custom property and one that lands nowhere.
             std::vector<VertexProperty> properties;
