@@ -36,31 +36,95 @@ function(vyr_hide_symbols target)
     POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# vyr_add_static_library(<name> <sources...>)
-function(vyr_add_static_library name)
-  add_library(${name} STATIC ${ARGN})
-  vyr_hide_symbols(${name})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+# The layers of the tree, lowest first. A library links and includes only libraries of its own
+# layer or of lower ones (vyr_check_layers() fails the configuration otherwise), so the headers a
+# library sees, and what a change to it rebuilds, follow the map doc/GUIDE.md draws:
+#   foundation   small helpers, logging, the PLY parser
+#   scenegraph   the scene graph, the stage library, the scene-graph utilities, container editors
+#   kernel       events, plug-in frame, model base, input mapping, Qt contributions and utilities
+#   model        the scene model with its commands, and what edits through it
+#   pipelines    the render manager and the render pipelines
+#   views        the scene tree's panel and its command factory
+#   application  the application object and the kernel
+#   windows      the main-window base, the viewer's render view and window
+#   plugins      the plug-in classes and plug-in libraries
+#   programs     the programs' main windows
+set(VYR_LAYERS foundation scenegraph kernel model pipelines views application windows plugins programs)
+
+# Records what the layer checks read: the target's layer, whether it only serves tests, and the
+# folder it belongs to. A folder holds the libraries of one layer; test targets (test plug-ins,
+# test mains beside the library they test) do not decide a folder's layer.
+function(_vyr_set_layer target layer test)
+  list(FIND VYR_LAYERS "${layer}" index)
+  if(index EQUAL -1)
+    message(FATAL_ERROR "${target}: unknown layer '${layer}' (layers: ${VYR_LAYERS})")
+  endif()
+  set_target_properties(${target} PROPERTIES VYR_LAYER ${layer} VYR_TEST ${test}
+    VYR_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
+  if(test)
+    return()
+  endif()
+  string(MAKE_C_IDENTIFIER "${CMAKE_CURRENT_SOURCE_DIR}" key)
+  get_property(known GLOBAL PROPERTY VYR_FOLDER_LAYER_${key})
+  if(known AND NOT known STREQUAL layer)
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR} holds libraries of two layers (${known} and "
+      "${layer} for ${target}): give the library of the other layer a folder of its own")
+  endif()
+  set_property(GLOBAL PROPERTY VYR_FOLDER_LAYER_${key} ${layer})
+  set_property(GLOBAL APPEND PROPERTY VYR_LAYERED_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
-# vyr_add_shared_library(<name> <sources...>): a library shared by the whole process.
-function(vyr_add_shared_library name)
-  add_library(${name} SHARED ${ARGN})
-  set_target_properties(${name} PROPERTIES
-    LIBRARY_OUTPUT_DIRECTORY ${VYR_LIB_DIR})
-  install(TARGETS ${name} LIBRARY DESTINATION lib)
+# vyr_add_library(<name> LAYER <layer> STATIC|SHARED|OBJECT|INTERFACE|MODULE [TEST] [SOURCES <...>])
+# Every library of the tree is created here.
+#   STATIC: linked into each deliverable that uses it, with hidden symbols (each deliverable keeps
+#           its own copy of the globals: plug-in registry, module logger); src/ is its interface.
+#   SHARED: one library for the whole process, in lib/.
+#   OBJECT, INTERFACE: helpers compiled once (or headers only), mostly test support.
+#   MODULE: a library loaded at run time by a test.
+#   TEST: serves tests only; no library that is not TEST may link it.
+function(vyr_add_library name)
+  cmake_parse_arguments(L "STATIC;SHARED;OBJECT;INTERFACE;MODULE;TEST" "LAYER" "SOURCES" ${ARGN})
+  if(NOT L_LAYER)
+    message(FATAL_ERROR "vyr_add_library(${name}): LAYER is missing")
+  endif()
+  if(L_STATIC)
+    add_library(${name} STATIC ${L_SOURCES})
+    vyr_hide_symbols(${name})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/src)
+      target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    endif()
+  elseif(L_SHARED)
+    add_library(${name} SHARED ${L_SOURCES})
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${VYR_LIB_DIR})
+    install(TARGETS ${name} LIBRARY DESTINATION lib)
+  elseif(L_OBJECT)
+    add_library(${name} OBJECT ${L_SOURCES})
+  elseif(L_INTERFACE)
+    add_library(${name} INTERFACE ${L_SOURCES})
+  elseif(L_MODULE)
+    add_library(${name} MODULE ${L_SOURCES})
+  else()
+    message(FATAL_ERROR "vyr_add_library(${name}): say STATIC, SHARED, OBJECT, INTERFACE or MODULE")
+  endif()
+  if(L_TEST)
+    _vyr_set_layer(${name} ${L_LAYER} TRUE)
+  else()
+    _vyr_set_layer(${name} ${L_LAYER} FALSE)
+  endif()
 endfunction()
 
 # vyr_add_plugin(<name> [TEST] SOURCES <...> [LIBS <...>])
-# A plug-in library: hidden symbols but the entry points and the interfaces
+# A plug-in library (layer plugins; TEST: built for tests only): hidden symbols but the entry points and the interfaces
 # marked for export, bound to its own definitions (-Bsymbolic).
 function(vyr_add_plugin name)
   cmake_parse_arguments(P "TEST" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${P_SOURCES})
   vyr_hide_symbols(${name})
   if(P_TEST)
+    _vyr_set_layer(${name} plugins TRUE)
     set(outdir ${VYR_TEST_PLUGIN_DIR})
   else()
+    _vyr_set_layer(${name} plugins FALSE)
     set(outdir ${VYR_PLUGIN_DIR})
     install(TARGETS ${name} LIBRARY DESTINATION Plugins)
   endif()
