@@ -168,6 +168,12 @@ function(_vyr_check_layers targets libraries)
       if(dir MATCHES "\\$<")
         continue()
       endif()
+      # Only the folders' own tests/ count: the tree itself may sit below a folder named tests.
+      string(REPLACE "${CMAKE_SOURCE_DIR}/" "" relative "${dir}")
+      if(relative MATCHES "(^|/)tests(/|$)" AND NOT dir MATCHES "^${folder}/")
+        message(FATAL_ERROR "${t} includes ${dir}, the tests of another folder: "
+          "share test helpers through a test-support library instead")
+      endif()
       if(rank GREATER -1)
         _vyr_layer_of_dir("${dir}" dir_layer)
         if(dir_layer)

@@ -26,6 +26,8 @@
 
 #include <boost/program_options/parsers.hpp>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
