@@ -1,11 +1,12 @@
 #pragma once
-// Test helper: a fresh temporary folder, removed with everything in it at the end of the test.
+// Test helper: a fresh temporary folder, removed with everything in it at the end of the test. The
+// one temporary folder of every test and benchmark of the tree.
 
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 namespace VyrTest {
@@ -15,11 +16,12 @@ class TempDir
 public:
     TempDir()
     {
-        static std::atomic<int> counter{0};
-        m_path = std::filesystem::temp_directory_path()
-                 / ("vyr_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
+        // mkdtemp makes a new folder of a name nobody else holds, so neither a stale folder of an
+        // earlier run nor a test program running beside this one is ever reused.
+        std::string pattern = (std::filesystem::temp_directory_path() / "vyr_test_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot create a temporary folder below " + pattern);
+        m_path = pattern;
     }
     ~TempDir()
     {
@@ -31,14 +33,16 @@ public:
 
     const std::filesystem::path& path() const { return m_path; }
     std::string str() const { return m_path.string(); }
+    // The path of a file below the folder (which need not exist).
+    std::string file(const std::string& relative) const { return (m_path / relative).string(); }
 
     // Writes a file below the folder (creating sub-folders) and returns its path.
     std::string write(const std::string& relative, const std::string& content) const
     {
-        const std::filesystem::path file = m_path / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-        return file.string();
+        const std::filesystem::path target = m_path / relative;
+        std::filesystem::create_directories(target.parent_path());
+        std::ofstream(target, std::ios::binary) << content;
+        return target.string();
     }
 
 private:

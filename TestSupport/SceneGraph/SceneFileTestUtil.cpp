@@ -10,31 +10,11 @@
 #include <iterator>
 #include <sstream>
 
-#include <ftw.h>
-#include <unistd.h>
 
 namespace OSGTest
 {
 
 using namespace OSG;
-
-TempFolder::TempFolder()
-{
-    std::string       pattern = ::testing::TempDir() + "scenefile-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if(mkdtemp(buffer.data()) != nullptr)
-        _path = buffer.data();
-}
-
-TempFolder::~TempFolder()
-{
-    if(_path.empty())
-        return;
-    nftw(
-        _path.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-}
 
 std::vector<UInt8> readBytes(const std::string& path)
 {

@@ -1,9 +1,10 @@
-// Helpers of the scene-file tests: a temporary folder per test, file bytes, and a
-// comparison of two scene graphs through reflection.
+// Helpers of the scene-file tests: file bytes, and a comparison of two scene graphs through
+// reflection. (Their temporary folders are VyrTest::TempDir.)
 #pragma once
 
 #include "OSGFieldContainer.h"
 #include "OSGNode.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,6 @@
 
 namespace OSGTest
 {
-
-// A fresh folder below the test temp folder, removed with its files afterwards.
-class TempFolder
-{
-  public:
-    TempFolder();
-    ~TempFolder();
-
-    const std::string& path() const { return _path; }
-    std::string        file(const std::string& name) const { return _path + "/" + name; }
-
-  private:
-    std::string _path;
-};
 
 std::vector<OSG::UInt8> readBytes(const std::string& path);
 void                    writeBytes(const std::string& path, const std::vector<OSG::UInt8>& bytes);

@@ -1,5 +1,5 @@
-// The selection tests need a Qt application object on the test's X server and the scene graph
-// started once.
+// The tests with viewers (the viewer's, the selection's and the navigation's) need a Qt application
+// object on the test's X server and the scene graph started once.
 
 #include "OSGInit.h"
 

@@ -14,6 +14,7 @@
 #include "OSGInit.h"
 #include "OSGModel.h"
 #include "PluginFactory.h"
+#include "TempDir.h"
 #include "UndoHistory.h"
 
 #include <QUndoStack>
@@ -68,7 +69,8 @@ int main(int argc, char** argv)
     const int loads = argc > 3 ? std::atoi(argv[3]) : 30;
 
     namespace fs = std::filesystem;
-    const fs::path home = fs::temp_directory_path() / ("ReloadMemoryBenchmark." + std::to_string(getpid()));
+    const VyrTest::TempDir temp;
+    const fs::path home = temp.path();
     const fs::path plugins = home / "Plugins";
     fs::create_directories(plugins);
     fs::create_symlink(CLOUDSIP_LIBRARY, plugins / fs::path(CLOUDSIP_LIBRARY).filename());
@@ -108,6 +110,5 @@ int main(int argc, char** argv)
         std::printf("after clearing the undo history and trimming the heap: resident %.1f MB\n", residentMb());
     }
     OSG::osgExit();
-    fs::remove_all(home);
     return 0;
 }

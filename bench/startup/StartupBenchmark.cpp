@@ -11,6 +11,7 @@
 //
 // Usage (needs an X server): StartupBenchmark [rounds]
 
+#include "TempDir.h"
 #include "X11Window.h"
 
 #include <X11/Xlib.h>
@@ -241,8 +242,8 @@ int main(int argc, char** argv)
     // Top-level windows are children of the root window: their maps arrive as substructure events.
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
 
-    const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("vyr_startup_" + std::to_string(getpid()));
+    const VyrTest::TempDir temp;
+    const std::filesystem::path home = temp.path();
     std::vector<Program> programs = {{"bare Qt main window", BARE_PROGRAM, "Bare Main Window", {}},
                                      {"Scenewright", SCENEWRIGHT_PROGRAM, "Vyr - Velmora", {}}};
     // One unmeasured run of each warms the file-system cache.
@@ -273,7 +274,6 @@ int main(int argc, char** argv)
             peaks.push_back(peak);
         }
     }
-    std::filesystem::remove_all(home);
     XCloseDisplay(display);
 
     std::printf("Start-up to the first shown main window, %d rounds (milliseconds)\n", rounds);

@@ -10,6 +10,7 @@
 #include "../support/Placement.h"
 #include "../support/ProcessMemory.h"
 #include "../support/Timing.h"
+#include "TempDir.h"
 
 #include "OSGHeadlessWindow.h"
 #include "OSGImage.h"
@@ -167,10 +168,8 @@ int main(int argc, char** argv)
     const Int32 side = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8192;
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
-    char pattern[] = "/tmp/textureloadXXXXXX";
-    if (mkdtemp(pattern) == nullptr)
-        return 1;
-    const std::string folder = pattern;
+    const VyrTest::TempDir temp;
+    const std::string folder = temp.str();
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     osgInit(0, nullptr);
     const char* const formats[] = {"png", "jpg", "tif"};
@@ -206,6 +205,5 @@ int main(int argc, char** argv)
     }
     std::printf("\ngoal: the load's peak at most 2.00 x the texture's size\n");
     osgExit();
-    std::filesystem::remove_all(folder);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "SharedLibrary.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@ TEST(SharedLibrary, PlatformConventions)
 
 TEST(SharedLibrary, FindsOnlyFilesWithExactSuffix)
 {
-    const fs::path dir = fs::temp_directory_path() / ("vyr_util_find_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const VyrTest::TempDir temp;
+    const fs::path& dir = temp.path();
     fs::create_directories(dir / "folder.so");
     for (const char* name : {"a.so", "B.SO", "c.so.1", "d.txt"})
         std::ofstream(dir / name) << "x";
@@ -28,7 +29,6 @@ TEST(SharedLibrary, FindsOnlyFilesWithExactSuffix)
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], (dir / "a.so").string());
     EXPECT_TRUE(Util::findSharedLibraries((dir / "missing").string()).empty());
-    fs::remove_all(dir);
 }
 
 TEST(SharedLibrary, OpenFailureGivesNullAndReason)

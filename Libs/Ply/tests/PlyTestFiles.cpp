@@ -222,25 +222,4 @@ Outcome parseMemory(const std::string& bytes, std::size_t blockSize)
     return outcome;
 }
 
-TempDir::TempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "plytest-XXXXXX").string();
-    if (!mkdtemp(&pattern[0]))
-        throw std::runtime_error("cannot create a temporary folder");
-    dir = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-}
-
-std::filesystem::path TempDir::write(const std::string& name, const std::string& bytes) const
-{
-    std::filesystem::path path = dir / name;
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path;
-}
-
 } // namespace PlyTest

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PlyParser.h"
+#include "TempDir.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -87,19 +88,6 @@ void collectError(p_ply ply, const char* message);
 // Records a call into the Outcome passed as pdata.
 int recordCall(p_ply_argument argument);
 
-// A temporary folder removed with the object.
-class TempDir
-{
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return dir; }
-    std::filesystem::path write(const std::string& name, const std::string& bytes) const;
-
-private:
-    std::filesystem::path dir;
-};
+using VyrTest::TempDir;
 
 } // namespace PlyTest

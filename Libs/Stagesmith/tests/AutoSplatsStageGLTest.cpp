@@ -5,6 +5,7 @@
 // parameters outside their range.
 #include "PointCloudGLTestSupport.h"
 #include "SceneGraphLogCapture.h"
+#include "TempDir.h"
 
 #include "OSGAutoSplatsPassTable.h"
 #include "OSGAutoSplatsStage.h"
@@ -579,12 +580,7 @@ TEST_F(AutoSplatsStageGLTest, WithoutACameraTheChildrenDrawPlainlyAfterOneWarnin
 class ShaderFolderCopy
 {
   public:
-    ShaderFolderCopy()
-    {
-        char pattern[] = "/tmp/splatshadersXXXXXX";
-        _path          = std::string(mkdtemp(pattern)) + "/";
-    }
-    ~ShaderFolderCopy() { std::system(("rm -rf '" + _path + "'").c_str()); }
+    ShaderFolderCopy() : _path(_folder.str() + "/") {}
 
     const std::string& path() const { return _path; }
 
@@ -599,7 +595,8 @@ class ShaderFolderCopy
     }
 
   private:
-    std::string _path;
+    VyrTest::TempDir _folder;
+    std::string      _path;
 };
 
 TEST_F(AutoSplatsStageGLTest, ProgramsThatCannotBeBuiltAreReportedOnceAndThePointsDrawPlainly)

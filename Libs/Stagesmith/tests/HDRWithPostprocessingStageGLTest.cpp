@@ -7,6 +7,7 @@
 // changes; every viewport has its own stage data and tone-mapping program.
 #include "SceneGraphLogCapture.h"
 #include "StageGLTestSupport.h"
+#include "TempDir.h"
 
 #include "OSGChunkMaterial.h"
 #include "OSGHDRWithPostprocessingStage.h"
@@ -426,18 +427,15 @@ TEST_F(HDRStageGLTest, ANewShaderPathIsReadAtTheNextBuildOfTheToneMapping)
     EXPECT_TRUE(pixelIs(32, 32, mapped, mapped, mapped, 4));
 
     // Another folder whose tone mapping paints green.
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("hdr-shaders-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "hdrStageFP.glsl") << "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
-    stage->setShaderPath(folder.string() + "/");
+    const VyrTest::TempDir folder;
+    folder.write("hdrStageFP.glsl", "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n");
+    stage->setShaderPath(folder.str() + "/");
     render();
     EXPECT_TRUE(pixelIs(32, 32, mapped, mapped, mapped, 4)) << "the built program stays";
 
     stage->setAbsColor(true);
     render();
     EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0)) << "built again from the new folder";
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(HDRStageGLTest, WithoutFrameBufferObjectsOrBlitsItSaysSoEveryFrameAndDrawsNothing)

@@ -313,8 +313,8 @@ NodeTransitPtr makePointCloudScene()
 
 TEST(PointCloudStages, EveryTypeComesBackFromBothNativeFormats)
 {
-    OSGTest::TempFolder folder;
-    NodeRecPtr          scene = makePointCloudScene();
+    VyrTest::TempDir folder;
+    NodeRecPtr       scene = makePointCloudScene();
     for(const char* suffix : {".osb", ".osg"})
     {
         SCOPED_TRACE(suffix);

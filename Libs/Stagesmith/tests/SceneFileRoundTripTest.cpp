@@ -200,8 +200,8 @@ NodeTransitPtr makeScene()
 
 TEST(SceneFileRoundTrip, EveryTypeComesBackFromBothNativeFormats)
 {
-    OSGTest::TempFolder folder;
-    NodeRecPtr          scene = makeScene();
+    VyrTest::TempDir folder;
+    NodeRecPtr       scene = makeScene();
     for(const char* suffix : {".osb", ".osg"})
     {
         SCOPED_TRACE(suffix);

@@ -6,6 +6,7 @@
 #include "HostileFiles.h"
 #include "SceneGraphLogCapture.h"
 #include "StagesmithTypesTest.h"
+#include "TempDir.h"
 
 #include "OSGFieldContainerFactory.h"
 #include "OSGShaderProgram.h"
@@ -45,20 +46,7 @@ std::vector<std::pair<FieldContainerType*, std::string>> stageFolderFields()
 class ShaderFolderGLTest : public OSGTest::RenderFixture
 {
   protected:
-    void SetUp() override
-    {
-        RenderFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "stagefolderXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override
-    {
-        std::filesystem::remove_all(folder);
-        RenderFixture::TearDown();
-    }
-
-    std::string folder;
+    VyrTest::TempDir folder;
 };
 
 TEST_F(ShaderFolderGLTest, HostileFilesInAStagesShaderFolderAreRefusedAndTheFrameIsDrawn)
@@ -69,7 +57,7 @@ TEST_F(ShaderFolderGLTest, HostileFilesInAStagesShaderFolderAreRefusedAndTheFram
     {
         SCOPED_TRACE(c.what);
         // Every file the stages ship, under its own name.
-        const std::string shaders = folder + "/" + c.what + "/";
+        const std::string shaders = folder.file(c.what) + "/";
         ASSERT_EQ(::mkdir(shaders.c_str(), 0700), 0);
         for(const auto& entry : std::filesystem::directory_iterator(VYR_SHADER_DIR))
             ASSERT_TRUE(OSGTest::makeHostileFile(shaders + entry.path().filename().string(), c.kind,

@@ -14,8 +14,8 @@ namespace
 
 TEST(RegularFile, HostileNamesAreRefusedAtOnceNamingTheFileAndItsKind)
 {
-    OSGTest::TempFolder folder;
-    const UInt64        limit = 1 << 20;
+    VyrTest::TempDir folder;
+    const UInt64     limit = 1 << 20;
     for(const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases())
     {
         SCOPED_TRACE(c.what);
@@ -37,8 +37,8 @@ TEST(RegularFile, HostileNamesAreRefusedAtOnceNamingTheFileAndItsKind)
 
 TEST(RegularFile, ARegularFileIsReadWholeUpToItsLimit)
 {
-    OSGTest::TempFolder folder;
-    const std::string   path = folder.file("text.glsl");
+    VyrTest::TempDir  folder;
+    const std::string path = folder.file("text.glsl");
     OSGTest::writeText(path, "void main() {}\n");
 
     std::string text, error;

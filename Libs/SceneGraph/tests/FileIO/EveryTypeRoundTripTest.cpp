@@ -17,8 +17,8 @@ namespace
 
 TEST(EveryTypeRoundTrip, EachConcreteTypeComesBackInBothFormats)
 {
-    OSGTest::TempFolder folder;
-    UInt32              tried = 0;
+    VyrTest::TempDir folder;
+    UInt32           tried = 0;
     for(auto it = FieldContainerFactory::the()->beginTypes(); it != FieldContainerFactory::the()->endTypes(); ++it)
     {
         FieldContainerType* type = it->second;

@@ -5,6 +5,7 @@
 #include "SceneFileBoundScenes.h"
 #include "SceneFileHostileScenes.h"
 #include "SceneGraphLogCapture.h"
+#include "TempDir.h"
 
 #include "OSGImage.h"
 #include "OSGIntersectAction.h"
@@ -42,27 +43,14 @@ struct HostileCase
 class HostileScene : public RenderFixture
 {
   protected:
-    void SetUp() override
-    {
-        RenderFixture::SetUp();
-        folder = std::filesystem::temp_directory_path() / ("hostile-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-    }
-
-    void TearDown() override
-    {
-        std::filesystem::remove_all(folder);
-        RenderFixture::TearDown();
-    }
-
     std::string write(Node* scene, const std::string& name)
     {
-        const std::string path = (folder / name).string();
+        const std::string path = folder.file(name);
         EXPECT_TRUE(SceneFileHandler::the()->write(scene, path.c_str())) << path;
         return path;
     }
 
-    std::filesystem::path folder;
+    VyrTest::TempDir folder;
 };
 
 const HostileCase hostileCases[] = {
@@ -163,7 +151,7 @@ TEST_F(HostileScene, IsRefusedWithItsMessageOrDrawnAndPickedInBoundedTime)
 
 TEST_F(HostileScene, HugeNamesAreCutInTheLog)
 {
-    const std::string path = (folder / "huge.osg").string();
+    const std::string path = folder.file("huge.osg");
     std::ofstream(path) << OSGFuzz::longTypeNameText(16 << 20);
 
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);

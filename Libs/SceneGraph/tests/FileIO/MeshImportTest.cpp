@@ -127,7 +127,7 @@ class MeshImport : public ::testing::Test
 
     NodeTransitPtr read(const std::string& path) { return SceneFileHandler::the()->read(path.c_str()); }
 
-    OSGTest::TempFolder _folder;
+    VyrTest::TempDir _folder;
 };
 
 TEST_F(MeshImport, TheMeshFormatsAreReadOnly)
@@ -264,8 +264,8 @@ TEST_F(MeshImport, TexturedModelsKeepTheirDiffuseImageAndCoordinates)
         const char* what;
         std::string path;
     } cases[] = {
-        {"obj with its image file", OSGTest::writeTexturedObj(_folder.path(), 1.f)},
-        {"gltf with an embedded image", OSGTest::writeTexturedGltf(_folder.path(), 1.f)},
+        {"obj with its image file", OSGTest::writeTexturedObj(_folder.str(), 1.f)},
+        {"gltf with an embedded image", OSGTest::writeTexturedGltf(_folder.str(), 1.f)},
     };
     for(const Case& c : cases)
     {
@@ -289,7 +289,7 @@ TEST_F(MeshImport, TexturedModelsKeepTheirDiffuseImageAndCoordinates)
 TEST_F(MeshImport, TexturesOutsideTheFolderOrMissingGivePlainMaterials)
 {
     ::mkdir(_folder.file("model").c_str(), 0700);
-    OSGTest::writeTexturedObj(_folder.path(), 1.f); // quadrants.png beside the folder
+    OSGTest::writeTexturedObj(_folder.str(), 1.f); // quadrants.png beside the folder
     struct Case
     {
         const char* reference;

@@ -1,6 +1,7 @@
 // Textured mesh files drawn: the image lands on the model the way the file maps it, for an
 // image file beside the model and for one embedded in it.
 #include "GLTestSupport.h"
+#include "TempDir.h"
 #include "TexturedMeshSamples.h"
 
 #include "OSGDirectionalLight.h"
@@ -18,20 +19,6 @@ namespace
 class MeshTextureGLTest : public RenderFixture
 {
   protected:
-    void SetUp() override
-    {
-        RenderFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "osgmeshtextureXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override
-    {
-        RenderFixture::TearDown();
-        if(!folder.empty())
-            std::filesystem::remove_all(folder);
-    }
-
     // The model under a white light shining straight at it, so the lit white material
     // shows the texture's own colours.
     void show(Node* model)
@@ -47,7 +34,7 @@ class MeshTextureGLTest : public RenderFixture
         root->addChild(lightNode);
     }
 
-    std::string folder;
+    VyrTest::TempDir folder;
 };
 
 TEST_F(MeshTextureGLTest, TheImageIsDrawnAsTheFileMapsIt)
@@ -59,8 +46,8 @@ TEST_F(MeshTextureGLTest, TheImageIsDrawnAsTheFileMapsIt)
         const char* what;
         std::string path;
     } cases[] = {
-        {"obj with its image file", writeTexturedObj(folder, 2.5f)},
-        {"gltf with an embedded image", writeTexturedGltf(folder, 2.5f)},
+        {"obj with its image file", writeTexturedObj(folder.str(), 2.5f)},
+        {"gltf with an embedded image", writeTexturedGltf(folder.str(), 2.5f)},
     };
     for(const Case& c : cases)
     {

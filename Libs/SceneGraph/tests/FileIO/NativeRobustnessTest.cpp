@@ -141,7 +141,7 @@ class NativeRobustness : public ::testing::Test
         return bytes;
     }
 
-    OSGTest::TempFolder _folder;
+    VyrTest::TempDir _folder;
 };
 
 TEST_F(NativeRobustness, TheGoodFilesRead)

@@ -129,7 +129,7 @@ class NativeRoundTrip : public ::testing::TestWithParam<const char*>
         return SceneFileHandler::the()->read(path.c_str());
     }
 
-    OSGTest::TempFolder _folder;
+    VyrTest::TempDir _folder;
 };
 
 TEST_P(NativeRoundTrip, EveryStoredFieldNameAndAttachmentComesBack)
@@ -287,8 +287,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, NativeRoundTrip, ::testing::Values("osb", "osg
 
 TEST(BinarySceneFile, WritingTheSameSceneTwiceGivesTheSameBytes)
 {
-    OSGTest::TempFolder folder;
-    SampleScene         scene;
+    VyrTest::TempDir folder;
+    SampleScene      scene;
     ASSERT_TRUE(SceneFileHandler::the()->write(scene.root, folder.file("a.osb").c_str()));
     ASSERT_TRUE(SceneFileHandler::the()->write(scene.root, folder.file("b.osb").c_str()));
     EXPECT_EQ(OSGTest::readBytes(folder.file("a.osb")), OSGTest::readBytes(folder.file("b.osb")));
@@ -296,14 +296,14 @@ TEST(BinarySceneFile, WritingTheSameSceneTwiceGivesTheSameBytes)
 
 TEST(AsciiSceneFile, AHandWrittenFileWithCommentsAndForwardReferencesReads)
 {
-    OSGTest::TempFolder folder;
-    const std::string   text = "#VYR-OSG 1 ascii\n"
-                               "# a comment between blocks\n"
-                               "Node @10\n{\n    travMask = 0x3\n    children = @30 @20\n    attachments = 0:@40\n}\n"
-                               "Node @20 { \n  core = @50\n}\n"
-                               "Node @30\n{\n}\n"
-                               "Name @40\n{\n    name = \"hand \\\"made\\\"\"\r\n}\n"
-                               "Transform @50\n{\n    matrix = 1 0 0 5  0 1 0 6  0 0 1 7  0 0 0 1\n}\n";
+    VyrTest::TempDir  folder;
+    const std::string text = "#VYR-OSG 1 ascii\n"
+                             "# a comment between blocks\n"
+                             "Node @10\n{\n    travMask = 0x3\n    children = @30 @20\n    attachments = 0:@40\n}\n"
+                             "Node @20 { \n  core = @50\n}\n"
+                             "Node @30\n{\n}\n"
+                             "Name @40\n{\n    name = \"hand \\\"made\\\"\"\r\n}\n"
+                             "Transform @50\n{\n    matrix = 1 0 0 5  0 1 0 6  0 0 1 7  0 0 0 1\n}\n";
     OSGTest::writeText(folder.file("hand.osg"), text);
     NodeRecPtr root = SceneFileHandler::the()->read(folder.file("hand.osg").c_str());
     ASSERT_NE(root, nullptr);

@@ -119,7 +119,7 @@ NodeTransitPtr testTypeScene()
 
 TEST(SceneFileFuzz, SeedsAndDeterministicMutationsAreSurvived)
 {
-    OSGTest::TempFolder             folder;
+    VyrTest::TempDir                folder;
     std::vector<std::vector<UInt8>> seeds;
     std::vector<NodeRecPtr>         scenes = OSGFuzz::makeSeedScenes();
     scenes.push_back(NodeRecPtr(testTypeScene()));
@@ -200,8 +200,8 @@ TEST(SceneFileFuzz, MeshSeedsAndDeterministicMutationsAreSurvived)
 // array of the geometry drawn before it.
 TEST(SceneFileFuzz, EarlierFindingsAreSurvived)
 {
-    OSGTest::TempFolder folder;
-    const std::string   path = folder.file("coloured.osg");
+    VyrTest::TempDir  folder;
+    const std::string path = folder.file("coloured.osg");
     // The seed scene with the coloured, multi-indexed geometry.
     ASSERT_TRUE(SceneFileHandler::the()->write(OSGFuzz::makeSeedScenes()[2], path.c_str()));
     const std::vector<UInt8> coloured = OSGTest::readBytes(path);

@@ -51,8 +51,8 @@ TEST(SceneFileHandler, SuffixListsAreSortedLowerCaseAndFollowTheFlags)
 
 TEST(SceneFileHandler, SuffixesMatchInAnyCaseAndOnlyAfterTheLastDot)
 {
-    OSGTest::TempFolder folder;
-    NodeRecPtr          root = makeNamedGroup("FILE_ROOT");
+    VyrTest::TempDir folder;
+    NodeRecPtr       root = makeNamedGroup("FILE_ROOT");
     for(const char* name : {"upper.OSB", "mixed.Osg", "two.dots.osb", "dir.osg"})
     {
         std::string path = folder.file(name);
@@ -68,8 +68,8 @@ TEST(SceneFileHandler, SuffixesMatchInAnyCaseAndOnlyAfterTheLastDot)
 
 TEST(SceneFileHandler, FailuresGiveNullOrFalseAndAWarning)
 {
-    OSGTest::TempFolder folder;
-    NodeRecPtr          root = makeNamedGroup("root");
+    VyrTest::TempDir folder;
+    NodeRecPtr       root = makeNamedGroup("root");
     OSGTest::writeText(folder.file("scene.xyz"), "whatever");
 
     struct Case
@@ -82,9 +82,9 @@ TEST(SceneFileHandler, FailuresGiveNullOrFalseAndAWarning)
         {"unknown suffix", folder.file("scene.xyz"), "\"xyz\""},
         {"no suffix", folder.file("scene"), "no reader"},
         {"missing file", folder.file("missing.osb"), "cannot find"},
-        {"a folder", folder.path() + "/.osb", "not a regular file"},
+        {"a folder", folder.str() + "/.osb", "not a regular file"},
     };
-    ::mkdir((folder.path() + "/.osb").c_str(), 0700);
+    ::mkdir((folder.str() + "/.osb").c_str(), 0700);
     for(const Case& c : reads)
     {
         OSGTest::SceneGraphLogCapture log(LOG_WARNING);
@@ -107,7 +107,7 @@ TEST(SceneFileHandler, FailuresGiveNullOrFalseAndAWarning)
 // model files are refused at once unless they are regular files within the size limit.
 TEST(SceneFileHandler, PipesDevicesFoldersAndOverSizeFilesAreRefusedAtOnce)
 {
-    OSGTest::TempFolder folder;
+    VyrTest::TempDir folder;
     for(const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases())
     {
         for(const char* suffix : {".osb", ".osg", ".gltf", ".glb", ".dae", ".obj", ".stl"})
@@ -124,7 +124,7 @@ TEST(SceneFileHandler, PipesDevicesFoldersAndOverSizeFilesAreRefusedAtOnce)
 
 TEST(SceneFileHandler, AMissingFileIsAWarningOnlyWhenAskedFor)
 {
-    OSGTest::TempFolder           folder;
+    VyrTest::TempDir              folder;
     OSGTest::SceneGraphLogCapture log(LOG_DEBUG);
     std::string                   path = folder.file("missing.osg");
     EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(path.c_str(), nullptr, {}, false)), nullptr);
@@ -134,8 +134,8 @@ TEST(SceneFileHandler, AMissingFileIsAWarningOnlyWhenAskedFor)
 
 TEST(SceneFileHandler, TheResolverNamesAnotherPathForAMissingFile)
 {
-    OSGTest::TempFolder folder;
-    NodeRecPtr          root = makeNamedGroup("resolved");
+    VyrTest::TempDir folder;
+    NodeRecPtr       root = makeNamedGroup("resolved");
     ASSERT_TRUE(SceneFileHandler::the()->write(root, folder.file("real.osb").c_str()));
     std::string asked;
     auto        resolver = [&](const Char8* name) {
@@ -150,9 +150,9 @@ TEST(SceneFileHandler, TheResolverNamesAnotherPathForAMissingFile)
 
 TEST(SceneFileHandler, AFailedWriteLeavesTheOldFileAsItWas)
 {
-    OSGTest::TempFolder folder;
-    std::string         path = folder.file("keep.osb");
-    NodeRecPtr          old  = makeNamedGroup("old");
+    VyrTest::TempDir folder;
+    std::string      path = folder.file("keep.osb");
+    NodeRecPtr       old  = makeNamedGroup("old");
     ASSERT_TRUE(SceneFileHandler::the()->write(old, path.c_str()));
     std::vector<UInt8> before = OSGTest::readBytes(path);
 

@@ -189,7 +189,7 @@ struct ModelScene : OSGTest::ModelLayout
 class SceneLayoutRoundTrip : public ::testing::TestWithParam<const char*>
 {
   protected:
-    OSGTest::TempFolder _folder;
+    VyrTest::TempDir _folder;
 };
 
 TEST_P(SceneLayoutRoundTrip, TheWholeLayoutComesBack)

@@ -3,6 +3,7 @@
 // order the files get, and broken or unwritable files.
 #include "OSGImage.h"
 #include "OSGImageFileHandler.h"
+#include "TempDir.h"
 
 #include "HostileFiles.h"
 #include "SceneGraphLogCapture.h"
@@ -37,15 +38,7 @@ namespace
 class ImageFileTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "osgimagefileXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    std::string path(const std::string& name) const { return (std::filesystem::path(dir) / name).string(); }
+    std::string path(const std::string& name) const { return dir.file(name); }
 
     void writeBytes(const std::string& name, const std::vector<UInt8>& bytes) const
     {
@@ -59,7 +52,7 @@ class ImageFileTest : public ::testing::Test
         return std::vector<UInt8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::string dir;
+    VyrTest::TempDir dir;
 };
 
 // Component `c` of pixel (x, y) in 0..1 (integers) or as stored (floats).

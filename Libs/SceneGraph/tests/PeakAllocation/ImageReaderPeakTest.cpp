@@ -7,6 +7,7 @@
 
 #include "HostileImages.h"
 #include "SceneGraphLogCapture.h"
+#include "TempDir.h"
 #include "TiffClaimingASize.h"
 
 #include <gtest/gtest.h>
@@ -113,16 +114,8 @@ class ImageReaderPeak : public ::testing::Test
     {
         if(!MallocPeak::available())
             GTEST_SKIP() << "the allocator is the sanitizer's";
-        std::string pattern = (std::filesystem::temp_directory_path() / "osgimagepeakXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _dir = pattern;
     }
-    void TearDown() override
-    {
-        if(!_dir.empty())
-            std::filesystem::remove_all(_dir);
-    }
-    std::string path(const std::string& name) const { return _dir + "/" + name; }
+    std::string path(const std::string& name) const { return _dir.file(name); }
     std::string write(const std::string& name, const Bytes& bytes) const
     {
         std::ofstream out(path(name), std::ios::binary);
@@ -130,7 +123,7 @@ class ImageReaderPeak : public ::testing::Test
         return path(name);
     }
 
-    std::string _dir;
+    VyrTest::TempDir _dir;
 };
 
 TEST_F(ImageReaderPeak, DeclaredSizesBeyondTheFileFailFromTheHeader)

@@ -87,7 +87,7 @@ TEST(ShaderProgram, ReadingFiles)
 // A stage's shader folder may hold anything under the names it expects.
 TEST(ShaderProgram, SourcesThatAreNoRegularFilesAreRefusedAtOnce)
 {
-    OSGTest::TempFolder  folder;
+    VyrTest::TempDir     folder;
     ShaderProgramRecPtr  shader = ShaderProgram::createFragmentShader();
     SimpleSHLChunkRecPtr chunk  = SimpleSHLChunk::create();
     shader->setProgram("kept");
