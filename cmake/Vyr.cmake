@@ -77,7 +77,8 @@ endfunction()
 # vyr_add_library(<name> LAYER <layer> STATIC|SHARED|OBJECT|INTERFACE|MODULE [TEST] [SOURCES <...>])
 # Every library of the tree is created here.
 #   STATIC: linked into each deliverable that uses it, with hidden symbols (each deliverable keeps
-#           its own copy of the globals: plug-in registry, module logger); src/ is its interface.
+#           its own copy of the globals: plug-in registry, module logger); src/ is its interface,
+#           and headers only its own sources (and tests) use live in src/internal/.
 #   SHARED: one library for the whole process, in lib/.
 #   OBJECT, INTERFACE: helpers compiled once (or headers only), mostly test support.
 #   MODULE: a library loaded at run time by a test.
@@ -92,6 +93,11 @@ function(vyr_add_library name)
     vyr_hide_symbols(${name})
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/src)
       target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    endif()
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/src/internal)
+      target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/internal)
+      # The forms stay in src/ beside the sources of the internal headers that include them.
+      set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR}/src)
     endif()
   elseif(L_SHARED)
     add_library(${name} SHARED ${L_SOURCES})
