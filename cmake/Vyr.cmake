@@ -165,7 +165,16 @@ function(vyr_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set(props TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+  # The timeout only catches a hung test: it grows with a sanitizer build's slowdown.
+  if(VYR_SANITIZE_THREAD)
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 5")
+  elseif(VYR_SANITIZE_ADDRESS)
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 2")
+  endif()
+  set(props TIMEOUT ${T_TIMEOUT})
+  if(T_LABELS)
+    list(APPEND props LABELS ${T_LABELS})
+  endif()
   set(env "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime")
   if(T_XVFB)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${VYR_XVFB_RUN}")
@@ -175,8 +184,16 @@ function(vyr_add_test name)
   endif()
   # Tests read the shaders and configuration of the build tree.
   add_dependencies(${name} vyr_runtime_files)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ${props} ENVIRONMENT "${env}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_CASES
+    PROPERTIES ${props})
+  # gtest_discover_tests flattens a list-valued property into separate arguments (EGL_PLATFORM was
+  # lost that way), so the environment is set by a file of our own, read after the discovered cases.
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE ${script}
+    "foreach(case IN LISTS ${name}_CASES)\n"
+    "  set_tests_properties(\"\${case}\" PROPERTIES ENVIRONMENT \"${env}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/xdg-runtime)
