@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -228,12 +229,13 @@ TEST_F(ConfigPage, ResetAllAsksThenReloadsTheDefaults)
     registry.saveAllAsDefaults();
     firstAction(mapper).primary.m_key = Qt::Key_U;
     openPage();
-    QToolBox* before = page->getToolBox();
+    // Watched, not compared by address: a rebuilt tool box may take the freed one's address.
+    QPointer<QToolBox> before = page->getToolBox();
 
     page->findChild<QPushButton*>("pbReset")->click();
     EXPECT_EQ(page->asked, 1);
     EXPECT_EQ(firstAction(mapper).primary.m_key, Qt::Key_U);
-    EXPECT_EQ(page->getToolBox(), before);
+    EXPECT_EQ(page->getToolBox(), before.data());
     EXPECT_EQ(primaryLine(0)->text().toStdString(), shown(firstAction(mapper).primary));
     const std::string changed = shown(firstAction(mapper).primary);
 
@@ -241,7 +243,8 @@ TEST_F(ConfigPage, ResetAllAsksThenReloadsTheDefaults)
     page->findChild<QPushButton*>("pbReset")->click();
     EXPECT_EQ(page->asked, 2);
     EXPECT_EQ(firstAction(mapper).primary.m_key, Qt::Key_D);
-    EXPECT_NE(page->getToolBox(), before);
+    EXPECT_TRUE(before.isNull());
+    EXPECT_NE(page->getToolBox(), nullptr);
     EXPECT_EQ(primaryLine(0)->text().toStdString(), shown(firstAction(mapper).primary));
     EXPECT_NE(primaryLine(0)->text().toStdString(), changed);
 }
