@@ -153,7 +153,9 @@ TEST(SceneFileFuzz, SeedsAndDeterministicMutationsAreSurvived)
         LLVMFuzzerTestOneInput(seed.data(), seed.size());
         ASSERT_EQ(OSGTest::liveContainers(), baseline);
     }
-    for(UInt32 round = 0; round < 4000 && std::chrono::steady_clock::now() < deadline; ++round)
+    // The first thousand mutations on any machine and build (a sanitizer's is many times
+    // slower), more while the time lasts.
+    for(UInt32 round = 0; round < 4000 && (runs <= 1000 || std::chrono::steady_clock::now() < deadline); ++round)
     {
         for(SizeT s = 0; s < seeds.size(); ++s)
         {
@@ -164,7 +166,6 @@ TEST(SceneFileFuzz, SeedsAndDeterministicMutationsAreSurvived)
             ASSERT_EQ(OSGTest::liveContainers(), baseline) << "input " << runs << " from seed " << s;
         }
     }
-    EXPECT_GT(runs, 1000u);
 }
 
 // The mesh seeds name every hostile kind of file a model can refer to, and nest beyond the

@@ -123,9 +123,9 @@ TEST(Image, BadArgumentsChangeNothing)
 
 TEST(Image, SizesNoMemoryHoldsChangeNothing)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // Beyond what a vector can address. AddressSanitizer ends the process on a request beyond
-    // any address space instead of throwing, so that size is left to the plain build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Beyond what a vector can address. The sanitizers end the process on a request beyond any
+    // address space instead of throwing, so that size is left to the plain build.
     const Int32 sides[] = {0x7FFFFFFF};
 #else
     // Beyond what a vector can address, and within it but beyond any address space.
