@@ -23,9 +23,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launc
 cmake --build "$build" --parallel "$jobs"
 
 suppressions="$root/scripts/sanitize"
-# Tests that ask for an impossible allocation on purpose get null (or bad_alloc) as
-# without a sanitizer, instead of the sanitizer's abort.
-export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
+# An allocation larger than the sanitizer's allocator serves stays its report (the default): a
+# size computed from hostile input shows as such instead of a quiet null.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1:${TSAN_OPTIONS:-}"
