@@ -10,7 +10,8 @@
 
 #include <vector>
 
-namespace OSGUTest {
+namespace OSGUTest
+{
 
 constexpr float Pi = 3.1415927f;
 
@@ -21,12 +22,11 @@ inline OSG::NodeRecPtr nodeWith(OSG::NodeCoreRecPtr core, OSG::Node* parent = nu
 }
 
 // The values of a geometry property read as Value, empty without the property.
-template <class Value, class Property>
-std::vector<Value> valuesOf(const Property* property)
+template <class Value, class Property> std::vector<Value> valuesOf(const Property* property)
 {
     std::vector<Value> values;
-    if (property)
-        for (OSG::SizeT i = 0; i < property->size(); ++i)
+    if(property)
+        for(OSG::SizeT i = 0; i < property->size(); ++i)
             values.push_back(property->template getValue<Value>(i));
     return values;
 }
@@ -46,18 +46,17 @@ inline std::vector<OSG::Vec3f> vectors(const OSG::GeoVectorProperty* property)
     return valuesOf<OSG::Vec3f>(property);
 }
 
-template <class A, class B>
-void expectNear(const A& actual, const B& expected, float tolerance = 1e-5f)
+template <class A, class B> void expectNear(const A& actual, const B& expected, float tolerance = 1e-5f)
 {
-    for (unsigned i = 0; i < 3; ++i)
+    for(unsigned i = 0; i < 3; ++i)
         EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << i;
 }
 
 inline bool allFinite(const std::vector<OSG::Pnt3f>& values)
 {
-    for (const OSG::Pnt3f& p : values)
-        for (unsigned i = 0; i < 3; ++i)
-            if (!std::isfinite(p[i]))
+    for(const OSG::Pnt3f& p : values)
+        for(unsigned i = 0; i < 3; ++i)
+            if(!std::isfinite(p[i]))
                 return false;
     return true;
 }

@@ -10,7 +10,6 @@
 #include <iterator>
 #include <sstream>
 
-
 namespace OSGTest
 {
 

@@ -6,8 +6,8 @@
 #include "OSGAutoSplatsStage.h"
 #include "OSGBlendSeparateChunk.h"
 #include "OSGColorLensStage.h"
-#include "OSGDMLightChunk.h"
 #include "OSGDirectionalLight.h"
+#include "OSGDMLightChunk.h"
 #include "OSGForwardStage.h"
 #include "OSGGBufferStage.h"
 #include "OSGGroup.h"
@@ -173,8 +173,8 @@ std::vector<NodeRecPtr> makeStageLibrarySeedScenes()
     }
     // Post-processing with two passes, and an HDR stage, nested.
     {
-        NodeRecPtr                 post = makeNode(PostprocessingStageRecPtr(copyStage(2)), "post");
-        HDRWithPostprocessingStageRecPtr hdr = HDRWithPostprocessingStage::create();
+        NodeRecPtr                       post = makeNode(PostprocessingStageRecPtr(copyStage(2)), "post");
+        HDRWithPostprocessingStageRecPtr hdr  = HDRWithPostprocessingStage::create();
         hdr->setShaderPath(shaders);
         NodeRecPtr inner = makeNode(hdr, "hdr", post);
         inner->addChild(NodeRecPtr(greenQuad()));

@@ -128,8 +128,8 @@ class OSG_STAGESMITH_DLLMAPPING AutoSplatsStage : public AutoSplatsStageBase
     bool programsUsable(RenderAction* action, AutoSplatsStageData* data);
 
     SolidBackgroundRecPtr _projectionBackground;
-    UInt32                _cameraSet        = 0;
-    bool                  _warnedNoCamera   = false;
+    UInt32                _cameraSet      = 0;
+    bool                  _warnedNoCamera = false;
 };
 
 } // namespace OSG

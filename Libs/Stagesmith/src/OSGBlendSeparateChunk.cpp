@@ -105,7 +105,8 @@ void BlendSeparateChunk::applyFactors(Window* win, const BlendSeparateChunk* old
     if(srcUnused || destUnused)
     {
         warnOncePer(this, "BlendSeparateChunk.alphaFactors",
-                    std::string("BlendChunk::") + operation + ": only one of alpha src and alpha dest is set. Ignored.");
+                    std::string("BlendChunk::") + operation +
+                        ": only one of alpha src and alpha dest is set. Ignored.");
         glBlendFunc(getSrcFactor(), getDestFactor());
         return;
     }

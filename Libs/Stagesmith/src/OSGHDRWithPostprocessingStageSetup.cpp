@@ -208,10 +208,10 @@ void HDRWithPostprocessingStage::resizeStageData(HDRWithPostprocessingStageData*
 
     // The blur programs hold the texel size and the blur width: made anew when either
     // changed, not every frame.
-    change |= setProgramText(data->getHBlurShader(),
-                             generate1DConvolutionFilterFPString(boundedBlurWidth(), false, true, part(W, 2), part(H, 2)));
-    change |= setProgramText(data->getVBlurShader(),
-                             generate1DConvolutionFilterFPString(boundedBlurWidth(), true, true, part(W, 2), part(H, 2)));
+    change |= setProgramText(data->getHBlurShader(), generate1DConvolutionFilterFPString(boundedBlurWidth(), false,
+                                                                                         true, part(W, 2), part(H, 2)));
+    change |= setProgramText(data->getVBlurShader(), generate1DConvolutionFilterFPString(boundedBlurWidth(), true, true,
+                                                                                         part(W, 2), part(H, 2)));
     if(change)
         Thread::getCurrentChangeList()->doCommitChanges(0, 0);
 }

@@ -61,8 +61,8 @@ PostprocessingStageDataTransitPtr PostprocessingStage::setupStageData(Int32 widt
     _pSceneDepthTex->setExternalFormat(GL_DEPTH_COMPONENT);
     TextureBufferRecPtr depthBuffer = makeTextureBuffer(_pSceneDepthTex);
 
-    _pSceneColorTex = makeRenderTexture(GL_RGB, width, height, GL_FLOAT, GL_LINEAR,
-                                        boundTargetFormat(this, "ColorBufferFormat", getColorBufferFormat(), GL_RGB));
+    _pSceneColorTex                 = makeRenderTexture(GL_RGB, width, height, GL_FLOAT, GL_LINEAR,
+                                                        boundTargetFormat(this, "ColorBufferFormat", getColorBufferFormat(), GL_RGB));
     TextureBufferRecPtr colorBuffer = makeTextureBuffer(_pSceneColorTex);
 
     scene->setSize(UInt16(width), UInt16(height));
@@ -77,8 +77,7 @@ PostprocessingStageDataTransitPtr PostprocessingStage::setupStageData(Int32 widt
     {
         _vRenderPassData.push_back(std::make_shared<RenderPassData>(
             getVertexShaders(i), getFragmentShaders(i), i + 1 == count, i, width, height, data.get(),
-            getBoundedPassSize(i),
-            _pSceneColorTex, _pSceneDepthTex, _vRenderPassData, scene, maxUnits));
+            getBoundedPassSize(i), _pSceneColorTex, _pSceneDepthTex, _vRenderPassData, scene, maxUnits));
     }
 
     Thread::resetCurrentLocalFlags();

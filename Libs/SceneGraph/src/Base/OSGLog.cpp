@@ -2,9 +2,9 @@
 
 #include "OSGSystemState.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <unordered_map>
@@ -216,7 +216,7 @@ namespace
 // destroyed: objects are still forgotten while the process ends.
 struct WarningRecords
 {
-    std::mutex                                                                   lock;
+    std::mutex                                                                        lock;
     std::unordered_map<const void*, std::vector<std::pair<std::string, std::string>>> byObject;
 };
 

@@ -223,7 +223,7 @@ void rebuild(const Geometry* geo, GeometryGLData& data)
             // Handed to OpenGL it would only fail the frame with an anonymous error.
             warnOncePer(geo, "Geometry.unknownType",
                         "Geometry: the " + describeForLog(geo) + " has a primitive run of the unknown type " +
-                                 std::to_string(it.getType()) + "; it is not drawn.");
+                            std::to_string(it.getType()) + "; it is not drawn.");
             continue;
         }
         data.runs.push_back(
@@ -269,9 +269,9 @@ void rebuild(const Geometry* geo, GeometryGLData& data)
         {
             warnOncePer(geo, "Geometry.slot" + std::to_string(slot),
                         "Geometry: the " + describeForLog(geo) + " has a property of " +
-                                 std::to_string(prop->getDimension()) + " components of type " +
-                                 GLDefineMapper::the()->toString(prop->getFormat()) + " in slot " +
-                                 std::to_string(slot) + ", which OpenGL cannot take there; the slot is left out.");
+                            std::to_string(prop->getDimension()) + " components of type " +
+                            GLDefineMapper::the()->toString(prop->getFormat()) + " in slot " + std::to_string(slot) +
+                            ", which OpenGL cannot take there; the slot is left out.");
             continue;
         }
         const UInt32 count = data.deindex ? streamLength : static_cast<UInt32>(prop->size());

@@ -187,11 +187,13 @@ bool Action::enterVisit(const NodeCore* visitor, const Node* root)
     else if(std::any_of(_visits.begin(), _visits.end(), [visitor](const Visit& v) { return v.visitor == visitor; }))
         warnOnce(Loop, visitor, "VisitSubTree: the visited subtree contains its visitor; not entered again.");
     else if(_visits.size() >= MaxVisitChain)
-        warnOnce(Chain, visitor, "VisitSubTree: more than " + std::to_string(MaxVisitChain) +
-                            " visits inside each other; the deeper ones are not entered.");
+        warnOnce(Chain, visitor,
+                 "VisitSubTree: more than " + std::to_string(MaxVisitChain) +
+                     " visits inside each other; the deeper ones are not entered.");
     else if(++_visitCounts[root] > MaxVisitsPerSubTree)
-        warnOnce(Often, root, "VisitSubTree: a subtree is visited more than " + std::to_string(MaxVisitsPerSubTree) +
-                            " times in one traversal; the further visits are not entered.");
+        warnOnce(Often, root,
+                 "VisitSubTree: a subtree is visited more than " + std::to_string(MaxVisitsPerSubTree) +
+                     " times in one traversal; the further visits are not entered.");
     else
         entered = true;
     _visits.push_back(Visit{visitor, entered});

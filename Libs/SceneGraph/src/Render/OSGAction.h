@@ -114,7 +114,7 @@ class OSG_SYSTEM_DLLMAPPING Action : public ActionBase, public MemoryObject
     // Around a traversal started by apply.
     virtual ResultE start();
     // Whether stages are bounded (and recognised as such) in this action's traversals.
-    virtual bool guardsStages() const { return false; }
+    virtual bool    guardsStages() const { return false; }
     virtual ResultE stop(ResultE res);
 
     ResultE callEnter(NodeCore* core);
@@ -139,13 +139,13 @@ class OSG_SYSTEM_DLLMAPPING Action : public ActionBase, public MemoryObject
     std::unordered_map<const Node*, UInt32> _visitCounts;
     UInt32                                  _visitWarnings;
     // Stages and light engines of the traversal.
-    bool                isStage(const NodeCore* core);
-    std::vector<Int8>   _stageTypes; // per type id: 0 unknown, 1 stage, -1 not
-    UInt32              _stageDepth;
-    UInt32              _stagesEntered;
-    UInt32              _engineDepth;
-    UInt32              _engineRuns;
-    std::vector<bool>   _enginesAdmitted;
+    bool              isStage(const NodeCore* core);
+    std::vector<Int8> _stageTypes; // per type id: 0 unknown, 1 stage, -1 not
+    UInt32            _stageDepth;
+    UInt32            _stagesEntered;
+    UInt32            _engineDepth;
+    UInt32            _engineRuns;
+    std::vector<bool> _enginesAdmitted;
 };
 
 } // namespace OSG

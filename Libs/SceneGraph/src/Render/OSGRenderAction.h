@@ -98,7 +98,6 @@ class OSG_SYSTEM_DLLMAPPING RenderAction : public RenderActionBase
     const char* getActionName() const override { return "RenderAction"; }
 
   protected:
-
   private:
     struct ExecNode
     {

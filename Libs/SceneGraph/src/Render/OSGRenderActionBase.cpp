@@ -18,7 +18,7 @@ namespace
 // The render actions alive, so the data of a stage that goes away leaves every one of them.
 struct LiveActions
 {
-    std::mutex                   lock;
+    std::mutex                  lock;
     std::set<RenderActionBase*> actions;
 };
 

@@ -93,7 +93,7 @@ Action::ResultE chunkOverrideEnter(NodeCore* core, Action* action)
             continue;
         // A slot past the chunk class's slots is the last one (told once per group).
         const Int32 slot = i < slots.size() ? boundField<Int32>(group, "slots", slots[i], State::AutoSlotReplace,
-                                                                 chunks[i]->getClass()->getNumSlots() - 1)
+                                                                chunks[i]->getClass()->getNumSlots() - 1)
                                             : State::AutoSlotReplace;
         ra->addOverride(overrideId(chunks[i], slot), chunks[i]);
     }

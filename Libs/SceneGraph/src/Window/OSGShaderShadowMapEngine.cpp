@@ -151,13 +151,13 @@ void ShaderShadowMapEngine::prepare()
     const Image*     image   = texture->getImage();
     // The map's size is its image's: at most FieldBounds::MaxTargetSide a side.
     const UInt16 width =
-        image != nullptr ? static_cast<UInt16>(boundField<Int32>(image, "width", image->getWidth(), 1,
-                                                                 FieldBounds::MaxTargetSide))
-                         : 1;
+        image != nullptr
+            ? static_cast<UInt16>(boundField<Int32>(image, "width", image->getWidth(), 1, FieldBounds::MaxTargetSide))
+            : 1;
     const UInt16 height =
-        image != nullptr ? static_cast<UInt16>(boundField<Int32>(image, "height", image->getHeight(), 1,
-                                                                 FieldBounds::MaxTargetSide))
-                         : 1;
+        image != nullptr
+            ? static_cast<UInt16>(boundField<Int32>(image, "height", image->getHeight(), 1, FieldBounds::MaxTargetSide))
+            : 1;
 
     TextureBuffer* depth = _target != nullptr ? dynamic_cast<TextureBuffer*>(_target->getDepthAttachment()) : nullptr;
     if(depth == nullptr || depth->getTexture() != texture)

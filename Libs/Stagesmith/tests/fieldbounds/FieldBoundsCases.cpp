@@ -20,8 +20,8 @@
 #include "OSGFrameBufferObject.h"
 #include "OSGGBufferStage.h"
 #include "OSGGBufferStageRenderTarget.h"
-#include "OSGGeoProperties.h"
 #include "OSGGeometry.h"
+#include "OSGGeoProperties.h"
 #include "OSGGradientBackground.h"
 #include "OSGGroup.h"
 #include "OSGHDRWithPostprocessingStage.h"
@@ -98,15 +98,15 @@ bool isMulti(const std::string& fieldType)
 ValueKind kindOf(const std::string& element)
 {
     static const std::map<std::string, ValueKind> kinds = {
-        {"Int8", ValueKind::Integral},      {"UInt8", ValueKind::Integral},     {"Int16", ValueKind::Integral},
-        {"UInt16", ValueKind::Integral},    {"Int32", ValueKind::Integral},     {"UInt32", ValueKind::Integral},
-        {"Int64", ValueKind::Integral},     {"UInt64", ValueKind::Integral},    {"GLenum", ValueKind::Integral},
-        {"Vec2u", ValueKind::Integral},     {"Vec2i", ValueKind::Integral},     {"Vec3i", ValueKind::Integral},
-        {"Color3ub", ValueKind::Integral},  {"Color4ub", ValueKind::Integral},  {"Real32", ValueKind::Floating},
-        {"Real64", ValueKind::Floating},    {"Vec2f", ValueKind::Floating},     {"Vec3f", ValueKind::Floating},
-        {"Vec4f", ValueKind::Floating},     {"Vec3d", ValueKind::Floating},     {"Pnt2f", ValueKind::Floating},
-        {"Pnt3f", ValueKind::Floating},     {"Pnt4f", ValueKind::Floating},     {"Pnt3d", ValueKind::Floating},
-        {"Color3f", ValueKind::Floating},   {"Color4f", ValueKind::Floating},   {"Matrix", ValueKind::Floating},
+        {"Int8", ValueKind::Integral},       {"UInt8", ValueKind::Integral},     {"Int16", ValueKind::Integral},
+        {"UInt16", ValueKind::Integral},     {"Int32", ValueKind::Integral},     {"UInt32", ValueKind::Integral},
+        {"Int64", ValueKind::Integral},      {"UInt64", ValueKind::Integral},    {"GLenum", ValueKind::Integral},
+        {"Vec2u", ValueKind::Integral},      {"Vec2i", ValueKind::Integral},     {"Vec3i", ValueKind::Integral},
+        {"Color3ub", ValueKind::Integral},   {"Color4ub", ValueKind::Integral},  {"Real32", ValueKind::Floating},
+        {"Real64", ValueKind::Floating},     {"Vec2f", ValueKind::Floating},     {"Vec3f", ValueKind::Floating},
+        {"Vec4f", ValueKind::Floating},      {"Vec3d", ValueKind::Floating},     {"Pnt2f", ValueKind::Floating},
+        {"Pnt3f", ValueKind::Floating},      {"Pnt4f", ValueKind::Floating},     {"Pnt3d", ValueKind::Floating},
+        {"Color3f", ValueKind::Floating},    {"Color4f", ValueKind::Floating},   {"Matrix", ValueKind::Floating},
         {"Quaternion", ValueKind::Floating}, {"BoxVolume", ValueKind::Floating}, {"string", ValueKind::Text}};
     auto it = kinds.find(element);
     return it != kinds.end() ? it->second : ValueKind::Unknown;
@@ -140,8 +140,8 @@ std::vector<std::string> hostileTexts()
             std::string(100000, '\n')};
 }
 
-const char* const TextLabels[] = {"empty", "1 MiB", "format codes", "path upwards", "invalid UTF-8",
-                                  "broken GLSL", "nesting", "many lines"};
+const char* const TextLabels[] = {"empty",         "1 MiB",       "format codes", "path upwards",
+                                  "invalid UTF-8", "broken GLSL", "nesting",      "many lines"};
 
 // The number of values of a field type (an MF field has one more: many elements).
 UInt32 valueCount(const std::string& fieldType)
@@ -348,7 +348,7 @@ bool isDrawn(const FieldContainerType* type)
 
 std::vector<std::string> tableProblems()
 {
-    std::vector<std::string> problems;
+    std::vector<std::string>    problems;
     std::map<std::string, bool> seen;
     for(FieldContainerType* type : registeredTypes())
     {
@@ -375,8 +375,9 @@ std::vector<std::string> tableProblems()
         {
             const FieldDescriptionBase* desc = type->getFieldDesc(bound.field.c_str());
             if(desc == nullptr || declaringType(type, bound.field) != type)
-                problems.push_back(type->getName() + "." + bound.field + ": the table names a field the type "
-                                                                          "does not declare");
+                problems.push_back(type->getName() + "." + bound.field +
+                                   ": the table names a field the type "
+                                   "does not declare");
         }
     }
     for(const TypeEntry& entry : fieldBoundsTable())
@@ -616,8 +617,9 @@ void prepareStage(FieldContainer* container)
         hdr->setShaderPath(shaders);
     else if(auto* post = dynamic_cast<PostprocessingStage*>(container))
     {
-        post->addPass(VertexProgram, "#version 120\nuniform sampler2D PostSceneColorTex;\nvoid main() { "
-                                     "gl_FragColor = texture2D(PostSceneColorTex, gl_TexCoord[0].st); }\n",
+        post->addPass(VertexProgram,
+                      "#version 120\nuniform sampler2D PostSceneColorTex;\nvoid main() { "
+                      "gl_FragColor = texture2D(PostSceneColorTex, gl_TexCoord[0].st); }\n",
                       Vec2f(0.5f, 0.5f));
         post->addPass(VertexProgram, FragmentProgram, Vec2f(1.f, 1.f));
     }
@@ -801,8 +803,8 @@ double caseValue(const Case& c)
         return c.value < 8 ? FloatingValues[c.value] : std::numeric_limits<double>::quiet_NaN();
     if(kindOf(element) != ValueKind::Integral || c.value >= 4)
         return std::numeric_limits<double>::quiet_NaN();
-    const bool unsignedType = element[0] == 'U' || element == "GLenum" || element == "Vec2u" ||
-                              element == "Color3ub" || element == "Color4ub";
+    const bool unsignedType = element[0] == 'U' || element == "GLenum" || element == "Vec2u" || element == "Color3ub" ||
+                              element == "Color4ub";
     double low = 0, high = 0;
     if(element == "Int8")
         low = -128, high = 127;

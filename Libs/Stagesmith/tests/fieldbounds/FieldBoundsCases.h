@@ -17,12 +17,12 @@ namespace FieldBoundsTest
 // One value given to one field of one type.
 struct Case
 {
-    std::string type;  // the concrete type drawn
-    std::string owner; // the type declaring the field (its table entry)
-    std::string field;
-    std::string fieldType; // "SFInt32", "MFString", ...
-    OSG::UInt32 value;     // index into the values of the field's kind
-    std::string label;     // the value, for messages
+    std::string       type;  // the concrete type drawn
+    std::string       owner; // the type declaring the field (its table entry)
+    std::string       field;
+    std::string       fieldType; // "SFInt32", "MFString", ...
+    OSG::UInt32       value;     // index into the values of the field's kind
+    std::string       label;     // the value, for messages
     const FieldBound* bound;
 };
 

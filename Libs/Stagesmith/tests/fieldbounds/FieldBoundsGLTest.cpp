@@ -60,13 +60,13 @@ std::string selfPath()
 // One child working through the cases [next, end).
 struct Child
 {
-    pid_t       pid  = -1;
-    int         fd   = -1;
-    std::size_t next = 0;
-    std::size_t end  = 0;
-    bool        inCase = false;
-    std::size_t current = 0;
-    std::string buffer;
+    pid_t                                 pid     = -1;
+    int                                   fd      = -1;
+    std::size_t                           next    = 0;
+    std::size_t                           end     = 0;
+    bool                                  inCase  = false;
+    std::size_t                           current = 0;
+    std::string                           buffer;
     std::chrono::steady_clock::time_point deadline;
 };
 
@@ -138,7 +138,7 @@ class Runner
             child.next = child.end;
             return;
         }
-        const std::string first = std::to_string(child.next), count = std::to_string(child.end - child.next);
+        const std::string  first = std::to_string(child.next), count = std::to_string(child.end - child.next);
         std::vector<char*> argv = {const_cast<char*>(_self.c_str()), const_cast<char*>("--field-bounds-child"),
                                    const_cast<char*>(first.c_str()), const_cast<char*>(count.c_str()), nullptr};
         std::vector<char*> envp;
@@ -186,7 +186,8 @@ class Runner
             child.buffer.erase(0, line + 1);
             const std::size_t space = text.find(' ');
             const std::string word  = text.substr(0, space);
-            const std::size_t index = space == std::string::npos ? 0 : std::strtoul(text.c_str() + space + 1, nullptr, 10);
+            const std::size_t index =
+                space == std::string::npos ? 0 : std::strtoul(text.c_str() + space + 1, nullptr, 10);
             if(word == "begin")
             {
                 child.inCase   = true;
@@ -222,11 +223,11 @@ class Runner
         const int status = reap(child);
         if(child.inCase || child.next < child.end)
         {
-            std::string why = WIFSIGNALED(status) ? "died of signal " + std::to_string(WTERMSIG(status)) +
-                                                        " (a crash, or memory past " +
-                                                        std::to_string(AddressSpace >> 30) + " GB)"
-                                                  : "ended with exit code " + std::to_string(WEXITSTATUS(status));
-            const std::size_t at = child.inCase ? child.current : child.next;
+            std::string       why = WIFSIGNALED(status)
+                                        ? "died of signal " + std::to_string(WTERMSIG(status)) +
+                                        " (a crash, or memory past " + std::to_string(AddressSpace >> 30) + " GB)"
+                                        : "ended with exit code " + std::to_string(WEXITSTATUS(status));
+            const std::size_t at  = child.inCase ? child.current : child.next;
             fail(at, why);
             child.next = at + 1;
             start(child);
@@ -238,8 +239,8 @@ class Runner
         int status = 0;
         ::close(child.fd);
         ::waitpid(child.pid, &status, 0);
-        child.pid = -1;
-        child.fd  = -1;
+        child.pid    = -1;
+        child.fd     = -1;
         child.inCase = false;
         return status;
     }
