@@ -184,7 +184,9 @@ TEST(SceneFileFuzz, MeshSeedsAndDeterministicMutationsAreSurvived)
     const auto   deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     Mutator      mutator(0xD15C0ULL);
     UInt32       runs = 0;
-    while(std::chrono::steady_clock::now() < deadline && runs < 4000)
+    // The first hundred mutations on any machine and build (a sanitizer's is many times
+    // slower), more while the time lasts.
+    while(runs < 4000 && (runs <= 100 || std::chrono::steady_clock::now() < deadline))
     {
         const SizeT        s     = mutator.below(static_cast<UInt32>(seeds.size()));
         std::vector<UInt8> input = mutator.mutate(seeds[s], seeds[mutator.below(static_cast<UInt32>(seeds.size()))]);
@@ -193,7 +195,6 @@ TEST(SceneFileFuzz, MeshSeedsAndDeterministicMutationsAreSurvived)
         ++runs;
         ASSERT_EQ(OSGTest::liveContainers(), baseline) << "input " << runs << " from seed " << s;
     }
-    EXPECT_GT(runs, 100u);
 }
 
 // Inputs the fuzzing once failed on (regressions/), each run right after a scene whose
