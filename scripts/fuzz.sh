@@ -40,7 +40,7 @@ cd "$fuzz"
 printf 'leak:%s\n' libEGL_mesa libGLX_mesa libgallium swrast_dri libLLVM libglapi libfontconfig >lsan.supp
 # The mesh import library drops some of its own buffers when a malformed model makes it give up
 # half-way (arrays it allocated itself and never handed over): not ours to free.
-printf 'leak:%s\n' libassimp >>lsan.supp
+printf 'leak:%s\n' libassimp.so >>lsan.supp
 # Mesa's GLSL linker reads memory it freed itself (strlen on its own message text) when a fragment
 # program calls a vertex-only built-in such as ftransform(): a fault of the platform's library,
 # reached by any shader text a scene names, reported only by the interceptors inside Mesa.
