@@ -2,19 +2,30 @@
 
 #include "OSGWindow.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace OSG
 {
 
 namespace
 {
+// Fields may hold any float: pixel edges stay within a range where widths are computed without
+// overflow (far beyond any target's size), and NaN counts as 0.
+Int32 toPixel(Real32 value)
+{
+    const Real32 limit = 16777216.f;
+    return std::isnan(value) ? 0 : static_cast<Int32>(std::clamp(value, -limit, limit));
+}
+
 Int32 lowEdge(Real32 value, UInt32 size)
 {
-    return value > 1.f ? static_cast<Int32>(value) : static_cast<Int32>(value * static_cast<Real32>(size));
+    return value > 1.f ? toPixel(value) : toPixel(value * static_cast<Real32>(size));
 }
 
 Int32 highEdge(Real32 value, UInt32 size)
 {
-    return value > 1.f ? static_cast<Int32>(value) : static_cast<Int32>(value * static_cast<Real32>(size)) - 1;
+    return value > 1.f ? toPixel(value) : toPixel(value * static_cast<Real32>(size)) - 1;
 }
 } // namespace
 
