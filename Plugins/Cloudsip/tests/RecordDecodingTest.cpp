@@ -124,7 +124,8 @@ std::vector<std::uint32_t> faceValues(const PlyFaceStore& faces)
 template <class T>
 bool sameBytes(const std::vector<T>& a, const std::vector<T>& b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+    // An empty vector's data() may be null, which memcmp must not be given.
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
 class PlyRecordDecoding : public PlyFiles::ReaderTest
