@@ -46,15 +46,13 @@ void DrawEnv::reset()
 
 void DrawEnv::setViewportDimension(Int32 left, Int32 bottom, Int32 right, Int32 top, bool full)
 {
-    // Edges a scene sets in pixels may be anything an Int32 holds; kept within a range where
-    // widths and heights are computed without overflow (far beyond any target's size).
-    const Int32 limit = 1 << 24;
-    auto        edge  = [limit](Int32 value) { return std::clamp(value, -limit, limit); };
-    _pixLeft          = edge(left);
-    _pixBottom        = edge(bottom);
-    _pixRight         = edge(right);
-    _pixTop           = edge(top);
-    _full             = full;
+    // Edges a scene sets in pixels may be anything an Int32 holds.
+    auto edge  = [](Int32 value) { return std::clamp(value, -MaxPixelEdge, MaxPixelEdge); };
+    _pixLeft   = edge(left);
+    _pixBottom = edge(bottom);
+    _pixRight  = edge(right);
+    _pixTop    = edge(top);
+    _full      = full;
 }
 
 void DrawEnv::setupProjection(const Matrix& projection, const Matrix& translation)

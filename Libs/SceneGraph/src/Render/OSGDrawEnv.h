@@ -35,6 +35,9 @@ class OSG_SYSTEM_DLLMAPPING DrawEnv
     RenderActionBase* getAction() const { return _pAction; }
     void              setAction(RenderActionBase* action) { _pAction = action; }
 
+    // Pixel edges are kept within +-MaxPixelEdge, so widths and heights never overflow.
+    static constexpr Int32 MaxPixelEdge = 1 << 24;
+
     // ---- pixel rectangle of the partition (inclusive edges) in its target
     void  setViewportDimension(Int32 left, Int32 bottom, Int32 right, Int32 top, bool full);
     Int32 getPixelLeft() const { return _pixLeft; }

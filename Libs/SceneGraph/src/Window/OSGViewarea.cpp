@@ -1,5 +1,6 @@
 #include "OSGViewarea.h"
 
+#include "OSGDrawEnv.h"
 #include "OSGWindow.h"
 
 #include <algorithm>
@@ -10,11 +11,11 @@ namespace OSG
 
 namespace
 {
-// Fields may hold any float: pixel edges stay within a range where widths are computed without
-// overflow (far beyond any target's size), and NaN counts as 0.
+// Fields may hold any float: pixel edges stay within the draw environment's range, and NaN
+// counts as 0.
 Int32 toPixel(Real32 value)
 {
-    const Real32 limit = 16777216.f;
+    const auto limit = static_cast<Real32>(DrawEnv::MaxPixelEdge);
     return std::isnan(value) ? 0 : static_cast<Int32>(std::clamp(value, -limit, limit));
 }
 
