@@ -48,6 +48,11 @@ printf 'interceptor_via_lib:%s\n' swrast_dri >asan.supp
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$fuzz/asan.supp:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$fuzz/lsan.supp:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+# A scene may nest as deep as the readers allow (4096 levels), and reading, drawing, picking and
+# releasing it recurse once per level: under 1 MB of stack in the program's own build, but the
+# sanitized build without optimisation (CI's check) takes ten times that per level. Room for it.
+ulimit -s 65536 2>/dev/null || ulimit -s unlimited 2>/dev/null ||
+  echo "fuzz.sh: could not raise the stack limit ($(ulimit -s) KB): scenes near the nesting limit may overflow it" >&2
 # The headless window of the drawing: EGL without a display.
 export EGL_PLATFORM=surfaceless
 # The software renderer's worker threads only add noise to one-input-at-a-time runs.

@@ -167,7 +167,9 @@ std::vector<std::pair<std::string, std::vector<UInt8>>> makeMeshSeeds()
     seeds.emplace_back(
         "mesh-texture-data-uri.gltf",
         bytes(OSGTest::gltfSquare(1.f, OSGTest::dataUri("image/png", OSGTest::pngClaiming(16384, 16384, 6, 40000)))));
-    // Nesting just beyond the readers' limit.
+    // Nesting at the readers' limit, read, drawn, picked and released in full.
+    seeds.emplace_back("mesh-limit.gltf", bytes(OSGTest::nestedGltf(4096)));
+    // Nesting just beyond it.
     seeds.emplace_back("mesh-deep.gltf", bytes(OSGTest::nestedGltf(5000)));
     seeds.emplace_back("mesh-deep.dae", bytes(OSGTest::nestedCollada(5000, false)));
     seeds.emplace_back("mesh-instanced.dae", bytes(OSGTest::nestedCollada(4200, true)));

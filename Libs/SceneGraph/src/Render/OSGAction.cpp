@@ -256,6 +256,48 @@ Action::ResultE Action::recurseChildren(Node* const node)
     return Continue;
 }
 
+// The rarely taken branches of recurse live in functions of their own: recurse runs once per
+// level of nesting, so its own frame is what a deep scene multiplies (a file may nest
+// thousands of levels).
+void Action::warnNoCore(Node* const node)
+{
+    warnOncePer(node, "Action::recurse: the " + describeForLog(node) + " has no core; it is skipped.");
+}
+
+Action::StageEntry Action::enterStage(NodeCore* const core)
+{
+    if(_stageDepth >= MaxStageNesting)
+    {
+        warnOncePer(core, "Action::recurse.stageNesting",
+                    "Stage: the " + describeForLog(core) + " lies inside more than " + std::to_string(MaxStageNesting) +
+                        " stages; it (and every stage nested as deep) is traversed as a plain group.");
+        return StageEntry::AsGroup;
+    }
+    if(_stagesEntered >= MaxStagesPerTraversal)
+    {
+        warnOncePer(core, "Action::recurse.stageCount",
+                    "Stage: more than " + std::to_string(MaxStagesPerTraversal) +
+                        " stages entered in one traversal; the further ones are traversed as plain groups.");
+        return StageEntry::AsGroup;
+    }
+    ++_stageDepth;
+    ++_stagesEntered;
+    return StageEntry::Entered;
+}
+
+Action::ResultE Action::recurseNodeList()
+{
+    std::vector<Node*> list;
+    list.swap(_newList);
+    _useNodeList = false;
+    for(Node* child : list)
+    {
+        if(recurse(child) == Quit)
+            return Quit;
+    }
+    return Continue;
+}
+
 Action::ResultE Action::recurse(Node* const node)
 {
     if(node == nullptr || (node->getTravMask() & _travMask) == 0)
@@ -263,36 +305,13 @@ Action::ResultE Action::recurse(Node* const node)
     NodeCore* core = node->getCore();
     if(core == nullptr)
     {
-        warnOncePer(node, "Action::recurse: the " + describeForLog(node) + " has no core; it is skipped.");
+        warnNoCore(node);
         return Continue;
     }
 
     // A stage past the nesting or count bound is traversed as a plain group.
-    bool stage = false, asGroup = false;
-    if(guardsStages() && isStage(core))
-    {
-        if(_stageDepth >= MaxStageNesting)
-        {
-            asGroup = true;
-            warnOncePer(core, "Action::recurse.stageNesting",
-                        "Stage: the " + describeForLog(core) + " lies inside more than " +
-                            std::to_string(MaxStageNesting) +
-                            " stages; it (and every stage nested as deep) is traversed as a plain group.");
-        }
-        else if(_stagesEntered >= MaxStagesPerTraversal)
-        {
-            asGroup = true;
-            warnOncePer(core, "Action::recurse.stageCount",
-                        "Stage: more than " + std::to_string(MaxStagesPerTraversal) +
-                            " stages entered in one traversal; the further ones are traversed as plain groups.");
-        }
-        else
-        {
-            stage = true;
-            ++_stageDepth;
-            ++_stagesEntered;
-        }
-    }
+    const StageEntry stageEntry = guardsStages() && isStage(core) ? enterStage(core) : StageEntry::None;
+    const bool       asGroup    = stageEntry == StageEntry::AsGroup;
 
     Node* const previous = _actNode;
     _actNode             = node;
@@ -301,30 +320,13 @@ Action::ResultE Action::recurse(Node* const node)
 
     ResultE result = asGroup ? Continue : callEnter(core);
     if(result == Continue)
-    {
-        if(_useNodeList)
-        {
-            std::vector<Node*> list;
-            list.swap(_newList);
-            _useNodeList = false;
-            for(Node* child : list)
-            {
-                if(recurse(child) == Quit)
-                {
-                    result = Quit;
-                    break;
-                }
-            }
-        }
-        else if(recurseChildren(node) == Quit)
-            result = Quit;
-    }
+        result = _useNodeList ? recurseNodeList() : recurseChildren(node);
     _useNodeList = false;
     _newList.clear();
     _actNode = node;
     if(result != Quit && !asGroup && callLeave(core) == Quit)
         result = Quit;
-    if(stage)
+    if(stageEntry == StageEntry::Entered)
         --_stageDepth;
     _actNode = previous;
     return result == Quit ? Quit : Continue;

@@ -138,6 +138,16 @@ class OSG_SYSTEM_DLLMAPPING Action : public ActionBase, public MemoryObject
     std::vector<Visit>                      _visits;
     std::unordered_map<const Node*, UInt32> _visitCounts;
     UInt32                                  _visitWarnings;
+    // The cold branches of recurse (see there).
+    enum class StageEntry
+    {
+        None,    // not a stage
+        Entered, // counted in the nesting until its node is left
+        AsGroup  // past a bound: traversed as a plain group
+    };
+    StageEntry enterStage(NodeCore* core);
+    void       warnNoCore(Node* node);
+    ResultE    recurseNodeList();
     // Stages and light engines of the traversal.
     bool              isStage(const NodeCore* core);
     std::vector<Int8> _stageTypes; // per type id: 0 unknown, 1 stage, -1 not
