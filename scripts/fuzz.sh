@@ -63,14 +63,15 @@ seeds() {
   mkdir -p "$2"
   case "$1" in
     osb | osg)
-      mkdir -p scene-seeds
-      ./SceneFileFuzzSeedWriter scene-seeds
-      find scene-seeds "$root/Libs/SceneGraph/fuzz/regressions" -name "*.$1" -exec cp {} "$2" \;
+      # A folder of its own per target: runs of several targets in parallel write their seeds at once.
+      mkdir -p "scene-seeds-$1"
+      ./SceneFileFuzzSeedWriter "scene-seeds-$1"
+      find "scene-seeds-$1" "$root/Libs/SceneGraph/fuzz/regressions" -name "*.$1" -exec cp {} "$2" \;
       ;;
     mesh)
-      mkdir -p scene-seeds
-      ./SceneFileFuzzSeedWriter scene-seeds
-      find scene-seeds -name "mesh-*" -exec cp {} "$2" \;
+      mkdir -p scene-seeds-mesh
+      ./SceneFileFuzzSeedWriter scene-seeds-mesh
+      find scene-seeds-mesh -name "mesh-*" -exec cp {} "$2" \;
       ;;
     ply) cp "$root"/Libs/Ply/fuzz/corpus/* "$2" ;;
     cloudsip) cp "$root"/Libs/Ply/fuzz/corpus/* "$root"/Plugins/Cloudsip/fuzz/corpus/* "$2" ;;
