@@ -7,6 +7,7 @@
 #include "IOSGRenderWindow.h"
 #include "IOSGViewer.h"
 #include "Logger.h"
+#include "ModelEvent.h"
 
 #include "HIInputMapper.h"
 #include "OSGNavigator.h"
@@ -19,6 +20,7 @@
 
 ViewerNavigation::ViewerNavigation(IKernel* kernel, QWidget* renderView, IOSGViewer* viewer)
     : HI::ActionHandler("Navigation")
+    , EventHandler(kernel ? kernel->getEventSystem() : nullptr, "Navigation", EventType::Model)
     , m_kernel(kernel)
     , m_renderView(renderView)
     , m_viewer(viewer)
@@ -35,7 +37,8 @@ ViewerNavigation::ViewerNavigation(IKernel* kernel, QWidget* renderView, IOSGVie
         {ZoomIn, "zoom in", HI::ActionDescription::Plain, this},
         {ZoomOut, "zoom out", HI::ActionDescription::Plain, this},
     };
-    m_mapper = registry->createInputMapper(this, actions, renderView, kernel->findConfigFile(getName(), "binding.xml"));
+    m_mapper = registry->createInputMapper(this, actions, renderView,
+                                           kernel->findConfigFile(HI::ActionHandler::getName(), "binding.xml"));
 }
 
 ViewerNavigation::~ViewerNavigation()
@@ -67,10 +70,14 @@ bool ViewerNavigation::reset(const OSG::Vec3f& direction, const OSG::Vec3f& up)
     if (!navigator)
         return false;
     m_framed = false;
+    m_awaitingContent = false;
+    m_direction = direction;
+    m_up = up;
     OSG::BoxVolume box;
     if (!sceneBox(box) || box.isEmpty()) {
         // Nothing loaded yet, as at every start without a file: not worth a warning.
         VLOG_INFO << "Navigation: the scene is empty; the view stays as it is.";
+        m_awaitingContent = true;
         return false;
     }
     if (!OSG::Navigator::isUsableBox(box)) {
@@ -79,8 +86,6 @@ bool ViewerNavigation::reset(const OSG::Vec3f& direction, const OSG::Vec3f& up)
     }
     if (!navigator->fit(box, direction, up, FrameMargin))
         return false;
-    m_direction = direction;
-    m_up = up;
     moved();
     m_framed = true;
     return true;
@@ -89,6 +94,7 @@ bool ViewerNavigation::reset(const OSG::Vec3f& direction, const OSG::Vec3f& up)
 void ViewerNavigation::moved()
 {
     m_framed = false;
+    m_awaitingContent = false;
     if (IOSGRenderWindow* window = m_viewer ? m_viewer->getRenderWindow() : nullptr)
         window->updateStereoSettings();
     if (m_viewer)
@@ -185,13 +191,30 @@ bool ViewerNavigation::eventFilter(QObject* watched, QEvent* event)
         }
     }
     // The view's window takes its new size only when the widget handles the event: refit after it.
-    if (watched == m_renderView && event->type() == QEvent::Resize && m_framed && !m_refitQueued) {
-        m_refitQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_refitQueued = false;
-            if (m_framed)
-                reset(m_direction, m_up);
-        });
-    }
+    if (watched == m_renderView && event->type() == QEvent::Resize && m_framed)
+        queueRefit();
     return false;
+}
+
+bool ViewerNavigation::handleEvent(Event& event)
+{
+    // The content's bounds are up to date only once the change is complete: refit after it. Only a
+    // scene that has bounds now ends the wait (an empty reset would log again for every edit).
+    if (m_awaitingContent && event.type == EventType::Model
+        && static_cast<const ModelEvent&>(event).kind == ModelEvent::ContentChanged)
+        queueRefit();
+    return false;
+}
+
+void ViewerNavigation::queueRefit()
+{
+    if (m_refitQueued)
+        return;
+    m_refitQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refitQueued = false;
+        OSG::BoxVolume box;
+        if (m_framed || (m_awaitingContent && sceneBox(box) && !box.isEmpty()))
+            reset(m_direction, m_up);
+    });
 }

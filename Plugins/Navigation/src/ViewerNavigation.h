@@ -2,9 +2,10 @@
 // The navigation of one viewer: the action handler "Navigation", whose input mapper turns drags and
 // wheel steps in the viewer's render view into trackball moves of the view's navigator, and the
 // view resets that frame the model's scene. A view that was framed and not moved since stays framed
-// when it changes its size.
+// when it changes its size; one reset while the scene was empty frames what is first put into it.
 
 #include "ActionHandler.h"
+#include "EventHandler.h"
 
 #include "OSGBoxVolume.h"
 #include "OSGVector.h"
@@ -25,7 +26,7 @@ namespace OSG {
 class Navigator;
 }
 
-class ViewerNavigation : public QObject, public HI::ActionHandler
+class ViewerNavigation : public QObject, public HI::ActionHandler, public EventHandler
 {
 public:
     // The action ids; the mapping files name the actions.
@@ -67,6 +68,9 @@ public:
     bool startAction(int actionId, int x, int y, QEvent* event) override;
     bool inAction(int actionId, int x, int y, QEvent* event) override;
     bool endAction(int actionId, int x, int y, QEvent* event) override;
+    // Content changes of the models: a view reset while the scene was empty and not moved since
+    // frames the first content (a primitive created into an empty start scene).
+    bool handleEvent(Event& event) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +79,9 @@ private:
     // After every move: stereo eyes follow the camera, the view repaints, and the view no longer
     // counts as framed.
     void moved();
+    // Resets along the last reset's direction once the events of the moment are handled (the view's
+    // new size, the scene's new content), unless one is queued already.
+    void queueRefit();
 
     IKernel* m_kernel;
     QPointer<QWidget> m_renderView;
@@ -88,6 +95,8 @@ private:
     Qt::MouseButton m_pressedButton = Qt::NoButton;
     bool m_dragMoved = false;
     bool m_framed = false;
+    // The last reset found no content, and the view has not been moved since.
+    bool m_awaitingContent = false;
     bool m_refitQueued = false;
     OSG::Vec3f m_direction;
     OSG::Vec3f m_up;

@@ -8,6 +8,7 @@
 
 #include "ViewerTestSupport.h"
 
+#include "GeometryCreateSimpleBox.h"
 #include "HIInputMapper.h"
 #include "HIManager.h"
 #include "LogCapture.h"
@@ -278,6 +279,49 @@ TEST_F(Navigation, UnusableBoundsKeepTheCameraAndLogOnce)
         if (added)
             scene->subChild(added);
     }
+}
+
+// A viewer started without a file resets on an empty scene: the first thing created in it is framed
+// as a reset would frame it. Once framed, or once the user moved the view, edits leave the camera be.
+TEST_F(Navigation, AResetOfAnEmptySceneFramesTheFirstContent)
+{
+    const OSG::Vec3f down(0, 0, -1), up(0, 1, 0);
+    auto createBox = [this] {
+        ASSERT_TRUE(MODCMD::executeGeometryCreateSimpleBox(env.model.get(), env.model->getSceneNode(),
+                                                           {100.f, 100.f, 100.f}, 1, 1, 1));
+        QTest::qWait(20);
+    };
+    OSG::Node* scene = env.model->getSceneNode();
+    const OSG::UInt32 emptyChildren = scene->getNChildren();
+    const OSG::Matrix start = beaconMatrix();
+    navigation->resetView(window.get(), down, up);
+    EXPECT_TRUE(beaconMatrix().equals(start, 0.f));
+
+    createBox();
+    const OSG::Matrix framed = beaconMatrix();
+    EXPECT_FALSE(framed.equals(start, 1e-3f));
+    EXPECT_LT((viewDirection() - down).length(), 1e-4f);
+    navigation->resetView(window.get(), down, up);
+    EXPECT_TRUE(beaconMatrix().equals(framed, 1e-4f));
+    EXPECT_GT((navigator().getFrom() - navigator().getAt()).length(), 86.7f);
+
+    // Framed already: a second box changes nothing.
+    createBox();
+    EXPECT_TRUE(beaconMatrix().equals(framed, 0.f));
+
+    // Emptied again, reset, then moved by the user before anything is created: the view stays.
+    QUndoStack* undo = env.model->getUndoStack();
+    while (scene->getNChildren() > emptyChildren && undo->canUndo())
+        undo->undo();
+    ASSERT_EQ(scene->getNChildren(), emptyChildren);
+    navigation->resetView(window.get(), down, up);
+    drag(Qt::LeftButton, centre(), centre() + QPoint(20, 0));
+    const OSG::Matrix moved = beaconMatrix();
+    while (scene->getNChildren() == emptyChildren && undo->canRedo())
+        undo->redo();
+    ASSERT_GT(scene->getNChildren(), emptyChildren);
+    QTest::qWait(20);
+    EXPECT_TRUE(beaconMatrix().equals(moved, 0.f));
 }
 
 // A drag from the centre to the trackball's edge turns the view a quarter about the scene's centre;
