@@ -27,6 +27,18 @@ ViewerNavigation::ViewerNavigation(IKernel* kernel, QWidget* renderView, IOSGVie
 {
     if (renderView)
         renderView->installEventFilter(this);
+    // A view attached to an empty scene (a program started without a file) frames the first content
+    // as "View entire Scene" would: along the way it looks now.
+    OSG::BoxVolume box;
+    if (OSG::Navigator* navigator = getNavigator(); navigator && (!sceneBox(box) || box.isEmpty())) {
+        m_direction = navigator->getAt() - navigator->getFrom();
+        m_up = navigator->getUp();
+        if (m_direction.length() < 1e-6f || m_up.cross(m_direction).length() < 1e-6f) {
+            m_direction = OSG::Vec3f(0.f, 0.f, -1.f);
+            m_up = OSG::Vec3f(0.f, 1.f, 0.f);
+        }
+        m_awaitingContent = true;
+    }
     HIManager* registry = kernel ? kernel->getInputMapperRegistry() : nullptr;
     if (!registry)
         return;

@@ -2,7 +2,8 @@
 // The navigation of one viewer: the action handler "Navigation", whose input mapper turns drags and
 // wheel steps in the viewer's render view into trackball moves of the view's navigator, and the
 // view resets that frame the model's scene. A view that was framed and not moved since stays framed
-// when it changes its size; one reset while the scene was empty frames what is first put into it.
+// when it changes its size. A view attached to an empty scene, or reset while it was empty, frames
+// what is first put into it, unless it was moved meanwhile.
 
 #include "ActionHandler.h"
 #include "EventHandler.h"

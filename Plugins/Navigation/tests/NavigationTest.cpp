@@ -281,9 +281,9 @@ TEST_F(Navigation, UnusableBoundsKeepTheCameraAndLogOnce)
     }
 }
 
-// A viewer started without a file resets on an empty scene: the first thing created in it is framed
-// as a reset would frame it. Once framed, or once the user moved the view, edits leave the camera be.
-TEST_F(Navigation, AResetOfAnEmptySceneFramesTheFirstContent)
+// A viewer started without a file, or reset on an empty scene, frames the first thing created in it
+// as a reset would. Once framed, or once the user moved the view, edits leave the camera be.
+TEST_F(Navigation, TheFirstContentOfAnEmptySceneIsFramed)
 {
     const OSG::Vec3f down(0, 0, -1), up(0, 1, 0);
     auto createBox = [this] {
@@ -294,9 +294,8 @@ TEST_F(Navigation, AResetOfAnEmptySceneFramesTheFirstContent)
     OSG::Node* scene = env.model->getSceneNode();
     const OSG::UInt32 emptyChildren = scene->getNChildren();
     const OSG::Matrix start = beaconMatrix();
-    navigation->resetView(window.get(), down, up);
-    EXPECT_TRUE(beaconMatrix().equals(start, 0.f));
 
+    // Attached to the empty scene (as at a start without a file), not reset.
     createBox();
     const OSG::Matrix framed = beaconMatrix();
     EXPECT_FALSE(framed.equals(start, 1e-3f));
@@ -309,8 +308,20 @@ TEST_F(Navigation, AResetOfAnEmptySceneFramesTheFirstContent)
     createBox();
     EXPECT_TRUE(beaconMatrix().equals(framed, 0.f));
 
-    // Emptied again, reset, then moved by the user before anything is created: the view stays.
+    // Reset while empty: the same.
     QUndoStack* undo = env.model->getUndoStack();
+    while (scene->getNChildren() > emptyChildren && undo->canUndo())
+        undo->undo();
+    ASSERT_EQ(scene->getNChildren(), emptyChildren);
+    navigation->resetView(window.get(), OSG::Vec3f(1, 0, 0), OSG::Vec3f(0, 0, 1));
+    EXPECT_TRUE(beaconMatrix().equals(framed, 0.f));
+    while (scene->getNChildren() == emptyChildren && undo->canRedo())
+        undo->redo();
+    QTest::qWait(20);
+    EXPECT_LT((viewDirection() - OSG::Vec3f(1, 0, 0)).length(), 1e-4f);
+    EXPECT_LT((navigator().getAt() - OSG::Pnt3f(0, 0, 0)).length(), 1.f);
+
+    // Emptied again, reset, then moved by the user before anything is created: the view stays.
     while (scene->getNChildren() > emptyChildren && undo->canUndo())
         undo->undo();
     ASSERT_EQ(scene->getNChildren(), emptyChildren);
