@@ -19,6 +19,7 @@
 #include "OSGGeometry.h"
 #include "OSGInit.h"
 #include "PlyParser.h"
+#include "TempDir.h"
 
 #include <algorithm>
 #include <charconv>
@@ -729,9 +730,8 @@ int main(int argc, char** argv)
     const long asciiVertices = argc > 2 ? std::atol(argv[2]) : 2000000;
     const long meshTriangles = argc > 3 ? std::atol(argv[3]) : 1000000;
     const int repeats = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("ply-bench-" + std::to_string(static_cast<long>(::getpid())));
-    std::filesystem::create_directories(dir);
+    const VyrTest::TempDir folder;
+    const std::filesystem::path& dir = folder.path();
     OSG::osgInit(0, nullptr);
 
     std::filesystem::path binary = dir / "binary.ply";
@@ -764,8 +764,6 @@ int main(int argc, char** argv)
 
     comparePeers(tiny, {{"binary", binary.string()}, {"ascii", ascii.string()}, {"mesh", mesh.string()}}, repeats);
 
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
     OSG::osgExit();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "Cloudsip.h"
 #include "LoadPLYDialog.h"
 #include "Logger.h"
+#include "TempDir.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,15 +26,12 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 namespace {
 
 struct Rig
 {
     QApplication* application = nullptr;
     Cloudsip* reader = nullptr;
-    std::filesystem::path folder;
     std::string input;
 };
 
@@ -95,16 +93,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         return 1;
     OSGFuzz::prepareSceneUse();
 
-    std::error_code error;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path(error) / ("cloudsip-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder, error);
-    theRig->folder = folder;
+    // Removed with the process's static objects when the fuzzer ends.
+    static VyrTest::TempDir folderHolder;
+    const std::filesystem::path& folder = folderHolder.path();
     theRig->input = (folder / "input.ply").string();
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(theRig->folder, ignored);
-    });
     {
         OSG::ImageRecPtr texture = OSG::Image::create();
         const OSG::UInt8 pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
