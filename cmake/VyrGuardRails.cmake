@@ -99,8 +99,10 @@ function(vyr_check_library_graph)
   endforeach()
 endfunction()
 
-# The layer of the folder holding <dir> (a source or build folder of a library), or "".
-function(_vyr_layer_of_dir dir out)
+# The library folder (the unit of the layer check) holding <dir>, a source or build folder, as a
+# source folder: the innermost folder whose CMakeLists.txt added a library, so a library in a
+# sub-folder of another library's folder is a unit of its own. "" when no library folder holds it.
+function(_vyr_unit_of_dir dir out)
   get_property(folders GLOBAL PROPERTY VYR_LAYERED_FOLDERS)
   set(best "")
   set(best_length 0)
@@ -111,10 +113,18 @@ function(_vyr_layer_of_dir dir out)
       set(best_length ${length})
     endif()
   endforeach()
-  set(layer "")
   if(best)
     string(REPLACE "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}" best "${best}")
-    string(MAKE_C_IDENTIFIER "${best}" key)
+  endif()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+# The layer of the library folder holding <dir> (a source or build folder of a library), or "".
+function(_vyr_layer_of_dir dir out)
+  _vyr_unit_of_dir("${dir}" unit)
+  set(layer "")
+  if(unit)
+    string(MAKE_C_IDENTIFIER "${unit}" key)
     get_property(layer GLOBAL PROPERTY VYR_FOLDER_LAYER_${key})
   endif()
   set(${out} "${layer}" PARENT_SCOPE)
@@ -170,7 +180,16 @@ function(_vyr_check_layers targets libraries)
       endif()
       # Only the folders' own tests/ count: the tree itself may sit below a folder named tests.
       string(REPLACE "${CMAKE_SOURCE_DIR}/" "" relative "${dir}")
-      if(relative MATCHES "(^|/)tests(/|$)" AND NOT dir MATCHES "^${folder}/")
+      set(own_tests FALSE)
+      if(dir MATCHES "^${folder}/")
+        # Below the target's folder, but maybe in the tests/ of a library in a sub-folder of it.
+        _vyr_unit_of_dir("${dir}" dir_unit)
+        _vyr_unit_of_dir("${folder}" folder_unit)
+        if(dir_unit STREQUAL folder_unit)
+          set(own_tests TRUE)
+        endif()
+      endif()
+      if(relative MATCHES "(^|/)tests(/|$)" AND NOT own_tests)
         message(FATAL_ERROR "${t} includes ${dir}, the tests of another folder: "
           "share test helpers through a test-support library instead")
       endif()
