@@ -2,8 +2,7 @@
 // nodes (each its own Transform and 100 lit triangles) in the default model's scene, drawn by the
 // viewer window's render view at 1280 x 800 (forward pipeline, tools and front passes, gizmo port),
 // and the same scene drawn by a render action into a viewport of the headless window of that size.
-// Prints the median ms per frame of both and their ratio (goal: the view's own work within 1.15x),
-// then the CPU share of the idle view over 5 s with its redraw timer running (goal: under 2%).
+// Prints the median ms per frame of both and their ratio (goal: the view's own work within 1.15x).
 //   ViewerFrameBenchmark [nodes] [frames]      (default 10000 and 30)
 
 #include "../support/Timing.h"
@@ -18,8 +17,6 @@
 #include "OSGThread.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -30,8 +27,6 @@
 namespace {
 
 const int Width = 1280, Height = 800;
-// How long the idle view is watched.
-const int IdleSeconds = 5;
 
 } // namespace
 
@@ -101,31 +96,6 @@ int main(int argc, char** argv)
         std::printf("render view %8.2f ms/frame   render action alone %8.2f ms/frame   ratio %.3f (goal: at most "
                     "1.15)\n",
                     viewMs, actionMs, viewMs / actionMs);
-
-        // The idle view: its redraw timer running at its default interval, nothing changing.
-        int idleFrames = 0;
-        view->setPostRenderCallback([&idleFrames] {
-            glFinish();
-            ++idleFrames;
-        });
-        view->setRedrawTimerInterval(OSGRenderView::DefaultRedrawInterval);
-        view->setRedrawTimerActive(true);
-        QEventLoop settle;
-        QTimer::singleShot(500, &settle, &QEventLoop::quit);
-        settle.exec();
-        idleFrames = 0;
-        const double cpuStart = Bench::processCpuSeconds();
-        const auto idleStart = std::chrono::steady_clock::now();
-        QEventLoop idle;
-        QTimer::singleShot(IdleSeconds * 1000, &idle, &QEventLoop::quit);
-        idle.exec();
-        const double idleCpu = Bench::processCpuSeconds() - cpuStart;
-        const double idleWall = Bench::msSince(idleStart) / 1000.0;
-        view->setRedrawTimerActive(false);
-        view->setPostRenderCallback([] { glFinish(); });
-        std::printf("idle view  %8.2f %% of a core over %.1f s, %d frames drawn, redraw timer %d ms (goal: under 2 "
-                    "%%)\n",
-                    100.0 * idleCpu / idleWall, idleWall, idleFrames, OSGRenderView::DefaultRedrawInterval);
         headless->deactivate();
     }
     OSG::osgExit();

@@ -77,7 +77,7 @@ OSGRenderView::OSGRenderView(IOSGViewer* viewer, IKernel* kernel, CommandFactory
 
     installEventFilter(this);
     m_redrawTimer->setInterval(DefaultRedrawInterval);
-    connect(m_redrawTimer, &QTimer::timeout, this, &OSGRenderView::redrawTick);
+    connect(m_redrawTimer, &QTimer::timeout, this, &OSGRenderView::updateScene);
     m_redrawTimer->start();
     setAcceptDrops(true);
     setFocusPolicy(Qt::ClickFocus);

@@ -1,9 +1,8 @@
 #pragma once
 // The OpenGL widget in which a viewer shows its scene model: an OpenSG passive window with its
 // viewports, camera, headlight, tools light and a small graph that visits the model's nodes,
-// drawn through the viewer's render pipelines on a redraw timer whose ticks draw only when something
-// the picture shows changed. It turns the widget's Qt events into events of the kernel's event
-// system and follows the model events of its own model.
+// drawn through the viewer's render pipelines on a redraw timer. It turns the widget's Qt events
+// into events of the kernel's event system and follows the model events of its own model.
 
 #include "EventHandler.h"
 #include "IOSGRenderWindow.h"
@@ -35,7 +34,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <vector>
 
 class CommandFactory;
 class IKernel;
@@ -120,11 +118,7 @@ public:
     virtual void renderHook3() {}
     virtual void renderHook4() {}
     virtual void renderViewHook() {}
-    virtual void setCoordinateSystemVisible(bool visible)
-    {
-        m_coordinateSystemVisible = visible;
-        m_anotherFrameNeeded = true;
-    }
+    virtual void setCoordinateSystemVisible(bool visible) { m_coordinateSystemVisible = visible; }
     bool isCoordinateSystemVisible() const { return m_coordinateSystemVisible; }
     virtual void showSelectedNodesBoundingBoxes();
     virtual void hideSelectedNodesBoundingBoxes();
@@ -177,12 +171,6 @@ public:
     OSG::Node* getInternalRoot() const { return m_root; }
     // Whether the model events of the view's model reached it completely (construction found one).
     bool hasModel() const { return m_model != nullptr; }
-    // Whether a tick of the redraw timer draws: before the first frame, while the frame time is
-    // measured, and when something the last drawn frame showed may have changed since it began:
-    // an edit of the scene graph (the frame's own included), the camera's matrices or the
-    // navigator's pose, the window's size, the pipelines, or a request for another frame (a
-    // stage through the render action, the gizmo switched). Explicit repaints always draw.
-    bool needsRedraw() const;
 
 public slots:
     void updateScene();
@@ -220,28 +208,12 @@ protected:
     virtual bool hasStereoBuffers() const;
 
 private:
-    // What a frame is drawn from, as far as a tick compares it (see needsRedraw).
-    struct FrameInputs
-    {
-        OSG::Matrix camera;     // world to screen
-        OSG::Matrix navigation; // the navigator's pose
-        OSG::UInt32 width = 0;
-        OSG::UInt32 height = 0;
-        std::vector<IRenderPipeline*> pipelines;
-        bool operator==(const FrameInputs& other) const;
-    };
-
     static QGLFormat glFormat(int stereoMode, bool indirectRendering);
-    // The redraw timer's tick: draws only what needsRedraw asks for.
-    void redrawTick();
-    FrameInputs frameInputs() const;
     bool buildScene();
     void createStatistics();
     void createMaterials();
     void applyOptions();
     void renderPort(OSG::Viewport* port);
-    // One pass of a port with the render action; the edits it makes count as changes.
-    void drawPass(OSG::Viewport* port);
     // addRenderPipeline without a new ticket: the unique name, installing, the "MULTIPLE" entry.
     void appendRenderPipeline(IRenderPipeline* pipeline);
     void releaseStereoPorts();
@@ -258,11 +230,6 @@ private:
     bool m_constructing = true;
     bool m_glInitialized = false;
     bool m_firstFrameDrawn = false;
-    // The scene graph's edit count when the last drawn frame began, what it was drawn from, and
-    // whether another frame was asked for since.
-    OSG::UInt64 m_drawnEditCount = 0;
-    FrameInputs m_drawnInputs;
-    bool m_anotherFrameNeeded = true;
 
     OSG::WindowRecPtr m_window;
     OSG::ViewportRecPtr m_port;

@@ -102,8 +102,6 @@ void OSGRenderView::paintGL()
     // A view whose construction found no model has nothing to draw.
     if (!m_model || !m_glInitialized)
         return;
-    // Edits from here on, this frame's own among them, make the next tick draw again.
-    m_drawnEditCount = OSG::Thread::getCurrentChangeList()->getEditCount();
     if (m_preRenderCallback)
         m_preRenderCallback();
     OSG::commitChanges();
@@ -112,24 +110,17 @@ void OSGRenderView::paintGL()
     // The statistics of a frame are the sums of its passes, drawn once by the last pass.
     m_statistics->getCollector()->reset();
 
-    {
-        // The ports, stages and backgrounds set for each pass are set the same way every frame,
-        // and so is the gizmo: no change of the picture. What the passes themselves edit is.
-        const OSG::ChangeList::CountingScope bookkeeping(false);
-        // The last port is the gizmo's; it is drawn once per frame below.
-        const OSG::UInt32 scenePorts = m_window->getNPorts() > 0 ? m_window->getNPorts() - 1 : 0;
-        // A disabled port (the mono port in quad-buffer stereo) is left out.
-        for (OSG::UInt32 i = 0; i < scenePorts; ++i)
-            if (m_window->getPort(i)->getEnabled())
-                renderPort(m_window->getPort(i));
+    // The last port is the gizmo's; it is drawn once per frame below.
+    const OSG::UInt32 scenePorts = m_window->getNPorts() > 0 ? m_window->getNPorts() - 1 : 0;
+    // A disabled port (the mono port in quad-buffer stereo) is left out.
+    for (OSG::UInt32 i = 0; i < scenePorts; ++i)
+        if (m_window->getPort(i)->getEnabled())
+            renderPort(m_window->getPort(i));
 
-        m_renderAction->setWindow(m_window);
-        if (m_coordinateSystemVisible)
-            m_coordinateSystemOverlay.render(m_renderAction.get(), m_camera);
-    }
+    m_renderAction->setWindow(m_window);
+    if (m_coordinateSystemVisible)
+        m_coordinateSystemOverlay.render(m_renderAction.get(), m_camera);
     OSG::Thread::getCurrentChangeList()->clear();
-    m_drawnInputs = frameInputs();
-    m_anotherFrameNeeded = m_renderAction->takeAnotherFrameRequest();
     if (m_postRenderCallback)
         m_postRenderCallback();
     if (m_measureFrameTime)
@@ -164,7 +155,7 @@ void OSGRenderView::renderPort(OSG::Viewport* port)
                 m_renderAction->setTravMask(pipeline->getTraversalMask());
                 port->setTravMask(pipeline->getTraversalMask());
             }
-            drawPass(port);
+            port->render(m_renderAction.get());
             first = false;
         }
 
@@ -174,7 +165,7 @@ void OSGRenderView::renderPort(OSG::Viewport* port)
     m_stage->setBackground(m_toolsBackground);
     port->setRoot(m_stageNode);
     m_renderAction->setFrustumCulling(false);
-    drawPass(port);
+    port->render(m_renderAction.get());
     m_renderAction->setFrustumCulling(true);
 
     // The front layer of the tools branch, over everything drawn before.
@@ -184,17 +175,10 @@ void OSGRenderView::renderPort(OSG::Viewport* port)
     port->setBackground(depthClear);
     m_stage->setBackground(depthClear);
     m_renderAction->setDrawForegrounds(true);
-    drawPass(port);
+    port->render(m_renderAction.get());
     port->setTravMask(portMask);
     m_stage->setBackground(m_toolsBackground);
     port->setBackground(portBackground);
-}
-
-void OSGRenderView::drawPass(OSG::Viewport* port)
-{
-    // A stage that builds or changes something while it draws gets another frame to show it.
-    const OSG::ChangeList::CountingScope drawing(true);
-    port->render(m_renderAction.get());
 }
 
 // --- events ----------------------------------------------------------------------------------------------

@@ -67,6 +67,7 @@ void OSGRenderView::createSettingsPanel()
             &OSGRenderView::setFrameTimeNumFramesToAverage);
 
     m_redrawIntervalSpinBox = new QSpinBox(m_pipelineSettingsContainer);
+    m_redrawIntervalSpinBox->setObjectName("redrawIntervalSpinBox");
     m_redrawIntervalSpinBox->setRange(0, INT_MAX);
     m_redrawIntervalSpinBox->setValue(m_redrawTimer->interval());
     addRow(4, "Redraw timer timeout:", m_redrawIntervalSpinBox);
