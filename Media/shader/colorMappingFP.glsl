@@ -4,8 +4,9 @@
 // 1 / fInvColorMappingSpan] covers the whole map, values outside it take its end colours;
 // with banding the map is shown in iColorMappingNumBands flat steps, each the colour at
 // the middle of its step. Pixels the scene did not cover (depth 1) keep the colour the
-// G-buffer was cleared to, with alpha 0: the final pass leaves the target as it is there.
-// Values equal to fColorMappingIgnoreValue are drawn grey.
+// G-buffer was cleared to (the viewport's background), with alpha 0, so a final pass that
+// blends leaves the target as it is there. Values equal to fColorMappingIgnoreValue are
+// drawn grey.
 
 uniform sampler2D positionTex;
 uniform sampler2D colorMappedAttributeTex;

@@ -2,8 +2,9 @@
 // COLOR_MAPPED_ATTRIBUTE (pos, vertNorm, gl_Color or gl_TexCoord[i]) and
 // COLOR_MAPPED_COMPONENT (x, y, z or w) in front of this text.
 // Targets: 0 the position (w = 0), 1 the unit normal, 2 the chosen value in every channel.
-// The stage clears the G-buffer to black with alpha 1, so a position's w tells the pixels
-// the scene covered from the others when the target is read back.
+// The G-buffer is cleared with the viewport's background (alpha 1 by default; black with
+// alpha 1 where the stage draws over what the target holds), so a position's w tells the
+// pixels the scene covered from the others when the target is read back.
 
 varying vec4 pos;
 varying vec4 vertNorm;

@@ -11,10 +11,11 @@
 // The picture: the scene plus blurAmount times its blur (light spreads around bright
 // parts), darkened by the ambient occlusion, is mapped below 1 by 1 - exp(-exposure * c)
 // and gamma-corrected (raised to 1 / gamma: a gamma above 1 brightens); effectAmount
-// mixes that tone-mapped picture over the plain (clamped) scene. The scene buffer is
-// cleared to transparent black, so the colour is premultiplied by the scene's alpha, the
-// alpha this pass writes: the stage blends it over what the target holds, and where
-// nothing was drawn only the glow of the blur is added.
+// mixes that tone-mapped picture over the plain (clamped) scene. Alpha is the scene's (the
+// background's where nothing was drawn), for blending into the target. Where the stage
+// draws over what the target holds, its scene buffer is cleared to transparent black: the
+// colour is then premultiplied by that alpha, and where nothing was drawn only the glow of
+// the blur is added.
 
 uniform sampler2D sceneTex;
 uniform sampler2D blurTex;

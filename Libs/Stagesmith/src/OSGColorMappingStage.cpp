@@ -295,9 +295,12 @@ Action::ResultE ColorMappingStage::renderEnter(Action* action)
     const Int32            height  = entered->getViewportHeight();
     Camera*                camera  = ra->getCamera();
 
-    // Whatever the viewport's background, the G-buffer starts black with alpha 1 (a read-back
-    // tells the pixels without scene by their position's w) and the colour-mapped picture
-    // transparent, so the final pass leaves the target as it is where there is no scene.
+    // The G-buffer starts as the viewport's background, which the final pass then shows where
+    // there is no scene. A background that keeps the target would leave the G-buffer as the
+    // last frame left it: it starts black with alpha 1 then (a read-back tells the pixels
+    // without scene by their position's w), and the picture, transparent there, goes over the
+    // target. The colour-mapped picture starts transparent either way.
+    const bool overTarget = keepsTarget(ra->getBackground());
     if(_transparentClear == nullptr)
     {
         _gBufferClear     = makeBlackClear(1.f);
@@ -319,7 +322,7 @@ Action::ResultE ColorMappingStage::renderEnter(Action* action)
     }
     if(data != nullptr)
     {
-        syncStageData(data);
+        syncStageData(data, overTarget);
         commitChanges();
     }
 
@@ -340,7 +343,7 @@ Action::ResultE ColorMappingStage::renderEnter(Action* action)
                                                  viewarea->getTop(), window != nullptr ? window->getWidth() : 0,
                                                  window != nullptr ? window->getHeight() : 0);
             setupPartitionCamera(partition, camera, CopyTile);
-            partition->setBackground(_gBufferClear);
+            partition->setBackground(overTarget ? _gBufferClear.get() : ra->getBackground());
         }
         partition->addOverride(ShaderProgramChunk::getStaticClassId(), _gBufferProgram);
 
@@ -357,7 +360,7 @@ Action::ResultE ColorMappingStage::renderEnter(Action* action)
     // rectangle of the window; without stage data there is nothing for them to draw. The
     // colour-mapping pass clears the scene target to transparent, the final pass clears
     // with the viewport's background (which clears nothing when it keeps what earlier
-    // drawing left) and blends the picture over it.
+    // drawing left), so a picture blended into them never goes over an older frame.
     auto pushScreenPass = [this, ra, camera](FrameBufferObject* target, Background* background,
                                              RenderPartition::SimpleDrawCallback draw) {
         pushPartition(ra, RenderPartition::CopyWindow | RenderPartition::CopyViewportSize,
@@ -512,14 +515,9 @@ ColorMappingStageDataTransitPtr ColorMappingStage::setupStageData(Int32 width, I
     colorMapping->addChunk(normals.env, NormalsUnit);
     colorMapping->addChunk(depth.texture, DepthUnit);
 
-    // The final pass always blends: the colour-mapped picture is transparent where the
-    // scene left the G-buffer empty, and the target keeps what it holds there.
-    BlendChunkRecPtr over = BlendChunk::createLocal();
-    over->setSrcFactor(GL_SRC_ALPHA);
-    over->setDestFactor(GL_ONE_MINUS_SRC_ALPHA);
     ChunkMaterialRecPtr compose = ChunkMaterial::createLocal();
     compose->addChunk(materialChunk);
-    compose->addChunk(over);
+    compose->addChunk(blend);
     compose->addChunk(scene.texture, 0);
     compose->addChunk(scene.env, 0);
     SimpleSHLChunkRecPtr composeProgram = SimpleSHLChunk::createLocal();
@@ -627,7 +625,7 @@ void ColorMappingStage::rebuildColorMappingShader()
     _composeShader->readProgram((getShaderPath() + "drawFrameBufferFP.glsl").c_str());
 }
 
-void ColorMappingStage::syncStageData(ColorMappingStageData* data)
+void ColorMappingStage::syncStageData(ColorMappingStageData* data, bool overTarget)
 {
     if(SimpleSHLChunk* program = data->getColorMappingProgram())
     {
@@ -639,9 +637,13 @@ void ColorMappingStage::syncStageData(ColorMappingStageData* data)
         setUniform(program, "fColorMappingIgnoreValue", getColorMappingIgnoreValue());
     }
     useFragmentShader(data->getComposeProgram(), _composeShader);
-    BlendChunk* blend = data->getBlendChunk();
-    if(blend != nullptr && blend->getIgnore() != !getCombineBlend())
-        blend->setIgnore(!getCombineBlend());
+    // Both passes replace what their target holds unless combineBlend asks for blending. Over
+    // a target that keeps what earlier drawing left they always blend: the picture is
+    // transparent where there is no scene, and the target stays as it is there.
+    const bool  blending = getCombineBlend() || overTarget;
+    BlendChunk* blend    = data->getBlendChunk();
+    if(blend != nullptr && blend->getIgnore() != !blending)
+        blend->setIgnore(!blending);
 
     // The colour map in use is the one set now, also when it was set after the data was
     // built.

@@ -92,8 +92,9 @@ class OSG_STAGESMITH_DLLMAPPING ColorMappingStage : public ColorMappingStageBase
     // New fragment shaders of the colour-mapping and final programs from the shader folder.
     void rebuildColorMappingShader();
     // The data's programs, uniforms, blending, colour map and read-back flags follow the
-    // fields; only what differs is touched.
-    void syncStageData(ColorMappingStageData* data);
+    // fields, the blending also whether the picture goes over a target that keeps what earlier
+    // drawing left (`overTarget`); only what differs is touched.
+    void syncStageData(ColorMappingStageData* data, bool overTarget);
 
   private:
     // A white unit quad drawn with one of the viewport data's materials, into the data's
@@ -105,7 +106,8 @@ class OSG_STAGESMITH_DLLMAPPING ColorMappingStage : public ColorMappingStageBase
     // Fragment shaders shared by every viewport's colour-mapping and final programs.
     ShaderProgramRecPtr _colorMappingShader;
     ShaderProgramRecPtr _composeShader;
-    // The clears of the G-buffer (black, alpha 1) and of the colour-mapped picture (transparent).
+    // The clears of the colour-mapped picture (transparent) and, over a target that keeps what
+    // earlier drawing left, of the G-buffer (black, alpha 1).
     SolidBackgroundRecPtr _gBufferClear;
     SolidBackgroundRecPtr _transparentClear;
 };

@@ -92,17 +92,19 @@ void HDRWithPostprocessingStage::updateData(RenderAction* action, Int32 width, I
     setTonemapUniforms(tonemap);
 
     if(auto* blend = dynamic_cast<BlendChunk*>(data->getToneMappingMaterial()->find(BlendChunk::getClassType())))
-        setTonemapBlending(blend);
+        setTonemapBlending(blend, keepsTarget(action->getBackground()));
 }
 
-void HDRWithPostprocessingStage::setTonemapBlending(BlendChunk* blend) const
+void HDRWithPostprocessingStage::setTonemapBlending(BlendChunk* blend, bool overTarget) const
 {
-    // The picture always goes over what the target holds (earlier pipelines of a view,
-    // the background its partition cleared to): premultiplied by the scene's alpha, or,
-    // with combineBlend, weighted by that alpha once more.
-    const GLenum source = getCombineBlend() ? GL_SRC_ALPHA : GL_ONE;
-    if(blend->getIgnore())
-        blend->setIgnore(false);
+    // The picture replaces what the target holds, or with combineBlend is blended over it by
+    // the scene's alpha. Over a target that keeps what earlier drawing left, the scene buffer
+    // started transparent, so the picture is premultiplied by the scene's alpha and always
+    // goes over the target: as it is, or weighted by that alpha once more with combineBlend.
+    const bool   blending = overTarget || getCombineBlend();
+    const GLenum source   = overTarget && !getCombineBlend() ? GL_ONE : GL_SRC_ALPHA;
+    if(blend->getIgnore() != !blending)
+        blend->setIgnore(!blending);
     if(blend->getSrcFactor() != source)
         blend->setSrcFactor(source);
     if(blend->getDestFactor() != GL_ONE_MINUS_SRC_ALPHA)
@@ -133,9 +135,17 @@ void HDRWithPostprocessingStage::setupScenePartition(RenderAction* action, Frame
                                          viewarea->getTop(), w, h);
     }
     setupPartitionCamera(partition, action->getCamera(), CopyTile);
-    if(_pSceneBackground == nullptr)
-        _pSceneBackground = makeBlackClear();
-    partition->setBackground(_pSceneBackground);
+    // The viewport's background goes into the scene buffers and is tone-mapped with the scene.
+    // A background that keeps the target would leave the buffers as the last frame left them:
+    // they start transparent then, and only what the subtree draws covers the target.
+    Background* background = action->getBackground();
+    if(keepsTarget(background))
+    {
+        if(_pSceneBackground == nullptr)
+            _pSceneBackground = makeBlackClear();
+        background = _pSceneBackground;
+    }
+    partition->setBackground(background);
 }
 
 Action::ResultE HDRWithPostprocessingStage::renderEnter(Action* action)

@@ -80,8 +80,8 @@ class OSG_STAGESMITH_DLLMAPPING HDRWithPostprocessingStage : public HDRWithPostp
     // The G-buffer programs and the tone-mapping program of the stage data built last.
     ShaderProgramChunkUnrecPtr _pGBufferProgramChunk;
     SimpleSHLChunkUnrecPtr     _pTonemapShader;
-    // Clears the scene and the G-buffer to transparent black, whatever the viewport's
-    // background: only what the subtree draws covers the target.
+    // Clears the scene and the G-buffer to transparent black where the viewport's background
+    // keeps what the target holds: only what the subtree draws covers the target then.
     SolidBackgroundRecPtr _pSceneBackground;
 
   private:
@@ -89,8 +89,9 @@ class OSG_STAGESMITH_DLLMAPPING HDRWithPostprocessingStage : public HDRWithPostp
     Real32 boundedBlurWidth() const;
 
     void rebuildTonemapShader(SimpleSHLChunk* shader);
-    // The tone-mapping pass's blending as combineBlend asks.
-    void setTonemapBlending(BlendChunk* blend) const;
+    // The tone-mapping pass's blending as combineBlend asks, and over a target that keeps what
+    // earlier drawing left when `overTarget`.
+    void setTonemapBlending(BlendChunk* blend, bool overTarget) const;
     // The tone-mapping program's samplers and the uniforms the fields give.
     void setTonemapUniforms(SimpleSHLChunk* shader) const;
     // The tone-mapping program of `data` (the first program chunk of its material).

@@ -110,7 +110,7 @@ void HDRWithPostprocessingStage::postProcess(DrawEnv* env)
 
     // Quarter-size copy into blur 0, then blur 0 -> blur 1 across and blur 1 -> blur 0 up.
     FrameBufferObject* blur = data->getBlurRenderTarget();
-    // Set only when it differs: an edit every frame would keep an idle view drawing.
+    // Set only when it differs: the target is not marked changed every frame.
     if(blur->getMFDrawBuffers()->size() != 1 || blur->getDrawBuffers(0) != GL_COLOR_ATTACHMENT0_EXT)
     {
         blur->editMFDrawBuffers()->clear();

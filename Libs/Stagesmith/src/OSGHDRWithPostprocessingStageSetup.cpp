@@ -136,7 +136,8 @@ HDRWithPostprocessingStageDataTransitPtr HDRWithPostprocessingStage::setupStageD
     MaterialChunkRecPtr unlit = MaterialChunk::create();
     unlit->setLit(false);
     BlendChunkRecPtr blend = BlendChunk::create();
-    setTonemapBlending(blend);
+    // As for a viewport of its own; updateData sets it for the viewport drawn.
+    setTonemapBlending(blend, false);
     DepthChunkRecPtr noDepth = DepthChunk::create();
     noDepth->setEnable(false);
 

@@ -2,6 +2,7 @@
 
 #include "OSGForeground.h"
 #include "OSGFrameBufferObject.h"
+#include "OSGPassiveBackground.h"
 #include "OSGRenderPartition.h"
 #include "OSGViewarea.h"
 #include "OSGWindow.h"
@@ -58,6 +59,11 @@ SolidBackgroundTransitPtr makeBlackClear(Real32 alpha)
     background->setClearColorBuffer(true);
     background->setClearDepthBuffer(true);
     return background;
+}
+
+bool keepsTarget(const Background* background)
+{
+    return background == nullptr || dynamic_cast<const PassiveBackground*>(background) != nullptr;
 }
 
 } // namespace OSG

@@ -11,6 +11,7 @@
 namespace OSG
 {
 
+class Background;
 class Camera;
 class FrameBufferObject;
 class Foreground;
@@ -48,5 +49,11 @@ OSG_STAGESMITH_DLLMAPPING void setPartitionForegrounds(RenderPartition*         
 // to 1: a buffer a stage composes its picture from starts empty, whatever the viewport's
 // background.
 OSG_STAGESMITH_DLLMAPPING SolidBackgroundTransitPtr makeBlackClear(Real32 alpha = 0.f);
+
+// Whether drawing with `background` keeps what the target holds: none, or a passive background
+// (as a view's later pipelines have, drawing over what the earlier ones drew). A stage that
+// composes a picture of its own buffers then clears them itself and lays its picture over the
+// target; with any other background its picture, background included, replaces the target's.
+OSG_STAGESMITH_DLLMAPPING bool keepsTarget(const Background* background);
 
 } // namespace OSG

@@ -6,11 +6,14 @@
 #include "SceneGraphLogCapture.h"
 #include "StageGLTestSupport.h"
 
+#include "OSGBackground.h"
+#include "OSGBlendChunk.h"
 #include "OSGColorMappingStage.h"
 #include "OSGColorMappingStageData.h"
 #include "OSGForwardStage.h"
 #include "OSGGeoProperties.h"
 #include "OSGIntersectAction.h"
+#include "OSGPassiveBackground.h"
 #include "OSGTileCameraDecorator.h"
 
 #include <cmath>
@@ -363,6 +366,61 @@ TEST_F(ColorMappingStageGLTest, PixelsWithoutSceneShowTheBackground)
     render();
     EXPECT_TRUE(pixelIs(2, 2, 51, 51, 51)) << "the viewport's grey";
     EXPECT_TRUE(pixelIs(32, 32, 128, 0, 127, 4)) << "position x 0 is the middle of the map";
+}
+
+// The G-buffer starts as the viewport's background and both passes replace what their target
+// holds unless combineBlend blends them. With a background that keeps what the window holds (as a
+// view's later pipelines have) the stage clears its G-buffer itself, black with alpha 1, and lays
+// its picture over what earlier drawing left.
+TEST_F(ColorMappingStageGLTest, OverAPassiveBackgroundThePictureGoesOverWhatTheWindowHeld)
+{
+    // The plane on the left half; an earlier viewport over the same area draws red on the right.
+    plane->setCore(makeQuadGeo(-H, -H, 0.f, H));
+    ViewportRecPtr earlier = Viewport::create();
+    NodeRecPtr     red     = makeUnlitQuad(Color3f(1.f, 0.f, 0.f), 0.f, -H, H, H);
+    earlier->setRoot(red);
+    earlier->setCamera(camera);
+    earlier->setBackground(background);
+    window->insertPort(0, earlier);
+    PassiveBackgroundRecPtr passive = PassiveBackground::create();
+    passive->setClearFrameBufferObject(true);
+    stage->setEnableReadBack(true);
+
+    struct Case
+    {
+        const char*      what;
+        OSG::Background* clear;
+        bool             combineBlend;
+        RGB              right;       // where the plane is not
+        float            gBufferGrey; // the G-buffer's positions there
+    };
+    const Case cases[] = {
+        {"the viewport's background, replacing", background, false, {51, 51, 51}, 0.2f},
+        {"the viewport's background, blending", background, true, {51, 51, 51}, 0.2f},
+        {"over the window", passive, false, {255, 0, 0}, 0.f},
+        {"over the window, blending", passive, true, {255, 0, 0}, 0.f},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        viewport->setBackground(c.clear);
+        stage->setCombineBlend(c.combineBlend);
+        render();
+        const RGB left = rampColor(10.5f / Size);
+        EXPECT_TRUE(pixelIs(10, 32, left[0], left[1], left[2], 4)) << "the plane, colour-mapped";
+        EXPECT_TRUE(pixelIs(54, 32, c.right[0], c.right[1], c.right[2], 4));
+        const auto* positions =
+            reinterpret_cast<const float*>(stage->getPositionsGBufferTexture()->getImage()->getData());
+        const float* p = positions + (32 * Size + 54) * 4;
+        EXPECT_NEAR(p[0], c.gBufferGrey, 0.01f);
+        EXPECT_NEAR(p[2], c.gBufferGrey, 0.01f);
+        EXPECT_FLOAT_EQ(p[3], 1.f) << "no scene there";
+        // One blend chunk in both materials, blending as combineBlend says, or always over the window.
+        ColorMappingStageData* data = dataOf(viewport);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->getBlendChunk()->getIgnore(), !c.combineBlend && c.clear == background.get());
+        EXPECT_EQ(data->getSceneComposeMaterial()->find(BlendChunk::getClassType()), data->getBlendChunk());
+    }
 }
 
 TEST_F(ColorMappingStageGLTest, WithARenderTargetTheBuffersTakeItsSize)

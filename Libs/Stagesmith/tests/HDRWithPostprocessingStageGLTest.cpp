@@ -1,10 +1,11 @@
 // The HDR stage draws its subtree tone-mapped into the window (or its render target):
 // values above 1 keep their order below 1, exposure brightens, the blur spreads light by
 // its width, ambient occlusion darkens creases, gamma corrects, absColor shows negative
-// values, the picture goes over what the target held (combineBlend weighting it by the
-// scene's alpha), and the scene's depth lands in the viewport's place. Buffers and
-// programs are built once and rebuilt only when the size or a field that shapes them
-// changes; every viewport has its own stage data and tone-mapping program.
+// values, combineBlend blends the picture by the scene's alpha (over a passive background
+// the picture always goes over what the window held), and the scene's depth lands in the
+// viewport's place. Buffers and programs are built once and rebuilt only when the size or
+// a field that shapes them changes; every viewport has its own stage data and tone-mapping
+// program.
 #include "SceneGraphLogCapture.h"
 #include "StageGLTestSupport.h"
 #include "TempDir.h"
@@ -13,6 +14,7 @@
 #include "OSGHDRWithPostprocessingStage.h"
 #include "OSGIntersectAction.h"
 #include "OSGMaterialChunk.h"
+#include "OSGPassiveBackground.h"
 #include "OSGSimpleGeometry.h"
 #include "OSGTransform.h"
 
@@ -230,14 +232,49 @@ TEST_F(HDRStageGLTest, GammaAboveOneBrightensAndAbsColorShowsNegativeValues)
     }
 }
 
-TEST_F(HDRStageGLTest, ThePictureGoesOverTheBackgroundAndCombineBlendWeightsItByTheScenesAlpha)
+TEST_F(HDRStageGLTest, CombineBlendBlendsThePictureByTheScenesAlpha)
 {
-    // From the left: an opaque quad of value 1, a half-transparent one, nothing, over a
-    // blue background. The picture is premultiplied by the scene's alpha (the scene buffer
-    // starts transparent black); combineBlend weights it by that alpha once more.
     plainToneMapping();
     stage->setExposure(1.f);
     background->setColor(Color3f(0.f, 0.f, 1.f));
+    background->setAlpha(0.f);
+    stageNode->addChild(valueQuad(1.f, -5.f, -5.f, 0.f, 5.f));
+    const int mapped = int(255.f * (1.f - std::exp(-1.f)) + 0.5f);
+
+    render();
+    EXPECT_TRUE(pixelIs(16, 32, mapped, mapped, mapped, 4));
+    EXPECT_TRUE(pixelIs(48, 32, 0, 0, mapped, 4)) << "the tone-mapped background replaces what was there";
+
+    stage->setCombineBlend(true);
+    render();
+    EXPECT_TRUE(pixelIs(16, 32, mapped, mapped, mapped, 4)) << "opaque scene";
+    EXPECT_TRUE(pixelIs(48, 32, 0, 0, 255, 4)) << "transparent scene: what the window held stays";
+
+    stage->setCombineBlend(false);
+    render();
+    EXPECT_TRUE(pixelIs(48, 32, 0, 0, mapped, 4));
+}
+
+// With a background that keeps what the window holds (as a view's later pipelines have) the
+// stage clears its own buffers and lays its picture over what earlier drawing left: the scene
+// premultiplied by its alpha, or with combineBlend weighted by that alpha once more.
+TEST_F(HDRStageGLTest, OverAPassiveBackgroundThePictureGoesOverWhatTheWindowHeld)
+{
+    // An earlier viewport over the same area: blue, with a red quad on the right.
+    background->setColor(Color3f(0.f, 0.f, 1.f));
+    ViewportRecPtr earlier = Viewport::create();
+    NodeRecPtr     red     = makeUnlitQuad(Color3f(1.f, 0.f, 0.f), 0.7f, -5.f, 5.f, 5.f);
+    earlier->setRoot(red);
+    earlier->setCamera(camera);
+    earlier->setBackground(background);
+    window->insertPort(0, earlier);
+    PassiveBackgroundRecPtr passive = PassiveBackground::create();
+    passive->setClearFrameBufferObject(true);
+    viewport->setBackground(passive);
+
+    // From the left: an opaque quad of value 1, a half-transparent one, nothing.
+    plainToneMapping();
+    stage->setExposure(1.f);
     stageNode->addChild(valueQuad(1.f, -5.f, -5.f, -0.7f, 5.f));
     stageNode->addChild(valueQuad(1.f, -0.7f, -5.f, 0.7f, 5.f, 0.f, 0.5f));
     const int mapped = int(255.f * (1.f - std::exp(-1.f)) + 0.5f);
@@ -245,17 +282,19 @@ TEST_F(HDRStageGLTest, ThePictureGoesOverTheBackgroundAndCombineBlendWeightsItBy
     render();
     EXPECT_TRUE(pixelIs(10, 32, mapped, mapped, mapped, 4)) << "opaque scene";
     EXPECT_TRUE(pixelIs(32, 32, mapped, mapped, 255, 4)) << "half-transparent scene, added";
-    EXPECT_TRUE(pixelIs(54, 32, 0, 0, 255, 4)) << "no scene: the background as it is";
+    EXPECT_TRUE(pixelIs(54, 32, 255, 0, 0, 4)) << "no scene: what the earlier viewport drew";
 
     stage->setCombineBlend(true);
     render();
     EXPECT_TRUE(pixelIs(10, 32, mapped, mapped, mapped, 4));
     EXPECT_TRUE(pixelIs(32, 32, mapped / 2, mapped / 2, mapped / 2 + 128, 4)) << "half-transparent scene, weighted";
-    EXPECT_TRUE(pixelIs(54, 32, 0, 0, 255, 4));
+    EXPECT_TRUE(pixelIs(54, 32, 255, 0, 0, 4));
 
+    // The same stage over a background of its own replaces the picture again.
+    viewport->setBackground(background);
     stage->setCombineBlend(false);
     render();
-    EXPECT_TRUE(pixelIs(32, 32, mapped, mapped, 255, 4));
+    EXPECT_TRUE(pixelIs(54, 32, 0, 0, mapped, 4)) << "the tone-mapped background";
 }
 
 TEST_F(HDRStageGLTest, TheScenesDepthLandsInTheViewportsPlaceAndTheBindingsAreRestored)
