@@ -1,7 +1,6 @@
 #include "OSGViewerWindow.h"
 
 #include "CommandFactory.h"
-#include "ExecuteCommand.h"
 #include "HIManager.h"
 #include "IKernel.h"
 #include "INavigationPlugin.h"
@@ -13,7 +12,6 @@
 #include "OSGTreeViewWithoutCores.h"
 #include "PluginFactory.h"
 #include "RenderManager.h"
-#include "RenderPipelineAdd.h"
 #include "TreeViewMainWidget.h"
 #include "Uuid.h"
 
@@ -243,15 +241,9 @@ void OSGViewerWindow::createRenderPipeline(std::string mode)
         m_renderView->getViewport() ? m_renderView->getViewport()->getBackground() : nullptr);
     if (!pipeline)
         return;
-    // One undo step takes the pipeline out of the view again and gives the nodes their masks back.
-    const OSG::UInt32 mask = pipeline->getTraversalMask();
+    addRenderPipeline(pipeline);
     if (m_commandFactory)
-        m_commandFactory->beginMacro(tr("Create new Pipeline"));
-    MODCMD::executeNew<MODCMD::RenderPipelineAdd>(m_model.get(), "createRenderPipeline", m_renderView, pipeline);
-    if (m_commandFactory) {
-        m_commandFactory->nodeSetTravMask(mask, true);
-        m_commandFactory->endMacro();
-    }
+        m_commandFactory->nodeSetTravMask(pipeline->getTraversalMask(), true);
 }
 
 // --- orientation and resets ----------------------------------------------------------------------------

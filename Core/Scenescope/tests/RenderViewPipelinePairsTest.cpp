@@ -1,13 +1,15 @@
 // Several render pipelines in one view compose, in every ordered pair of the render modes: the
-// first pipeline clears with the view's background and draws its nodes, a second one, added for a
-// node through the scene tree's "Create new Pipeline", draws that node over the picture without
-// clearing it, undoing the addition gives back exactly the picture before and redoing it the
-// composed one.
+// first pipeline clears with the view's background and draws its nodes, a second one, added for the
+// selected nodes through the scene tree's "Create new Pipeline", draws them over the picture without
+// clearing it. The addition gives each selected node the new mask in an undo step of its own; undoing
+// them gives the nodes their masks back, and the second pipeline, which stays in the view, then
+// draws nothing: the view shows the picture from before.
 
 #include "ViewerTestSupport.h"
 
 #include "IRenderPipeline.h"
 #include "RenderManager.h"
+#include "SetOfNodes.h"
 
 #include <QComboBox>
 #include <QUndoStack>
@@ -32,6 +34,25 @@ std::string hex(const QColor& c)
     return c.name().toStdString();
 }
 
+bool isBluish(const QColor& c)
+{
+    return c.blue() > 150 && c.red() < 80 && c.green() < 80;
+}
+
+bool isGreenish(const QColor& c)
+{
+    return c.green() > 150 && c.red() < 80 && c.blue() < 80;
+}
+
+// The traversal masks of the node and its ancestors, the node's first.
+std::vector<OSG::UInt32> masksUp(OSG::Node* node)
+{
+    std::vector<OSG::UInt32> masks;
+    for (; node; node = node->getParent())
+        masks.push_back(node->getTravMask());
+    return masks;
+}
+
 TEST(RenderViewPipelines, EveryOrderedPairOfModesComposesAndUndoGivesBackThePictureBefore)
 {
     Environment env;
@@ -41,11 +62,16 @@ TEST(RenderViewPipelines, EveryOrderedPairOfModesComposesAndUndoGivesBackThePict
     FrameGrabber grabber(*view);
     auto* modes = view->getSettingsPanel()->findChild<QComboBox*>("renderModeComboBox");
     ASSERT_NE(modes, nullptr);
+    QUndoStack* undo = env.model->getUndoStack();
 
-    // A red box left of the view's middle, a blue one right of it, on the view's gradient.
-    addBox(*env.model, OSG::Color3f(0.9f, 0.1f, 0.1f), 1.f, -5.f, -1.2f);
+    // On the view's gradient, from the left: a red box, then a blue and a green one, which are
+    // selected.
+    addBox(*env.model, OSG::Color3f(0.9f, 0.1f, 0.1f), 0.8f, -5.f, -1.6f);
+    const OSG::NodeRecPtr blue = addBox(*env.model, OSG::Color3f(0.1f, 0.1f, 0.9f), 0.8f, -5.f, 0.f);
+    const OSG::NodeRecPtr green = addBox(*env.model, OSG::Color3f(0.1f, 0.9f, 0.1f), 0.8f, -5.f, 1.6f);
     SetOfNodes selection;
-    selection.insert(addBox(*env.model, OSG::Color3f(0.1f, 0.1f, 0.9f), 1.f, -5.f, 1.2f));
+    selection.insert(blue);
+    selection.insert(green);
 
     // What each mode draws alone.
     const std::vector<std::string> names = env.kernel.getRenderManager()->getPipelineNames();
@@ -56,8 +82,8 @@ TEST(RenderViewPipelines, EveryOrderedPairOfModesComposesAndUndoGivesBackThePict
         alone[mode] = grabber.frame();
         ASSERT_FALSE(alone[mode].isNull()) << mode;
     }
-    // Where the boxes are (the middles of the red and the blue run across the middle row), and
-    // places of the background: the corners and between the boxes.
+    // Where the boxes are (the middles of their runs across the middle row), and places of the
+    // background: the corners and between the boxes.
     const QImage& forward = alone["FORWARD"];
     const int w = forward.width(), h = forward.height();
     auto middleOf = [&](bool (*colour)(const QColor&)) {
@@ -69,48 +95,56 @@ TEST(RenderViewPipelines, EveryOrderedPairOfModesComposesAndUndoGivesBackThePict
             }
         return QPoint((first + last) / 2, h / 2);
     };
-    const QPoint leftBox = middleOf(&isReddish);
-    const QPoint rightBox = middleOf([](const QColor& c) { return c.blue() > 150 && c.red() < 80; });
-    ASSERT_LT(leftBox.x() + 8, rightBox.x());
-    ASSERT_GT(leftBox.x(), 0);
-    const std::array<QPoint, 5> backdrop = {QPoint(2, 2), QPoint(w - 3, 2), QPoint(2, h - 3), QPoint(w - 3, h - 3),
-                                            QPoint(w / 2, h / 2)};
-    EXPECT_FALSE(closeTo(forward.pixelColor(rightBox), alone["COLOR_MAPPING"].pixelColor(rightBox)))
-        << "the modes draw the node differently";
+    const QPoint redBox = middleOf(&isReddish), blueBox = middleOf(&isBluish), greenBox = middleOf(&isGreenish);
+    ASSERT_GT(redBox.x(), 0);
+    ASSERT_LT(redBox.x() + 16, blueBox.x());
+    ASSERT_LT(blueBox.x() + 16, greenBox.x());
+    const std::array<QPoint, 6> backdrop = {QPoint(2, 2),
+                                            QPoint(w - 3, 2),
+                                            QPoint(2, h - 3),
+                                            QPoint(w - 3, h - 3),
+                                            QPoint((redBox.x() + blueBox.x()) / 2, h / 2),
+                                            QPoint((blueBox.x() + greenBox.x()) / 2, h / 2)};
+    EXPECT_FALSE(closeTo(forward.pixelColor(blueBox), alone["COLOR_MAPPING"].pixelColor(blueBox)))
+        << "the modes draw the nodes differently";
 
-    for (const std::string& first : names) {
-        view->selectRenderPipeline(first);
-        const QImage before = grabber.frame();
+    for (const std::string& first : names)
         for (const std::string& second : names) {
             SCOPED_TRACE(first + " then " + second);
+            view->selectRenderPipeline(first);
+            const QImage before = grabber.frame();
+            const std::vector<OSG::UInt32> blueMasks = masksUp(blue), greenMasks = masksUp(green);
+            const int entries = undo->count();
+
             env.model->setSelectedNodes(selection);
             window->createRenderPipeline(second);
             ASSERT_EQ(window->getRenderPipelines().size(), 2u);
             EXPECT_EQ(modes->currentText().toStdString(), "MULTIPLE");
+            const OSG::UInt32 mask = window->getRenderPipelines().back()->getTraversalMask();
+            EXPECT_EQ(blue->getTravMask(), mask);
+            EXPECT_EQ(green->getTravMask(), mask);
+            // One undo step per selected node, nothing else.
+            ASSERT_EQ(undo->count(), entries + 2);
+            EXPECT_EQ(undo->text(entries).toStdString(), "nodeSetTravMask");
+            EXPECT_EQ(undo->text(entries + 1).toStdString(), "nodeSetTravMask");
 
             const QImage both = grabber.frame();
-            EXPECT_TRUE(closeTo(both.pixelColor(leftBox), alone[first].pixelColor(leftBox)))
-                << "left box as " << first << " draws it: " << hex(both.pixelColor(leftBox));
-            EXPECT_TRUE(closeTo(both.pixelColor(rightBox), alone[second].pixelColor(rightBox)))
-                << "right box as " << second << " draws it: " << hex(both.pixelColor(rightBox));
+            EXPECT_TRUE(closeTo(both.pixelColor(redBox), alone[first].pixelColor(redBox)))
+                << "red box as " << first << " draws it: " << hex(both.pixelColor(redBox));
+            for (const QPoint& box : {blueBox, greenBox})
+                EXPECT_TRUE(closeTo(both.pixelColor(box), alone[second].pixelColor(box)))
+                    << "selected box at " << box.x() << " as " << second << " draws it: " << hex(both.pixelColor(box));
             for (const QPoint& at : backdrop)
                 EXPECT_TRUE(closeTo(both.pixelColor(at), before.pixelColor(at)))
                     << "the view's background at " << at.x() << ", " << at.y() << ": " << hex(both.pixelColor(at));
 
-            env.model->getUndoStack()->undo();
-            ASSERT_EQ(window->getRenderPipelines().size(), 1u);
-            EXPECT_EQ(modes->currentText().toStdString(), first);
-            EXPECT_EQ(modes->findText("MULTIPLE"), -1);
-            EXPECT_TRUE(grabber.frame() == before) << "undo gives back the picture before";
-
-            // Redo puts the same pipeline back; the next pair's addition drops it for good.
-            env.model->getUndoStack()->redo();
-            ASSERT_EQ(window->getRenderPipelines().size(), 2u);
-            EXPECT_EQ(modes->currentText().toStdString(), "MULTIPLE");
-            EXPECT_TRUE(grabber.frame() == both) << "redo gives back the composed picture";
-            env.model->getUndoStack()->undo();
+            undo->undo();
+            undo->undo();
+            EXPECT_EQ(masksUp(blue), blueMasks);
+            EXPECT_EQ(masksUp(green), greenMasks);
+            EXPECT_EQ(window->getRenderPipelines().size(), 2u) << "the pipeline stays, with no node to draw";
+            EXPECT_TRUE(grabber.frame() == before) << "after the undos the picture before";
         }
-    }
 }
 
 } // namespace

@@ -31,8 +31,6 @@
 #include <QGLWidget>
 #include <QPointer>
 
-#include <cstdint>
-#include <map>
 #include <memory>
 
 class CommandFactory;
@@ -131,20 +129,6 @@ public:
     virtual OSG::IntersectActionRefPtr calcIntersect(int x, int y, OSG::NodeRecPtr node);
     virtual void removeAllRenderPipelines();
 
-    // Taking a pipeline out and back, for undoing and redoing its addition. A ticket names a
-    // pipeline of the view for as long as it lives (its address may be another's later); 0 names
-    // none. A parked pipeline keeps its traversal mask and is the view's until it is restored or
-    // dropped; the view destroys the pipelines it keeps with itself.
-    using PipelineTicket = std::uint64_t;
-    PipelineTicket ticketOf(IRenderPipeline* pipeline) const;
-    // Takes the pipeline out of the list, the internal graph and the settings panel; false when
-    // the ticket names no listed pipeline.
-    bool parkRenderPipeline(PipelineTicket ticket);
-    // Puts a parked pipeline back at the end of the list; false when none has the ticket.
-    bool restoreRenderPipeline(PipelineTicket ticket);
-    // Destroys a parked pipeline (nothing when none has the ticket).
-    void dropParkedRenderPipeline(PipelineTicket ticket);
-
     // Captures the view's scene at width x height pixels (a larger side is scaled down to
     // MaxScreenshotSide) into a new RGB image stored in `image`, told to `progress` as the share of
     // finished tiles. False, logged, without window or render action, for a zero size (no image is
@@ -214,8 +198,6 @@ private:
     void createMaterials();
     void applyOptions();
     void renderPort(OSG::Viewport* port);
-    // addRenderPipeline without a new ticket: the unique name, installing, the "MULTIPLE" entry.
-    void appendRenderPipeline(IRenderPipeline* pipeline);
     void releaseStereoPorts();
     void followCameraWithStereoEyes();
     void writeBack(const char* key, double value, double defaultValue);
@@ -299,10 +281,4 @@ private:
     int m_highlightMode = 1;
     OSG::ChunkMaterialRecPtr m_highlightMaterial;
     OSG::ChunkMaterialRecPtr m_overlayMaterial;
-
-    // The render mode the combo box showed before "MULTIPLE", shown again when one pipeline is left.
-    QString m_modeBeforeMultiple;
-    std::map<IRenderPipeline*, PipelineTicket> m_pipelineTickets;
-    PipelineTicket m_lastTicket = 0;
-    std::map<PipelineTicket, std::unique_ptr<IRenderPipeline>> m_parkedPipelines;
 };

@@ -16,8 +16,6 @@
 #include <QLayout>
 #include <QSignalBlocker>
 
-#include <algorithm>
-
 namespace {
 
 // The combo-box entry shown while several pipelines are installed; not a render mode.
@@ -29,12 +27,6 @@ void OSGRenderView::addRenderPipeline(IRenderPipeline* pipeline)
 {
     if (!pipeline || !m_renderPipelines)
         return;
-    appendRenderPipeline(pipeline);
-    m_pipelineTickets[pipeline] = ++m_lastTicket;
-}
-
-void OSGRenderView::appendRenderPipeline(IRenderPipeline* pipeline)
-{
     const std::string name = pipeline->getName();
     for (int k = 1;; ++k) {
         bool taken = false;
@@ -47,75 +39,10 @@ void OSGRenderView::appendRenderPipeline(IRenderPipeline* pipeline)
     installRenderPipeline(pipeline, m_renderPipelines->empty());
     if (m_renderPipelines->size() == 1 && m_renderModeComboBox) {
         const QSignalBlocker blocker(m_renderModeComboBox);
-        m_modeBeforeMultiple = m_renderModeComboBox->currentText();
         m_renderModeComboBox->addItem(multipleEntry);
         m_renderModeComboBox->setCurrentIndex(m_renderModeComboBox->count() - 1);
     }
     m_renderPipelines->push_back(pipeline);
-}
-
-OSGRenderView::PipelineTicket OSGRenderView::ticketOf(IRenderPipeline* pipeline) const
-{
-    const auto found = m_pipelineTickets.find(pipeline);
-    return found != m_pipelineTickets.end() ? found->second : 0;
-}
-
-bool OSGRenderView::parkRenderPipeline(PipelineTicket ticket)
-{
-    if (!m_renderPipelines || ticket == 0)
-        return false;
-    const auto named = std::find_if(m_pipelineTickets.begin(), m_pipelineTickets.end(),
-                                    [ticket](const auto& entry) { return entry.second == ticket; });
-    if (named == m_pipelineTickets.end())
-        return false;
-    IRenderPipeline* pipeline = named->first;
-    const auto listed = std::find(m_renderPipelines->begin(), m_renderPipelines->end(), pipeline);
-    if (listed == m_renderPipelines->end())
-        return false;
-    m_pipelineTickets.erase(named);
-    m_renderPipelines->erase(listed);
-    if (QWidget* settings = pipeline->getSettingsWidget()) {
-        if (m_pipelineSettingsContainer && m_pipelineSettingsContainer->layout())
-            m_pipelineSettingsContainer->layout()->removeWidget(settings);
-        // Out of the panel, which would otherwise show it and destroy it with itself.
-        settings->setParent(nullptr);
-    }
-    if (m_root && pipeline->getRoot())
-        m_root->subChild(pipeline->getRoot());
-    m_parkedPipelines[ticket].reset(pipeline);
-    if (m_renderPipelines->size() <= 1 && m_renderModeComboBox) {
-        const QSignalBlocker blocker(m_renderModeComboBox);
-        const int multiple = m_renderModeComboBox->findText(multipleEntry);
-        if (multiple >= 0)
-            m_renderModeComboBox->removeItem(multiple);
-        const int before = m_renderModeComboBox->findText(m_modeBeforeMultiple);
-        if (before >= 0)
-            m_renderModeComboBox->setCurrentIndex(before);
-    }
-    OSG::commitChanges();
-    updateScene();
-    return true;
-}
-
-bool OSGRenderView::restoreRenderPipeline(PipelineTicket ticket)
-{
-    const auto parked = m_parkedPipelines.find(ticket);
-    if (parked == m_parkedPipelines.end() || !m_renderPipelines)
-        return false;
-    IRenderPipeline* pipeline = parked->second.release();
-    m_parkedPipelines.erase(parked);
-    appendRenderPipeline(pipeline);
-    m_pipelineTickets[pipeline] = ticket;
-    // Parking hid the settings; back in the panel they show with it.
-    if (QWidget* settings = pipeline->getSettingsWidget())
-        if (settings->parentWidget())
-            settings->show();
-    return true;
-}
-
-void OSGRenderView::dropParkedRenderPipeline(PipelineTicket ticket)
-{
-    m_parkedPipelines.erase(ticket);
 }
 
 void OSGRenderView::installRenderPipeline(IRenderPipeline* pipeline, bool replaceAll)
@@ -180,10 +107,8 @@ void OSGRenderView::removeAllRenderPipelines()
         if (m_root && pipeline->getRoot())
             m_root->subChild(pipeline->getRoot());
     }
-    for (IRenderPipeline* pipeline : *m_renderPipelines) {
-        m_pipelineTickets.erase(pipeline);
+    for (IRenderPipeline* pipeline : *m_renderPipelines)
         delete pipeline;
-    }
     m_renderPipelines->clear();
     if (m_renderModeComboBox) {
         const int multiple = m_renderModeComboBox->findText(multipleEntry);
