@@ -1,7 +1,7 @@
 #include "UndoHistory.h"
 
 #include "Format.h"
-#include "ICommand.h"
+#include "IModelCommand.h"
 #include "Logger.h"
 
 #include <QUndoStack>
@@ -30,7 +30,7 @@ class HistoryStep : public QUndoCommand
 {
 public:
     // A quiet step runs nothing until it is woken: it is pushed again while the stack is rebuilt.
-    HistoryStep(std::unique_ptr<ICommand> command, QUndoCommand* parent, bool quiet, std::size_t held)
+    HistoryStep(std::unique_ptr<MODCMD::IModelCommand> command, QUndoCommand* parent, bool quiet, std::size_t held)
         : QUndoCommand(parent)
         , m_command(std::move(command))
         , m_held(held)
@@ -67,10 +67,10 @@ public:
         return true;
     }
 
-    const ICommand* command() const { return m_command.get(); }
+    const MODCMD::IModelCommand* command() const { return m_command.get(); }
     std::size_t held() const { return m_held; }
     // The command leaves the step, which is deleted without it.
-    std::unique_ptr<ICommand> take() { return std::move(m_command); }
+    std::unique_ptr<MODCMD::IModelCommand> take() { return std::move(m_command); }
     void wake() { m_quiet = false; }
 
 private:
@@ -81,7 +81,7 @@ private:
         setObsolete(m_command->isObsolete());
     }
 
-    std::unique_ptr<ICommand> m_command;
+    std::unique_ptr<MODCMD::IModelCommand> m_command;
     std::size_t m_held;
     bool m_quiet;
 };
@@ -147,10 +147,10 @@ UndoHistory::~UndoHistory()
     delete m_stack;
 }
 
-void UndoHistory::push(ICommand* command)
+void UndoHistory::push(MODCMD::IModelCommand* command)
 {
     // The stack takes the step once the command's redo has run; a redo that throws leaves it here.
-    auto step = std::make_unique<HistoryStep>(std::unique_ptr<ICommand>(command), nullptr, false, 0);
+    auto step = std::make_unique<HistoryStep>(std::unique_ptr<MODCMD::IModelCommand>(command), nullptr, false, 0);
     m_stack->push(step.get());
     step.release();
     keepBudget();
@@ -180,7 +180,7 @@ std::size_t UndoHistory::defaultBudget()
     return std::min(cap, static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize) / 4);
 }
 
-const ICommand* UndoHistory::commandOf(const QUndoCommand* step)
+const MODCMD::IModelCommand* UndoHistory::commandOf(const QUndoCommand* step)
 {
     const auto* own = dynamic_cast<const HistoryStep*>(step);
     return own ? own->command() : nullptr;

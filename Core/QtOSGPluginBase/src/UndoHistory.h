@@ -1,8 +1,8 @@
 #pragma once
 // The scene model's undo history: its undo stack, with a memory budget over the scene data that the
-// steps keep for their undo (ICommand::heldBytes). When a new step takes the total past the budget,
-// the oldest steps are given up, so that reloading a large file again and again does not grow the
-// program without end; the newest step always stays, however much it holds.
+// steps keep for their undo (MODCMD::IModelCommand::heldBytes). When a new step takes the total past
+// the budget, the oldest steps are given up, so that reloading a large file again and again does not
+// grow the program without end; the newest step always stays, however much it holds.
 //
 // A QUndoStack deletes steps at its bottom only through its count limit, which cannot be changed once
 // it holds steps. So the history pushes every command inside a step of its own and gives up the
@@ -14,9 +14,12 @@
 
 #include <cstddef>
 
-class ICommand;
 class QUndoCommand;
 class QUndoStack;
+
+namespace MODCMD {
+class IModelCommand;
+}
 
 class UndoHistory
 {
@@ -33,7 +36,7 @@ public:
     // Pushes the command on the stack, which runs its redo; the history owns it from then on. Then
     // gives up the oldest steps while the steps hold more than the budget (not inside a macro: its
     // steps count from the next push on).
-    void push(ICommand* command);
+    void push(MODCMD::IModelCommand* command);
 
     // In bytes. A smaller budget gives up the oldest steps at once.
     std::size_t getBudget() const { return m_budget; }
@@ -47,7 +50,7 @@ public:
     static std::size_t defaultBudget();
     // The command that a step of the stack runs; null for a macro and for a step the history did not
     // make.
-    static const ICommand* commandOf(const QUndoCommand* step);
+    static const MODCMD::IModelCommand* commandOf(const QUndoCommand* step);
 
 private:
     void keepBudget();

@@ -7,6 +7,10 @@
 
 #include <QUndoStack>
 
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
 namespace {
 
 using ModelTest::ModelFixture;
@@ -81,6 +85,53 @@ TEST_F(CommandBase, NotUndoableByDefault)
     EXPECT_FALSE(plain.isUndoable());
     model->executeCommand(&plain);
     EXPECT_EQ(stack()->count(), 0);
+}
+
+// The slot of a virtual operation in the primary virtual table, read from a pointer to it as the
+// Itanium C++ ABI (g++ and clang on Linux) lays it out: one plus the slot's byte offset, then the
+// adjustment of `this`, which is 0 for the primary table.
+template <class Member>
+std::ptrdiff_t slotOf(Member member)
+{
+    static_assert(sizeof(Member) == 2 * sizeof(std::ptrdiff_t), "a pointer to a member function");
+    std::ptrdiff_t words[2];
+    std::memcpy(words, &member, sizeof(words));
+    EXPECT_EQ(words[0] % std::ptrdiff_t(sizeof(void*)), 1) << "not a virtual operation";
+    EXPECT_EQ(words[1], 0) << "not in the primary table";
+    return words[0] / std::ptrdiff_t(sizeof(void*));
+}
+
+// Commands of one deliverable are run by the model code of another, so the order of the command
+// interfaces' virtual operations is part of the interface: QUndoCommand's four, then isUndoable,
+// then the model-command operations, and what the model commands added after afterUndo.
+TEST(CommandInterfaces, VirtualOperationsKeepTheirSlotOrder)
+{
+    using MODCMD::IModelCommand;
+    struct Slot
+    {
+        const char* name;
+        std::ptrdiff_t slot;
+    };
+    const std::vector<Slot> order = {
+        {"undo", slotOf(&IModelCommand::undo)},
+        {"redo", slotOf(&IModelCommand::redo)},
+        {"id", slotOf(&IModelCommand::id)},
+        {"mergeWith", slotOf(&IModelCommand::mergeWith)},
+        {"isUndoable", slotOf(&ICommand::isUndoable)},
+        {"setModel", slotOf(&IModelCommand::setModel)},
+        {"getModel", slotOf(&IModelCommand::getModel)},
+        {"applyRedoChanges", slotOf(&IModelCommand::applyRedoChanges)},
+        {"afterRedo", slotOf(&IModelCommand::afterRedo)},
+        {"applyUndoChanges", slotOf(&IModelCommand::applyUndoChanges)},
+        {"afterUndo", slotOf(&IModelCommand::afterUndo)},
+        {"keepsUndoHistory", slotOf(&IModelCommand::keepsUndoHistory)},
+        {"prepare", slotOf(&IModelCommand::prepare)},
+        {"heldBytes", slotOf(&IModelCommand::heldBytes)},
+    };
+    // The destructor's two entries (complete and deleting) come first.
+    EXPECT_EQ(order.front().slot, 2);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        EXPECT_EQ(order[i].slot, order[i - 1].slot + 1) << order[i].name << " does not follow " << order[i - 1].name;
 }
 
 } // namespace

@@ -6,8 +6,3 @@ ICommand::ICommand()
 {}
 
 ICommand::~ICommand() = default;
-
-std::size_t ICommand::heldBytes() const
-{
-    return 0;
-}

@@ -4,8 +4,6 @@
 #include <QObject>
 #include <QUndoCommand>
 
-#include <cstddef>
-
 class ICommand : public QUndoCommand, public QObject
 {
 public:
@@ -14,8 +12,4 @@ public:
 
     // A command that is not undoable is never put on an undo stack.
     virtual bool isUndoable() = 0;
-    // The bytes of scene data that the command alone keeps alive for its undo or redo (a part taken
-    // out of the scene, former geometry data); 0 for a command that keeps only references to what
-    // the scene holds and small values. The model's undo history weighs its steps by it.
-    virtual std::size_t heldBytes() const;
 };

@@ -4,6 +4,7 @@
 
 #include "ICommand.h"
 
+#include <cstddef>
 #include <memory>
 
 class IOSGModel;
@@ -27,6 +28,10 @@ public:
     // here). False: the command cannot run; the model drops it without touching the scene or the
     // undo history.
     virtual bool prepare() = 0;
+    // The bytes of scene data that the command alone keeps alive for its undo or redo (a part taken
+    // out of the scene, former geometry data); 0 for a command that keeps only references to what
+    // the scene holds and small values. The model's undo history weighs its steps by it.
+    virtual std::size_t heldBytes() const = 0;
 };
 
 } // namespace MODCMD

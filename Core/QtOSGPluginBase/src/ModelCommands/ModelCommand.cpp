@@ -69,6 +69,11 @@ bool ModelCommand::prepare()
     return true;
 }
 
+std::size_t ModelCommand::heldBytes() const
+{
+    return 0;
+}
+
 bool ModelCommand::postContentChanged()
 {
     return postModelEvents({ModelEvent::initKind0(0)});

@@ -38,6 +38,8 @@ public:
     bool keepsUndoHistory() override;
     // True: nothing to ready.
     bool prepare() override;
+    // 0: the command keeps nothing out of the scene.
+    std::size_t heldBytes() const override;
 
 protected:
     // Stamps the events with the model's identifier and posts them in order through the model's
