@@ -41,9 +41,8 @@ void TileWalker::walk(const std::function<void(const Tile&)>& visit, Progress* p
     const OSG::UInt64 total = count();
     if (total == 0)
         return;
-    if (progress)
-        progress->setProgress(0);
-    OSG::UInt64 done = 0;
+    const OSG::UInt64 step = total > 1 ? 10000 / total : 1;
+    OSG::UInt64 reached = 0;
     // Counted in 64 bits: a step past the last tile of an image near the 32-bit limit must not
     // wrap back to the first.
     for (OSG::UInt64 x = 0; x < m_width; x += m_side) {
@@ -55,11 +54,14 @@ void TileWalker::walk(const std::function<void(const Tile&)>& visit, Progress* p
             tile.width = static_cast<OSG::UInt32>(std::min<OSG::UInt64>(m_side, m_width - x));
             tile.height = static_cast<OSG::UInt32>(std::min<OSG::UInt64>(m_side, m_height - y));
             visit(tile);
-            ++done;
-            if (progress)
-                progress->setProgress(static_cast<OSG::UInt32>(done * 100 / total));
+            if (progress && step != 0) {
+                progress->setProgress(static_cast<OSG::UInt32>(reached / 100));
+                reached += step;
+            }
         }
     }
+    if (progress)
+        progress->setProgress(100);
 }
 
 } // namespace Screenshot

@@ -47,8 +47,10 @@ public:
 
     OSG::UInt64 count() const;
 
-    // Calls `visit` for every tile in turn. `progress`, when given, is told 0 before the first tile
-    // and the share of tiles done after each one, so a full walk ends at 100.
+    // Calls `visit` for every tile in turn. `progress`, when given, counts in hundredths of a percent
+    // with a step of 10000 / count() (1 for a single tile): after each tile it is told the whole
+    // percent reached before that tile, then the step is added; at the end it is told 100. A walk of
+    // more than 10000 tiles has a step of 0 and tells only the 100 at the end.
     void walk(const std::function<void(const Tile&)>& visit, Progress* progress = nullptr) const;
 
 private:

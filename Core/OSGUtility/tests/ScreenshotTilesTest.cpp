@@ -1,5 +1,6 @@
 // The tile walker of the captures: its tiles cover the image exactly once, edge tiles say how much
-// of them lies inside, and sizes at both ends of the range neither lose tiles nor wrap around.
+// of them lies inside, progress is told in the captures' steps, and sizes at both ends of the range
+// neither lose tiles nor wrap around.
 
 #include "OSGUScreenshotTiles.h"
 
@@ -91,6 +92,32 @@ TEST(TileWalker, TilesAndProgressOfATwoByTwoWalk)
         EXPECT_EQ(tiles[i].top(), tiles[i].y + 1024u);
     }
     EXPECT_EQ(progress.values, (std::vector<OSG::UInt32>{0, 25, 50, 75, 100}));
+}
+
+// Progress counts in hundredths of a percent with a step of 10000 / N and tells the share reached
+// before each tile, so the last tile never tells 100 itself and rounding shows (six tiles: 49, not
+// 50). Past 10000 tiles the step is 0 and only the end is told.
+TEST(TileWalker, ProgressTellsTheShareBeforeEachTileThenTheEnd)
+{
+    struct ProgressCase
+    {
+        OSG::UInt32 width, height, side;
+        std::vector<OSG::UInt32> expected;
+    };
+    const ProgressCase cases[] = {
+        {1000, 1000, 1024, {0, 100}},
+        {2000, 1000, 1024, {0, 50, 100}},
+        {3, 2, 1, {0, 16, 33, 49, 66, 83, 100}},
+        {7, 1, 1, {0, 14, 28, 42, 57, 71, 85, 100}},
+        {10001, 1, 1, {100}},
+    };
+    for (const ProgressCase& c : cases) {
+        const TileWalker walker(c.width, c.height, c.side);
+        SCOPED_TRACE(testing::Message() << walker.count() << " tiles");
+        ProgressLog progress;
+        tilesOf(walker, &progress);
+        EXPECT_EQ(progress.values, c.expected);
+    }
 }
 
 TEST(TileWalker, NoTilesAndNoProgressForAnEmptyImageOrSide)
