@@ -99,7 +99,8 @@ public slots:
     void setUpdateGBuffer(int updateGBuffer);
     void doColorMappingPass(int doColorMappingPass);
     void doFinalRenderingPass(int doFinalRenderingPass);
-    // Serves a pending stream-export request (each tick of the stream timer).
+    // Serves a pending stream-export request (each tick of the stream timer, and the "Export stream"
+    // button, which also starts the timer).
     void setExportStream();
     void setExportLAS();
     void setExportTIF();
@@ -122,9 +123,6 @@ private:
     };
 
     void logPassSwitch(const char* what, int state);
-    // The "Export stream" button: says whether there is a web server to stream to, then serves a
-    // pending request at once.
-    void startExportStream();
     // The web-server plug-in's default instance; null, with "No webserver!" logged, without one.
     IWebServerPlugin* webServer();
     // Renders one frame of the default model's view with read-back on and returns its images;

@@ -141,14 +141,6 @@ IWebServerPlugin* RenderPipelineColorMapping::webServer()
     return server;
 }
 
-void RenderPipelineColorMapping::startExportStream()
-{
-    if (webServer())
-        VLOG_INFO << "RenderPipelineColorMapping: Export stream: the web server's requests are served every "
-                  << (m_streamTimer ? m_streamTimer->interval() : 0) << " ms.";
-    setExportStream();
-}
-
 void RenderPipelineColorMapping::exportData()
 {
     IWebServerPlugin* server = webServer();

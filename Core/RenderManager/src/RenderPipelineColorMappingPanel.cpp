@@ -75,7 +75,7 @@ void RenderPipelineColorMapping::createSettingsWidget()
     auto* streamButton = new QPushButton(tr("Export stream"));
     auto* lasButton = new QPushButton(tr("Export LAS"));
     auto* tifButton = new QPushButton(tr("Export TIF"));
-    connect(streamButton, &QPushButton::clicked, this, [this] { startExportStream(); });
+    connect(streamButton, &QPushButton::clicked, this, &RenderPipelineColorMapping::setExportStream);
     connect(lasButton, &QPushButton::clicked, this, &RenderPipelineColorMapping::setExportLAS);
     connect(tifButton, &QPushButton::clicked, this, &RenderPipelineColorMapping::setExportTIF);
 

@@ -132,10 +132,9 @@ TEST_F(ColorMappingExportGLTest, TheStreamSendsOneRecordPerCoveredPixelWithPosit
 {
     start({"TestWebServerPlugin"});
     VyrTest::LogCapture log;
-    pipeline->getSettingsWidget()->findChild<QPushButton*>("exportStreamButton")->click();
-    EXPECT_NE(infoLine(log, "Export stream: the web server's requests are served every 50 ms."), "");
+    // The button serves a pending request at once.
     pipeline->setExportRequested(true);
-    pipeline->setExportStream();
+    pipeline->getSettingsWidget()->findChild<QPushButton*>("exportStreamButton")->click();
     EXPECT_NE(infoLine(log, "2048 points (49152 bytes) sent to the web server."), "");
     EXPECT_FALSE(pipeline->isExportRequested());
     EXPECT_FALSE(pipeline->getStage()->getEnableReadBack());

@@ -230,11 +230,18 @@ TEST_F(ColorMappingPipelineTest, TheStreamButtonStartsTheTimerAndRequestsAreServ
     EXPECT_EQ(timer->interval(), 50);
     EXPECT_FALSE(timer->isSingleShot());
 
+    // Without a request the press serves nothing, so it says nothing about a web server.
     VyrTest::LogCapture log;
     control<QPushButton>("exportStreamButton")->click();
     EXPECT_TRUE(timer->isActive());
-    EXPECT_EQ(log.count("No webserver!"), 1u) << "the button says there is nothing to stream to";
-    EXPECT_EQ(log.count("Export stream:"), 0u);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+
+    // With one pending, the press serves it at once: without a server, one "No webserver!".
+    pipeline->setExportRequested(true);
+    control<QPushButton>("exportStreamButton")->click();
+    EXPECT_EQ(log.count("No webserver!"), 1u);
+    EXPECT_FALSE(pipeline->isExportRequested());
+    EXPECT_FALSE(stage->getEnableReadBack());
     log.clear();
 
     pipeline->setExportRequested(true);
