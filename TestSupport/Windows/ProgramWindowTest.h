@@ -72,16 +72,28 @@ protected:
         return names;
     }
 
-    // Loads scene "a" through the window's load slot, then undoes and redoes the load with the
-    // platform's standard keys pressed on the shown window.
-    void expectUndoAndRedoByKeys(Window& window, IOSGModel* model)
+    // The Undo menu's undo and redo actions are reached through the menu only: loads scene "a"
+    // through the window's load slot and presses the usual undo keys on the shown window while
+    // there is a step to undo, and the usual redo keys while there is one to redo; none of them
+    // changes the scene, while the menu's own actions do.
+    void expectUndoAndRedoWithoutKeys(Window& window, QMenu* undoMenu, IOSGModel* model)
     {
+        for (const QAction* action : undoMenu->actions())
+            EXPECT_TRUE(action->shortcuts().isEmpty()) << action->text().toStdString();
         dialogs->fileAnswers = {QString::fromStdString(sceneFile("a"))};
         window.load();
         ASSERT_EQ(loaded(model), std::vector<std::string>{"a"});
-        ASSERT_TRUE(pressKeys(&window, QKeySequence::keyBindings(QKeySequence::Undo).value(0)));
-        EXPECT_TRUE(loaded(model).empty());
-        ASSERT_TRUE(pressKeys(&window, QKeySequence::keyBindings(QKeySequence::Redo).value(0)));
+        ASSERT_TRUE(pressKeys(&window, QKeySequence(Qt::CTRL | Qt::Key_Z)));
+        EXPECT_EQ(loaded(model), std::vector<std::string>{"a"});
+
+        undoMenu->actions().value(0)->trigger();
+        ASSERT_TRUE(loaded(model).empty());
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+            ASSERT_TRUE(pressKeys(&window, keys));
+            EXPECT_TRUE(loaded(model).empty()) << keys.toString().toStdString();
+        }
+        undoMenu->actions().value(1)->trigger();
         EXPECT_EQ(loaded(model), std::vector<std::string>{"a"});
     }
 

@@ -148,11 +148,10 @@ TEST_F(BlankframeTest, LoadsAddsAndSavesThroughFileDialogs)
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
-// The model's undo and redo actions in the Undo menu answer the platform's standard keys.
-TEST_F(BlankframeTest, UndoAndRedoAnswerThePlatformsKeys)
+TEST_F(BlankframeTest, UndoAndRedoHaveNoShortcutKeys)
 {
     auto window = makeWindow();
-    expectUndoAndRedoByKeys(*window, window->getModel().get());
+    expectUndoAndRedoWithoutKeys(*window, window->m_MenuUndo, window->getModel().get());
 }
 
 TEST_F(BlankframeTest, SavesAndRestoresItsOwnAndChosenLayouts)

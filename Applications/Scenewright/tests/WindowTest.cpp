@@ -166,11 +166,10 @@ TEST_F(ScenewrightTest, LoadsAddsAndSavesThroughFileDialogs)
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
-// The model's undo and redo actions in the Undo menu answer the platform's standard keys.
-TEST_F(ScenewrightTest, UndoAndRedoAnswerThePlatformsKeys)
+TEST_F(ScenewrightTest, UndoAndRedoHaveNoShortcutKeys)
 {
     auto window = makeWindow();
-    expectUndoAndRedoByKeys(*window, window->getDefaultModel().get());
+    expectUndoAndRedoWithoutKeys(*window, window->m_MenuUndo, window->getDefaultModel().get());
 }
 
 TEST_F(ScenewrightTest, SavesAndRestoresDefaultAndChosenLayouts)

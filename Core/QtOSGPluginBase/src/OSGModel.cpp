@@ -11,7 +11,6 @@
 #include "OSGUNodeHelpers.h"
 
 #include <QAction>
-#include <QKeySequence>
 #include <QUndoStack>
 
 #include <exception>
@@ -204,23 +203,17 @@ QAction* OSGModel::adoptAction(QAction* action)
     return action;
 }
 
-// Undo and redo carry the platform's standard keys (on Linux Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y), so
-// they work in whichever program's menu shows them.
 QAction* OSGModel::createUndoAction()
 {
-    if (m_undoStack && !m_undoAction) {
+    if (m_undoStack && !m_undoAction)
         m_undoAction = adoptAction(m_undoStack->createUndoAction(nullptr, tr("Undo: ")));
-        m_undoAction->setShortcuts(QKeySequence::Undo);
-    }
     return m_undoAction;
 }
 
 QAction* OSGModel::createRedoAction()
 {
-    if (m_undoStack && !m_redoAction) {
+    if (m_undoStack && !m_redoAction)
         m_redoAction = adoptAction(m_undoStack->createRedoAction(nullptr, tr("Redo: ")));
-        m_redoAction->setShortcuts(QKeySequence::Redo);
-    }
     return m_redoAction;
 }
 

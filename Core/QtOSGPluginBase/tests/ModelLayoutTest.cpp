@@ -9,7 +9,6 @@
 #include "OSGUNodeHelpers.h"
 
 #include <QAction>
-#include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
 #include <QUndoStack>
@@ -252,17 +251,13 @@ TEST_F(ModelLayout, UndoActionsAreMadeOnce)
     EXPECT_TRUE(undo->text().endsWith("Unknown")) << undo->text().toStdString();
 }
 
-TEST_F(ModelLayout, UndoAndRedoCarryThePlatformsStandardKeys)
+// The actions are the undo stack's own: they carry no keyboard shortcut, in whichever menu they go.
+TEST_F(ModelLayout, UndoActionsCarryNoShortcut)
 {
-    QAction* undo = model->createUndoAction();
-    QAction* redo = model->createRedoAction();
-    ASSERT_TRUE(undo && redo);
-    EXPECT_EQ(undo->shortcuts(), QKeySequence::keyBindings(QKeySequence::Undo));
-    EXPECT_EQ(redo->shortcuts(), QKeySequence::keyBindings(QKeySequence::Redo));
-    EXPECT_TRUE(undo->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Z)));
-    EXPECT_TRUE(redo->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))
-                || redo->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
-    EXPECT_TRUE(model->createClearUndoAction()->shortcuts().isEmpty());
+    for (QAction* action : {model->createUndoAction(), model->createRedoAction(), model->createClearUndoAction()}) {
+        ASSERT_TRUE(action);
+        EXPECT_TRUE(action->shortcuts().isEmpty()) << action->text().toStdString();
+    }
 }
 
 // A menu that shows the actions takes no ownership: the model frees them with itself.
