@@ -24,6 +24,7 @@
 #include <QUndoStack>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -106,25 +107,32 @@ TEST_F(ScenewrightTest, FullscreenAndLoadFileOptions)
     EXPECT_EQ(VyrTest::readFile(configFile), "fullscreen=\n");
 }
 
-TEST_F(ScenewrightTest, UndoMemoryBudgetOption)
+// The viewer programs' own options are "fullscreen" and "loadFile" alone. The undo history keeps the
+// model's own budget: a budget line left in "config.ini" is an unknown option like any other, warned
+// about and not written back.
+TEST_F(ScenewrightTest, TheUndoBudgetIsTheModelsOwnNotAnOption)
 {
+    const boost::program_options::options_description options = QtApplication::viewerProgramOptions();
+    std::vector<std::string> names;
+    for (const auto& option : options.options())
+        names.push_back(option->long_name());
+    EXPECT_EQ(names, (std::vector<std::string>{"fullscreen", "loadFile"}));
+
     auto budgetOf = [](Scenewright& window) {
         return dynamic_cast<OSGModel&>(*window.getDefaultModel()).getUndoMemoryBudget();
     };
     std::string configFile;
     {
         auto window = makeWindow();
-        EXPECT_EQ(budgetOf(*window), UndoHistory::defaultBudget());
-    }
-    {
-        auto window = makeWindow({"--undoMemoryBudget", "64"});
         configFile = window->getConfigFilePath();
-        EXPECT_EQ(budgetOf(*window), std::size_t(64) << 20);
     }
-    // A setting: kept for the next start.
-    EXPECT_EQ(VyrTest::readFile(configFile), "undoMemoryBudget=64\n");
-    auto window = makeWindow();
-    EXPECT_EQ(budgetOf(*window), std::size_t(64) << 20);
+    std::ofstream(configFile) << "undoMemoryBudget=64\n";
+    {
+        auto window = makeWindow();
+        EXPECT_EQ(budgetOf(*window), UndoHistory::defaultBudget());
+        EXPECT_TRUE(log.contains("Unknown option undoMemoryBudget encountered in config file"));
+    }
+    EXPECT_EQ(VyrTest::readFile(configFile), "");
 }
 
 TEST_F(ScenewrightTest, LoadsAddsAndSavesThroughFileDialogs)

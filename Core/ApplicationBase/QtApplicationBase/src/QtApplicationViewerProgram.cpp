@@ -14,7 +14,6 @@
 #include "LoadScene.h"
 #include "Logger.h"
 #include "LoggerUtil.h"
-#include "OSGModel.h"
 #include "PluginFactory.h"
 #include "QtEventClassifier.h"
 #include "SaveScene.h"
@@ -48,10 +47,7 @@ po::options_description QtApplication::viewerProgramOptions()
     po::options_description options("Allowed options", po::options_description::m_default_line_length,
                                     po::options_description::m_default_line_length / 2);
     options.add_options()("fullscreen", "enable fullscreen mode on startup")("loadFile", po::value<std::string>(),
-                                                                             "Load scene file")(
-        "undoMemoryBudget", po::value<unsigned>(),
-        "memory in MiB that the undo history may keep for its steps (default: a quarter of the machine's "
-        "memory, at most 2048)");
+                                                                             "Load scene file");
     return options;
 }
 
@@ -61,12 +57,6 @@ void QtApplication::applyViewerProgramOptions(QAction* fullScreenAction,
     po::variables_map& options = m_kernel->getVariablesMap();
     if (options.count("fullscreen"))
         fullScreenAction->setChecked(true);
-    if (options.count("undoMemoryBudget")) {
-        // The newest step stays undoable whatever the budget, so even 0 leaves undo working.
-        const std::size_t mebibytes = options["undoMemoryBudget"].as<unsigned>();
-        if (auto* model = dynamic_cast<OSGModel*>(m_ownDefaultModel.get()))
-            model->setUndoMemoryBudget(mebibytes << 20);
-    }
     if (options.count("loadFile")) {
         loadFile(options["loadFile"].as<std::string>());
         options.erase("loadFile");
