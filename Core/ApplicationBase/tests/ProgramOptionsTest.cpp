@@ -109,8 +109,7 @@ TEST_F(Options, ErrorsInEachSourceEndWithError)
         EXPECT_EQ(read(args), ProgramOptions::Outcome::Error) << c.logged;
         const std::string line = log.find(c.logged);
         EXPECT_NE(line.find("ERROR"), std::string::npos) << c.logged;
-        // One line end, also where the message text brings its own.
-        EXPECT_TRUE(line.back() == '\n' && line[line.size() - 2] != '\n') << line;
+        EXPECT_EQ(line.substr(line.size() - 2), "\n\n") << line;
     }
 }
 

@@ -50,8 +50,6 @@ public:
     Message& operator=(const Message&) = delete;
 
     std::ostream& stream();
-    // Whether the text written so far ends with a line break.
-    bool endsWithLineBreak() const;
 
     class Impl;
 
@@ -59,8 +57,8 @@ private:
     Impl* m_impl;
 };
 
-// The log statement behind the VLOG macros: tag, a blank, the text, an end of line (none is added
-// to a text that ends with one, so such lines are not double-spaced).
+// The log statement behind the VLOG macros: tag, a blank, the text, an end of line (always, also
+// after a text that brings its own).
 class Statement
 {
 public:

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <string>
 
 namespace Logger {
 
@@ -50,12 +49,6 @@ std::ostream& Message::stream()
     return m_impl->getStream();
 }
 
-bool Message::endsWithLineBreak() const
-{
-    const std::string text = m_impl->getData().stream.str();
-    return !text.empty() && text.back() == '\n';
-}
-
 Statement::Statement(const char* sourcePath, unsigned line, unsigned level)
     : m_message(sourcePath, line, level, getLogger(nullptr))
 {
@@ -64,8 +57,7 @@ Statement::Statement(const char* sourcePath, unsigned line, unsigned level)
 
 Statement::~Statement()
 {
-    if (!m_message.endsWithLineBreak())
-        m_message.stream() << '\n';
+    m_message.stream() << '\n';
 }
 
 } // namespace PrivateUtil

@@ -58,9 +58,9 @@ TEST(LogLine, FileNameBehindLastSeparator)
     }
 }
 
-// A text that ends with a line break gets no second one, on standard error as in every sink;
-// a line break inside the text stays.
-TEST(LogLine, ATextEndingWithALineBreakEndsTheLine)
+// The statement ends every line with a line break of its own, also after a text that brings one
+// (which then leaves a blank line), on standard error as in every other sink.
+TEST(LogLine, TheStatementAlwaysAddsTheLineEnd)
 {
     struct Case
     {
@@ -68,10 +68,12 @@ TEST(LogLine, ATextEndingWithALineBreakEndsTheLine)
         const char* tail;
     };
     const Case cases[] = {
-        {"Error: bad\n", "[] Error: bad\n"},
+        {"Error: bad\n", "[] Error: bad\n\n"},
         {"no break", "[] no break\n"},
-        {"two\nlines\n", "[] two\nlines\n"},
+        {"two\nlines\n", "[] two\nlines\n\n"},
+        {"two\nlines", "[] two\nlines\n"},
         {"", "[] \n"},
+        {"\n", "[] \n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

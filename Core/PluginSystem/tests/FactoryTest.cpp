@@ -40,7 +40,7 @@ TEST_F(Factory, CreatesByHintThenRegistryOrder)
     factory.createOneInstanceOfAll();
     EXPECT_EQ(instanceNames(factory),
               (Names{"Beta_Default", "AlphaEarly_Default", "AlphaProbe_Default", "AlphaEqual_Default"}));
-    EXPECT_TRUE(log.contains("[] Instantiate Beta (BASE -95)\n"));
+    EXPECT_TRUE(log.contains("[] Instantiate Beta (BASE -95)\n\n"));
     EXPECT_TRUE(log.contains("Instantiate AlphaEarly (SCENE -1)"));
     EXPECT_TRUE(log.contains("Instantiate AlphaProbe (SCENE +0)"));
     EXPECT_TRUE(log.contains("Instantiate AlphaFailing (UI -80000)"));

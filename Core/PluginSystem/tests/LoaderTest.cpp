@@ -40,7 +40,7 @@ TEST(Loader, MergesRecordsInLibraryOrderAndStampsThem)
     // Long paths are logged by their last 30 characters.
     const std::string path = first->filePath;
     ASSERT_GT(path.size(), 37u);
-    EXPECT_TRUE(log.contains("[] Loaded [...]" + path.substr(path.size() - 30) + "\n"));
+    EXPECT_TRUE(log.contains("[] Loaded [...]" + path.substr(path.size() - 30) + "\n\n"));
 }
 
 TEST(Loader, BadLibrariesAreReportedAndTheScanGoesOn)
