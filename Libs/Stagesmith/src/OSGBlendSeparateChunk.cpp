@@ -102,18 +102,20 @@ void BlendSeparateChunk::applyFactors(Window* win, const BlendSeparateChunk* old
             glBlendFunc(getSrcFactor(), getDestFactor());
         return;
     }
+    // Both warnings would repeat with every frame that draws the chunk: each is told once per
+    // chunk and operation.
     if(srcUnused || destUnused)
     {
-        warnOncePer(this, "BlendSeparateChunk.alphaFactors",
-                    std::string("BlendChunk::") + operation +
-                        ": only one of alpha src and alpha dest is set. Ignored.");
+        warnOncePer(this, std::string("BlendSeparateChunk.alphaFactors.") + operation,
+                    osgFormatLog("BlendChunk::%s: only one of alpha src and alpha dest is set. Ignored.", operation));
         glBlendFunc(getSrcFactor(), getDestFactor());
         return;
     }
     if(!has(win, _extBlendFuncSeparate, 0x0104))
     {
-        warnOncePer(this, "BlendSeparateChunk.extension",
-                    std::string("BlendChunk::") + operation + ": the context has no EXT_blend_func_separate; ignored.");
+        warnOncePer(this, std::string("BlendSeparateChunk.extension.") + operation,
+                    osgFormatLog("BlendChunk::%s: Window %p doesn't support EXT_blend_func_separate, ignored.",
+                                 operation, static_cast<void*>(win)));
         glBlendFunc(getSrcFactor(), getDestFactor());
         return;
     }

@@ -295,9 +295,8 @@ void GBufferStage::updateGBufferShader()
     if(getShaderProgram() == nullptr)
         setShaderProgram(getDefaultShaderProgram());
     if(getShaderProgram() != nullptr && getShaderProgram() == getDefaultShaderProgram() && getNumUserDefined() > 0)
-        warnOncePer(this, "GBufferStage.userDefined",
-                    "GBufferStage::updateGBufferShader: There are user defined render targets. You must provide an "
-                    "own shader program.");
+        SWARNING << "GBufferStage::updateGBufferShader: "
+                 << "There are user defined render targets. You must provide an own shader program." << std::endl;
 }
 
 // ---- passes

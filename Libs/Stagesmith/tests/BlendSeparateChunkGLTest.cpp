@@ -9,6 +9,9 @@
 #include "OSGEntryPointlessWindow.h"
 #include "OSGMaterialChunk.h"
 
+#include <cstdio>
+#include <string>
+
 using namespace OSG;
 using namespace OSGTest;
 
@@ -177,6 +180,55 @@ TEST_F(BlendSeparateChunkGLTest, SeparateAlphaFactorsNeedBothAlphaFactors)
     s = readBlendState();
     EXPECT_EQ(s.srcAlpha, GL_SRC_ALPHA);
     EXPECT_EQ(s.dstAlpha, GL_ONE);
+}
+
+// Alpha factors that cannot be used: a warning that names the operation (and, for a context
+// without separate factors, the window), told once per chunk and operation however often the
+// chunk is drawn, and blending with the colour factors alone.
+TEST_F(BlendSeparateChunkGLTest, UnusableAlphaFactorsAreWarnedAboutOncePerOperation)
+{
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<void*>(env.getWindow()));
+    const std::string noSeparate =
+        std::string(": Window ") + address + " doesn't support EXT_blend_func_separate, ignored.";
+    const std::string onlyOne = ": only one of alpha src and alpha dest is set. Ignored.";
+    struct Case
+    {
+        GLenum      alphaSrc, alphaDest;
+        bool        separateFactors;
+        std::string tail;
+    };
+    const Case cases[] = {{GL_ZERO, OSG_GL_UNUSED, true, onlyOne},
+                          {OSG_GL_UNUSED, GL_ONE, true, onlyOne},
+                          {GL_ZERO, GL_ONE, false, noSeparate}};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tail);
+        if(!c.separateFactors)
+            Window::ignoreExtensions("GL_EXT_blend_func_separate");
+        BlendSeparateChunkRecPtr blend = chunk(GL_SRC_ALPHA, GL_ONE);
+        blend->setAlphaSrcFactor(c.alphaSrc);
+        blend->setAlphaDestFactor(c.alphaDest);
+        BlendSeparateChunkRecPtr before = chunk(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        SceneGraphLogCapture     log(LOG_WARNING);
+        for(int frame = 0; frame < 3; ++frame)
+        {
+            blend->activate(&env);
+            const BlendState s = readBlendState();
+            EXPECT_EQ(s.srcAlpha, GL_SRC_ALPHA);
+            EXPECT_EQ(s.dstAlpha, GL_ONE);
+            blend->deactivate(&env);
+            before->activate(&env);
+            blend->changeFrom(&env, before);
+            blend->deactivate(&env);
+        }
+        osgLog().flushMessage();
+        EXPECT_EQ(log.count("BlendChunk::activate" + c.tail), 1u);
+        EXPECT_TRUE(log.warned("BlendChunk::activate" + c.tail));
+        EXPECT_EQ(log.count("BlendChunk::changeFrom" + c.tail), 1u);
+        EXPECT_EQ(log.count("BlendChunk::"), 2u);
+        Window::resetIgnoredExtensions();
+    }
 }
 
 TEST_F(BlendSeparateChunkGLTest, TheBlendColourIsSentOnlyForConstantFactors)

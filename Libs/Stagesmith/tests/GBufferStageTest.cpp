@@ -7,6 +7,7 @@
 #include "OSGGBufferStage.h"
 #include "OSGImage.h"
 #include "OSGIntersectAction.h"
+#include "OSGShaderProgramChunk.h"
 #include "OSGThread.h"
 
 #include <gtest/gtest.h>
@@ -181,16 +182,54 @@ TEST(GBufferStage, ListsOfUnequalLengthAndAnEmptyDefaultProgramAreNoProblem)
     EXPECT_EQ(stage->getTextureByDefine("VIEW_SPACE_NORMAL_SLOT"), nullptr);
 }
 
-TEST(GBufferStage, TheDefaultProgramWithUserDefinedTargetsIsWarnedAbout)
+// The warning comes with every change of the program that leaves the default one in use while
+// user-defined targets are declared; an own program is not warned about, nor an update that
+// changes no program.
+TEST(GBufferStage, TheDefaultProgramWithUserDefinedTargetsIsWarnedAboutAtEachChange)
 {
+    const std::string  text  = "GBufferStage::updateGBufferShader: There are user defined render targets. You must "
+                               "provide an own shader program.";
     GBufferStageRecPtr stage = GBufferStage::create();
     stage->addRenderTarget("USER_DEFINED", "GL_RGBA8", 0);
     stage->setNumUserDefined(1);
     commitChanges();
     SceneGraphLogCapture log(LOG_WARNING);
     stage->init();
-    EXPECT_TRUE(log.warned("GBufferStage::updateGBufferShader: There are user defined render targets. You must "
-                           "provide an own shader program."));
+    EXPECT_TRUE(log.warned(text));
+    // Setting the default program reports one more change, so the next update sees it again.
+    stage->init();
+    stage->init();
+    std::size_t told = log.count(text);
+    EXPECT_GE(told, 1u);
+
+    ShaderProgramChunkRecPtr own = ShaderProgramChunk::create();
+    stage->setShaderProgram(own);
+    commitChanges();
+    stage->init();
+    EXPECT_EQ(log.count(text), told);
+
+    for(int change = 0; change < 2; ++change)
+    {
+        stage->setShaderProgram(nullptr);
+        commitChanges();
+        stage->init();
+        EXPECT_EQ(log.count(text), told + 1) << change;
+        stage->init();
+        stage->init();
+        told = log.count(text);
+        stage->setShaderProgram(own);
+        commitChanges();
+        stage->init();
+        EXPECT_EQ(log.count(text), told) << change;
+    }
+
+    // Without declared user-defined targets the default program is not warned about.
+    stage->setNumUserDefined(0);
+    stage->setShaderProgram(nullptr);
+    commitChanges();
+    stage->init();
+    stage->init();
+    EXPECT_EQ(log.count(text), told);
 }
 
 TEST(GBufferStage, ActionsOtherThanRenderingAreLeftAlone)
