@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaType>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -28,9 +29,6 @@
 
 #include <exception>
 #include <fstream>
-#include <mutex>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -70,9 +68,8 @@ bool openWithDesktop(const std::string& path)
 } // namespace
 
 // The console's sink in the logging layer. Runs on whatever thread logs, under the logger's lock,
-// so it only queues the line for the console's thread. The lines pass through a queue under a
-// lock of our own, not as arguments of Qt's queued calls: the hand-off is then one the
-// ThreadSanitizer build sees (it cannot see Qt's locks).
+// so it only queues the line for the console's thread: a copy of it travels as the argument of a
+// queued call, and Qt drops the call when the console is gone before it runs.
 class ConsoleWidget::VyrLoggerMessageHandler : public Logger::Util::IMessageHandler
 {
 public:
@@ -86,28 +83,11 @@ public:
 
     void handleMessage(const std::string& line, unsigned, const char*) override
     {
-        bool wake = false;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            wake = m_lines.empty();
-            m_lines.push_back(line);
-        }
-        // One call per batch: the console takes every line queued by the time it runs.
-        if (wake)
-            QMetaObject::invokeMethod(m_console, "addQueuedLines", Qt::QueuedConnection);
-    }
-
-    // The lines queued since the last call, in the order they were logged.
-    std::vector<std::string> takeLines()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return std::exchange(m_lines, {});
+        QMetaObject::invokeMethod(m_console, "addLogText_internal", Qt::QueuedConnection, Q_ARG(std::string, line));
     }
 
 private:
     ConsoleWidget* m_console;
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
 };
 
 ConsoleWidget::ConsoleWidget(const std::string& logFilePath, QWidget* parent)
@@ -126,6 +106,7 @@ ConsoleWidget::ConsoleWidget(const std::string& logFilePath, QWidget* parent)
     , m_logFilePath(logFilePath)
     , m_opener(openWithDesktop)
 {
+    qRegisterMetaType<std::string>("std::string");
     connect(m_copyAction, &QAction::triggered, this, &ConsoleWidget::copyToClipboard);
 
     m_proxy->setDynamicSortFilter(true);
@@ -225,17 +206,15 @@ void ConsoleWidget::setLogFileOpener(LogFileOpener opener)
     m_opener = opener ? std::move(opener) : LogFileOpener(openWithDesktop);
 }
 
-void ConsoleWidget::addQueuedLines()
+void ConsoleWidget::addLogText_internal(std::string line)
 {
-    for (const std::string& line : m_handler->takeLines()) {
-        const LineParts parts = splitLine(line);
-        QList<QStandardItem*> row;
-        row << new StandardItem(QString::fromStdString(parts.level), line)
-            << new StandardItem(QString::fromStdString(parts.time), line)
-            << new StandardItem(QString::fromStdString(parts.information), line);
-        m_model->appendRow(row);
-        emit bottomScroll();
-    }
+    const LineParts parts = splitLine(line);
+    QList<QStandardItem*> row;
+    row << new StandardItem(QString::fromStdString(parts.level), line)
+        << new StandardItem(QString::fromStdString(parts.time), line)
+        << new StandardItem(QString::fromStdString(parts.information), line);
+    m_model->appendRow(row);
+    emit bottomScroll();
 }
 
 void ConsoleWidget::filter()

@@ -1,8 +1,8 @@
 #pragma once
 // The log console: a table of log lines (level, time, information) filtered by level and by a
 // regular expression, with copying of a line to the clipboard and opening of the log file.
-// It is a user sink of the logging layer; lines reach the table through a queue the event loop
-// of the console's thread empties, so rows are never appended inside a log statement.
+// It is a user sink of the logging layer; lines reach the table through queued calls, so rows
+// are appended by the event loop of the console's thread, never inside a log statement.
 
 #include <QString>
 #include <QWidget>
@@ -55,9 +55,8 @@ public slots:
     void viewContextMenu(const QPoint& point);
 
 private slots:
-    // Appends the lines the logging layer queued for this console; invoked by name through
-    // queued calls.
-    void addQueuedLines();
+    // One whole formatted log line; invoked by name through queued calls.
+    void addLogText_internal(std::string line);
 
 private:
     void buildLayout();

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
@@ -141,6 +142,30 @@ TEST(ConsoleWidget, LinesFromOtherThreadsArriveInOrder)
         EXPECT_NE(information[i].find("thread-marker " + std::to_string(i) + ";"), std::string::npos) << i;
     for (QThread* thread : appendingThreads)
         ASSERT_EQ(thread, qApp->thread());
+}
+
+// Code outside the console reaches its slots by name: the meta-methods keep their order, and a
+// line handed over as a std::string in a queued call by name is appended by the event loop.
+TEST(ConsoleWidget, TakesLinesThroughItsSlotByName)
+{
+    const QMetaObject& meta = ConsoleWidget::staticMetaObject;
+    std::vector<std::string> methods;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        methods.push_back(meta.method(i).methodSignature().toStdString());
+    const std::vector<std::string> expected = {"bottomScroll()",          "filter()",
+                                               "openLogFile()",           "copyToClipboard()",
+                                               "viewContextMenu(QPoint)", "addLogText_internal(std::string)"};
+    EXPECT_EQ(methods, expected);
+    EXPECT_EQ(meta.method(meta.methodOffset()).methodType(), QMetaMethod::Signal);
+
+    ConsoleWidget console("");
+    const std::string line = "WARN 10:11:12 File.cpp(3) [] by-name-marker\n";
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(&console, "addLogText_internal", Qt::QueuedConnection, Q_ARG(std::string, line)));
+    EXPECT_TRUE(rowsOf(sourceOf(console), "by-name-marker").empty());
+    pump();
+    EXPECT_EQ(rowsOf(sourceOf(console), "by-name-marker"),
+              (std::vector<Row>{{"WARN", "10:11:12", "File.cpp(3) [] by-name-marker\n"}}));
 }
 
 TEST(ConsoleWidget, SplitsLinesIntoLevelTimeAndInformation)
