@@ -2,7 +2,9 @@
 // its suppression lists still let such faults through (see CMakeLists.txt beside this file).
 //   planted_faults leak   leaks a QObject of ours together with the child and the buffer it owns
 //   planted_faults race   bumps plain counters from a QThread and a thread-pool worker while a
-//                         timer slot on the main thread's event loop bumps them too
+//                         timer slot on the main thread's event loop bumps them too, and one from
+//                         a thread that hands lines to a slot by name through queued calls (as
+//                         the log console takes its lines) while that slot bumps it too
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
@@ -12,6 +14,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -67,6 +71,34 @@ __attribute__((noinline)) void bumpFromTimer()
     ++poolCounter;
 }
 
+// Shared by the line sender and the slot that takes its lines.
+int queuedCounter = 0;
+std::atomic<int> queuedBumps{0};
+
+__attribute__((noinline)) void bumpFromQueuedSlot(const std::string& line)
+{
+    queuedCounter += static_cast<int>(line.size());
+    queuedBumps.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Takes lines the way the console does: a copy of each as the argument of a queued call by name.
+class LineReceiver : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void takeLine(std::string line) { bumpFromQueuedSlot(line); }
+};
+
+__attribute__((noinline)) void bumpFromLineSender(LineReceiver* receiver)
+{
+    while (!stop.load(std::memory_order_relaxed)) {
+        ++queuedCounter;
+        QMetaObject::invokeMethod(receiver, "takeLine", Qt::QueuedConnection, Q_ARG(std::string, std::string(40, 'x')));
+        QThread::usleep(200);
+    }
+}
+
 class PlantedThread : public QThread
 {
 protected:
@@ -76,23 +108,28 @@ protected:
 int plantRace(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    qRegisterMetaType<std::string>("std::string");
+    LineReceiver receiver;
     PlantedThread thread;
     thread.start();
     QThreadPool::globalInstance()->start(bumpFromPoolWorker);
-    // The slot bumps both counters until both workers are bumping theirs, and a while after,
-    // however late a loaded machine starts them.
+    std::thread sender(bumpFromLineSender, &receiver);
+    // The slot bumps both counters until every worker is bumping its own and the queued slot is
+    // taking lines, and a while after, however late a loaded machine starts them.
     QTimer timer;
     int afterwards = 0;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         bumpFromTimer();
-        const bool running =
-            threadBumps.load(std::memory_order_relaxed) > 10 && poolBumps.load(std::memory_order_relaxed) > 10;
+        const bool running = threadBumps.load(std::memory_order_relaxed) > 10
+                             && poolBumps.load(std::memory_order_relaxed) > 10
+                             && queuedBumps.load(std::memory_order_relaxed) > 10;
         if (running && ++afterwards > 20)
             app.quit();
     });
     timer.start(1);
     app.exec();
     stop = true;
+    sender.join();
     thread.wait();
     QThreadPool::globalInstance()->waitForDone();
     return 0;
@@ -111,3 +148,5 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "usage: %s leak|race\n", argv[0]);
     return 2;
 }
+
+#include "PlantedFaults.moc"
