@@ -843,6 +843,18 @@ std::string firstPiece(const OSGTest::SceneGraphLogCapture& log, std::size_t fro
     return std::string();
 }
 
+// Whether the pieces from `from` on are all the G-buffer stage's warning about its default program
+// with user-defined targets. It comes with every change of the stage's program, and taking the
+// default program in place of none is itself such a change, which the next frame's update sees.
+bool onlyTheDefaultProgramWarning(const OSGTest::SceneGraphLogCapture& log, std::size_t from)
+{
+    for(std::size_t i = from; i < log.pieces().size(); ++i)
+        if(log.pieces()[i].find("GBufferStage::updateGBufferShader: There are user defined render targets.") ==
+           std::string::npos)
+            return false;
+    return from < log.pieces().size();
+}
+
 void say(int report, const std::string& line)
 {
     const std::string text = line + "\n";
@@ -926,9 +938,19 @@ int runCases(const std::vector<Case>& cases, std::size_t first, std::size_t coun
                                 failure = "no warning names the " + c.type + " and its field \"" + c.field + "\"";
                         }
                     }
-                    // A view left open over the scene: the next frame and pick log nothing new.
+                    // A view left open over the scene: the next frame and pick log nothing new, but
+                    // for the G-buffer stage's one warning that follows a change of its program
+                    // (its own change to the default program, seen at the second frame); the frame
+                    // after that logs nothing.
                     useScene(rig, root);
-                    if(failure.empty() && log.pieces().size() != afterFirst)
+                    if(failure.empty() && onlyTheDefaultProgramWarning(log, afterFirst))
+                    {
+                        const std::size_t afterSecond = log.pieces().size();
+                        useScene(rig, root);
+                        if(log.pieces().size() != afterSecond)
+                            failure = "the third frame warns again: " + firstPiece(log, afterSecond);
+                    }
+                    else if(failure.empty() && log.pieces().size() != afterFirst)
                         failure = "the next frame warns again: " + firstPiece(log, afterFirst);
                 }
             }
