@@ -2,6 +2,7 @@
 
 #include "OSGLog.h"
 
+#include <cmath>
 #include <type_traits>
 #include <utility>
 
@@ -309,9 +310,12 @@ bool Matrix::inverse(Matrix& result) const
     const Matrix4d m(*this);
     const Real64   d = m.det();
 
-    // Compare against the column lengths so the test does not depend on the scale.
-    Real64 columnProduct = 1.0;
-    for(UInt32 c = 0; c < 4; ++c)
+    // Compare against the column lengths so the test does not depend on the scale. An affine
+    // matrix's translation takes no part in whether it inverts: counted, a pose far from the
+    // origin (survey coordinates) would look singular.
+    const bool affine        = _matrix[0][3] == 0.f && _matrix[1][3] == 0.f && _matrix[2][3] == 0.f;
+    Real64     columnProduct = affine ? std::abs(Real64(_matrix[3][3])) : Real64(_matrix[3].length());
+    for(UInt32 c = 0; c < 3; ++c)
         columnProduct *= Real64(_matrix[c].length());
     if(columnProduct == 0.0 || std::abs(d) <= 1e-7 * columnProduct)
     {

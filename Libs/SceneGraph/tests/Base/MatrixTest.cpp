@@ -144,6 +144,32 @@ TEST(Matrix, InverseOfRegularMatrices)
     EXPECT_TRUE(near(inv.multFull(projection.multFull(Pnt3f(1.f, 2.f, -10.f))), Pnt3f(1.f, 2.f, -10.f), 1e-3f));
 }
 
+// A camera's pose over survey coordinates, or further out: however far the translation, the
+// inverse undoes the rotation and moves back by the translation.
+TEST(Matrix, InverseOfPosesFarFromTheOrigin)
+{
+    const Matrix turn      = rotation(Vec3f(1.f, 2.f, 0.5f), 0.9f);
+    const Vec3f  offsets[] = {Vec3f(5e5f, 5.4e6f, 120.f), Vec3f(1e6f, 1e7f, 1e3f), Vec3f(-3e8f, 0.f, 2e8f),
+                              Vec3f(1e16f, 1e16f, 0.f), Vec3f(0.f, 0.f, -9e17f)};
+    for(const Vec3f& offset : offsets)
+    {
+        SCOPED_TRACE(testing::Message() << offset);
+        const Matrix pose = translation(offset[0], offset[1], offset[2]) * turn;
+        Matrix       inv;
+        ASSERT_TRUE(pose.inverse(inv));
+        Matrix back = turn;
+        back.transpose();
+        for(UInt32 c = 0; c < 3; ++c)
+            EXPECT_TRUE(near(Vec3f(inv[c][0], inv[c][1], inv[c][2]), Vec3f(back[c][0], back[c][1], back[c][2]), 1e-6f));
+        const Vec3f expected = -back.mult(offset);
+        EXPECT_TRUE(near(Vec3f(inv[3][0], inv[3][1], inv[3][2]), expected, expected.length() * 1e-6f));
+        EXPECT_EQ(inv[3][3], 1.f);
+    }
+    // Flattened, the pose stays singular however far it lies.
+    Matrix none;
+    EXPECT_FALSE((translation(1e7f, 0.f, 0.f) * scale(1.f, 0.f, 1.f)).inverse(none));
+}
+
 TEST(Matrix, SingularInverseFailsSilentlyWithIdentity)
 {
     Matrix duplicateColumns;
