@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -63,7 +64,63 @@ struct GeometryGLData
     std::vector<AttribLayout> attribs;
     std::vector<PrimitiveRun> runs;
     UInt32                    nTriangles = 0, nLines = 0, nPoints = 0, nVertices = 0;
+    // Subtracted from the positions in the buffer and added back to the model-view matrix in
+    // double precision; zero unless the positions lie far out for their size.
+    Vec3f origin;
 };
+
+// Positions farther from the origin than this many times their extent are drawn relative
+// to their centre. Single precision steps there are a few millionths of the extent or
+// coarser, so the vertex transform, where large terms cancel, would shake the points by
+// pixels once the view comes close (survey coordinates of a cloud of some metres).
+constexpr Real64 RelativeDrawingRatio = 4096.0;
+
+// The centre of the positions when they lie far out for their extent (three floats a
+// vertex only), else zero.
+Vec3f drawingOrigin(const GeoVectorProperty* positions)
+{
+    if(positions->getFormat() != GL_FLOAT || positions->getDimension() != 3 || positions->getStride() < 12)
+        return Vec3f(0.f, 0.f, 0.f);
+    const UInt8* bytes = positions->getData();
+    Real32       lo[3], hi[3];
+    for(SizeT i = 0; i < positions->size(); ++i)
+    {
+        Real32 p[3];
+        std::memcpy(p, bytes + i * positions->getStride(), sizeof(p));
+        for(UInt32 k = 0; k < 3; ++k)
+        {
+            if(!std::isfinite(p[k]))
+                return Vec3f(0.f, 0.f, 0.f);
+            lo[k] = i == 0 ? p[k] : std::min(lo[k], p[k]);
+            hi[k] = i == 0 ? p[k] : std::max(hi[k], p[k]);
+        }
+    }
+    Real64 largest = 0.0, extent = 0.0;
+    Vec3f  centre;
+    for(UInt32 k = 0; k < 3; ++k)
+    {
+        largest   = std::max({largest, std::fabs(Real64(lo[k])), std::fabs(Real64(hi[k]))});
+        extent    = std::max(extent, Real64(hi[k]) - Real64(lo[k]));
+        centre[k] = Real32((Real64(lo[k]) + Real64(hi[k])) / 2.0);
+    }
+    return largest > RelativeDrawingRatio * extent ? centre : Vec3f(0.f, 0.f, 0.f);
+}
+
+// The positions less `origin`, in double before rounding (values close to the origin come
+// out exact), in the layout they came in.
+std::vector<UInt8> relativePositions(const UInt8* bytes, SizeT count, UInt32 stride, const Vec3f& origin)
+{
+    std::vector<UInt8> values(bytes, bytes + count * stride);
+    for(SizeT i = 0; i < count; ++i)
+    {
+        Real32 p[3];
+        std::memcpy(p, bytes + i * stride, sizeof(p));
+        for(UInt32 k = 0; k < 3; ++k)
+            p[k] = Real32(Real64(p[k]) - Real64(origin[k]));
+        std::memcpy(&values[i * stride], p, sizeof(p));
+    }
+    return values;
+}
 
 // The GL data of each geometry by container id, in pages: ids grow in creation order,
 // so a scene drawn in that order reads the table nearly in sequence.
@@ -288,6 +345,7 @@ void rebuild(const Geometry* geo, GeometryGLData& data)
     }
     data.vertexBytes = offset;
     data.vertexCount = data.deindex ? streamLength : static_cast<UInt32>(positions->size());
+    data.origin      = drawingOrigin(positions);
 }
 
 // Fills the buffers of the current context from the geometry.
@@ -301,7 +359,14 @@ void upload(const GeometryGLData& data, GLuint vbo, GLuint ibo)
         const GeoVectorProperty* prop = geo->getProperty(layout.slot);
         if(prop == nullptr)
             continue;
-        const UInt32 stride = prop->getStride();
+        const UInt32 stride   = prop->getStride();
+        const bool   relative = layout.slot == Geometry::PositionsIndex && data.origin != Vec3f(0.f, 0.f, 0.f);
+        if(!data.deindex && relative)
+        {
+            const std::vector<UInt8> values = relativePositions(prop->getData(), prop->size(), stride, data.origin);
+            glBufferSubData(GL_ARRAY_BUFFER, layout.offset, static_cast<GLsizeiptr>(values.size()), values.data());
+            continue;
+        }
         if(!data.deindex)
         {
             glBufferSubData(GL_ARRAY_BUFFER, layout.offset, static_cast<GLsizeiptr>(prop->size() * stride),
@@ -317,6 +382,8 @@ void upload(const GeometryGLData& data, GLuint vbo, GLuint ibo)
             if(i >= 0 && static_cast<SizeT>(i) < prop->size())
                 std::memcpy(&values[static_cast<SizeT>(k) * stride], src + static_cast<SizeT>(i) * stride, stride);
         }
+        if(relative)
+            values = relativePositions(values.data(), data.vertexCount, stride, data.origin);
         glBufferSubData(GL_ARRAY_BUFFER, layout.offset, static_cast<GLsizeiptr>(values.size()), values.data());
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -478,6 +545,26 @@ Action::ResultE drawData(GeometryGLData& data, DrawEnv* env)
     const GLuint vbo = win->getGLObjectId(data.glObject);
     const GLuint ibo = win->getGLObjectId(data.glObject + 1);
 
+    // Positions drawn relative to their centre take it back through the model-view matrix,
+    // added in double: the matrix's large translation and the centre cancel there, not in
+    // the vertex transform.
+    const bool relative   = data.origin != Vec3f(0.f, 0.f, 0.f);
+    GLint      matrixMode = GL_MODELVIEW;
+    GLfloat    modelview[16];
+    if(relative)
+    {
+        glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+        glMatrixMode(GL_MODELVIEW);
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+        GLfloat shifted[16];
+        std::memcpy(shifted, modelview, sizeof(shifted));
+        for(UInt32 r = 0; r < 4; ++r)
+            shifted[12 + r] =
+                GLfloat(Real64(modelview[r]) * data.origin[0] + Real64(modelview[4 + r]) * data.origin[1] +
+                        Real64(modelview[8 + r]) * data.origin[2] + Real64(modelview[12 + r]));
+        glLoadMatrixf(shifted);
+    }
+
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     for(const AttribLayout& layout : data.attribs)
         enableArray(layout);
@@ -497,6 +584,11 @@ Action::ResultE drawData(GeometryGLData& data, DrawEnv* env)
     for(const AttribLayout& layout : data.attribs)
         disableArray(layout);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if(relative)
+    {
+        glLoadMatrixf(modelview);
+        glMatrixMode(GLenum(matrixMode));
+    }
 
     if(RenderActionBase* action = env->getAction())
     {

@@ -17,6 +17,7 @@
 #include "OSGWindow.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace OSG
@@ -117,7 +118,7 @@ void RenderPartition::copyFrom(const RenderPartition& source, UInt32 copyOnPush)
     if(copyOnPush & CopyFrustum)
     {
         _frustumValid = source._frustumValid;
-        std::copy(source._frustumPlanes, source._frustumPlanes + 6, _frustumPlanes);
+        std::memcpy(_frustumPlanes, source._frustumPlanes, sizeof(_frustumPlanes));
     }
     if(copyOnPush & CopyNearFar)
     {
@@ -172,18 +173,28 @@ void RenderPartition::setVPCameraMatrices(const Matrix& fullProj, const Matrix& 
 
 void RenderPartition::calcFrustum()
 {
-    // The planes of clip space pulled back through world-to-screen: a point p is inside
-    // when dot(plane.xyz, p) + plane.w >= 0 for all six.
-    const Matrix& m   = _drawEnv.getWorldToScreen();
-    auto          row = [&m](int r) { return Vec4f(m[0][r], m[1][r], m[2][r], m[3][r]); };
-    const Vec4f   r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-    _frustumPlanes[0] = r3 + r0;
-    _frustumPlanes[1] = r3 - r0;
-    _frustumPlanes[2] = r3 + r1;
-    _frustumPlanes[3] = r3 - r1;
-    _frustumPlanes[4] = r3 + r2;
-    _frustumPlanes[5] = r3 - r2;
-    _frustumValid     = true;
+    // The planes of clip space pulled back through projection and viewing: a point p is
+    // inside when dot(plane.xyz, p) + plane.w >= 0 for all six. They are taken in double
+    // from the two matrices: far from the origin the viewing's translation is large, and a
+    // plane close to the eye (the near plane a ten-thousandth of the far one) would get
+    // lost in the cancellation of a single-precision product and cull what is in view.
+    const Matrix& f = _drawEnv.getCameraFullProjection();
+    const Matrix& v = _drawEnv.getCameraViewing();
+    Real64        m[4][4]; // m[row][column] of f * v
+    for(UInt32 r = 0; r < 4; ++r)
+        for(UInt32 c = 0; c < 4; ++c)
+        {
+            m[r][c] = 0.0;
+            for(UInt32 k = 0; k < 4; ++k)
+                m[r][c] += Real64(f[k][r]) * Real64(v[c][k]);
+        }
+    for(UInt32 axis = 0; axis < 3; ++axis)
+        for(UInt32 c = 0; c < 4; ++c)
+        {
+            _frustumPlanes[2 * axis][c]     = m[3][c] + m[axis][c];
+            _frustumPlanes[2 * axis + 1][c] = m[3][c] - m[axis][c];
+        }
+    _frustumValid = true;
 }
 
 void RenderPartition::setupCamera(Camera* camera, bool copyTile)
@@ -213,12 +224,12 @@ bool RenderPartition::intersectsFrustum(const Pnt3f& boxMin, const Pnt3f& boxMax
 {
     if(!_frustumValid)
         return true;
-    for(const Vec4f& plane : _frustumPlanes)
+    for(const Real64(&plane)[4] : _frustumPlanes)
     {
-        const Real32 x = plane[0] >= 0.f ? boxMax[0] : boxMin[0];
-        const Real32 y = plane[1] >= 0.f ? boxMax[1] : boxMin[1];
-        const Real32 z = plane[2] >= 0.f ? boxMax[2] : boxMin[2];
-        if(plane[0] * x + plane[1] * y + plane[2] * z + plane[3] < 0.f)
+        const Real64 x = plane[0] >= 0.0 ? boxMax[0] : boxMin[0];
+        const Real64 y = plane[1] >= 0.0 ? boxMax[1] : boxMin[1];
+        const Real64 z = plane[2] >= 0.0 ? boxMax[2] : boxMin[2];
+        if(plane[0] * x + plane[1] * y + plane[2] * z + plane[3] < 0.0)
             return false;
     }
     return true;

@@ -208,8 +208,8 @@ class OSG_SYSTEM_DLLMAPPING RenderPartition
     Matrix              _currentMatrix;
     std::vector<Matrix> _matrixStack;
 
-    bool  _frustumValid;
-    Vec4f _frustumPlanes[6];
+    bool   _frustumValid;
+    Real64 _frustumPlanes[6][4]; // (x, y, z, w) each
 
     // Overrides in use by dropped entries are never changed: a change after a drop
     // copies the current override first.

@@ -1,0 +1,119 @@
+// Scenes stored far from the origin, as survey data is (x = 500,000, y = 5,400,000 and
+// beyond), drawn from close by: the picture is the one of the same scene at the origin, the
+// camera's pose, the near plane a ten-thousandth of the far one, and turned views too.
+#include "GLTestScenes.h"
+#include "GLTestSupport.h"
+
+#include "OSGGeoProperties.h"
+#include "OSGMatrixUtility.h"
+
+#include <vector>
+
+using namespace OSG;
+using namespace OSGTest;
+
+namespace
+{
+
+const Color3f red(1.f, 0.f, 0.f), green(0.f, 1.f, 0.f);
+
+// One quad a cell of a 16 x 16 board of unit cells at `offset`, the cells of one colour
+// only, with absolute positions as a reader stores them.
+NodeTransitPtr boardCells(const Vec3d& offset, bool even, const Color3f& colour)
+{
+    GeoPnt3fPropertyRecPtr  positions = GeoPnt3fProperty::create();
+    GeoUInt8PropertyRecPtr  types     = GeoUInt8Property::create();
+    GeoUInt32PropertyRecPtr lengths   = GeoUInt32Property::create();
+    for(int i = 0; i < 16; ++i)
+        for(int j = 0; j < 16; ++j)
+        {
+            if(((i + j) % 2 == 0) != even)
+                continue;
+            for(auto [di, dj] : {std::pair(0, 0), std::pair(1, 0), std::pair(1, 1), std::pair(0, 1)})
+                positions->push_back(Pnt3f(Real32(offset[0] + i + di), Real32(offset[1] + j + dj), Real32(offset[2])));
+        }
+    types->push_back(UInt8(GL_QUADS));
+    lengths->push_back(UInt32(positions->size()));
+    GeometryRecPtr geo = Geometry::create();
+    geo->setTypes(types);
+    geo->setLengths(lengths);
+    geo->setPositions(positions);
+    SimpleMaterialRecPtr material = unlitMaterial(colour);
+    geo->setMaterial(material);
+    return makeNodeWith(geo.get());
+}
+
+class FarFromOriginGLTest : public RenderFixture
+{
+  protected:
+    struct Shot
+    {
+        std::vector<UInt8> pixels;
+        int                red = 0, green = 0;
+    };
+
+    // The board at `offset`, seen from `eye` (relative to the offset) towards the board's
+    // point (8, 8); every coordinate an integer, so that each offset stores them exactly.
+    Shot shoot(const Vec3d& offset, const Vec3f& eye)
+    {
+        root->clearChildren();
+        root->addChild(boardCells(offset, true, red));
+        root->addChild(boardCells(offset, false, green));
+        const Pnt3f from(Real32(offset[0] + eye[0]), Real32(offset[1] + eye[1]), Real32(offset[2] + eye[2]));
+        const Pnt3f at(Real32(offset[0] + 8.0), Real32(offset[1] + 8.0), Real32(offset[2]));
+        Matrix      pose;
+        EXPECT_TRUE(MatrixLookAt(pose, from, at, Vec3f(0.f, 1.f, 0.f)));
+        dynamic_cast<Transform*>(beacon->getCore())->setMatrix(pose);
+        // Closer than the scene's radius, the near plane is the far one's share.
+        camera->setFar(40.f);
+        camera->setNear(40.f * 1e-4f);
+        render();
+        Shot shot;
+        shot.pixels = readBGRA(Size, Size);
+        for(int y = 0; y < Size; ++y)
+            for(int x = 0; x < Size; ++x)
+            {
+                const RGB p = bgraPixel(shot.pixels.data(), Size, x, y);
+                shot.red += near(p, {255, 0, 0}) ? 1 : 0;
+                shot.green += near(p, {0, 255, 0}) ? 1 : 0;
+            }
+        return shot;
+    }
+
+    static int differing(const Shot& a, const Shot& b)
+    {
+        int count = 0;
+        for(int y = 0; y < Size; ++y)
+            for(int x = 0; x < Size; ++x)
+                count += near(bgraPixel(a.pixels.data(), Size, x, y), bgraPixel(b.pixels.data(), Size, x, y)) ? 0 : 1;
+        return count;
+    }
+};
+
+TEST_F(FarFromOriginGLTest, AFarBoardLooksAsAtTheOrigin)
+{
+    // Straight down from 3 above (a unit cell is some 13 pixels wide), and turned.
+    const Vec3f down(8.f, 8.f, 3.f), turned(5.f, 4.f, 3.f);
+    const Shot  downAtOrigin   = shoot(Vec3d(0.0, 0.0, 0.0), down);
+    const Shot  turnedAtOrigin = shoot(Vec3d(0.0, 0.0, 0.0), turned);
+    ASSERT_GT(downAtOrigin.red, Size * Size / 4);
+    ASSERT_GT(downAtOrigin.green, Size * Size / 4);
+    ASSERT_GT(turnedAtOrigin.red, Size * Size / 4);
+
+    const Vec3d offsets[] = {Vec3d(1e4, 1e5, 0.0), Vec3d(1e5, 1e6, 0.0), Vec3d(5e5, 5.4e6, 320.0), Vec3d(1e6, 1e7, 0.0),
+                             Vec3d(-1e7, 0.0, 1e7)};
+    for(const Vec3d& offset : offsets)
+    {
+        SCOPED_TRACE(testing::Message() << "offset " << offset);
+        // The pose and the board are the same to the last bit: so is the picture, but for
+        // the pixels on the cells' edges.
+        EXPECT_LE(differing(shoot(offset, down), downAtOrigin), 2 * Size);
+        // A turned camera far out is as exact as its single-precision pose: the picture may
+        // shift a little, but the board fills the view, and is neither culled nor clipped.
+        const Shot far = shoot(offset, turned);
+        EXPECT_NEAR(far.red, turnedAtOrigin.red, turnedAtOrigin.red / 5);
+        EXPECT_NEAR(far.green, turnedAtOrigin.green, turnedAtOrigin.green / 5);
+    }
+}
+
+} // namespace
