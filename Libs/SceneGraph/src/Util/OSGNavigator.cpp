@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace OSG
 {
@@ -34,10 +35,14 @@ bool allFinite(const Pnt3f& p)
     return allFinite(p.subZero());
 }
 
-// The smallest radius a box counts with: a point or a flat box still gets a view around it.
-Real32 minimumRadius(const Pnt3f& centre)
+// The radius a box counts with: half its diagonal, but a point still gets a view around it.
+// The floor is single precision's step at the box's place, not a share of its distance from
+// the origin, so that a model far out (survey coordinates) is framed and zoomed as at the origin.
+Real32 countedRadius(const BoxVolume& box)
 {
-    return 1e-4f * std::max(1.f, centre.subZero().length());
+    Vec3f size;
+    box.getSize(size);
+    return std::max({size.length() / 2.f, Navigator::coordinateResolution(box), Navigator::SmallestRadius});
 }
 
 // The eight corners' offsets from the centre, along the three axes.
@@ -69,7 +74,9 @@ Vec3f onTrackball(Real32 x, Real32 y)
 
 } // namespace
 
-Navigator::Navigator() : _clickCenter(true), _from(0.f, 0.f, 0.f), _at(0.f, 0.f, -1.f), _up(0.f, 1.f, 0.f) {}
+Navigator::Navigator()
+    : _clickCenter(true), _from(0.f, 0.f, 0.f), _at(0.f, 0.f, -1.f), _up(0.f, 1.f, 0.f), _zoomSlack(1.0)
+{}
 
 Navigator::~Navigator() = default;
 
@@ -83,6 +90,14 @@ void Navigator::setCameraTransformation(Node* beacon)
 }
 
 bool Navigator::set(const Pnt3f& from, const Pnt3f& at, const Vec3f& up)
+{
+    if(!setPose(from, at, up))
+        return false;
+    _zoomSlack = 1.0;
+    return true;
+}
+
+bool Navigator::setPose(const Pnt3f& from, const Pnt3f& at, const Vec3f& up)
 {
     Matrix check;
     if(!allFinite(from) || !allFinite(at) || !allFinite(up) || !MatrixLookAt(check, from, at, up))
@@ -138,6 +153,22 @@ bool Navigator::isUsableBox(const BoxVolume& box)
             if(!std::isfinite(p[i]) || std::fabs(p[i]) > MaxCoordinate)
                 return false;
     return true;
+}
+
+Real32 Navigator::coordinateResolution(const BoxVolume& box)
+{
+    Real32 largest = 0.f;
+    for(const Pnt3f& p : {box.getMin(), box.getMax()})
+        for(UInt32 i = 0; i < 3; ++i)
+            largest = std::max(largest, std::fabs(p[i]));
+    return largest * std::numeric_limits<Real32>::epsilon();
+}
+
+bool Navigator::isResolvable(const BoxVolume& box)
+{
+    Vec3f size;
+    box.getSize(size);
+    return size.length() >= coordinateResolution(box);
 }
 
 bool Navigator::setSceneBox(const BoxVolume& worldBox)
@@ -209,7 +240,7 @@ bool Navigator::pixelSize(Real32& size) const
 
 bool Navigator::apply(const Pnt3f& from, const Pnt3f& at, const Vec3f& up)
 {
-    if(!set(from, at, up))
+    if(!setPose(from, at, up))
         return false;
     updateClippingPlanes();
     updateCameraTransformation();
@@ -245,7 +276,7 @@ bool Navigator::fit(const BoxVolume& worldBox, const Vec3f& direction, const Vec
     box.getCenter(centre);
     Real32 x[8], y[8], z[8];
     cornerExtents(box, centre, right, upward, unitBack, x, y, z);
-    const Real32 smallest = minimumRadius(centre);
+    const Real32 smallest = std::max(coordinateResolution(box), SmallestRadius);
     Real32       radius   = smallest;
     Real32       halfW = smallest, halfH = smallest, front = 0.f;
     for(UInt32 i = 0; i < 8; ++i)
@@ -293,6 +324,7 @@ bool Navigator::fit(const BoxVolume& worldBox, const Vec3f& direction, const Vec
         _sceneBox = previous;
         return false;
     }
+    _zoomSlack = 1.0;
     return true;
 }
 
@@ -343,18 +375,25 @@ bool Navigator::zoom(Real32 factor)
         ortho->setVerticalSize(scaled(ortho->getVerticalSize()));
         return apply(_from, _at, _up);
     }
-    const Vec3f offset = _from - _at;
+    // The eye stops at a small share of the scene's size (the near plane would clip all there
+    // is closer), and a few steps of single precision off the at point, where the pose would
+    // collapse. Steps beyond are kept, and a step back takes them up first.
+    const Vec3f offset  = _from - _at;
+    Real32      closest = std::max(ClosestSteps * coordinateResolution(BoxVolume(_at, _at)), SmallestRadius);
     BoxVolume   box;
-    Real32      closest = minimumRadius(_at);
     if(localSceneBox(box))
     {
         Vec3f size;
         box.getSize(size);
-        closest = std::max(closest, size.length() * 1e-4f);
+        closest = std::max(closest, size.length() * ClosestShare);
     }
     const Real32 length   = offset.length();
-    const Real32 distance = std::min(std::max(length * factor, closest), MaxCoordinate);
-    return apply(_at + offset * (distance / length), _at, _up);
+    const Real64 wanted   = Real64(length) * _zoomSlack * Real64(factor);
+    const Real32 distance = Real32(std::min(std::max(wanted, Real64(closest)), Real64(MaxCoordinate)));
+    if(!apply(_at + offset * (distance / length), _at, _up))
+        return false;
+    _zoomSlack = wanted / Real64((_from - _at).length());
+    return true;
 }
 
 bool Navigator::updateClippingPlanes()
@@ -365,9 +404,7 @@ bool Navigator::updateClippingPlanes()
         return false;
     Pnt3f centre;
     box.getCenter(centre);
-    Vec3f size;
-    box.getSize(size);
-    const Real32 radius = std::max(size.length() / 2.f, minimumRadius(centre));
+    const Real32 radius = countedRadius(box);
 
     // The planes bound the scene's sphere along the view, where off-axis parts lie too.
     Vec3f forward = _at - _from;

@@ -25,6 +25,13 @@ class OSG_SYSTEM_DLLMAPPING Navigator
     static constexpr Real32 TrackballRadius = 0.8f;
     // The near plane is never closer than this share of the far plane (depth precision).
     static constexpr Real32 NearFarRatio = 1e-4f;
+    // A scene without size (a point) counts with this radius at least, and the eye stays
+    // this far off the at point: a pose needs them some way apart (MatrixLookAt).
+    static constexpr Real32 SmallestRadius = 1e-4f;
+    // A perspective zoom stops this share of the scene's diagonal short of the at point, and at
+    // least this many steps of single precision there.
+    static constexpr Real32 ClosestShare = 1e-4f;
+    static constexpr Real32 ClosestSteps = 8.f;
 
     // At the origin, looking down -z with y up.
     Navigator();
@@ -62,6 +69,12 @@ class OSG_SYSTEM_DLLMAPPING Navigator
 
     // Whether a world box can be framed: not empty, finite and within MaxCoordinate.
     static bool isUsableBox(const BoxVolume& box);
+    // The step between neighbouring single-precision values at the box's largest coordinate
+    // (to within a factor of two): points closer than this there cannot be told apart.
+    static Real32 coordinateResolution(const BoxVolume& box);
+    // Whether the box's diagonal reaches that step, so that its points can be told apart; a
+    // smaller box far from the origin shows as a single point at best.
+    static bool isResolvable(const BoxVolume& box);
 
     // The scene in world coordinates, whose size sets the near and far planes and the
     // closest dolly. An unusable box is ignored (false); the last usable one stays.
@@ -85,8 +98,10 @@ class OSG_SYSTEM_DLLMAPPING Navigator
     bool rotate(Real32 fromX, Real32 fromY, Real32 toX, Real32 toY);
     bool pan(Real32 fromX, Real32 fromY, Real32 toX, Real32 toY);
     // Shows `factor` times as much: a perspective camera moves its distance to the at point
-    // by that factor (never closer than a small share of the scene), an orthographic one
-    // scales its view size. False for a factor that is not finite and positive.
+    // by that factor, an orthographic one scales its view size. The distance stops short of
+    // the at point (ClosestShare, ClosestSteps); how far the steps went beyond is kept until
+    // the pose is set anew or fitted, so zooming out by the same steps comes back to where
+    // the zoom in started. False for a factor that is not finite and positive.
     bool zoom(Real32 factor);
 
     // Sets the camera's near and far planes around the scene box seen from the pose (an
@@ -106,8 +121,10 @@ class OSG_SYSTEM_DLLMAPPING Navigator
     bool viewportRect(Real32& left, Real32& top, Real32& width, Real32& height) const;
     // The world length of one pixel at the depth of the at point.
     bool pixelSize(Real32& size) const;
-    // Sets the pose, the clipping planes and the beacon at once.
+    // Sets the pose, the clipping planes and the beacon at once, keeping the zoom's slack.
     bool apply(const Pnt3f& from, const Pnt3f& at, const Vec3f& up);
+    // set() without forgetting the zoom's slack.
+    bool setPose(const Pnt3f& from, const Pnt3f& at, const Vec3f& up);
 
     ViewportRecPtr _viewport;
     NodeRecPtr     _beacon;
@@ -116,6 +133,9 @@ class OSG_SYSTEM_DLLMAPPING Navigator
     Pnt3f          _at;
     Vec3f          _up;
     BoxVolume      _sceneBox;
+    // The distance the zoom steps ask for over the distance there is (1 unless the zoom met
+    // its closest or farthest distance).
+    Real64 _zoomSlack;
 };
 
 } // namespace OSG

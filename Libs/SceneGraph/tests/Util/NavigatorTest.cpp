@@ -108,21 +108,36 @@ TEST(Navigator, DegeneratePosesAndBeaconsAreRefused)
     nav.setCameraTransformation(beacon);
     ASSERT_TRUE(nav.set(Pnt3f(0, 0, 4), Pnt3f(0, 0, 0), Vec3f(0, 1, 0)));
 
+    ASSERT_TRUE(nav.updateCameraTransformation());
+    const Matrix placed = dynamic_cast<Transform*>(beacon->getCore())->getMatrix();
+    const Real32 nan = std::numeric_limits<Real32>::quiet_NaN(), inf = std::numeric_limits<Real32>::infinity();
     struct Case
     {
         Pnt3f from, at;
         Vec3f up;
     } cases[] = {
-        {Pnt3f(1, 1, 1), Pnt3f(1, 1, 1), Vec3f(0, 1, 0)}, // from equals at
-        {Pnt3f(0, 5, 0), Pnt3f(0, 0, 0), Vec3f(0, 1, 0)}, // up along the view
-        {Pnt3f(0, 0, 1), Pnt3f(0, 0, 0), Vec3f(0, 0, 0)}, // no up
+        {Pnt3f(1, 1, 1), Pnt3f(1, 1, 1), Vec3f(0, 1, 0)},   // from equals at
+        {Pnt3f(0, 5, 0), Pnt3f(0, 0, 0), Vec3f(0, 1, 0)},   // up along the view
+        {Pnt3f(0, 0, 1), Pnt3f(0, 0, 0), Vec3f(0, 0, 0)},   // no up
+        {Pnt3f(0, 0, 1), Pnt3f(nan, 0, 0), Vec3f(0, 1, 0)}, // at not a number
+        {Pnt3f(0, 0, 1), Pnt3f(0, inf, 0), Vec3f(0, 1, 0)}, // at infinite
+        {Pnt3f(0, 0, 1), Pnt3f(0, 0, -inf), Vec3f(0, 1, 0)},
+        {Pnt3f(0, 0, 1), Pnt3f(0, 0, 0), Vec3f(0, nan, 0)}, // up not a number
+        {Pnt3f(0, 0, 1), Pnt3f(0, 0, 0), Vec3f(inf, 1, 0)}, // up infinite
+        {Pnt3f(0, 0, 1), Pnt3f(0, 0, 0), Vec3f(0, -inf, 0)},
+        {Pnt3f(nan, 0, 1), Pnt3f(0, 0, 0), Vec3f(0, 1, 0)}, // from not a number
     };
     for(const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.at << " up " << c.up);
         SceneGraphLogCapture log;
         EXPECT_FALSE(nav.set(c.from, c.at, c.up));
         EXPECT_EQ(log.pieces().size(), 1u);
         EXPECT_TRUE(near(nav.getFrom(), Pnt3f(0, 0, 4), 0.f));
+        EXPECT_TRUE(near(nav.getAt(), Pnt3f(0, 0, 0), 0.f));
+        EXPECT_TRUE(near(nav.getUp(), Vec3f(0, 1, 0), 0.f));
+        EXPECT_TRUE(nav.updateCameraTransformation());
+        EXPECT_TRUE(dynamic_cast<Transform*>(beacon->getCore())->getMatrix().equals(placed, 0.f));
     }
 
     SceneGraphLogCapture log;
@@ -335,6 +350,103 @@ TEST_F(Trackball, PanAndZoomKeepTheSceneBetweenThePlanes)
     ASSERT_TRUE(nav.pan(100.f, 50.f, 100.f, 500.f));
     ASSERT_TRUE(nav.rotate(100.f, 50.f, 130.f, 50.f));
     extent(box);
+}
+
+// Zooming in and out are inverse steps: past the closest distance the steps are kept, so the
+// same number of steps back comes back to where the zoom started, turns in between or not.
+TEST_F(Trackball, ZoomingOutRetracesZoomingIn)
+{
+    ASSERT_TRUE(nav.fit(box, Vec3f(0, 0, -1), Vec3f(0, 1, 0), 1.1f));
+    const Real32 start = distance();
+    const Real32 step  = 1.2f;
+    for(int steps : {1, 10, 60, 120})
+    {
+        SCOPED_TRACE(testing::Message() << steps << " steps");
+        for(int i = 0; i < steps; ++i)
+            ASSERT_TRUE(nav.zoom(1.f / step));
+        EXPECT_GT(distance(), 0.f);
+        EXPECT_GE(distance(), start * std::pow(step, -Real32(steps)) * 0.999f);
+        if(steps == 60)
+        {
+            ASSERT_TRUE(nav.rotate(100.f, 50.f, 120.f, 40.f));
+        }
+        for(int i = 0; i < steps; ++i)
+            ASSERT_TRUE(nav.zoom(step));
+        EXPECT_NEAR(distance(), start, start * 1e-4f);
+        extent(box);
+    }
+    // Out beyond the farthest distance and back in, the same.
+    const Real32 factor = 1e6f;
+    for(int i = 0; i < 5; ++i)
+        ASSERT_TRUE(nav.zoom(factor));
+    EXPECT_LE(distance(), Navigator::MaxCoordinate);
+    for(int i = 0; i < 5; ++i)
+        ASSERT_TRUE(nav.zoom(1.f / factor));
+    EXPECT_NEAR(distance(), start, start * 1e-4f);
+    // A fit starts afresh: what the steps went beyond is forgotten.
+    for(int i = 0; i < 120; ++i)
+        nav.zoom(1.f / step);
+    ASSERT_TRUE(nav.fit(box, Vec3f(0, 0, -1), Vec3f(0, 1, 0), 1.1f));
+    ASSERT_TRUE(nav.zoom(step));
+    EXPECT_NEAR(distance(), start * step, start * 1e-4f);
+}
+
+// A box far from the origin, as survey data lies, is framed and zoomed as the same box at
+// the origin: the smallest radius and the closest distance go by its size and by single
+// precision's step where it lies, not by its distance from the origin.
+TEST_F(Trackball, AFarBoxIsFramedAndZoomedAsAtTheOrigin)
+{
+    const Vec3f size(100.f, 100.f, 8.f);
+    struct Framed
+    {
+        Real32 distance, nearPlane, farPlane, zoomed;
+    };
+    const auto frame = [&](const Vec3f& offset) {
+        // The offset lies in the world; the beacon's parent is moved by 10 along x.
+        const BoxVolume far(Pnt3f(offset - size / 2.f), Pnt3f(offset + size / 2.f));
+        EXPECT_TRUE(nav.fit(far, Vec3f(0, 0, -1), Vec3f(0, 1, 0), 1.1f));
+        Framed f{distance(), camera->getNear(), camera->getFar(), 0.f};
+        for(int i = 0; i < 10; ++i)
+            EXPECT_TRUE(nav.zoom(1.f / 1.2f));
+        f.zoomed = distance();
+        return f;
+    };
+    const Framed origin = frame(Vec3f(0.f, 0.f, 0.f));
+    for(const Vec3f& offset : {Vec3f(1e5f, 0.f, 0.f), Vec3f(0.f, 1e6f, 0.f), Vec3f(5e5f, 5.4e6f, 320.f),
+                               Vec3f(1e6f, 1e7f, 0.f), Vec3f(0.f, 0.f, -1e7f)})
+    {
+        SCOPED_TRACE(testing::Message() << "offset " << offset);
+        const Framed f = frame(offset);
+        // Single precision holds the eye's place to a step there (1 at 1e7).
+        const Real32 step = std::max(1e-3f, offset.length() * 1.2e-7f);
+        EXPECT_NEAR(f.distance, origin.distance, step);
+        EXPECT_NEAR(f.nearPlane, origin.nearPlane, step);
+        EXPECT_NEAR(f.farPlane, origin.farPlane, step);
+        EXPECT_NEAR(f.zoomed, origin.zoomed, step);
+    }
+}
+
+TEST(Navigator, BoxesTooSmallForTheirPlaceCannotBeResolved)
+{
+    struct Case
+    {
+        BoxVolume box;
+        bool      resolvable;
+    } cases[] = {
+        {BoxVolume(Pnt3f(-1, -1, -1), Pnt3f(1, 1, 1)), true},
+        {BoxVolume(Pnt3f(0, 0, 0), Pnt3f(0, 0, 0)), true}, // a point at the origin is shown as it is
+        {BoxVolume(Pnt3f(1e7f - 1.f, 0, 0), Pnt3f(1e7f + 1.f, 0, 0)), true},
+        {BoxVolume(Pnt3f(5e5f, 5.4e6f, 0), Pnt3f(5e5f + 100.f, 5.4e6f + 100.f, 10.f)), true},
+        {BoxVolume(Pnt3f(1e8f, 1e8f, 0), Pnt3f(1e8f, 1e8f, 0)), false}, // two units there are one value
+        {BoxVolume(Pnt3f(1e16f, 0, 0), Pnt3f(1e16f + 1e8f, 1e8f, 0)), false},
+        {BoxVolume(Pnt3f(1e16f, 0, 0), Pnt3f(1e16f + 1e10f, 1e10f, 0)), true},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.box);
+        EXPECT_EQ(Navigator::isResolvable(c.box), c.resolvable);
+        EXPECT_LE(Navigator::coordinateResolution(c.box), 1.2e-7f * 1e16f * 1.001f);
+    }
 }
 
 // The camera of a stereo eye's viewport is the decorated camera.
