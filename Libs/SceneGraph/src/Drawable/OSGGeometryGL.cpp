@@ -70,10 +70,10 @@ struct GeometryGLData
 };
 
 // Positions farther from the origin than this many times their extent are drawn relative
-// to their centre. Single precision steps there are a few millionths of the extent or
-// coarser, so the vertex transform, where large terms cancel, would shake the points by
-// pixels once the view comes close (survey coordinates of a cloud of some metres).
-constexpr Real64 RelativeDrawingRatio = 4096.0;
+// to their centre. Single precision steps there are some millionths of the extent or
+// coarser, and the vertex transform, where terms of the distance cancel, would shake the
+// points by pixels once the view comes close (survey coordinates of a cloud of some metres).
+constexpr Real64 RelativeDrawingRatio = 128.0;
 
 // The centre of the positions when they lie far out for their extent (three floats a
 // vertex only), else zero.
