@@ -96,11 +96,31 @@ bool ViewerNavigation::reset(const OSG::Vec3f& direction, const OSG::Vec3f& up)
         VLOG_WARN << "Navigation: the scene has no bounds that can be framed (" << box << "); the view stays as it is.";
         return false;
     }
+    warnIfUnresolvable(box);
     if (!navigator->fit(box, direction, up, FrameMargin))
         return false;
     moved();
     m_framed = true;
     return true;
+}
+
+void ViewerNavigation::warnIfUnresolvable(const OSG::BoxVolume& box)
+{
+    if (OSG::Navigator::isResolvable(box)) {
+        m_warnedFor = OSG::BoxVolume();
+        return;
+    }
+    // Said once for a scene, not at every refit of the same one.
+    if (box == m_warnedFor)
+        return;
+    m_warnedFor = box;
+    OSG::Vec3f size;
+    box.getSize(size);
+    OSG::Pnt3f centre;
+    box.getCenter(centre);
+    VLOG_WARN << "Navigation: the scene cannot be shown: it is " << size.length() << " across at "
+              << centre.subZero().length() << " from the origin, where single-precision coordinates lie "
+              << OSG::Navigator::coordinateResolution(box) << " apart, so its points cannot be told apart.";
 }
 
 void ViewerNavigation::moved()
@@ -210,10 +230,17 @@ bool ViewerNavigation::eventFilter(QObject* watched, QEvent* event)
 
 bool ViewerNavigation::handleEvent(Event& event)
 {
+    if (event.type != EventType::Model)
+        return false;
+    const auto& modelEvent = static_cast<const ModelEvent&>(event);
     // The content's bounds are up to date only once the change is complete: refit after it. Only a
     // scene that has bounds now ends the wait (an empty reset would log again for every edit).
-    if (m_awaitingContent && event.type == EventType::Model
-        && static_cast<const ModelEvent&>(event).kind == ModelEvent::ContentChanged)
+    if (m_awaitingContent && modelEvent.kind == ModelEvent::ContentChanged)
+        queueRefit();
+    // A load, its undo or its redo puts another scene in front of the view: a view framed and not
+    // moved since frames what it shows now, instead of looking where the other scene was.
+    std::shared_ptr<IOSGModel> model = m_viewer ? m_viewer->getModel() : nullptr;
+    if (m_framed && modelEvent.kind == ModelEvent::SceneLoaded && model && modelEvent.concerns(model->getId()))
         queueRefit();
     return false;
 }

@@ -2,8 +2,9 @@
 // The navigation of one viewer: the action handler "Navigation", whose input mapper turns drags and
 // wheel steps in the viewer's render view into trackball moves of the view's navigator, and the
 // view resets that frame the model's scene. A view that was framed and not moved since stays framed
-// when it changes its size. A view attached to an empty scene, or reset while it was empty, frames
-// what is first put into it, unless it was moved meanwhile.
+// when it changes its size, and when a load, its undo or its redo changes the scene. A view attached
+// to an empty scene, or reset while it was empty, frames what is first put into it, unless it was
+// moved meanwhile.
 
 #include "ActionHandler.h"
 #include "EventHandler.h"
@@ -55,6 +56,8 @@ public:
 
     // Frames the model's scene looking along `direction` with `up`, about the scene's centre. A
     // scene without usable bounds (empty, not finite, absurdly large) keeps the camera; one warning.
+    // A scene too small for single precision to tell its points apart where it lies is framed as
+    // well as it goes, with one warning that says why it cannot be shown.
     bool reset(const OSG::Vec3f& direction, const OSG::Vec3f& up);
 
     QWidget* getRenderView() const { return m_renderView; }
@@ -70,7 +73,8 @@ public:
     bool inAction(int actionId, int x, int y, QEvent* event) override;
     bool endAction(int actionId, int x, int y, QEvent* event) override;
     // Content changes of the models: a view reset while the scene was empty and not moved since
-    // frames the first content (a primitive created into an empty start scene).
+    // frames the first content (a primitive created into an empty start scene); a framed view not
+    // moved since frames the scene a load of its model, or the undo or redo of one, left.
     bool handleEvent(Event& event) override;
 
 protected:
@@ -83,6 +87,8 @@ private:
     // Resets along the last reset's direction once the events of the moment are handled (the view's
     // new size, the scene's new content), unless one is queued already.
     void queueRefit();
+    // Logs once for the box when its points cannot be told apart in single precision.
+    void warnIfUnresolvable(const OSG::BoxVolume& box);
 
     IKernel* m_kernel;
     QPointer<QWidget> m_renderView;
@@ -101,4 +107,6 @@ private:
     bool m_refitQueued = false;
     OSG::Vec3f m_direction;
     OSG::Vec3f m_up;
+    // The scene the last warning about single precision was for.
+    OSG::BoxVolume m_warnedFor;
 };

@@ -8,9 +8,11 @@
 
 #include "ViewerTestSupport.h"
 
+#include "Cloudsip.h"
 #include "GeometryCreateSimpleBox.h"
 #include "HIInputMapper.h"
 #include "HIManager.h"
+#include "LoadScene.h"
 #include "LogCapture.h"
 #include "OSGViewerWindow.h"
 #include "Pickmark.h"
@@ -33,7 +35,11 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <map>
+#include <sstream>
+#include <tuple>
 
 using namespace ViewerTest;
 
@@ -43,7 +49,29 @@ PluginRegistration registration("Navigation", &TrackballNavigation::classId(),
                                 &createPlugin<TrackballNavigation, &registration>, "Trackball navigation", "tests", 1,
                                 false, 1000000, nullptr);
 
+// The PLY reader, so that loads find a reader for the clouds the tests write.
+const boost::uuids::uuid plyReaderId = {
+    {0x4e, 0x61, 0x76, 0x50, 0x4c, 0x59, 0x4c, 0x6f, 0x61, 0x64, 0x65, 0x72, 0x00, 0x00, 0x00, 0x01}};
+PluginRegistration plyReaderRegistration("PLYLoader", &plyReaderId, &createPlugin<Cloudsip, &plyReaderRegistration>,
+                                         "PLY reader", "tests", 1, false, 9999, nullptr);
+
 const OSG::Color3f modelColour(0.1f, 0.3f, 0.9f);
+
+// A point cloud of n x n points `spacing` apart in x and y about (x, y, z), every other one a
+// spacing higher, in the model's colour; written as survey coordinates are, in double.
+std::string cloudPly(double x, double y, double z, double spacing, int n)
+{
+    std::ostringstream out;
+    out << "ply\nformat ascii 1.0\nelement vertex " << n * n
+        << "\nproperty double x\nproperty double y\nproperty double z\n"
+           "property uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n"
+        << std::setprecision(17);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            out << x + (i - n / 2) * spacing << ' ' << y + (j - n / 2) * spacing << ' ' << z + (i + j) % 2 * spacing
+                << " 25 76 230\n";
+    return out.str();
+}
 
 bool isModelColour(const QColor& c)
 {
@@ -82,6 +110,8 @@ protected:
     }
     void TearDown() override
     {
+        if (plyReader)
+            env.kernel.getPluginFactory()->destroyInstance(plyReader);
         pickmark.reset();
         if (navigation)
             env.kernel.getPluginFactory()->destroyInstance(navigation);
@@ -96,6 +126,20 @@ protected:
         place.setTranslate(centre);
         dynamic_cast<OSG::Transform*>(box->getParent()->getCore())->setMatrix(place);
         return box;
+    }
+
+    // Loads the file into the model as the programs do: one undoable command, then a reset of the
+    // view (to the viewer's default view).
+    void load(const std::string& file, bool replace)
+    {
+        if (!plyReader) {
+            env.kernel.getPluginRegistry()->add(&plyReaderRegistration);
+            plyReader = env.kernel.getPluginFactory()->createInstance(plyReaderId, &plyReaderInfo, true);
+            ASSERT_NE(plyReader, nullptr);
+        }
+        env.model->executeCommand(new MODCMD::LoadScene((env.dir.path() / file).string(), replace));
+        window->resetView();
+        QTest::qWait(20);
     }
 
     OSG::Navigator& navigator() { return *window->getNavigator(); }
@@ -147,9 +191,9 @@ protected:
     }
 
     // The rectangle of the model's pixels in a frame of the view.
-    QRect modelPixels()
+    QRect modelPixels() { return modelPixels(FrameGrabber(*view).frame()); }
+    static QRect modelPixels(const QImage& image)
     {
-        const QImage image = FrameGrabber(*view).frame();
         QRect area;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -174,6 +218,8 @@ protected:
     Environment env;
     PluginInstanceInfo navigationInfo{"Navigation_Default"};
     PluginInstanceInfo pickmarkInfo{"Pickmark_Default"};
+    PluginInstanceInfo plyReaderInfo{"PLYLoader_Default"};
+    IPlugin* plyReader = nullptr;
     std::unique_ptr<OSGViewerWindow> window;
     OSGRenderView* view = nullptr;
     TrackballNavigation* navigation = nullptr;
@@ -604,6 +650,147 @@ TEST_F(Navigation, DetachRemovesTheMapperAndKeepsTheCamera)
     drag(Qt::LeftButton, centre(), centre() + QPoint(60, 0));
     navigation->resetView(window.get(), OSG::Vec3f(1, 0, 0), OSG::Vec3f(0, 1, 0));
     EXPECT_TRUE(beaconMatrix().equals(framed, 0.f)) << "a viewer without navigation keeps its view";
+}
+
+// The wheel zooms out the way it zoomed in, step by step, also past the closest distance: the view
+// comes back to where it started and shows what it showed.
+TEST_F(Navigation, TheWheelOutRetracesTheWheelIn)
+{
+    addModel(100.f);
+    navigation->resetView(window.get(), OSG::Vec3f(0, 0, -1), OSG::Vec3f(0, 1, 0));
+    const OSG::Matrix framed = beaconMatrix();
+    const QRect before = modelPixels();
+    for (int steps : {10, 80}) {
+        SCOPED_TRACE(testing::Message() << steps << " steps");
+        for (int i = 0; i < steps; ++i)
+            wheel(1);
+        EXPECT_GT((navigator().getFrom() - navigator().getAt()).length(), 0.f);
+        for (int i = 0; i < steps; ++i)
+            wheel(-1);
+        EXPECT_TRUE(beaconMatrix().equals(framed, 1e-3f));
+        EXPECT_EQ(modelPixels(), before);
+    }
+}
+
+// Point clouds stored far from the origin, as survey data is, are framed and zoomed as the same
+// cloud at the origin: the same pixels after loading and after ten wheel steps in. A cloud whose
+// points single precision cannot tell apart where it lies is said to be beyond showing, once.
+TEST_F(Navigation, FarCloudsAreFramedAndZoomedAsAtTheOrigin)
+{
+    enum Compare
+    {
+        Reference, // at the origin: what the others are compared with
+        Pixels,    // the same pixels after loading and after ten wheel steps in
+        Framed,    // the same pixels after loading; single precision places the eye at whole units
+                   // there, so it cannot come as close as the model at the origin allows
+        Roughly,   // the points are rounded to single precision's steps there: about the same extent
+    };
+    struct Case
+    {
+        double x, y, z, spacing;
+        int n;
+        Compare compare;
+    } cases[] = {
+        // 100 m x 100 m, 2 m apart
+        {0.0, 0.0, 0.0, 2.0, 51, Reference},
+        {1e4, 1e5, 0.0, 2.0, 51, Pixels},
+        {1e5, 1e6, 0.0, 2.0, 51, Pixels},
+        {5e5, 5.4e6, 320.0, 2.0, 51, Pixels},
+        {1e6, 1e7, 0.0, 2.0, 51, Pixels},
+        // 2 wide, 1 apart: a unit step at 1e7
+        {0.0, 0.0, 0.0, 1.0, 3, Reference},
+        {0.0, 1e7, 0.0, 1.0, 3, Framed},
+        // 1.6e10 wide, at 1e16 where single precision steps by 1e9
+        {0.0, 0.0, 0.0, 4e9, 5, Reference},
+        {1e16, 1e16, 0.0, 4e9, 5, Roughly},
+    };
+    const char* const beyond = "Navigation: the scene cannot be shown";
+    std::map<std::pair<double, int>, std::pair<QImage, QImage>> reference;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cloud at " << c.x << ", " << c.y << ", " << c.z << ", " << c.n << " x "
+                                        << c.n << " points " << c.spacing << " apart");
+        env.dir.write("cloud.ply", cloudPly(c.x, c.y, c.z, c.spacing, c.n));
+        load("cloud.ply", true);
+        const QImage framed = FrameGrabber(*view).frame();
+        const QRect area = modelPixels();
+        // Single precision there holds the eye's place to whole steps of 1e9.
+        expectFramed(area, c.compare == Roughly ? 12 : 4);
+        const float distance = (navigator().getFrom() - navigator().getAt()).length();
+        for (int i = 0; i < 10; ++i)
+            wheel(1);
+        const QImage zoomed = FrameGrabber(*view).frame();
+        if (c.compare == Reference || c.compare == Pixels) {
+            EXPECT_NEAR((navigator().getFrom() - navigator().getAt()).length(),
+                        distance / std::pow(ViewerNavigation::WheelStep, 10.f), distance * 1e-3f);
+        }
+        const auto key = std::make_pair(c.spacing, c.n);
+        if (c.compare == Reference) {
+            reference[key] = {framed, zoomed};
+            continue;
+        }
+        const auto& [framedThere, zoomedThere] = reference.at(key);
+        if (c.compare == Roughly) {
+            const QRect there = modelPixels(framedThere);
+            EXPECT_NEAR(area.width(), there.width(), there.width() / 10);
+            EXPECT_NEAR(area.height(), there.height(), there.height() / 10);
+            continue;
+        }
+        for (const auto& [shot, origin, name] :
+             {std::tuple(framed, framedThere, "loaded"), std::tuple(zoomed, zoomedThere, "zoomed")}) {
+            if (c.compare == Framed && std::string(name) == "zoomed")
+                continue;
+            int model = 0, differing = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const bool here = isModelColour(shot.pixelColor(x, y));
+                    model += here ? 1 : 0;
+                    differing += here != isModelColour(origin.pixelColor(x, y)) ? 1 : 0;
+                }
+            EXPECT_GT(model, 0) << name;
+            EXPECT_LE(differing, model / 50 + 2) << name << ": " << differing << " of " << model << " pixels differ";
+        }
+    }
+    EXPECT_EQ(log.count(beyond), 0u);
+
+    // Two wide at 1e8, its points collapse into one value: said once, though the view refits.
+    env.dir.write("cloud.ply", cloudPly(0.0, 1e8, 0.0, 1.0, 3));
+    load("cloud.ply", true);
+    window->resize(340, 300);
+    QTest::qWait(50);
+    EXPECT_EQ(log.count(beyond), 1u);
+    EXPECT_TRUE(isFinite(beaconMatrix()));
+}
+
+// Undoing a replacing load brings the old scene back into a view that the load framed: the view
+// frames it again, and the redo frames the loaded one. A view moved since stays where it is.
+TEST_F(Navigation, UndoAndRedoOfALoadFrameTheSceneTheyLeave)
+{
+    env.dir.write("first.ply", cloudPly(0.0, 0.0, 0.0, 2.0, 51));
+    env.dir.write("second.ply", cloudPly(5e5, 5.4e6, 320.0, 0.5, 21));
+    load("first.ply", true);
+    const OSG::Matrix first = beaconMatrix();
+    const QRect firstPixels = modelPixels();
+    expectFramed(firstPixels, 4);
+    load("second.ply", true);
+    const OSG::Matrix second = beaconMatrix();
+    expectFramed(modelPixels(), 4);
+    ASSERT_FALSE(second.equals(first, 1.f));
+
+    QUndoStack* undo = env.model->getUndoStack();
+    undo->undo();
+    QTest::qWait(20);
+    EXPECT_TRUE(beaconMatrix().equals(first, 1e-3f));
+    EXPECT_EQ(modelPixels(), firstPixels);
+    undo->redo();
+    QTest::qWait(20);
+    EXPECT_TRUE(beaconMatrix().equals(second, 1e-3f));
+    expectFramed(modelPixels(), 4);
+
+    drag(Qt::LeftButton, centre(), centre() + QPoint(20, 0));
+    const OSG::Matrix moved = beaconMatrix();
+    undo->undo();
+    QTest::qWait(20);
+    EXPECT_TRUE(beaconMatrix().equals(moved, 0.f));
 }
 
 } // namespace
