@@ -133,13 +133,17 @@ void convertColours(const aiMaterial& source, SimpleMaterial* material)
         material->setDiffuse(toColor3(color));
     if(source.Get(AI_MATKEY_COLOR_AMBIENT, color) == AI_SUCCESS)
         material->setAmbient(toColor3(color));
-    if(source.Get(AI_MATKEY_COLOR_SPECULAR, color) == AI_SUCCESS)
-        material->setSpecular(toColor3(color));
     if(source.Get(AI_MATKEY_COLOR_EMISSIVE, color) == AI_SUCCESS)
         material->setEmission(toColor3(color));
     float value = 0;
-    if(source.Get(AI_MATKEY_SHININESS, value) == AI_SUCCESS)
-        material->setShininess(std::min(std::max(value, 0.0f), 128.0f));
+    // A material without a positive shininess has no highlight (so the import library reads
+    // its own materials; its STL material is one, with a white specular colour). Drawn with
+    // OpenGL's exponent of 0 or 1 that colour would wash every lit facet white.
+    const bool shiny = source.Get(AI_MATKEY_SHININESS, value) == AI_SUCCESS && value > 0;
+    if(shiny)
+        material->setShininess(std::min(value, 128.0f));
+    if(shiny && source.Get(AI_MATKEY_COLOR_SPECULAR, color) == AI_SUCCESS)
+        material->setSpecular(toColor3(color));
     if(source.Get(AI_MATKEY_OPACITY, value) == AI_SUCCESS)
         material->setTransparency(std::min(std::max(1.0f - value, 0.0f), 1.0f));
     aiString name;
@@ -475,9 +479,12 @@ class MeshImport
     {
         try
         {
-            // Points and lines stay apart from faces; polygons become triangles.
+            // Points and lines stay apart from faces; polygons become triangles. Faces whose
+            // file gives no usable normals (none, or zero vectors as many STL writers leave
+            // them) get their own from their corners' order, so they are lit.
             _scene = _importer.ReadFile(_path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                                                   aiProcess_SortByPType | aiProcess_ValidateDataStructure);
+                                                   aiProcess_SortByPType | aiProcess_FindInvalidData |
+                                                   aiProcess_GenNormals | aiProcess_ValidateDataStructure);
             if(_scene == nullptr)
                 _error = _importer.GetErrorString();
             // The import library may add a root of its own above the file's nodes.
