@@ -83,6 +83,15 @@ void RenderManager::releaseTraversalMask(std::uint32_t mask)
     VLOG_INFO << "Traversal mask " << mask << " deregistered.";
 }
 
+std::uint32_t RenderManager::getTakenTraversalMasks() const
+{
+    std::uint32_t taken = 0;
+    for (std::size_t i = 0; i < m_usedMasks.size(); ++i)
+        if (m_usedMasks[i])
+            taken |= std::uint32_t(1) << i;
+    return taken;
+}
+
 void RenderManager::print() const
 {
     VLOG_ERROR << "RenderManager::print";

@@ -53,6 +53,8 @@ public:
     std::uint32_t allocateTraversalMask();
     // Frees the bit of the mask's highest set bit; 0 holds no bit and frees nothing.
     void releaseTraversalMask(std::uint32_t mask);
+    // The bits of every mask now taken.
+    std::uint32_t getTakenTraversalMasks() const;
 
     void print() const;
 

@@ -135,8 +135,10 @@ TEST_F(RenderManagerTest, ReleasingFreesOnlyTheHighestBitAndZeroFreesNothing)
     EXPECT_EQ(log.lines().size(), 0u);
     manager.releaseTraversalMask(6);
     EXPECT_TRUE(log.contains("Traversal mask 6 deregistered."));
+    EXPECT_EQ(manager.getTakenTraversalMasks(), 3u);
     EXPECT_EQ(manager.allocateTraversalMask(), 4u) << "bits 0 and 1 are still held";
     EXPECT_EQ(manager.allocateTraversalMask(), 8u);
+    EXPECT_EQ(manager.getTakenTraversalMasks(), 15u);
 }
 
 TEST_F(RenderManagerTest, AFactoryThatMakesNoPipelineTakesNoMask)

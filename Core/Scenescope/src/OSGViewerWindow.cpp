@@ -372,12 +372,14 @@ void OSGViewerWindow::repaint()
 void OSGViewerWindow::setModel(std::shared_ptr<IOSGModel> model)
 {
     m_model = model;
-    if (m_renderView)
-        m_renderView->setModel(model);
+    // The command factory first: the render view's pipeline gives the new model's scene its mask
+    // through it, and that step belongs to the new model's undo history.
     if (m_treeViewWidget)
         m_treeViewWidget->setModel(model);
     else if (m_commandFactory)
         m_commandFactory->setModel(model);
+    if (m_renderView)
+        m_renderView->setModel(model);
 }
 
 OSG::Viewport* OSGViewerWindow::getViewport()

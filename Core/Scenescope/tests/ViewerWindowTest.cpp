@@ -1,5 +1,5 @@
 // The viewer window: its viewer interface, its orientation state and the options it writes back,
-// and a window built without a default model.
+// a window built without a default model, and a further window given a model of its own.
 
 #include "ViewerTestSupport.h"
 
@@ -7,6 +7,10 @@
 #include "LogCapture.h"
 #include "OSGViewerWindow.h"
 #include "ViewerStubs.h"
+
+#include <QUndoStack>
+
+#include <boost/uuid/nil_generator.hpp>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +131,41 @@ TEST(ViewerWindow, OnlyARenderViewReplacesTheRenderWindow)
     EXPECT_TRUE(log.contains("New render window is not an OSGRenderView"));
     EXPECT_EQ(window.getRenderView(), view);
     EXPECT_EQ(window.getRenderWindow(), dynamic_cast<IOSGRenderWindow*>(view));
+}
+
+// A further viewer is built like the default one, showing the default model, and is then given a
+// model of its own, as a host opening a scene in another viewport does: each viewer goes on drawing
+// its own model, and the step that shows the second model in its viewer is in that model's history.
+TEST(ViewerWindow, ASecondViewerWithAModelOfItsOwnLeavesTheFirstDrawingItsModel)
+{
+    Environment env;
+    addBox(*env.model, OSG::Color3f(0.9f, 0.1f, 0.1f));
+    auto first = showViewerWindow(env);
+
+    std::shared_ptr<IOSGModel> model = OSGModel::create(env.kernel.getPluginFactory(), env.kernel.getEventSystem(),
+                                                        "Second", boost::uuids::nil_uuid());
+    env.kernel.getModelRegistry()->addModel(model);
+    addBox(*model, OSG::Color3f(0.1f, 0.1f, 0.9f));
+    auto second = showViewerWindow(env, 200, 160, "Second");
+    const int defaultSteps = env.model->getUndoStack()->count();
+    second->setModel(model);
+    // The step that put the second model's scene into the second viewer's pipeline is the second
+    // model's.
+    EXPECT_EQ(env.model->getUndoStack()->count(), defaultSteps);
+    EXPECT_EQ(model->getUndoStack()->count(), 1);
+
+    FrameGrabber firstFrames(*first->getOSGRenderView()), secondFrames(*second->getOSGRenderView());
+    // Each view draws its frame in turn, twice.
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        const QImage a = firstFrames.frame(), b = secondFrames.frame();
+        ASSERT_FALSE(a.isNull());
+        ASSERT_FALSE(b.isNull());
+        const QColor redBox = a.pixelColor(a.width() / 2, a.height() / 2);
+        const QColor blueBox = b.pixelColor(b.width() / 2, b.height() / 2);
+        EXPECT_TRUE(isReddish(redBox)) << redBox.name().toStdString();
+        EXPECT_TRUE(blueBox.blue() > 150 && blueBox.red() < 80) << blueBox.name().toStdString();
+    }
 }
 
 } // namespace

@@ -90,8 +90,11 @@ void OSGRenderView::selectRenderPipeline(std::string name)
         return;
     }
     addRenderPipeline(pipeline);
+    // The nodes keep the bits of the other views' pipelines: a model shown in two views (every
+    // further viewer shows the default model while it is built) stays drawn in both.
+    const OSG::UInt32 others = m_kernel->getRenderManager()->getTakenTraversalMasks() & ~pipeline->getTraversalMask();
     if (m_commandFactory)
-        m_commandFactory->subTreeSetTravMask(m_model->getSceneNode(), pipeline->getTraversalMask());
+        m_commandFactory->subTreeSetTravMask(m_model->getSceneNode(), pipeline->getTraversalMask(), others);
     OSG::commitChanges();
     updateScene();
 }

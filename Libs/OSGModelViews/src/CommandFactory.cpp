@@ -278,7 +278,7 @@ void CommandFactory::nodeAddTravMask(OSG::NodeRecPtr node, OSG::UInt32 travMask)
     MODCMD::executeNodeSetTravMask(target, node, node->getTravMask() | travMask);
 }
 
-void CommandFactory::subTreeSetTravMask(OSG::NodeRecPtr root, OSG::UInt32 travMask)
+void CommandFactory::subTreeSetTravMask(OSG::NodeRecPtr root, OSG::UInt32 travMask, OSG::UInt32 keptBits)
 {
     IOSGModel* target = model("subTreeSetTravMask");
     if (!target)
@@ -292,7 +292,7 @@ void CommandFactory::subTreeSetTravMask(OSG::NodeRecPtr root, OSG::UInt32 travMa
     while (!queue.empty()) {
         OSG::NodeRecPtr node = queue.front();
         queue.pop_front();
-        MODCMD::executeNodeSetTravMask(target, node, travMask);
+        MODCMD::executeNodeSetTravMask(target, node, travMask | (node->getTravMask() & keptBits));
         for (OSG::UInt32 i = 0; i < node->getNChildren(); ++i)
             queue.push_back(node->getChild(i));
     }

@@ -92,8 +92,8 @@ public slots:
     // The node's mask OR travMask.
     void nodeAddTravMask(OSG::NodeRecPtr node, OSG::UInt32 travMask);
     // The mask for the root and every node below it, breadth first, in one undo macro
-    // "subTreeSetTravMask".
-    void subTreeSetTravMask(OSG::NodeRecPtr root, OSG::UInt32 travMask);
+    // "subTreeSetTravMask"; of its former mask a node keeps the bits of keptBits.
+    void subTreeSetTravMask(OSG::NodeRecPtr root, OSG::UInt32 travMask, OSG::UInt32 keptBits = 0);
     void nodeAdd();
     void nodeGroupUnderGroupNode();
     void nodeGroupUnderComponentTransformNode();

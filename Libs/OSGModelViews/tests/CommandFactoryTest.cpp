@@ -216,6 +216,12 @@ TEST_F(CommandFactoryTest, TraversalMasksWithTheirUndoMacros)
     stack()->undo();
     EXPECT_EQ(node->getTravMask(), 2u);
     EXPECT_EQ(grandparent->getTravMask(), 1u);
+    // Kept bits stay where a node has them.
+    factory.subTreeSetTravMask(grandparent, 8, 2 | 16);
+    EXPECT_EQ(node->getTravMask(), 10u);
+    EXPECT_EQ(grandparent->getTravMask(), 8u);
+    stack()->undo();
+    EXPECT_EQ(node->getTravMask(), 2u);
     VyrTest::LogCapture log;
     factory.subTreeSetTravMask(nullptr, 8);
     EXPECT_TRUE(log.contains("CommandFactory::subTreeSetTravMask: No root node given."));
