@@ -257,6 +257,30 @@ TEST_F(ScenewrightTest, RenderWindowFullScreenOnChosenScreens)
         EXPECT_NE(call.rfind("setFullScreen 1", 0), 0u) << call;
 }
 
+// The full-screen render window is a window of its own, which may cover the main window entirely:
+// F10 leaves it from there as it enters it from the main window, each time.
+TEST_F(ScenewrightTest, F10SwitchesTheRenderWindowFullScreenFromEitherWindow)
+{
+    auto window = makeWindow();
+    IPlugin* viewer = instance(*window, "TestViewer_Default");
+    QWidget* view = window->getDefaultViewer()->getRenderView();
+    QAction* action = window->m_ActionRenderWindowFullScreen;
+    dialogs->onExec = [](QDialog&) { return int(QDialog::Accepted); };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        VyrTest::clearCallsOf(viewer);
+        ASSERT_TRUE(pressKeys(window.get(), QKeySequence(Qt::Key_F10)));
+        EXPECT_EQ(callsOf(viewer), std::vector<std::string>{"setFullScreen 1 0"});
+        ASSERT_TRUE(view->isWindow());
+
+        ASSERT_TRUE(pressKeys(view, QKeySequence(Qt::Key_F10)));
+        EXPECT_FALSE(action->isChecked());
+        EXPECT_EQ(callsOf(viewer), (std::vector<std::string>{"setFullScreen 1 0", "setFullScreen 0 "}));
+        EXPECT_FALSE(view->isWindow());
+        EXPECT_FALSE(view->actions().contains(action));
+    }
+}
+
 TEST_F(ScenewrightTest, StereoAndHeadMountedDisplayReachTheViewer)
 {
     auto window = makeWindow();

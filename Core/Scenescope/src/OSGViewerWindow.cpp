@@ -485,4 +485,9 @@ void OSGViewerWindow::setFullScreen(bool on, const std::vector<int>& screens)
     }
     m_renderView->update();
     m_renderView->show();
+    // The window that appears takes the keys, the host's key that leaves it among them.
+    if (on) {
+        m_renderView->raise();
+        m_renderView->activateWindow();
+    }
 }

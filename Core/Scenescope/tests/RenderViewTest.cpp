@@ -295,7 +295,7 @@ TEST_F(RenderView, TheShippedKeysToggleWireframeAndStatistics)
     EXPECT_FALSE(wireframe->isChecked());
 }
 
-TEST_F(RenderView, FullScreenSkipsMissingScreensWithALogLineAndReturnsToTheSplitter)
+TEST_F(RenderView, FullScreenIsAnActiveWindowSkippingMissingScreensAndReturnsToTheSplitter)
 {
     VyrTest::LogCapture log;
     testing::internal::CaptureStdout();
@@ -304,6 +304,8 @@ TEST_F(RenderView, FullScreenSkipsMissingScreensWithALogLineAndReturnsToTheSplit
     EXPECT_TRUE(log.contains("OSGRenderView::setFullScreen Desktop 7 not found."));
     EXPECT_EQ(view->parentWidget(), nullptr);
     EXPECT_EQ(view->geometry(), QGuiApplication::primaryScreen()->geometry());
+    // It takes the keys at once, the host's key that leaves it among them.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(view));
     window->setFullScreen(false, {});
     EXPECT_EQ(view->parentWidget(), window->getSplitter());
     EXPECT_EQ(window->getSplitter()->indexOf(view), 1);

@@ -154,6 +154,7 @@ protected:
     void setWindowFullScreen(bool on);
     // Switches the viewer's render window to full screen on the screens the user picks; when the
     // user picks none or cancels, `action` (the checkable action that asked) is unchecked again.
+    // While the render window is a window of its own, `action`'s shortcut works in it too.
     void renderViewerFullScreen(IOSGViewer* viewer, QAction* action, bool on);
 
     // The local files a drop names, in drop order. URLs that are not local files are logged and

@@ -249,6 +249,8 @@ void QtApplication::renderViewerFullScreen(IOSGViewer* viewer, QAction* action, 
     if (!viewer)
         return;
     if (!on) {
+        if (QWidget* view = viewer->getRenderView(); view && action)
+            view->removeAction(action);
         viewer->setFullScreen(false, std::vector<int>());
         return;
     }
@@ -260,6 +262,10 @@ void QtApplication::renderViewerFullScreen(IOSGViewer* viewer, QAction* action, 
             action->setChecked(false); // calls the asking slot again, switching off
     } else {
         viewer->setFullScreen(true, screens);
+        // The action's shortcut belongs to this window; the full-screen render window is another
+        // one, which may cover this one entirely, and must be left by the same key.
+        if (QWidget* view = viewer->getRenderView(); view && action)
+            view->addAction(action);
     }
 }
 

@@ -1,7 +1,8 @@
 // A stand-in for the viewer plug-in, under the viewer's class identifier: a viewer window titled
 // "Test Viewer" holding a render-view widget, plus a second widget "Test Viewer Panel". It records
 // every IOSGViewer call (see TestCallRecorder.h), and whether the scene graph was running and the
-// default model registered when it was made and when it goes.
+// default model registered when it was made and when it goes. Full screen takes the render-view
+// widget out into a frameless window of its own and back, as the viewer does.
 
 #include "IKernel.h"
 #include "IOSGModel.h"
@@ -67,6 +68,8 @@ public:
     ~TestViewer() override
     {
         record("destroyed" + startState(nullptr));
+        if (m_renderView && !m_renderView->parentWidget())
+            delete m_renderView.data();
         delete m_window.data();
         delete m_panel.data();
     }
@@ -80,6 +83,16 @@ public:
     void setFullScreen(bool on, const std::vector<int>& screens) override
     {
         record("setFullScreen " + std::to_string(on) + " " + joined(screens));
+        if (!m_window || !m_renderView || on == !m_renderView->parentWidget())
+            return;
+        if (on) {
+            m_renderView->setParent(nullptr, Qt::FramelessWindowHint);
+            m_renderView->show();
+            m_renderView->activateWindow();
+        } else {
+            m_window->layout()->addWidget(m_renderView);
+            m_renderView->show();
+        }
     }
     bool updateScene() override { return true; }
     void repaint() override {}
@@ -114,7 +127,7 @@ public:
 private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_panel;
-    QWidget* m_renderView;
+    QPointer<QWidget> m_renderView;
     std::shared_ptr<IOSGModel> m_model;
     bool m_navigationDisabled = false;
 };
