@@ -259,6 +259,40 @@ TEST_F(Program, TheNavigationFramesTheLoadedModelAndFollowsTheMouse)
     VyrTest::expectNavigated(probe);
 }
 
+// "Load in New Vieport" opens a scene in a second viewer beside the first: each view goes on drawing
+// its own model, framed by the navigation.
+TEST_F(Program, LoadInNewViewportLeavesBothViewsDrawingTheirModels)
+{
+    dir.write("red.ply", VyrTest::RedQuadPly);
+    dir.write("grey.obj", "v -1 -1 -4\nv 1 -1 -4\nv 1 1 -4\nv -1 1 -4\nf 1 2 3 4\n");
+    dir.write("script.txt", "file " + (dir.path() / "grey.obj").string()
+                                + "\naction Load in New Vieport\nshot first 0\nshot second 1\n");
+    const std::string program = programTree({SCENESCOPE_PLUGIN, CLOUDSIP_PLUGIN, SCENESIP_PLUGIN, PICKMARK_PLUGIN,
+                                             NAVIGATION_PLUGIN, TEST_WINDOW_CONTRIBUTIONS});
+    const fs::path probe = dir.path() / "probe";
+    fs::create_directories(probe);
+    auto process = run(
+        {"--loadFile", (dir.path() / "red.ply").string()}, program,
+        {{"VYR_TEST_WINDOW_PROBE", probe.string()}, {"VYR_TEST_WINDOW_SCRIPT", (dir.path() / "script.txt").string()}});
+    ASSERT_EQ(process->wait(60000), 0) << process->standardError();
+    const std::string errors = process->standardError();
+    EXPECT_EQ(errors.find("Probe: "), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Creating OSGModel ScenewrightModel_0"), std::string::npos) << errors;
+
+    const QImage first(QString::fromStdString((probe / "first.png").string()));
+    const QImage second(QString::fromStdString((probe / "second.png").string()));
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    const QColor red = first.pixelColor(first.width() / 2, first.height() / 2);
+    EXPECT_GT(red.red(), red.green() + 100) << red.name().toStdString();
+    // The grey quad over the background's gradient: the same row beside it shows only the gradient.
+    const QColor quad = second.pixelColor(second.width() / 2, second.height() / 2);
+    const QColor beside = second.pixelColor(second.width() / 40, second.height() / 2);
+    EXPECT_GT(std::abs(quad.red() - beside.red()), 20)
+        << quad.name().toStdString() << " beside " << beside.name().toStdString();
+    EXPECT_LT(std::abs(quad.red() - quad.green()), 20) << quad.name().toStdString();
+}
+
 TEST_F(Program, StartsFromTheBuildTreeAndShutsDownInOrder)
 {
     auto program = run({"--fullscreen", "--loadFile", "scene.osb", "--response-file", "/nonexistent/response"});

@@ -9,11 +9,12 @@
 // With VYR_TEST_WINDOW_SCRIPT naming a file, it first plays that file's steps on the viewer's render
 // view, one a line, a fifth of a second apart (points are offsets from the view's centre in halves
 // of its smaller side, y up):
-//   shot NAME                        the view into NAME.png
+//   shot NAME [INDEX]                the view (or the INDEXth shown render view, from 0) into NAME.png
 //   drag left|middle|right X0 Y0 X1 Y1 [shift|ctrl]
 //   wheel STEPS                      at the centre; positive steps turn the wheel up
 //   click X Y
 //   key NAME                         a key as QKeySequence writes it ("F1")
+//   file PATH                        answers the next file dialog with PATH
 //   action TEXT                      triggers the main window's action of that text
 
 #include "IQtInteraction.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -94,10 +96,11 @@ void reportMenu(QTextStream& out, const QString& path, QMenu* menu)
         out << "menu=" << path << "/\n";
 }
 
-QWidget* shownRenderView(QMainWindow* window)
+// The index-th shown render view of the window, in the order of its children.
+QWidget* shownRenderView(QMainWindow* window, int index = 0)
 {
     for (QWidget* child : window->findChildren<QWidget*>())
-        if (child->inherits("OSGRenderView") && child->isVisible())
+        if (child->inherits("OSGRenderView") && child->isVisible() && index-- == 0)
             return child;
     return nullptr;
 }
@@ -155,12 +158,30 @@ void sendMouse(QWidget* view, QEvent::Type type, QPoint at, Qt::MouseButton butt
     QApplication::sendEvent(view, &event);
 }
 
+// Chooses the file in the file dialog once one is shown (the step that opens it comes later and
+// waits in the dialog); tries every tenth of a second.
+void answerFileDialog(QString path, int attemptsLeft)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+            return;
+        }
+    if (attemptsLeft > 0)
+        QTimer::singleShot(100, [=] { answerFileDialog(path, attemptsLeft - 1); });
+    else
+        VLOG_ERROR << "Probe: no file dialog was shown.";
+}
+
 // Plays one step; false for a step it does not know.
 bool playStep(QMainWindow* window, QWidget* view, const QString& folder, const QStringList& words)
 {
     const QString command = words.value(0);
-    if (command == "shot" && words.size() == 2)
-        return saveView(window, view, folder + "/" + words[1] + ".png");
+    if (command == "shot" && (words.size() == 2 || words.size() == 3)) {
+        QWidget* shown = words.size() == 3 ? shownRenderView(window, words[2].toInt()) : view;
+        return shown && saveView(window, shown, folder + "/" + words[1] + ".png");
+    }
     if (command == "drag" && words.size() >= 6) {
         const Qt::MouseButton button = words[1] == "middle"  ? Qt::MiddleButton
                                        : words[1] == "right" ? Qt::RightButton
@@ -195,6 +216,10 @@ bool playStep(QMainWindow* window, QWidget* view, const QString& folder, const Q
         QApplication::sendEvent(view, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
         QApplication::sendEvent(view, &release);
+        return true;
+    }
+    if (command == "file" && words.size() >= 2) {
+        answerFileDialog(QStringList(words.mid(1)).join(' '), 100);
         return true;
     }
     if (command == "action" && words.size() >= 2) {
