@@ -6,6 +6,7 @@
 #include "OSGAsciiSceneFormat.h"
 #include "OSGGeoProperties.h"
 #include "OSGImage.h"
+#include "OSGMultiPassMaterial.h"
 #include "OSGName.h"
 #include "OSGSimpleSHLChunk.h"
 #include "OSGSimpleTexturedMaterial.h"
@@ -76,6 +77,22 @@ NodeTransitPtr doublingVisitScene(UInt32 levels)
     return NodeTransitPtr(root.get());
 }
 
+NodeTransitPtr doublingMaterialScene(UInt32 levels)
+{
+    NodeRecPtr     node  = OSGTest::makeUnlitQuad(Color3f(0.f, 1.f, 0.f), -1.f, -1.f, 1.f, 1.f);
+    auto*          geo   = static_cast<Geometry*>(node->getCore());
+    MaterialRecPtr below = geo->getMaterial();
+    for(UInt32 i = 0; i < levels; ++i)
+    {
+        MultiPassMaterialRecPtr level = MultiPassMaterial::create();
+        level->addMaterial(below);
+        level->addMaterial(below);
+        below = level;
+    }
+    geo->setMaterial(below);
+    return NodeTransitPtr(node.get());
+}
+
 NodeTransitPtr quadScene(GLenum type, const Pnt3f& corner)
 {
     NodeRecPtr node = OSGTest::makeUnlitQuad(Color3f(0.f, 0.f, 1.f), -1.f, -1.f, 1.f, 1.f);
@@ -120,6 +137,7 @@ std::vector<NodeRecPtr> makeHostileScenes()
     scenes.push_back(NodeRecPtr(forgedImageScene(1, 1, 2000000000)));
     scenes.push_back(NodeRecPtr(visitChainScene(200)));
     scenes.push_back(NodeRecPtr(doublingVisitScene(40)));
+    scenes.push_back(NodeRecPtr(doublingMaterialScene(40)));
     scenes.push_back(NodeRecPtr(quadScene(GL_QUADS, Pnt3f(nan, -1.f, 0.f))));
     scenes.push_back(NodeRecPtr(quadScene(200, Pnt3f(-1.f, -1.f, 0.f))));
     scenes.push_back(NodeRecPtr(wrongUniformScene()));

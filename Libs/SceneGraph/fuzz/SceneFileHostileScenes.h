@@ -1,7 +1,7 @@
 // Scenes that are well-formed but hostile, as files can hold them: images whose size
-// fields promise more than their pixels, visits that chain or double, non-finite
-// positions, unknown primitive types, uniforms of the wrong type and huge
-// names. Seeds of the fuzzing and cases of the tests.
+// fields promise more than their pixels, visits that chain or double, materials whose
+// passes double, non-finite positions, unknown primitive types, uniforms of the wrong type
+// and huge names. Seeds of the fuzzing and cases of the tests.
 #pragma once
 
 #include "OSGGL.h"
@@ -21,6 +21,10 @@ OSG::NodeTransitPtr visitChainScene(OSG::UInt32 count);
 // `levels` levels, each visiting the next one twice; the last is a green, unlit quad from
 // (-1, -1) to (1, 1). Unbounded, a traversal would enter it 2^levels times.
 OSG::NodeTransitPtr doublingVisitScene(OSG::UInt32 levels);
+// A green, unlit quad from (-1, -1) to (1, 1) whose material is the first of `levels`
+// multi-pass materials, each listing the next in both its passes; the last is the green
+// one. Walked once per path, a question about the material would take 2^levels steps.
+OSG::NodeTransitPtr doublingMaterialScene(OSG::UInt32 levels);
 // A blue, unlit quad from (-1, -1) to (1, 1) drawn as `type`, its first corner at `corner`.
 OSG::NodeTransitPtr quadScene(GLenum type, const OSG::Pnt3f& corner);
 // A quad drawn by a program whose vec4 uniform "color" is given a float.

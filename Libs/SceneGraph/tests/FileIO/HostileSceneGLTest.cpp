@@ -74,6 +74,9 @@ const HostileCase hostileCases[] = {
      nullptr},
     {"visits doubling over 40 levels", [] { return NodeRecPtr(OSGFuzz::doublingVisitScene(40)); }, nullptr,
      Color3f(0.f, 1.f, 0.f), true, "times in one traversal; the further visits are not entered"},
+    // Each material answers once, whatever the number of paths to it: nothing to tell.
+    {"material passes doubling over 40 levels", [] { return NodeRecPtr(OSGFuzz::doublingMaterialScene(40)); }, nullptr,
+     Color3f(0.f, 1.f, 0.f), true, nullptr},
     {"a NaN corner under the pick ray",
      [] { return NodeRecPtr(OSGFuzz::quadScene(GL_QUADS, Pnt3f(std::numeric_limits<float>::quiet_NaN(), -1.f, 0.f))); },
      nullptr, Color3f(-1.f, 0.f, 0.f), false, "has non-finite positions; their triangles are not picked"},
@@ -132,8 +135,11 @@ TEST_F(HostileScene, IsRefusedWithItsMessageOrDrawnAndPickedInBoundedTime)
             {
                 EXPECT_NEAR(pick->getHitT(), 5.f, 1e-4f);
             }
-            EXPECT_TRUE(log.warned(c.warning));
-            EXPECT_LE(log.count(c.warning), 2u) << "told once by the frame and once by the pick, not per visit";
+            if(c.warning != nullptr)
+            {
+                EXPECT_TRUE(log.warned(c.warning));
+                EXPECT_LE(log.count(c.warning), 2u) << "told once by the frame and once by the pick, not per visit";
+            }
             for(const std::string& piece : log.pieces())
                 EXPECT_LT(piece.size(), 1000u) << "names are cut in the log";
             // One line per container and kind per traversal, and a summary of the rest: however
