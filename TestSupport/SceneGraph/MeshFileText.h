@@ -1,10 +1,13 @@
 // Model files as the tests and the fuzzing's seeds write them: a textured square as glTF
 // whose image is any URI (a file beside it, a data URI), glTF and COLLADA files whose nodes
-// nest a given number of levels, and a binary glTF around a glTF text.
+// nest a given number of levels, glTF and COLLADA files whose nodes list one node many
+// times (each copied per listing on import), files that cost the import library memory or
+// time beyond their size, and a binary glTF around a glTF text.
 #pragma once
 
 #include "OSGBaseTypes.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -80,6 +83,20 @@ inline std::string gltfSquare(float half, const std::string& imageUri)
 })";
 }
 
+// The end of a glTF text after its nodes: the triangle (0, 0, 0), (1, 0, 0), (0, 1, 0) as
+// mesh 0, its positions in a buffer at `bufferUri` (a data URI of them by default) of
+// `bufferBytes` bytes.
+inline std::string gltfTriangleTail(const std::string& bufferUri = std::string(), OSG::UInt64 bufferBytes = 36)
+{
+    std::vector<OSG::UInt8> buffer;
+    appendBytes<float>(buffer, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+    return R"(],"meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],"buffers":[{"byteLength":)" +
+           std::to_string(bufferBytes) + R"(,"uri":")" +
+           (bufferUri.empty() ? dataUri("application/octet-stream", buffer) : bufferUri) +
+           R"("}],"bufferViews":[{"buffer":0,"byteLength":36}],)"
+           R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]}]})";
+}
+
 // `levels` nodes, each the only child of the one before; the last holds a triangle.
 inline std::string nestedGltf(OSG::UInt32 levels)
 {
@@ -89,17 +106,44 @@ inline std::string nestedGltf(OSG::UInt32 levels)
         text += i > 0 ? "," : "";
         text += i + 1 < levels ? "{\"children\":[" + std::to_string(i + 1) + "]}" : "{\"mesh\":0}";
     }
-    std::vector<OSG::UInt8> buffer;
-    appendBytes<float>(buffer, {0, 0, 0, 1, 0, 0, 0, 1, 0});
-    return text + R"(],"meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],"buffers":[{"byteLength":36,"uri":")" +
-           dataUri("application/octet-stream", buffer) +
-           R"("}],"bufferViews":[{"buffer":0,"byteLength":36}],)"
-           R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]}]})";
+    return text + gltfTriangleTail();
+}
+
+// `levels` nodes, each listing the next as its child twice; the last holds a triangle.
+// Copied per listing, the nodes become 2^(levels + 1) - 1.
+inline std::string doublingGltf(OSG::UInt32 levels)
+{
+    std::string text = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[)";
+    for(OSG::UInt32 i = 0; i < levels; ++i)
+        text += "{\"children\":[" + std::to_string(i + 1) + "," + std::to_string(i + 1) + "]},";
+    return text + "{\"mesh\":0}" + gltfTriangleTail();
+}
+
+// A node listing the node holding the triangle `times` times as its child (`asChild`), or a
+// scene listing that node `times` times.
+inline std::string listingGltf(OSG::UInt32 times, bool asChild)
+{
+    std::string list;
+    list.reserve(2 * std::size_t(times));
+    for(OSG::UInt32 i = 0; i < times; ++i)
+        list += i > 0 ? ",0" : "0";
+    if(asChild)
+        return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[1]}],"nodes":[{"mesh":0},{"children":[)" +
+               list + "]}" + gltfTriangleTail();
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[)" + list + R"(]}],"nodes":[{"mesh":0})" +
+           gltfTriangleTail();
+}
+
+// The triangle of a glTF whose positions are in the buffer file `uri` of `bytes` bytes.
+inline std::string bufferFileGltf(const std::string& uri, OSG::UInt64 bytes)
+{
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0})" +
+           gltfTriangleTail(uri, bytes);
 }
 
 // A COLLADA triangle below `levels` nodes: elements within each other, or library nodes
-// each instancing the next (`instanced`).
-inline std::string nestedCollada(OSG::UInt32 levels, bool instanced)
+// each instancing the next (`instanced`), `instances` times.
+inline std::string nestedCollada(OSG::UInt32 levels, bool instanced, OSG::UInt32 instances = 1)
 {
     std::string text =
         R"(<?xml version="1.0" encoding="utf-8"?>
@@ -109,10 +153,16 @@ inline std::string nestedCollada(OSG::UInt32 levels, bool instanced)
     {
         text += "<library_nodes>";
         for(OSG::UInt32 i = 0; i < levels; ++i)
-            text += "<node id=\"n" + std::to_string(i) + "\">" +
-                    (i + 1 < levels ? "<instance_node url=\"#n" + std::to_string(i + 1) + "\"/>"
-                                    : "<instance_geometry url=\"#tri\"/>") +
-                    "</node>";
+        {
+            std::string held = "<instance_geometry url=\"#tri\"/>";
+            if(i + 1 < levels)
+            {
+                held.clear();
+                for(OSG::UInt32 n = 0; n < instances; ++n)
+                    held += "<instance_node url=\"#n" + std::to_string(i + 1) + "\"/>";
+            }
+            text += "<node id=\"n" + std::to_string(i) + "\">" + held + "</node>";
+        }
         text += "</library_nodes>";
         scene = "<node><instance_node url=\"#n0\"/></node>";
     }
@@ -126,6 +176,30 @@ inline std::string nestedCollada(OSG::UInt32 levels, bool instanced)
     }
     return text + "<library_visual_scenes><visual_scene id=\"s\">" + scene +
            "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>";
+}
+
+// A COLLADA triangle whose position array says it holds `count` values: the import
+// library makes room for them all at once, whatever the file holds.
+inline std::string claimingCollada(OSG::UInt64 count)
+{
+    std::string       text  = nestedCollada(1, false);
+    const std::string claim = R"(count="9">0 0 0 1 0 0 0 1 0)";
+    text.replace(text.find(claim), claim.size(), "count=\"" + std::to_string(count) + "\">0 0 0 1 0 0 0 1 0");
+    return text;
+}
+
+// One polygon of `corners` corners on a circle: the import library splits it into triangles
+// in time that grows with the square of the corners.
+inline std::string polygonObj(OSG::UInt32 corners)
+{
+    std::string text, face = "f";
+    for(OSG::UInt32 i = 0; i < corners; ++i)
+    {
+        const double angle = 6.283185307179586 * i / corners;
+        text += "v " + std::to_string(std::cos(angle)) + " " + std::to_string(std::sin(angle)) + " 0\n";
+        face += " " + std::to_string(i + 1);
+    }
+    return text + face + "\n";
 }
 
 // The glTF text as a binary glTF (version 2, a JSON chunk only).

@@ -2,10 +2,14 @@
 // a binary and as a text scene file (only one of them when SCENE_FUZZ_FORMAT is "osb" or
 // "osg"), or, when it is "mesh", as a mesh file beside the files a model may name; an
 // accepted scene is used the way a viewer uses a loaded scene (sized, picked and drawn).
+// Under libFuzzer, models are imported in the fuzzer's own process (libFuzzer's memory and
+// time limits stand in for the helper process's, and the import's code is covered); the
+// tests that run this target over its seeds import through the helper process.
 #include "OSGAsciiSceneFormat.h"
 #include "OSGBinarySceneFormat.h"
 #include "OSGInit.h"
 #include "OSGLog.h"
+#include "OSGSceneFileHandler.h"
 #include "OSGThread.h"
 #include "SceneFileHostileFiles.h"
 #include "SceneFileUse.h"
@@ -35,6 +39,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     OSG::osgLog().setLogType(OSG::LOG_NONE);
     if(!OSG::osgInit(0, nullptr))
         return 1;
+    OSG::MeshImportBudget budget = OSG::SceneFileHandler::the()->getMeshImportBudget();
+    budget.inProcess             = true;
+    OSG::SceneFileHandler::the()->setMeshImportBudget(budget);
     OSGFuzz::prepareSceneUse();
     return 0;
 }

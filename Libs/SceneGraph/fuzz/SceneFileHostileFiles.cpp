@@ -8,6 +8,7 @@
 #include "OSGFieldContainerFactory.h"
 #include "OSGGeometry.h"
 #include "OSGImage.h"
+#include "OSGMeshSceneFileType.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGShaderProgram.h"
 #include "OSGSimpleGeometry.h"
@@ -29,6 +30,7 @@ namespace
 {
 
 const char* const ShaderFolders[] = {"shaders-pipes/", "shaders-devices/", "shaders-folders/"};
+const UInt64      HugeBufferBytes = 3900000000ull;
 
 void writeFile(const std::string& path, const std::string& bytes)
 {
@@ -93,6 +95,9 @@ std::string makeFolder()
     if(!exists(folder + "fax.tif"))
         OSGTest::writeFaxTiff(folder + "fax.tif", 16384, 16384);
     writeFile(folder + "huge.png", text(OSGTest::pngClaiming(16384, 16384, 6, 40000)));
+    // A buffer a model may name of 3.9 GB (sparse: it takes no room on the disk).
+    if(!exists(folder + "huge.bin"))
+        OSGTest::makeHostileFile(folder + "huge.bin", OSGTest::HostileFileKind::OverSize, HugeBufferBytes);
     writeFile(folder + "huge.hdr", text(OSGTest::hdrClaiming(16384, 16384, 40000)));
     const OSGTest::HostileFileKind shaderKinds[] = {
         OSGTest::HostileFileKind::NamedPipe, OSGTest::HostileFileKind::EndlessDevice, OSGTest::HostileFileKind::Folder};
@@ -168,11 +173,20 @@ std::vector<std::pair<std::string, std::vector<UInt8>>> makeMeshSeeds()
         "mesh-texture-data-uri.gltf",
         bytes(OSGTest::gltfSquare(1.f, OSGTest::dataUri("image/png", OSGTest::pngClaiming(16384, 16384, 6, 40000)))));
     // Nesting at the readers' limit, read, drawn, picked and released in full.
-    seeds.emplace_back("mesh-limit.gltf", bytes(OSGTest::nestedGltf(4096)));
+    seeds.emplace_back("mesh-limit.gltf", bytes(OSGTest::nestedGltf(MeshSceneFileType::MaxNesting)));
     // Nesting just beyond it.
     seeds.emplace_back("mesh-deep.gltf", bytes(OSGTest::nestedGltf(5000)));
     seeds.emplace_back("mesh-deep.dae", bytes(OSGTest::nestedCollada(5000, false)));
     seeds.emplace_back("mesh-instanced.dae", bytes(OSGTest::nestedCollada(4200, true)));
+    // Nodes that list a node more than once, each listing a copy on import: forty levels
+    // each listing the next twice (2^41 nodes), a node listing one child past the node
+    // limit, a scene listing one node past it.
+    seeds.emplace_back("mesh-doubling.gltf", bytes(OSGTest::doublingGltf(40)));
+    seeds.emplace_back("mesh-doubling.dae", bytes(OSGTest::nestedCollada(40, true, 2)));
+    seeds.emplace_back("mesh-many-children.gltf", bytes(OSGTest::listingGltf(100001, true)));
+    seeds.emplace_back("mesh-scene-listing.gltf", bytes(OSGTest::listingGltf(120000, false)));
+    // A buffer file of the folder larger than the import's memory.
+    seeds.emplace_back("mesh-huge-buffer.gltf", bytes(OSGTest::bufferFileGltf("huge.bin", HugeBufferBytes)));
     return seeds;
 }
 

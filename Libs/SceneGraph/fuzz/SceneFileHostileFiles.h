@@ -1,7 +1,8 @@
 // Files that scenes and models name, for the fuzzing: a folder of the files a model may
 // refer to (its material file and image, and names of every hostile kind: named pipes,
-// a link to a device, folders, small images declaring huge sizes), mesh files read from
-// it as a user opens a model, and the seeds that name those files.
+// a link to a device, folders, small images declaring huge sizes, a buffer larger than
+// memory), mesh files read from it as a user opens a model, and the seeds that name those
+// files.
 #pragma once
 
 #include "OSGNode.h"
@@ -23,7 +24,8 @@ const std::string& hostileFileFolder();
 OSG::NodeTransitPtr readMeshInput(const std::uint8_t* data, std::size_t size);
 
 // Seeds of the mesh fuzzing (file name, bytes): textured models in each format, and
-// models naming each hostile kind of file or nesting beyond the readers' limit.
+// models naming each hostile kind of file, nesting beyond the readers' limit, or listing
+// nodes more often than a model may become.
 std::vector<std::pair<std::string, std::vector<OSG::UInt8>>> makeMeshSeeds();
 
 // Scenes with a stage of the stage library whose shader folder holds hostile files under

@@ -179,7 +179,7 @@ TEST_F(ScenesipTest, PipesDevicesFoldersAndOverSizeFilesAreRefusedAtOnce)
         for (const char* suffix : {".osb", ".gltf"}) {
             const std::string path = (files.path() / (std::string(c.what) + suffix)).string();
             SCOPED_TRACE(path);
-            ASSERT_TRUE(OSGTest::makeHostileFile(path, c.kind, OSG::SceneFileType::MaxFileBytes + 1));
+            ASSERT_TRUE(OSGTest::makeHostileFile(path, c.kind, OSG::SceneFileHandler::the()->getMaxFileBytes() + 1));
             log.clear();
             EXPECT_EQ(host.reader()->read(path), nullptr);
             EXPECT_TRUE(log.contains(c.message));

@@ -83,15 +83,25 @@ class NodeGraph
         return _ids[name] = _count++;
     }
     UInt32 anonymousNode() { return _count++; }
-    void   hold(UInt32 holder, UInt32 held) { _graph.addEdge(holder, held); }
-
-    bool check(UInt32 limit, std::string& reason) const
+    // An item listing nodes that is no node itself (a glTF scene).
+    UInt32 list()
     {
-        const NestingGraph::Result result = _graph.check(_count, limit);
+        _graph.markList(_count);
+        return _count++;
+    }
+    void hold(UInt32 holder, UInt32 held) { _graph.addEdge(holder, held); }
+
+    bool check(UInt32 limit, UInt64 maxNodes, std::string& reason) const
+    {
+        const NestingGraph::Result result = _graph.check(_count, limit, maxNodes);
         if(result.result == NestingGraph::TooDeep)
             reason = "its nodes nest deeper than " + std::to_string(limit) + " levels";
         else if(result.result == NestingGraph::Cycle)
             reason = "one of its nodes holds itself";
+        else if(result.result == NestingGraph::TooMany)
+            reason = "its nodes become more than " + std::to_string(maxNodes) +
+                     " once a node listed more than once is copied for each listing (OSG_MESH_NODE_LIMIT sets how many "
+                     "it may become)";
         return result.result == NestingGraph::Fine;
     }
 
@@ -102,19 +112,19 @@ class NodeGraph
 };
 
 // glTF: the "children" of the top-level "nodes" (an array of nodes named by their index
-// in glTF 2, an object of nodes named by their key in glTF 1). The JSON is checked as far
-// as the structure goes: a file this scan takes for JSON is one the import library's
-// parser reads the same way.
+// in glTF 2, an object of nodes named by their key in glTF 1), and the "nodes" each of the
+// top-level "scenes" lists. The JSON is checked as far as the structure goes: a file this
+// scan takes for JSON is one the import library's parser reads the same way.
 class JsonScan
 {
   public:
-    JsonScan(ByteStream& in, UInt32 limit) : _in(in), _limit(limit) {}
+    JsonScan(ByteStream& in, UInt32 limit, UInt64 maxNodes) : _in(in), _limit(limit), _maxNodes(maxNodes) {}
 
     bool run(std::string& reason)
     {
         if(!scan(reason))
             return false;
-        return _nodes.check(_limit, reason);
+        return _nodes.check(_limit, _maxNodes, reason);
     }
 
   private:
@@ -236,18 +246,30 @@ class JsonScan
         return c == '-' || (c >= '0' && c <= '9');
     }
 
-    // Whether the value being read is an entry of a node's "children": the path is
-    // "nodes", a node, "children", an entry.
-    bool inChildren() const
+    // Whether the value being read is an entry of a list of nodes: the path is `top`
+    // ("nodes" or "scenes"), an item, `list` ("children" or "nodes"), an entry.
+    bool inList(const char* top, const char* list) const
     {
-        return _frames.size() == 4 && _frames[0].object && _frames[0].key == "nodes" && _frames[2].object &&
-               _frames[2].key == "children" && !_frames[3].object;
+        return _frames.size() == 4 && _frames[0].object && _frames[0].key == top && _frames[2].object &&
+               _frames[2].key == list && !_frames[3].object;
     }
+    bool inNodeList() const { return inList("nodes", "children") || inList("scenes", "nodes"); }
 
-    void addChild(const std::string& child)
+    // The entry names a node that the item being read lists: a node its child, a scene a
+    // root (scenes are items of their own, apart from the nodes' names).
+    void addListed(const std::string& node)
     {
-        const Frame& nodes = _frames[1];
-        _nodes.hold(_nodes.node(nodes.object ? nodes.key : std::to_string(nodes.index)), _nodes.node(child));
+        const Frame&      item = _frames[1];
+        const std::string name = item.object ? item.key : std::to_string(item.index);
+        UInt32            holder;
+        if(_frames[0].key == "scenes")
+        {
+            auto known = _scenes.find(name);
+            holder     = known != _scenes.end() ? known->second : (_scenes[name] = _nodes.list());
+        }
+        else
+            holder = _nodes.node(name);
+        _nodes.hold(holder, _nodes.node(node));
     }
 
     bool scan(std::string& reason)
@@ -290,17 +312,18 @@ class JsonScan
                 if(c == '"')
                 {
                     text.clear();
-                    if(!readString(inChildren() ? &text : nullptr))
+                    const bool listed = inNodeList();
+                    if(!readString(listed ? &text : nullptr))
                         return invalid(reason);
-                    if(inChildren())
-                        addChild(text);
+                    if(listed)
+                        addListed(text);
                 }
                 else
                 {
                     if(!readBare(c, text))
                         return invalid(reason);
-                    if(inChildren() && text.find_first_not_of("0123456789") == std::string::npos)
-                        addChild(text);
+                    if(inNodeList() && text.find_first_not_of("0123456789") == std::string::npos)
+                        addListed(text);
                 }
                 expect   = CommaOrEnd;
                 rootDone = _frames.empty();
@@ -344,17 +367,19 @@ class JsonScan
         return true;
     }
 
-    ByteStream&        _in;
-    UInt32             _limit;
-    std::vector<Frame> _frames;
-    NodeGraph          _nodes;
+    ByteStream&                             _in;
+    UInt32                                  _limit;
+    UInt64                                  _maxNodes;
+    std::vector<Frame>                      _frames;
+    NodeGraph                               _nodes;
+    std::unordered_map<std::string, UInt32> _scenes; // by index or key
 };
 
 // COLLADA: <node> elements within each other, and the nodes an <instance_node> names.
 class XmlScan
 {
   public:
-    XmlScan(ByteStream& in, UInt32 limit) : _in(in), _limit(limit) {}
+    XmlScan(ByteStream& in, UInt32 limit, UInt64 maxNodes) : _in(in), _limit(limit), _maxNodes(maxNodes) {}
 
     bool run(std::string& reason)
     {
@@ -376,7 +401,7 @@ class XmlScan
             else if(c >= 0 && !startTag(c, reason))
                 return false;
         }
-        return _nodes.check(_limit, reason);
+        return _nodes.check(_limit, _maxNodes, reason);
     }
 
   private:
@@ -500,6 +525,7 @@ class XmlScan
 
     ByteStream& _in;
     UInt32      _limit;
+    UInt64      _maxNodes;
     // Per open element, the node it is or lies in (NoNode outside every node) and the
     // number of nodes within each other up to it.
     struct Open
@@ -518,7 +544,7 @@ UInt32 littleEndian32(const UInt8* bytes)
 
 } // namespace
 
-bool checkMeshNesting(const RegularFile& file, UInt32 limit, std::string& reason)
+bool checkMeshNesting(const RegularFile& file, UInt32 limit, UInt64 maxNodes, std::string& reason)
 {
     ByteStream in(file, 0, file.getSize());
     UInt8      header[20];
@@ -529,7 +555,7 @@ bool checkMeshNesting(const RegularFile& file, UInt32 limit, std::string& reason
     if(got == sizeof(header) && std::memcmp(header, "glTF", 4) == 0)
     {
         ByteStream json(file, 20, 20 + UInt64(littleEndian32(header + 12)));
-        return JsonScan(json, limit).run(reason);
+        return JsonScan(json, limit, maxNodes).run(reason);
     }
     // Text: after a byte-order mark and blanks, '{' starts glTF, '<' COLLADA.
     ByteStream text(file, 0, file.getSize());
@@ -541,9 +567,9 @@ bool checkMeshNesting(const RegularFile& file, UInt32 limit, std::string& reason
     while(isSpace(text.peek()))
         text.get();
     if(text.peek() == '{')
-        return JsonScan(text, limit).run(reason);
+        return JsonScan(text, limit, maxNodes).run(reason);
     if(text.peek() == '<')
-        return XmlScan(text, limit).run(reason);
+        return XmlScan(text, limit, maxNodes).run(reason);
     return true;
 }
 

@@ -6,10 +6,12 @@
 #include "OSGImageFileHandler.h"
 #include "OSGImagePixels.h"
 #include "OSGLog.h"
+#include "OSGMeshImportProcess.h"
 #include "OSGMeshNesting.h"
 #include "OSGName.h"
 #include "OSGNativeSceneBuilder.h"
 #include "OSGRegularFile.h"
+#include "OSGSceneFileHandler.h"
 #include "OSGSimpleMaterial.h"
 #include "OSGSimpleTexturedMaterial.h"
 #include "OSGTransform.h"
@@ -69,11 +71,14 @@ class RegularFileStream : public Assimp::DefaultIOStream
     RegularFileStream(FILE* file, const std::string& name) : DefaultIOStream(file, name) {}
 };
 
-// Opens only regular files of the model's own folder, without blocking.
+// Opens only regular files of the model's own folder, without blocking, and only those
+// that fit the import's memory: the library reads a file it opens whole.
 class ConfinedIOSystem : public Assimp::DefaultIOSystem
 {
   public:
-    explicit ConfinedIOSystem(const std::string& modelPath) : _folder(modelFolder(modelPath)) {}
+    ConfinedIOSystem(const std::string& modelPath, UInt64 maxBytes)
+        : _folder(modelFolder(modelPath)), _maxBytes(maxBytes)
+    {}
 
     bool Exists(const char* pFile) const override { return insideFolder(_folder, pFile); }
 
@@ -90,8 +95,7 @@ class ConfinedIOSystem : public Assimp::DefaultIOSystem
         RegularFile file;
         std::string error;
         FILE*       stream = nullptr;
-        if(!file.open(name, SceneFileType::MaxFileBytes, error) ||
-           (stream = fdopen(file.getDescriptor(), "rb")) == nullptr)
+        if(!file.open(name, _maxBytes, error) || (stream = fdopen(file.getDescriptor(), "rb")) == nullptr)
         {
             warn(error.empty() ? "cannot read '" + name + "'" : error);
             return nullptr;
@@ -112,6 +116,7 @@ class ConfinedIOSystem : public Assimp::DefaultIOSystem
     }
 
     std::string              _folder; // with a trailing '/'
+    UInt64                   _maxBytes;
     std::vector<std::string> _refusals;
 };
 
@@ -466,11 +471,12 @@ void runOnDeepStack(const std::function<void()>& job)
 }
 
 // One import of a model file: run() reads it (on the deep stack), refusing a scene that
-// nests deeper than the native readers allow; the scene lives as long as the import.
+// nests deeper than MeshSceneFileType::MaxNesting; the scene lives as long as the import.
 class MeshImport
 {
   public:
-    explicit MeshImport(const std::string& path) : _path(path), _io(new ConfinedIOSystem(path))
+    MeshImport(const std::string& path, UInt64 maxFileBytes)
+        : _path(path), _io(new ConfinedIOSystem(path, maxFileBytes))
     {
         _importer.SetIOHandler(_io);
     }
@@ -488,9 +494,9 @@ class MeshImport
             if(_scene == nullptr)
                 _error = _importer.GetErrorString();
             // The import library may add a root of its own above the file's nodes.
-            else if(_scene->mRootNode != nullptr && nodeDepth(_scene->mRootNode) > NativeSceneBuilder::MaxNesting + 1)
+            else if(_scene->mRootNode != nullptr && nodeDepth(_scene->mRootNode) > MeshSceneFileType::MaxNesting + 1)
             {
-                _error = "its nodes nest deeper than " + std::to_string(NativeSceneBuilder::MaxNesting) + " levels";
+                _error = "its nodes nest deeper than " + std::to_string(MeshSceneFileType::MaxNesting) + " levels";
                 release();
             }
         }
@@ -541,24 +547,36 @@ MeshSceneFileType* MeshSceneFileType::create()
 NodeTransitPtr MeshSceneFileType::read(const std::string& path) const
 {
     // The model file itself is checked before the import library sees it: a regular
-    // file of bounded size, whose nodes nest no deeper than the native readers allow.
-    std::string reason;
+    // file that fits the import's memory, whose nodes nest no deeper than MaxNesting and do
+    // not become more than the budget allows once copied per listing.
+    const MeshImportBudget& budget   = SceneFileHandler::the()->getMeshImportBudget();
+    const UInt64            maxBytes = std::min(budget.memoryBytes, SceneFileHandler::the()->getMaxFileBytes());
+    std::string             reason;
     {
         RegularFile file;
-        if(!file.open(path, MaxFileBytes, reason) || !checkMeshNesting(file, NativeSceneBuilder::MaxNesting, reason))
+        if(!file.open(path, maxBytes, reason) || !checkMeshNesting(file, MaxNesting, budget.maxNodes, reason))
         {
             SWARNING << "mesh importer: cannot read '" << path << "': " << reason << "." << endLog;
             return NodeTransitPtr();
         }
     }
-    MeshImport import(path);
-    runOnDeepStack([&import] { import.run(); });
-    for(const std::string& refusal : import.getRefusals())
+    // What the import library does inside itself is bounded as a whole: by the helper
+    // process's limits, or by those of a process that imports in itself.
+    if(budget.inProcess)
+        return import(path, maxBytes);
+    return MeshImportProcess::run(path, budget, maxBytes);
+}
+
+NodeTransitPtr MeshSceneFileType::import(const std::string& path, UInt64 maxFileBytes)
+{
+    MeshImport job(path, maxFileBytes);
+    runOnDeepStack([&job] { job.run(); });
+    for(const std::string& refusal : job.getRefusals())
         SWARNING << "mesh importer: " << refusal << "." << endLog;
-    const aiScene* scene = import.getScene();
+    const aiScene* scene = job.getScene();
     if(scene == nullptr)
     {
-        SWARNING << "mesh importer: cannot read '" << path << "': " << import.getError() << endLog;
+        SWARNING << "mesh importer: cannot read '" << path << "': " << job.getError() << endLog;
         return NodeTransitPtr();
     }
     NodeRecPtr root;
@@ -576,7 +594,7 @@ NodeTransitPtr MeshSceneFileType::read(const std::string& path) const
             SWARNING << "mesh importer: cannot read '" << path << "': " << error.what() << endLog;
         }
     }
-    runOnDeepStack([&import] { import.release(); });
+    runOnDeepStack([&job] { job.release(); });
     return NodeTransitPtr(root.get());
 }
 

@@ -4,6 +4,7 @@
 #include "OSGBinarySceneFormat.h"
 #include "OSGLog.h"
 #include "OSGRegularFile.h"
+#include "OSGSceneFileHandler.h"
 #include "OSGSceneFileStreams.h"
 
 namespace OSG
@@ -27,7 +28,7 @@ NodeTransitPtr NativeSceneFileType::read(const std::string& path) const
 {
     std::vector<UInt8> data;
     std::string        error;
-    if(!RegularFile::read(path, MaxFileBytes, data, error))
+    if(!RegularFile::read(path, SceneFileHandler::the()->getMaxFileBytes(), data, error))
     {
         SWARNING << _name << " reader: " << error << endLog;
         return NodeTransitPtr();
@@ -40,6 +41,8 @@ bool NativeSceneFileType::write(Node* node, const std::string& path) const
     SceneFileWriter out(path);
     std::string     error;
     bool            ok = false;
+    // What the readers would refuse is not written.
+    out.setMaxBytes(SceneFileHandler::the()->getMaxFileBytes(), "the most a scene file may have to be read back");
     try
     {
         if(node == nullptr)

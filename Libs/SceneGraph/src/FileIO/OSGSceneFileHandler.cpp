@@ -5,6 +5,7 @@
 #include "OSGNativeSceneFileType.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace OSG
 {
@@ -43,11 +44,27 @@ SceneFileHandler* SceneFileHandler::the()
 }
 
 SceneFileHandler::SceneFileHandler()
+    : _maxFileBytes(getMemoryTiedFileBytes()), _meshImportBudget(MeshImportBudget::fromEnvironment())
 {
     addType(NativeSceneFileType::createBinary());
     addType(NativeSceneFileType::createAscii());
     if(SceneFileType* meshes = MeshSceneFileType::create())
         addType(meshes);
+}
+
+UInt64 SceneFileHandler::getMemoryTiedFileBytes()
+{
+    const long pages    = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    // A machine that does not tell: the size every machine this runs on has.
+    if(pages <= 0 || pageSize <= 0)
+        return UInt64(1) << 30;
+    return static_cast<UInt64>(pages) * static_cast<UInt64>(pageSize) / 2;
+}
+
+void SceneFileHandler::setMaxFileBytes(UInt64 bytes)
+{
+    _maxFileBytes = bytes != 0 ? bytes : getMemoryTiedFileBytes();
 }
 
 void SceneFileHandler::addType(SceneFileType* type)

@@ -3,6 +3,7 @@
 // the mesh importer. Failures are logged through the OSG log and give null or false.
 #pragma once
 
+#include "OSGMeshImportBudget.h"
 #include "OSGSceneFileType.h"
 
 #include <functional>
@@ -47,12 +48,27 @@ class OSG_SYSTEM_DLLMAPPING SceneFileHandler
     // written uncompressed.
     bool write(Node* node, const Char8* fileName, bool compress = false);
 
+    // The most bytes a scene or model file may have. A reader holds the whole file and the
+    // scene it describes at once, so the size is tied to the machine's memory: half of it
+    // (getMemoryTiedFileBytes), unless set otherwise; setMaxFileBytes(0) goes back to that.
+    // The native writers refuse a scene whose file would be larger, so what they write
+    // reads back on the same machine.
+    UInt64        getMaxFileBytes() const { return _maxFileBytes; }
+    void          setMaxFileBytes(UInt64 bytes);
+    static UInt64 getMemoryTiedFileBytes();
+
+    // What a mesh import may cost; MeshImportBudget::fromEnvironment() at first.
+    const MeshImportBudget& getMeshImportBudget() const { return _meshImportBudget; }
+    void                    setMeshImportBudget(const MeshImportBudget& budget) { _meshImportBudget = budget; }
+
   private:
     SceneFileHandler();
     void addType(SceneFileType* type);
 
     std::vector<std::unique_ptr<SceneFileType>> _types;
     std::map<std::string, SceneFileType*>       _suffixTypes;
+    UInt64                                      _maxFileBytes;
+    MeshImportBudget                            _meshImportBudget;
 };
 
 } // namespace OSG

@@ -1,5 +1,7 @@
 #include "OSGSceneFileStreams.h"
 
+#include "OSGRegularFile.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -46,7 +48,8 @@ SizeT SceneDataReader::readBytes(void* dst, SizeTArg size)
 }
 
 SceneFileWriter::SceneFileWriter(const std::string& path)
-    : _path(path), _partPath(path + ".part"), _file(nullptr), _used(0), _written(0), _failed(false), _committed(false)
+    : _path(path), _partPath(path + ".part"), _file(nullptr), _used(0), _written(0), _maxBytes(~UInt64(0)),
+      _failed(false), _committed(false)
 {
     _file = std::fopen(_partPath.c_str(), "wb");
     if(_file == nullptr)
@@ -82,11 +85,23 @@ bool SceneFileWriter::flushBuffer()
     return !_failed;
 }
 
+void SceneFileWriter::setMaxBytes(UInt64 bytes, const std::string& why)
+{
+    _maxBytes    = bytes;
+    _maxBytesWhy = why;
+}
+
 void SceneFileWriter::writeBytes(const void* src, SizeTArg size)
 {
     _written += size;
     if(_failed || _file == nullptr)
         return;
+    if(_written > _maxBytes)
+    {
+        setFailed("the file would be larger than " + RegularFile::formatSize(_maxBytes) +
+                  (_maxBytesWhy.empty() ? "" : ", " + _maxBytesWhy));
+        return;
+    }
     if(_used + size <= _buffer.size())
     {
         std::memcpy(_buffer.data() + _used, src, size);

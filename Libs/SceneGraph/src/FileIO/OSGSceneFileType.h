@@ -19,10 +19,6 @@ class OSG_SYSTEM_DLLMAPPING SceneFileType
         OSG_WRITE_SUPPORTED = 2
     };
 
-    // The most bytes a scene or model file, or a file a model refers to, may have. Only
-    // regular files are read (RegularFile): not named pipes, devices or folders.
-    static constexpr UInt64 MaxFileBytes = UInt64(4) << 30;
-
     virtual ~SceneFileType();
 
     SceneFileType(const SceneFileType&)            = delete;
@@ -33,8 +29,10 @@ class OSG_SYSTEM_DLLMAPPING SceneFileType
     const std::vector<std::string>& getSuffixList() const { return _suffixes; }
     UInt32                          getFlags() const { return _flags; }
 
-    // The scene of an existing file, or null after logging why not. The default (for
-    // formats that cannot be read) fails.
+    // The scene of an existing file, or null after logging why not. Only regular files
+    // are read (RegularFile: not named pipes, devices or folders), of at most
+    // SceneFileHandler::getMaxFileBytes(). The default (for formats that cannot be read)
+    // fails.
     virtual NodeTransitPtr read(const std::string& path) const;
     // False after logging why the file could not be written. The default (for formats
     // that cannot be written) fails.

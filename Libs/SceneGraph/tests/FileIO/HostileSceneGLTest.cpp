@@ -1,10 +1,14 @@
 // Scene files that are well-formed but hostile: each, in both native formats, is either
 // refused with its message where it is read, or read, sized, drawn and picked in time
-// that grows with the file's size only.
+// that grows with the file's size only. Model files whose import would grow far beyond
+// their size are refused before the import, or by the import's budget.
 #include "GLTestSupport.h"
+#include "HostileFiles.h"
+#include "MeshFileText.h"
 #include "SceneFileBoundScenes.h"
 #include "SceneFileHostileScenes.h"
 #include "SceneGraphLogCapture.h"
+#include "ScopedMeshImportBudget.h"
 #include "TempDir.h"
 
 #include "OSGImage.h"
@@ -13,6 +17,7 @@
 #include "OSGSceneFileHandler.h"
 #include "OSGSimpleTexturedMaterial.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -153,6 +158,84 @@ TEST_F(HostileScene, IsRefusedWithItsMessageOrDrawnAndPickedInBoundedTime)
             root->subChild(read);
             commitChanges();
         }
+    }
+}
+
+// A sanitizer reserves more address space than any budget: a sanitized helper limits its
+// processor time only.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+const bool HelperLimitsItsMemory = false;
+#else
+const bool HelperLimitsItsMemory = true;
+#endif
+
+const UInt64 HugeBufferBytes = 3900000000ull;
+
+struct HostileMeshCase
+{
+    const char*                            name;
+    const char*                            file;
+    std::function<std::string()>           text;
+    std::function<void(MeshImportBudget&)> budget;
+    // Refused: the reason. Read: null, and the triangle is drawn and picked.
+    const char* refusal;
+};
+
+const char* const TooManyNodes = "its nodes become more than 100000 once a node listed more than once is copied";
+
+const HostileMeshCase hostileMeshCases[] = {
+    {"glTF nodes each listing the next twice over 40 levels", "doubling.gltf", [] { return OSGTest::doublingGltf(40); },
+     nullptr, TooManyNodes},
+    {"COLLADA nodes each instancing the next twice over 40 levels", "doubling.dae",
+     [] { return OSGTest::nestedCollada(40, true, 2); }, nullptr, TooManyNodes},
+    {"a node listing one child 100,001 times", "children.gltf", [] { return OSGTest::listingGltf(100001, true); },
+     nullptr, TooManyNodes},
+    {"a scene listing one node 120,000 times", "scene.gltf", [] { return OSGTest::listingGltf(120000, false); },
+     nullptr, TooManyNodes},
+    {"a buffer file of 3.9 GB", "buffer.gltf", [] { return OSGTest::bufferFileGltf("huge.bin", HugeBufferBytes); },
+     nullptr, "huge.bin' is too large (3.6 GiB; files of its kind may have 2.0 GiB)"},
+    {"an array claiming 600 million values", "claiming.dae", [] { return OSGTest::claimingCollada(600000000); },
+     nullptr, "its import needs more memory than the mesh import's memory budget (2.0 GiB"},
+    {"a polygon of 20,000 corners in a second", "polygon.obj", [] { return OSGTest::polygonObj(20000); },
+     [](MeshImportBudget& budget) { budget.seconds = 1; }, "takes longer than the mesh import's time budget"},
+    // Within the budget: 2^11 - 1 nodes, each drawing the triangle.
+    {"glTF nodes each listing the next twice over 10 levels", "doubling10.gltf",
+     [] { return OSGTest::doublingGltf(10); }, nullptr, nullptr},
+};
+
+TEST_F(HostileScene, MeshFilesBeyondTheImportsBudgetAreRefusedWithTheirReason)
+{
+    ASSERT_TRUE(OSGTest::makeHostileFile(folder.file("huge.bin"), OSGTest::HostileFileKind::OverSize, HugeBufferBytes));
+    for(const HostileMeshCase& c : hostileMeshCases)
+    {
+        SCOPED_TRACE(c.name);
+        if(!HelperLimitsItsMemory && std::strstr(c.name, "claiming") != nullptr)
+            continue;
+        const std::string path = folder.file(c.file);
+        std::ofstream(path, std::ios::binary) << c.text();
+        OSGTest::ScopedMeshImportBudget budget([&c](MeshImportBudget& b) {
+            if(c.budget)
+                c.budget(b);
+        });
+        OSGTest::SceneGraphLogCapture   log(LOG_WARNING);
+        NodeRecPtr                      read = SceneFileHandler::the()->read(path.c_str());
+        if(c.refusal != nullptr)
+        {
+            EXPECT_EQ(read, nullptr);
+            EXPECT_TRUE(log.warned(c.refusal)) << ::testing::PrintToString(log.pieces());
+            EXPECT_TRUE(log.warned(c.file));
+            continue;
+        }
+        ASSERT_NE(read, nullptr) << ::testing::PrintToString(log.pieces());
+        root->addChild(read);
+        render();
+        // The triangle (0, 0), (1, 0), (0, 1) covers a quarter of a unit right and up of the centre.
+        EXPECT_FALSE(pixelIs(Size / 2 + Size / 16, Size / 2 + Size / 16, 51, 51, 51, 2));
+        IntersectActionRefPtr pick = IntersectAction::create(Line(Pnt3f(0.25f, 0.25f, 5.f), Vec3f(0.f, 0.f, -1.f)));
+        pick->apply(read);
+        EXPECT_TRUE(pick->didHit());
+        root->subChild(read);
+        commitChanges();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "OSGGeometry.h"
 #include "OSGGeoProperties.h"
 #include "OSGImageFileHandler.h"
+#include "OSGMeshSceneFileType.h"
 #include "OSGName.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGSimpleMaterial.h"
@@ -342,19 +343,20 @@ TEST_F(MeshImport, NestingDeeperThanTheNativeReadersAllowIsRefused)
     std::string       ring = OSGTest::nestedCollada(3, true);
     const std::string last = "<instance_geometry url=\"#tri\"/>";
     ring.replace(ring.find(last), last.size(), "<instance_node url=\"#n0\"/>");
+    const std::string deeper = "nest deeper than " + std::to_string(MeshSceneFileType::MaxNesting) + " levels";
     struct Case
     {
         const char* file;
         std::string text;
-        const char* reason;
+        std::string reason;
     } cases[] = {
-        {"deep.gltf", OSGTest::nestedGltf(20000), "nest deeper than 4096 levels"},
-        {"deep.glb", std::string(glb.begin(), glb.end()), "nest deeper than 4096 levels"},
-        {"deep.dae", OSGTest::nestedCollada(20000, false), "nest deeper than 4096 levels"},
-        {"instanced.dae", OSGTest::nestedCollada(20000, true), "nest deeper than 4096 levels"},
+        {"deep.gltf", OSGTest::nestedGltf(20000), deeper},
+        {"deep.glb", std::string(glb.begin(), glb.end()), deeper},
+        {"deep.dae", OSGTest::nestedCollada(20000, false), deeper},
+        {"instanced.dae", OSGTest::nestedCollada(20000, true), deeper},
         // A COLLADA read under another name is still known by its content.
-        {"named-as.obj", OSGTest::nestedCollada(20000, false), "nest deeper than 4096 levels"},
-        {"json.gltf", deepJson, "JSON nests deeper than 4096 levels"},
+        {"named-as.obj", OSGTest::nestedCollada(20000, false), deeper},
+        {"json.gltf", deepJson, "JSON nests deeper than " + std::to_string(MeshSceneFileType::MaxNesting) + " levels"},
         {"ring.gltf",
          R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"children":[1]},{"children":[2]},{"children":[0]}]})",
          "holds itself"},
@@ -374,9 +376,10 @@ TEST_F(MeshImport, NestingDeeperThanTheNativeReadersAllowIsRefused)
 
 TEST_F(MeshImport, NestingUpToTheLimitIsRead)
 {
-    for(const auto& file : {std::make_pair("limit.gltf", OSGTest::nestedGltf(4096)),
-                            std::make_pair("limit.dae", OSGTest::nestedCollada(4096, false)),
-                            std::make_pair("instanced.dae", OSGTest::nestedCollada(4095, true))})
+    const UInt32 limit = MeshSceneFileType::MaxNesting;
+    for(const auto& file : {std::make_pair("limit.gltf", OSGTest::nestedGltf(limit)),
+                            std::make_pair("limit.dae", OSGTest::nestedCollada(limit, false)),
+                            std::make_pair("instanced.dae", OSGTest::nestedCollada(limit - 1, true))})
     {
         SCOPED_TRACE(file.first);
         NodeRecPtr root = read(write(file.first, file.second));
@@ -394,7 +397,8 @@ TEST_F(MeshImport, MaterialFilesThatAreNoRegularFilesAreRefused)
     {
         SCOPED_TRACE(c.what);
         const std::string name = std::string(c.what) + ".mtl";
-        ASSERT_TRUE(OSGTest::makeHostileFile(_folder.file(name), c.kind, SceneFileType::MaxFileBytes + 1));
+        ASSERT_TRUE(OSGTest::makeHostileFile(_folder.file(name), c.kind,
+                                             SceneFileHandler::the()->getMeshImportBudget().memoryBytes + 1));
         std::string obj = QuadObj;
         obj.replace(obj.find("quad.mtl"), 8, name);
         OSGTest::SceneGraphLogCapture log(LOG_WARNING);

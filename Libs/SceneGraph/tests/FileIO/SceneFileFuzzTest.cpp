@@ -13,6 +13,7 @@
 #include "SceneFileTestUtil.h"
 #include "SceneFileUse.h"
 #include "SceneGraphLogCapture.h"
+#include "ScopedMeshImportBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -168,10 +169,13 @@ TEST(SceneFileFuzz, SeedsAndDeterministicMutationsAreSurvived)
     }
 }
 
-// The mesh seeds name every hostile kind of file a model can refer to, and nest beyond the
-// readers' limit; each mutation is read as a model file of the fuzzing's folder, and used.
+// The mesh seeds name every hostile kind of file a model can refer to, nest beyond the
+// readers' limit and list nodes more often than they may become; each mutation is read as a
+// model file of the fuzzing's folder, and used. As under the fuzzer, models are imported in
+// this process (the helper process's limits are the hostile-file tests' concern).
 TEST(SceneFileFuzz, MeshSeedsAndDeterministicMutationsAreSurvived)
 {
+    OSGTest::ScopedMeshImportBudget inProcess([](MeshImportBudget& budget) { budget.inProcess = true; });
     std::vector<std::vector<UInt8>> seeds;
     for(const auto& mesh : OSGFuzz::makeMeshSeeds())
         seeds.push_back(mesh.second);

@@ -1,18 +1,23 @@
-// The scene-file handler: suffix lists, choosing the format by suffix, and the failures
-// it reports (no file name, unknown suffix, missing file, nothing to write, no write).
+// The scene-file handler: suffix lists, choosing the format by suffix, the failures it
+// reports (no file name, unknown suffix, missing file, nothing to write, no write), and the
+// size of scene files, tied to memory and kept by readers and writers alike.
 #include "OSGGroup.h"
 #include "OSGName.h"
+#include "OSGRegularFile.h"
 #include "OSGSceneFileHandler.h"
 
 #include "HostileFiles.h"
 #include "SceneFileTestUtil.h"
 #include "SceneGraphLogCapture.h"
+#include "ScopedMeshImportBudget.h"
 #include "TestNodes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace OSG;
 
@@ -114,11 +119,62 @@ TEST(SceneFileHandler, PipesDevicesFoldersAndOverSizeFilesAreRefusedAtOnce)
         {
             const std::string path = folder.file(std::string(c.what) + suffix);
             SCOPED_TRACE(path);
-            ASSERT_TRUE(OSGTest::makeHostileFile(path, c.kind, SceneFileType::MaxFileBytes + 1));
+            ASSERT_TRUE(OSGTest::makeHostileFile(path, c.kind, SceneFileHandler::the()->getMaxFileBytes() + 1));
             OSGTest::SceneGraphLogCapture log(LOG_WARNING);
             EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(path.c_str())), nullptr);
             EXPECT_TRUE(log.warned(c.message)) << ::testing::PrintToString(log.pieces());
         }
+    }
+}
+
+// A reader holds a whole scene file and the scene it describes: the size a file may have
+// follows the machine's memory, not a number fixed for every machine.
+TEST(SceneFileHandler, TheSizeOfSceneFilesIsHalfTheMemory)
+{
+    const UInt64 memory = UInt64(::sysconf(_SC_PHYS_PAGES)) * UInt64(::sysconf(_SC_PAGESIZE));
+    EXPECT_EQ(SceneFileHandler::getMemoryTiedFileBytes(), memory / 2);
+    EXPECT_EQ(SceneFileHandler::the()->getMaxFileBytes(), memory / 2);
+    {
+        OSGTest::ScopedMaxFileBytes smaller(1 << 20);
+        EXPECT_EQ(SceneFileHandler::the()->getMaxFileBytes(), UInt64(1) << 20);
+        SceneFileHandler::the()->setMaxFileBytes(0);
+        EXPECT_EQ(SceneFileHandler::the()->getMaxFileBytes(), memory / 2);
+    }
+}
+
+// What a writer writes, the reader reads back: a scene whose file would pass the size the
+// readers take is not written (and an older file of the name stays), with the reason.
+TEST(SceneFileHandler, TheWritersRefuseWhatTheReadersWouldRefuse)
+{
+    VyrTest::TempDir folder;
+    NodeRecPtr       root = makeNamedGroup("root");
+    for(int i = 0; i < 200; ++i)
+        makeNamedGroup("child " + std::to_string(i), root);
+    for(const char* suffix : {".osb", ".osg"})
+    {
+        SCOPED_TRACE(suffix);
+        const std::string path = folder.file(std::string("scene") + suffix);
+        ASSERT_TRUE(SceneFileHandler::the()->write(root, path.c_str()));
+        const UInt64 size = std::filesystem::file_size(path);
+        {
+            OSGTest::ScopedMaxFileBytes   exact(size);
+            OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+            EXPECT_NE(NodeRecPtr(SceneFileHandler::the()->read(path.c_str())), nullptr);
+            EXPECT_TRUE(SceneFileHandler::the()->write(root, path.c_str()));
+            EXPECT_TRUE(log.pieces().empty()) << ::testing::PrintToString(log.pieces());
+        }
+        OSGTest::ScopedMaxFileBytes   smaller(size - 1);
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+        makeNamedGroup("one more", root);
+        EXPECT_FALSE(SceneFileHandler::the()->write(root, path.c_str()));
+        EXPECT_TRUE(log.warned("the file would be larger than " + RegularFile::formatSize(size - 1) +
+                               ", the most a scene file may have to be read back"))
+            << ::testing::PrintToString(log.pieces());
+        EXPECT_EQ(std::filesystem::file_size(path), size) << "the older file stays";
+        EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+        EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(path.c_str())), nullptr);
+        EXPECT_TRUE(log.warned("is too large"));
+        root->subChild(root->getNChildren() - 1);
     }
 }
 

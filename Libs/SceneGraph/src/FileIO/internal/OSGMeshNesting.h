@@ -1,6 +1,9 @@
-// How deep the nodes of a glTF (text or binary) or COLLADA model nest, found without
-// recursion before the import library reads the file: it recurses once per level of
-// nesting, so a file of a few hundred kilobytes could overflow any stack.
+// How deep the nodes of a glTF (text or binary) or COLLADA model nest, and how many nodes
+// they become, found without recursion before the import library reads the file: it
+// recurses once per level of nesting, so a file of a few hundred kilobytes could overflow
+// any stack, and it copies a node for every listing of it (a child listed twice, a
+// COLLADA node instanced twice, a node a scene lists twice), so a file of a kilobyte whose
+// nodes each list the next one twice would become billions of nodes.
 #pragma once
 
 #include "OSGBaseTypes.h"
@@ -14,8 +17,10 @@ class RegularFile;
 
 // False with a reason when the file is glTF or COLLADA (known by its content, whatever
 // its name) and its nodes nest deeper than `limit` levels (children, or the nodes a
-// COLLADA node instances), a node holds itself, or the file's JSON or XML nests deeper
-// than `limit`; also when its glTF text is no valid JSON. Other files pass.
-OSG_SYSTEM_DLLMAPPING bool checkMeshNesting(const RegularFile& file, UInt32 limit, std::string& reason);
+// COLLADA node instances), a node holds itself, the file's JSON or XML nests deeper than
+// `limit`, or its nodes, each copied once per listing, are more than `maxNodes`; also when
+// its glTF text is no valid JSON. Other files pass.
+OSG_SYSTEM_DLLMAPPING bool checkMeshNesting(const RegularFile& file, UInt32 limit, UInt64 maxNodes,
+                                            std::string& reason);
 
 } // namespace OSG

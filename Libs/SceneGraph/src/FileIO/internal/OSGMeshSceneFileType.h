@@ -2,10 +2,13 @@
 // gltf and glb, as far as the installed library reads them. Each file becomes a tree of
 // Transform nodes (the file's node names and transforms) with a Geometry node per mesh
 // (positions, normals - the faces' own where the file gives none -, colours, texture
-// coordinates, indices) and SimpleMaterials shared by the meshes that use them. Files the mesh refers to (materials, buffers) are
-// read only from the model's own folder. Read-only.
+// coordinates, indices) and SimpleMaterials shared by the meshes that use them. Files the
+// mesh refers to (materials, buffers) are read only from the model's own folder. Read-only.
+// A model is checked before the import and imported under the budget of
+// SceneFileHandler::getMeshImportBudget(), by default in a helper process (MeshImportProcess).
 #pragma once
 
+#include "OSGNativeSceneBuilder.h"
 #include "OSGSceneFileType.h"
 
 namespace OSG
@@ -14,11 +17,21 @@ namespace OSG
 class OSG_SYSTEM_DLLMAPPING MeshSceneFileType : public SceneFileType
 {
   public:
+    // The deepest nesting of a model's nodes that is read. Its scene nests a few containers
+    // deeper (a root of the import library's, a mesh's node, its geometry, material, texture
+    // and image), and is read back from the helper process like any native scene file: so
+    // it stays within the native readers' limit, and a native file it is saved as reads.
+    static constexpr UInt32 MaxNesting = NativeSceneBuilder::MaxNesting - 8;
+
     // Null when the mesh import library reads none of the formats.
     static MeshSceneFileType* create();
 
     const Char8*   getName() const override { return "mesh importer"; }
     NodeTransitPtr read(const std::string& path) const override;
+
+    // The import itself, in this process, with no check of the model file before: the
+    // helper process's work. Files the model names may have at most `maxFileBytes`.
+    static NodeTransitPtr import(const std::string& path, UInt64 maxFileBytes);
 
   private:
     explicit MeshSceneFileType(std::vector<std::string> suffixes);

@@ -63,6 +63,10 @@ class OSG_SYSTEM_DLLMAPPING SceneFileWriter : public ExceptionBinaryDataHandler
 
     UInt64 getBytesWritten() const { return _written; }
 
+    // A file that would grow past `bytes` fails as soon as it does, with `why` (the reason
+    // the size is the limit) in its error; nothing more is written then.
+    void setMaxBytes(UInt64 bytes, const std::string& why);
+
     bool commit();
 
   protected:
@@ -79,6 +83,8 @@ class OSG_SYSTEM_DLLMAPPING SceneFileWriter : public ExceptionBinaryDataHandler
     std::vector<char> _buffer;
     SizeT             _used;
     UInt64            _written;
+    UInt64            _maxBytes;
+    std::string       _maxBytesWhy;
     bool              _failed;
     bool              _committed;
     std::string       _error;

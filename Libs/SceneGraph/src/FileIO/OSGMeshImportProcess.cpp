@@ -1,0 +1,367 @@
+// The calling program's side of a mesh import in the helper process.
+#include "OSGMeshImportProcess.h"
+
+#include "OSGBinarySceneFormat.h"
+#include "OSGImageFileHandler.h"
+#include "OSGLog.h"
+#include "OSGRegularFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace OSG
+{
+
+namespace MeshImportProcess
+{
+
+namespace
+{
+
+// Any object of this library: where it was loaded from tells where the helper lies.
+const char LibraryAnchor = 0;
+
+// Passes the helper's log records on to this process's log as they come.
+class LogRelay
+{
+  public:
+    void add(const char* data, size_t size)
+    {
+        _pending.insert(_pending.end(), data, data + size);
+        size_t at = 0;
+        while(_pending.size() - at >= 4)
+        {
+            const auto*  length = reinterpret_cast<const UInt8*>(&_pending[at]);
+            const UInt32 bytes =
+                UInt32(length[0]) | UInt32(length[1]) << 8 | UInt32(length[2]) << 16 | UInt32(length[3]) << 24;
+            // A record longer than the helper writes is no record: the rest is dropped.
+            if(bytes > MaxLogPieceBytes)
+            {
+                _pending.clear();
+                return;
+            }
+            if(_pending.size() - at - 4 < bytes)
+                break;
+            pass(std::string(&_pending[at + 4], bytes));
+            at += 4 + bytes;
+        }
+        _pending.erase(_pending.begin(), _pending.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+
+    UInt32 getPassed() const { return _passed; }
+
+    // Tells how many pieces were left out.
+    void finish(const std::string& path) const
+    {
+        if(_dropped > 0)
+            SWARNING << "mesh importer: " << _dropped << " more messages of the import of '" << path
+                     << "' are left out." << endLog;
+    }
+
+  private:
+    void pass(const std::string& piece)
+    {
+        if(_passed >= MaxLogPieces)
+        {
+            ++_dropped;
+            return;
+        }
+        ++_passed;
+        // The piece starts with its level's name.
+        for(int level = LOG_LOG; level <= LOG_DEBUG; ++level)
+        {
+            const std::string name = std::string(Log::getLevelName(LogLevel(level))) + ": ";
+            if(piece.compare(0, name.size(), name) == 0)
+            {
+                osgLog().write(LogLevel(level), piece.substr(name.size()));
+                return;
+            }
+        }
+        osgLog().write(LOG_WARNING, piece);
+    }
+
+    std::vector<char> _pending;
+    UInt32            _passed  = 0;
+    UInt32            _dropped = 0;
+};
+
+// A file name for the helper's scene in the temporary folder, made (empty) so no other
+// takes it; removed with whatever the helper left there.
+class SceneTempFile
+{
+  public:
+    SceneTempFile()
+    {
+        const char* folder = std::getenv("TMPDIR");
+        std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/osg-mesh-XXXXXX.osb";
+        std::vector<char> buffer(name.begin(), name.end());
+        buffer.push_back('\0');
+        const int fd = ::mkostemps(buffer.data(), 4, O_CLOEXEC);
+        if(fd >= 0)
+        {
+            ::close(fd);
+            _path = buffer.data();
+        }
+    }
+    ~SceneTempFile()
+    {
+        if(_path.empty())
+            return;
+        std::remove(_path.c_str());
+        std::remove((_path + ".part").c_str());
+    }
+    SceneTempFile(const SceneTempFile&)            = delete;
+    SceneTempFile& operator=(const SceneTempFile&) = delete;
+
+    const std::string& getPath() const { return _path; }
+
+  private:
+    std::string _path;
+};
+
+// A child process with the read end of its log pipe; killed and reaped if still running
+// when it goes.
+class Helper
+{
+  public:
+    // The status of a helper reaped by someone else (a program that ignores SIGCHLD).
+    static const int Vanished = -1;
+
+    ~Helper()
+    {
+        if(_pid > 0)
+        {
+            ::kill(_pid, SIGKILL);
+            reap(true);
+        }
+        if(_log >= 0)
+            ::close(_log);
+    }
+
+    // False with `error` when the program cannot be started.
+    bool start(const std::vector<std::string>& arguments, std::string& error)
+    {
+        int pipeEnds[2];
+        if(::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        {
+            error = std::string("no pipe for its log: ") + std::strerror(errno);
+            return false;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawnattr_t          attributes;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], LogDescriptor);
+        // The limits end the helper through these signals, whatever this program does with them.
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults, none;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGXCPU);
+        sigaddset(&defaults, SIGPIPE);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+        std::vector<char*> argv;
+        for(const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        const int failed = ::posix_spawn(&_pid, argv[0], &actions, &attributes, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        ::close(pipeEnds[1]);
+        _log = pipeEnds[0];
+        if(failed != 0)
+        {
+            _pid  = 0;
+            error = std::string("cannot start it: ") + std::strerror(failed);
+            return false;
+        }
+        return true;
+    }
+
+    // Passes the helper's log on until it ends or `deadline` passes (then it is killed).
+    // False when it was killed for the time.
+    bool wait(std::chrono::steady_clock::time_point deadline, LogRelay& relay)
+    {
+        char buffer[4096];
+        while(_pid > 0)
+        {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if(left.count() <= 0)
+            {
+                ::kill(_pid, SIGKILL);
+                reap(true);
+                return false;
+            }
+            const int timeout = static_cast<int>(std::min<long long>(left.count(), 50));
+            if(_log >= 0)
+            {
+                pollfd ready{_log, POLLIN, 0};
+                if(::poll(&ready, 1, timeout) > 0)
+                    readLog(buffer, sizeof(buffer), relay);
+            }
+            else
+                ::poll(nullptr, 0, timeout);
+            reap(false);
+        }
+        // What the helper wrote before it ended is still in the pipe; a process it left
+        // behind holding the pipe is not waited for.
+        pollfd ready{_log, POLLIN, 0};
+        while(_log >= 0 && ::poll(&ready, 1, 0) > 0)
+            readLog(buffer, sizeof(buffer), relay);
+        return true;
+    }
+
+    int                  getStatus() const { return _status; }
+    const struct rusage& getUsage() const { return _usage; }
+
+  private:
+    void readLog(char* buffer, size_t size, LogRelay& relay)
+    {
+        const ssize_t got = ::read(_log, buffer, size);
+        if(got > 0)
+            relay.add(buffer, static_cast<size_t>(got));
+        else if(got == 0 || (errno != EINTR && errno != EAGAIN))
+        {
+            ::close(_log);
+            _log = -1;
+        }
+    }
+
+    void reap(bool block)
+    {
+        pid_t done = -1;
+        do
+            done = ::wait4(_pid, &_status, block ? 0 : WNOHANG, &_usage);
+        while(done < 0 && errno == EINTR);
+        if(done < 0)
+            _status = Vanished;
+        if(done == _pid || done < 0)
+            _pid = 0;
+    }
+
+    pid_t         _pid    = 0;
+    int           _log    = -1;
+    int           _status = 0;
+    struct rusage _usage  = {};
+};
+
+std::string timeBudget(const std::string& limit)
+{
+    return "its import takes longer than the mesh import's time budget (" + limit +
+           "; OSG_MESH_IMPORT_SECONDS sets it)";
+}
+
+// Why the helper did not hand over a scene, from how it ended; empty when it did, or when
+// it refused the model and its log told why.
+std::string whyNot(int status, const struct rusage& usage, const MeshImportBudget& budget, UInt32 toldPieces)
+{
+    if(status == Helper::Vanished)
+        return "the end of the mesh import helper cannot be learnt";
+    if(WIFSIGNALED(status))
+    {
+        const int    signal = WTERMSIG(status);
+        const double used   = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        if(signal == SIGXCPU || (signal == SIGKILL && used >= budget.seconds))
+            return timeBudget(std::to_string(budget.seconds) + " s of processor time");
+        return "the mesh import library ended on signal " + std::to_string(signal) + " (" + strsignal(signal) +
+               ") while importing it";
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    switch(code)
+    {
+    case Imported:
+        return std::string();
+    case Refused:
+        return toldPieces > 0 ? std::string() : "the mesh import refused it";
+    case OutOfMemory:
+        return "its import needs more memory than the mesh import's memory budget (" +
+               RegularFile::formatSize(budget.memoryBytes) + "; OSG_MESH_IMPORT_MIB sets it)";
+    default:
+        return "the mesh import helper ended with exit code " + std::to_string(code);
+    }
+}
+
+} // namespace
+
+std::string defaultHelperPath()
+{
+    Dl_info info;
+    if(::dladdr(&LibraryAnchor, &info) == 0 || info.dli_fname == nullptr)
+        return std::string();
+    const std::string library = info.dli_fname;
+    const size_t      slash   = library.find_last_of('/');
+    return (slash == std::string::npos ? std::string("./") : library.substr(0, slash + 1)) + "../bin/OSGMeshImport";
+}
+
+NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt64 maxFileBytes)
+{
+    auto refuse = [&path](const std::string& reason) {
+        SWARNING << "mesh importer: cannot read '" << path << "': " << reason << "." << endLog;
+        return NodeTransitPtr();
+    };
+    const std::string helper = budget.helper.empty() ? defaultHelperPath() : budget.helper;
+    if(helper.empty() || ::access(helper.c_str(), X_OK) != 0)
+        return refuse("the mesh import helper '" + helper + "' is missing");
+    SceneTempFile scene;
+    if(scene.getPath().empty())
+        return refuse(std::string("no temporary file for its scene: ") + std::strerror(errno));
+
+    Helper      process;
+    LogRelay    relay;
+    std::string error;
+    const auto  started = std::chrono::steady_clock::now();
+    if(!process.start({helper, path, scene.getPath(), std::to_string(budget.memoryBytes),
+                       std::to_string(budget.seconds), std::to_string(ImageFileHandler::the()->getDecodeBudget()),
+                       std::to_string(maxFileBytes), std::to_string(osgLog().getLogLevel())},
+                      error))
+        return refuse("the mesh import helper '" + helper + "': " + error);
+    // Processor time is the budget; the clock stops a helper that waits instead.
+    const bool ended = process.wait(started + std::chrono::seconds(2 * UInt64(budget.seconds)), relay);
+    relay.finish(path);
+    if(!ended)
+        return refuse(timeBudget(std::to_string(2 * UInt64(budget.seconds)) + " s on the clock"));
+    const std::string reason = whyNot(process.getStatus(), process.getUsage(), budget, relay.getPassed());
+    if(!reason.empty())
+        return refuse(reason);
+    if(!WIFEXITED(process.getStatus()) || WEXITSTATUS(process.getStatus()) != Imported)
+        return NodeTransitPtr();
+
+    RegularFile file;
+    if(!file.open(scene.getPath(), ~UInt64(0), error))
+        return refuse("the mesh import handed over no scene: " + error);
+    if(file.getSize() == 0)
+        return refuse("the mesh import handed over no scene");
+    if(file.getSize() > budget.memoryBytes)
+        return refuse("its imported scene takes " + RegularFile::formatSize(file.getSize()) +
+                      ", more than the mesh import's memory budget (" + RegularFile::formatSize(budget.memoryBytes) +
+                      "; OSG_MESH_IMPORT_MIB sets it)");
+    std::vector<UInt8> data;
+    if(!file.readAll(data, error))
+        return refuse("the mesh import handed over no scene: " + error);
+    file.close();
+    return BinarySceneFormat::read(data.data(), data.size(), path);
+}
+
+} // namespace MeshImportProcess
+
+} // namespace OSG
