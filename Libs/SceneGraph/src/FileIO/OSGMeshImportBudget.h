@@ -13,8 +13,8 @@ namespace OSG
 
 struct OSG_SYSTEM_DLLMAPPING MeshImportBudget
 {
-    // A model of a million triangles takes about 700 MiB and a few seconds of processor
-    // time to import: room for it several times over.
+    // A model of a million triangles takes about 600 MiB and 7 to 10 s of processor time to
+    // import (bench/meshimport): room for it, while a hostile file is stopped well within 30 s.
     static constexpr UInt64 DefaultMemoryBytes = UInt64(2) << 30;
     static constexpr UInt32 DefaultSeconds     = 20;
     // Real models have some thousands; the import library spends about 70 us and 1 KiB on

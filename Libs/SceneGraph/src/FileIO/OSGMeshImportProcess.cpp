@@ -218,8 +218,8 @@ class Helper
                 if(::poll(&ready, 1, timeout) > 0)
                     readLog(buffer, sizeof(buffer), relay);
             }
-            else
-                ::poll(nullptr, 0, timeout);
+            else // The helper is ending: it closed its log as it exited.
+                ::poll(nullptr, 0, std::min(timeout, 2));
             reap(false);
         }
         // What the helper wrote before it ended is still in the pipe; a process it left
