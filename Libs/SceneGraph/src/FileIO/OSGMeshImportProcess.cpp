@@ -162,6 +162,13 @@ class Helper
             error = std::string("no pipe for its log: ") + std::strerror(errno);
             return false;
         }
+        // Duplicated onto itself, the write end would keep its close-on-exec flag.
+        if(pipeEnds[1] == LogDescriptor)
+        {
+            const int moved = ::fcntl(pipeEnds[1], F_DUPFD_CLOEXEC, LogDescriptor + 1);
+            ::close(pipeEnds[1]);
+            pipeEnds[1] = moved;
+        }
         posix_spawn_file_actions_t actions;
         posix_spawnattr_t          attributes;
         posix_spawn_file_actions_init(&actions);
