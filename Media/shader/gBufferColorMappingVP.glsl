@@ -3,12 +3,15 @@
 // position and normal as the geometry stores them, and the texture coordinates and the
 // colour, so that any of them can be colour-mapped.
 
+// The drawing origin of geometry stored far out, which it draws relative to its centre.
+uniform vec3 osg_DrawOrigin;
+
 varying vec4 pos;
 varying vec4 vertNorm;
 
 void main()
 {
-    pos      = gl_Vertex;
+    pos      = vec4(gl_Vertex.xyz + osg_DrawOrigin * gl_Vertex.w, gl_Vertex.w);
     vertNorm = vec4(gl_Normal, 0.0);
 
     gl_TexCoord[0] = gl_MultiTexCoord0;

@@ -528,6 +528,21 @@ void geometryGLDestroyed(const Geometry* geo)
 
 namespace
 {
+// A program that reads the positions as the geometry stores them (to colour by position, to
+// write local-space positions into a target) adds this uniform to gl_Vertex; it is the
+// geometry's drawing origin, zero for positions drawn as they are. It is set at every draw
+// of a geometry, so a program shared by several geometries never keeps another's origin.
+void tellProgramTheOrigin(const Vec3f& origin)
+{
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if(program == 0)
+        return;
+    const GLint location = glGetUniformLocation(GLuint(program), "osg_DrawOrigin");
+    if(location >= 0)
+        glUniform3f(location, origin[0], origin[1], origin[2]);
+}
+
 Action::ResultE drawData(GeometryGLData& data, DrawEnv* env)
 {
     if(env == nullptr || env->getWindow() == nullptr)
@@ -548,9 +563,10 @@ Action::ResultE drawData(GeometryGLData& data, DrawEnv* env)
     // Positions drawn relative to their centre take it back through the model-view matrix,
     // added in double: the matrix's large translation and the centre cancel there, not in
     // the vertex transform.
-    const bool relative   = data.origin != Vec3f(0.f, 0.f, 0.f);
-    GLint      matrixMode = GL_MODELVIEW;
-    GLfloat    modelview[16];
+    const bool relative = data.origin != Vec3f(0.f, 0.f, 0.f);
+    tellProgramTheOrigin(data.origin);
+    GLint   matrixMode = GL_MODELVIEW;
+    GLfloat modelview[16];
     if(relative)
     {
         glGetIntegerv(GL_MATRIX_MODE, &matrixMode);

@@ -6,6 +6,7 @@
 
 #include "OSGGeoProperties.h"
 #include "OSGMatrixUtility.h"
+#include "OSGSimpleSHLChunk.h"
 
 #include <vector>
 
@@ -113,6 +114,53 @@ TEST_F(FarFromOriginGLTest, AFarBoardLooksAsAtTheOrigin)
         const Shot far = shoot(offset, turned);
         EXPECT_NEAR(far.red, turnedAtOrigin.red, turnedAtOrigin.red / 5);
         EXPECT_NEAR(far.green, turnedAtOrigin.green, turnedAtOrigin.green / 5);
+    }
+}
+
+// A program that reads the positions as the geometry stores them (colour mapping by position,
+// local-space targets) finds them whole, far out too, where the geometry is drawn relative to
+// its centre: it adds the drawing origin it is given to gl_Vertex.
+TEST_F(FarFromOriginGLTest, ProgramsReadTheStoredPositionsThroughTheDrawingOrigin)
+{
+    SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
+    shl->setVertexProgram("#version 120\n"
+                          "uniform vec3 osg_DrawOrigin;\n"
+                          "uniform float base;\n"
+                          "varying vec4 colour;\n"
+                          "void main()\n"
+                          "{\n"
+                          "    float y = gl_Vertex.y + osg_DrawOrigin.y * gl_Vertex.w;\n"
+                          "    colour = y - base > 7.5 ? vec4(0.0, 1.0, 0.0, 1.0) : vec4(1.0, 0.0, 0.0, 1.0);\n"
+                          "    gl_Position = ftransform();\n"
+                          "}\n");
+    shl->setFragmentProgram("#version 120\n"
+                            "varying vec4 colour;\n"
+                            "void main() { gl_FragColor = colour; }\n");
+    for(const Vec3d& offset : {Vec3d(0.0, 0.0, 0.0), Vec3d(5e5, 5.4e6, 320.0)})
+    {
+        SCOPED_TRACE(testing::Message() << "offset " << offset);
+        shl->addUniformVariable("base", Real32(offset[1]));
+        // The board's cells of both colours, each geometry coloured by the program: rows at
+        // stored y of 8 above the board's base and more are green, the rows below red.
+        root->clearChildren();
+        for(bool even : {true, false})
+        {
+            NodeRecPtr cells = boardCells(offset, even, red);
+            dynamic_cast<ChunkMaterial*>(dynamic_cast<Geometry*>(cells->getCore())->getMaterial())->addChunk(shl);
+            root->addChild(cells);
+        }
+        const Pnt3f from(Real32(offset[0] + 8.0), Real32(offset[1] + 8.0), Real32(offset[2] + 30.0));
+        const Pnt3f at(Real32(offset[0] + 8.0), Real32(offset[1] + 8.0), Real32(offset[2]));
+        Matrix      pose;
+        ASSERT_TRUE(MatrixLookAt(pose, from, at, Vec3f(0.f, 1.f, 0.f)));
+        dynamic_cast<Transform*>(beacon->getCore())->setMatrix(pose);
+        camera->setFar(100.f);
+        camera->setNear(0.1f);
+        render();
+        const std::vector<UInt8> pixels = readBGRA(Size, Size);
+        // Seen from above with y up the image, the upper half of the board is green.
+        EXPECT_TRUE(near(bgraPixel(pixels.data(), Size, Size / 2, Size / 2 + Size / 8), {0, 255, 0}));
+        EXPECT_TRUE(near(bgraPixel(pixels.data(), Size, Size / 2, Size / 2 - Size / 8), {255, 0, 0}));
     }
 }
 
