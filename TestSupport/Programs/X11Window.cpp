@@ -9,6 +9,14 @@
 
 namespace {
 
+// The program's windows come and go while the tree is walked (its dialogs, a window being
+// closed): a window that vanished between being listed and being asked gives an X error,
+// which Xlib's default handler answers by ending the test process. Such a window is skipped.
+int skipVanishedWindows(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 Window findByTitle(Display* display, Window window, const std::string& title)
 {
     char* name = nullptr;
@@ -51,6 +59,7 @@ bool closeWindowByTitle(const std::string& title, int timeoutMilliseconds)
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;
+    const auto previousHandler = XSetErrorHandler(skipVanishedWindows);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     Window window = 0;
     while (!(window = findByTitle(display, DefaultRootWindow(display), title))
@@ -58,6 +67,8 @@ bool closeWindowByTitle(const std::string& title, int timeoutMilliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (window)
         requestWindowClose(display, window);
+    XSync(display, False);
+    XSetErrorHandler(previousHandler);
     XCloseDisplay(display);
     return window != 0;
 }
