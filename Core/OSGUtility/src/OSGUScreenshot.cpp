@@ -127,6 +127,8 @@ void renderTile(OSG::Window* window, OSG::Viewport* viewport, OSG::RenderAction*
     window->activate();
     window->frameInit();
     glEnable(GL_LIGHT0);
+    // Each tile is a frame of its own (also for an action whose owner starts its frames).
+    action->getFrameBudget().startFrame();
     viewport->render(action);
     glDisable(GL_LIGHT0);
     window->frameExit();

@@ -206,6 +206,8 @@ void OSGRenderView::createStatistics()
     // collector once, so the figures are the frame's.
     m_renderAction->setStatCollector(m_statistics->getCollector());
     m_renderAction->setResetStatistics(false);
+    // Its passes spend one frame budget together.
+    m_renderAction->setResetFrameBudget(false);
 }
 
 void OSGRenderView::createMaterials()

@@ -109,6 +109,7 @@ void OSGRenderView::paintGL()
         m_navigator->updateCameraTransformation();
     // The statistics of a frame are the sums of its passes, drawn once by the last pass.
     m_statistics->getCollector()->reset();
+    m_renderAction->getFrameBudget().startFrame();
 
     // The last port is the gizmo's; it is drawn once per frame below.
     const OSG::UInt32 scenePorts = m_window->getNPorts() > 0 ? m_window->getNPorts() - 1 : 0;

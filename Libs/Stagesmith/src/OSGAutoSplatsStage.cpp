@@ -238,4 +238,13 @@ void AutoSplatsStage::initMethod(InitPhase ePhase)
     _uiFuncUniform1i          = Window::registerFunction("glUniform1iARB", -1, 0xFFFF);
 }
 
+UInt32 AutoSplatsStage::getFramePasses(const RenderActionBase*) const
+{
+    // As renderEnter schedules them: projection, binning and radius estimation, the splat
+    // sequence (twice with grid culling, with culling and copy between), attributes,
+    // normalisation and compositing.
+    const UInt32 sequence = 2 * static_cast<UInt32>(getEffectiveMaxIterations()) + 4;
+    return 3 + sequence + (getUseGridCulling() ? 2 + sequence : 0) + 3;
+}
+
 } // namespace OSG

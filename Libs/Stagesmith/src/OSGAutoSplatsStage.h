@@ -52,6 +52,9 @@ class OSG_STAGESMITH_DLLMAPPING AutoSplatsStage : public AutoSplatsStageBase
     static UInt32 _uiFuncGetUniformLocation;
     static UInt32 _uiFuncUniform1i;
 
+    // The passes of one frame, charged to the frame budget before the stage is entered.
+    UInt32 getFramePasses(const RenderActionBase* action) const override;
+
     Action::ResultE renderEnter(Action* action);
     Action::ResultE renderLeave(Action* action);
 

@@ -771,4 +771,10 @@ void ColorMappingStage::initMethod(InitPhase ePhase)
         Window::registerFunction("glBlitFramebufferEXT", static_cast<Int32>(_uiFramebufferBlitExt), 0xFFFF);
 }
 
+UInt32 ColorMappingStage::getFramePasses(const RenderActionBase*) const
+{
+    // The scene, the G-buffer, the colour mapping and the final pass.
+    return 4;
+}
+
 } // namespace OSG

@@ -34,6 +34,9 @@ class OSG_STAGESMITH_DLLMAPPING ColorMappingStage : public ColorMappingStageBase
     static UInt32 _uiFuncBindFramebuffer;
     static UInt32 _uiFuncBlitFramebuffer;
 
+    // The passes of one frame, charged to the frame budget before the stage is entered.
+    UInt32 getFramePasses(const RenderActionBase* action) const override;
+
     // Schedules the G-buffer, colour-mapping and final passes (each behind its switch)
     // for the viewport being rendered and returns Skip; a non-render action gets
     // Continue and is left alone.

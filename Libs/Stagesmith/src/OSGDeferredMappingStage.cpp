@@ -560,4 +560,10 @@ void DeferredMappingStage::changed(ConstFieldMaskArg whichField, UInt32 origin, 
     Inherited::changed(whichField, origin, details);
 }
 
+UInt32 DeferredMappingStage::getFramePasses(const RenderActionBase*) const
+{
+    // The G-buffer, then the shading: ambient and one pass per light.
+    return 2 + static_cast<UInt32>(std::min<std::size_t>(getMFLights()->size(), 1u << 20));
+}
+
 } // namespace OSG

@@ -28,6 +28,9 @@ class OSG_STAGESMITH_DLLMAPPING DeferredMappingStage : public DeferredMappingSta
   public:
     typedef DeferredMappingStageBase Inherited;
 
+    // The passes of one frame, charged to the frame budget before the stage is entered.
+    UInt32 getFramePasses(const RenderActionBase* action) const override;
+
     // Schedules the G-buffer and shading passes of the viewport being rendered and
     // returns Skip; a non-render action gets Continue and is left alone.
     Action::ResultE renderEnter(Action* action);

@@ -250,4 +250,10 @@ void HDRWithPostprocessingStage::initMethod(InitPhase ePhase)
     _uiFuncActiveTexture    = Window::registerFunction("glActiveTextureARB", _uiARBMultiTextureExt, 0xFFFF);
 }
 
+UInt32 HDRWithPostprocessingStage::getFramePasses(const RenderActionBase*) const
+{
+    // The scene twice (colour, G-buffer), then shrink, two blurs and the tone mapping.
+    return 6;
+}
+
 } // namespace OSG

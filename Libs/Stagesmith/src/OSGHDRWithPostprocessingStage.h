@@ -27,6 +27,9 @@ class OSG_STAGESMITH_DLLMAPPING HDRWithPostprocessingStage : public HDRWithPostp
   public:
     typedef HDRWithPostprocessingStageBase Inherited;
 
+    // The passes of one frame, charged to the frame budget before the stage is entered.
+    UInt32 getFramePasses(const RenderActionBase* action) const override;
+
     // The scene and G-buffer partitions and the post-processing partition; returns Skip. A
     // non-render action gets Continue and is left alone.
     Action::ResultE renderEnter(Action* action);

@@ -130,4 +130,10 @@ void PostprocessingStage::initMethod(InitPhase ePhase)
     _uiFuncDrawBuffers = Window::registerFunction("glDrawBuffersARB", _uiFramebuffer_object_extension, 0xFFFF);
 }
 
+UInt32 PostprocessingStage::getFramePasses(const RenderActionBase*) const
+{
+    // The scene, then each pass built.
+    return 1 + getNumBuiltPasses();
+}
+
 } // namespace OSG

@@ -77,6 +77,9 @@ class OSG_STAGESMITH_DLLMAPPING PostprocessingStage : public PostprocessingStage
 
     static void initMethod(InitPhase ePhase);
 
+    // The passes of one frame, charged to the frame budget before the stage is entered.
+    UInt32 getFramePasses(const RenderActionBase* action) const override;
+
     // Renders the subtree into the scene frame buffer (building the stage first when it
     // has none) and drops the post-processing callback; returns Skip. A non-render action
     // gets Continue and is left alone.

@@ -21,12 +21,14 @@ namespace OSG
 
 Int32 PostprocessingStage::RenderPassData::scaledSize(Real32 factor, Int32 size)
 {
-    // A factor of 0 would leave an empty, incomplete frame buffer; a target is at most
-    // FieldBounds::MaxTargetSide a side.
+    // A factor of 0 would leave an empty, incomplete frame buffer. A side is what a frame
+    // buffer's size field holds at most: one larger than the context takes is refused where
+    // the target is bound, and the frame budget bounds what the others cost.
     const Real32 scaled = factor * Real32(size);
     if(!(scaled >= 1.f))
         return 1;
-    return scaled < Real32(FieldBounds::MaxTargetSide) ? Int32(scaled) : FieldBounds::MaxTargetSide;
+    const Int32 largest = 65535;
+    return scaled < Real32(largest) ? Int32(scaled) : largest;
 }
 
 PostprocessingStage::RenderPassData::RenderPassData(const std::string& vertexProgram,

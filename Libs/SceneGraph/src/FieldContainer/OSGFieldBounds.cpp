@@ -4,6 +4,9 @@
 #include "OSGFieldContainerType.h"
 #include "OSGLog.h"
 #include "OSGName.h"
+#include "OSGTargetFormats.h"
+
+#include <cstdio>
 
 namespace OSG
 {
@@ -33,6 +36,18 @@ UInt32 boundFieldCount(const FieldContainer* container, const Char8* field, std:
     warnFieldBound(container, field, std::to_string(size) + " entries", "0.." + std::to_string(high) + " entries",
                    "the first " + std::to_string(high));
     return high;
+}
+
+GLenum boundTargetFormat(const FieldContainer* container, const Char8* field, GLenum value, GLenum fallback)
+{
+    if(isColorRenderableFormat(value))
+        return value;
+    char hex[16];
+    std::snprintf(hex, sizeof(hex), "0x%X", static_cast<unsigned>(value));
+    char used[16];
+    std::snprintf(used, sizeof(used), "0x%X", static_cast<unsigned>(fallback));
+    warnFieldBound(container, field, hex, "a colour-renderable internal format", used);
+    return fallback;
 }
 
 } // namespace OSG

@@ -96,14 +96,11 @@ T boundFieldChoice(const FieldContainer* container, const Char8* field, T value,
     return fallback;
 }
 
-// A colour render-target format a field names (GL_RGB, GL_RGBA and their 8-bit, 16F and 32F
-// sized forms); any other value gives `fallback`, told through warnFieldBound.
-inline GLenum boundTargetFormat(const FieldContainer* container, const Char8* field, GLenum value, GLenum fallback)
-{
-    return boundFieldChoice<GLenum>(container, field, value,
-                                    {GL_RGB, GL_RGBA, GL_RGB8, GL_RGBA8, GL_RGB16F, GL_RGBA16F, GL_RGB32F, GL_RGBA32F},
-                                    fallback);
-}
+// A colour render-target format a field names: any colour-renderable internal format
+// (isColorRenderableFormat, OSGTargetFormats.h); a value that is none gives `fallback`, told
+// through warnFieldBound.
+OSG_SYSTEM_DLLMAPPING GLenum boundTargetFormat(const FieldContainer* container, const Char8* field, GLenum value,
+                                               GLenum fallback);
 
 // A multi field's size, clamped to `high` entries, told through warnFieldBound.
 OSG_SYSTEM_DLLMAPPING UInt32 boundFieldCount(const FieldContainer* container, const Char8* field, std::size_t size,

@@ -66,6 +66,11 @@ Action::ResultE Action::stop(ResultE res)
     return res;
 }
 
+bool Action::admitStage(NodeCore*)
+{
+    return true;
+}
+
 Action::ResultE Action::apply(Node* const node)
 {
     if(node == nullptr)
@@ -280,8 +285,10 @@ Action::StageEntry Action::enterStage(NodeCore* const core)
                         " stages entered in one traversal; the further ones are traversed as plain groups.");
         return StageEntry::AsGroup;
     }
-    ++_stageDepth;
+    if(!admitStage(core))
+        return StageEntry::AsGroup;
     ++_stagesEntered;
+    ++_stageDepth;
     return StageEntry::Entered;
 }
 

@@ -82,9 +82,10 @@ class OSG_SYSTEM_DLLMAPPING Action : public ActionBase, public MemoryObject
     bool leaveVisit();
 
     // ---- stages (render traversals only, see guardsStages): a stage nested inside
-    // MaxStageNesting others, and every stage past the first MaxStagesPerTraversal entered
-    // in one traversal, is traversed as a plain group (its children drawn into the
-    // partition it is in), told once per traversal. A stage may traverse its subtree a few
+    // MaxStageNesting others, every stage past the first MaxStagesPerTraversal entered
+    // in one traversal, and a stage that admitStage refuses (past a render action's frame
+    // budget), is traversed as a plain group (its children drawn into the partition it is
+    // in), told once per traversal. A stage may traverse its subtree a few
     // times; so bounded, a frame stays linear in the scene's size however the stages nest.
     static constexpr UInt32 MaxStageNesting       = 16;
     static constexpr UInt32 MaxStagesPerTraversal = 128;
@@ -113,6 +114,9 @@ class OSG_SYSTEM_DLLMAPPING Action : public ActionBase, public MemoryObject
 
     // Around a traversal started by apply.
     virtual ResultE start();
+    // Whether `stage`, within the bounds of nesting and count, is entered as a stage (false:
+    // traversed as a plain group). True here; render actions charge their frame budget.
+    virtual bool admitStage(NodeCore* stage);
     // Whether stages are bounded (and recognised as such) in this action's traversals.
     virtual bool    guardsStages() const { return false; }
     virtual ResultE stop(ResultE res);

@@ -7,10 +7,14 @@
 #include "OSGImage.h"
 #include "OSGLog.h"
 #include "OSGName.h"
+#include "OSGRenderActionBase.h"
 #include "OSGRenderBuffer.h"
+#include "OSGTargetFormats.h"
 #include "OSGTextureBuffer.h"
+#include "OSGTextureObjChunkGL.h"
 #include "OSGWindow.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -21,10 +25,11 @@ namespace OSG
 
 namespace
 {
-// A target's side as a field sets it, at most FieldBounds::MaxTargetSide (told once).
-UInt32 targetSide(const FieldContainer* container, const Char8* field, UInt16 value)
+// The largest side the context takes (FieldBounds::MaxTargetSide while it is not known).
+UInt32 contextMaxSide(Window* win)
 {
-    return static_cast<UInt32>(boundField<Int32>(container, field, value, 0, FieldBounds::MaxTargetSide));
+    const UInt32 side = win != nullptr ? win->getMaxTargetSide() : 0;
+    return side != 0 ? side : static_cast<UInt32>(FieldBounds::MaxTargetSide);
 }
 } // namespace
 
@@ -128,6 +133,40 @@ UInt32 registerNamedObject(GenNamesF gen, DeleteNamesF del)
                                     [del](DrawEnv*, UInt32 glId, Window::GLObjectStatusE) { deleteName(glId, del); });
 }
 
+// What a render target stands for in the frame budget: the texture (its storage, whatever
+// attaches it) or the render buffer; null for an empty attachment.
+struct TargetCost
+{
+    const FieldContainer* target = nullptr;
+    UInt64                bytes  = 0;
+    UInt32                width = 0, height = 0;
+};
+
+TargetCost costOf(const FrameBufferAttachment* att, UInt32 fboWidth, UInt32 fboHeight, GLenum defaultFormat)
+{
+    TargetCost cost;
+    if(const RenderBuffer* rb = dynamic_cast<const RenderBuffer*>(att))
+    {
+        cost.target = rb;
+        cost.width  = rb->getWidth() > 0 ? rb->getWidth() : fboWidth;
+        cost.height = rb->getHeight() > 0 ? rb->getHeight() : fboHeight;
+        cost.bytes  = getTargetBytes(rb->getInternalFormat() != GL_NONE ? rb->getInternalFormat() : defaultFormat,
+                                    cost.width, cost.height);
+    }
+    else if(const TextureBuffer* tb = dynamic_cast<const TextureBuffer*>(att))
+    {
+        const TextureObjChunk* tex   = tb->getTexture();
+        const Image*           image = tex != nullptr ? tex->getImage() : nullptr;
+        if(image == nullptr)
+            return cost;
+        cost.target = tex;
+        cost.width  = static_cast<UInt32>(std::max(image->getWidth(), 0));
+        cost.height = static_cast<UInt32>(std::max(image->getHeight(), 0));
+        cost.bytes  = textureTargetBytes(tex);
+    }
+    return cost;
+}
+
 bool isDepthStencilFormat(GLenum format)
 {
     return format == GL_DEPTH24_STENCIL8 || format == GL_DEPTH32F_STENCIL8 || format == GL_DEPTH_STENCIL;
@@ -165,6 +204,57 @@ GLenum defaultRenderBufferFormat(UInt32 index)
     return GL_RGBA8;
 }
 
+// Whether the object may be drawn into in this frame: every side within what the context takes
+// (a larger one OpenGL would refuse anyway, after allocating the others), and its targets within
+// the frame budget of the drawing action. Checked before anything is bound or allocated.
+bool targetsFit(FrameBufferObject* fbo, DrawEnv* env, Window* win)
+{
+    const UInt32 maxSide = contextMaxSide(win);
+    auto         refuse  = [fbo, maxSide](const FieldContainer* who, const Char8* field, UInt32 side) {
+        warnOncePer(fbo, "FrameBufferObject.side",
+                             "FrameBufferObject: the " + describeContainerForLog(fbo) + " is not drawn into: the field \"" +
+                                 field + "\" of the " + describeContainerForLog(who) + " is " + std::to_string(side) +
+                                 ", more than the context's largest target side " + std::to_string(maxSide) + ".");
+        return false;
+    };
+    if(fbo->getWidth() > maxSide)
+        return refuse(fbo, "width", fbo->getWidth());
+    if(fbo->getHeight() > maxSide)
+        return refuse(fbo, "height", fbo->getHeight());
+
+    std::vector<const FrameBufferAttachment*> attachments;
+    std::vector<GLenum>                       defaults;
+    const MFUnrecFrameBufferAttachmentPtr&    colors = *fbo->getMFColorAttachments();
+    for(UInt32 i = 0; i < colors.size(); ++i)
+    {
+        attachments.push_back(colors[i]);
+        defaults.push_back(GL_RGBA8);
+    }
+    attachments.push_back(fbo->getDepthAttachment());
+    defaults.push_back(GL_DEPTH_COMPONENT24);
+    attachments.push_back(fbo->getStencilAttachment());
+    defaults.push_back(GL_STENCIL_INDEX8);
+
+    std::vector<const void*> targets;
+    std::vector<UInt64>      bytes;
+    for(std::size_t i = 0; i < attachments.size(); ++i)
+    {
+        const TargetCost cost = costOf(attachments[i], fbo->getWidth(), fbo->getHeight(), defaults[i]);
+        if(cost.target == nullptr)
+            continue;
+        if(cost.width > maxSide)
+            return refuse(cost.target, "width", cost.width);
+        if(cost.height > maxSide)
+            return refuse(cost.target, "height", cost.height);
+        targets.push_back(cost.target);
+        bytes.push_back(cost.bytes);
+    }
+    RenderActionBase* action = env->getAction();
+    return action == nullptr || targets.empty() ||
+           action->getFrameBudget().chargeTargets(fbo, targets.data(), bytes.data(),
+                                                  static_cast<UInt32>(targets.size()));
+}
+
 } // namespace
 
 bool activateFrameBufferObjectGL(FrameBufferObject* fbo, DrawEnv* env, GLenum drawBuffer)
@@ -178,13 +268,15 @@ bool activateFrameBufferObjectGL(FrameBufferObject* fbo, DrawEnv* env, GLenum dr
                          "(GL_ARB_framebuffer_object); nothing is drawn into the target.");
         return false;
     }
+    if(!targetsFit(fbo, env, win))
+        return false;
     if(fbo->getGLId() == 0)
         fbo->setGLId(registerNamedObject(&glGenFramebuffers, &glDeleteFramebuffers));
     win->validateGLObject(fbo->getGLId(), env);
     glBindFramebuffer(GL_FRAMEBUFFER, win->getGLObjectId(fbo->getGLId()));
 
-    activeWidth  = targetSide(fbo, "width", fbo->getWidth());
-    activeHeight = targetSide(fbo, "height", fbo->getHeight());
+    activeWidth  = fbo->getWidth();
+    activeHeight = fbo->getHeight();
 
     const MFUnrecFrameBufferAttachmentPtr& colors     = *fbo->getMFColorAttachments();
     UInt32                                 colorCount = 0;
@@ -252,8 +344,8 @@ void deactivateFrameBufferObjectGL(FrameBufferObject* fbo, DrawEnv* env)
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
         if(fbo->getGLId() != 0 && static_cast<UInt32>(bound) == win->getGLObjectId(fbo->getGLId()))
         {
-            activeWidth                                   = targetSide(fbo, "width", fbo->getWidth());
-            activeHeight                                  = targetSide(fbo, "height", fbo->getHeight());
+            activeWidth                                   = fbo->getWidth();
+            activeHeight                                  = fbo->getHeight();
             const MFUnrecFrameBufferAttachmentPtr& colors = *fbo->getMFColorAttachments();
             for(UInt32 i = 0; i < colors.size(); ++i)
             {
@@ -319,9 +411,10 @@ void bindAttachmentGL(FrameBufferAttachment* attachment, DrawEnv* env, UInt32 in
     }
     if(RenderBuffer* rb = dynamic_cast<RenderBuffer*>(attachment))
     {
-        const GLuint id     = win->getGLObjectId(rb->getGLId());
-        const UInt32 width  = rb->getWidth() > 0 ? targetSide(rb, "width", rb->getWidth()) : activeWidth;
-        const UInt32 height = rb->getHeight() > 0 ? targetSide(rb, "height", rb->getHeight()) : activeHeight;
+        const GLuint id = win->getGLObjectId(rb->getGLId());
+        // The sides were checked against the context's when the object was activated.
+        const UInt32 width  = rb->getWidth() > 0 ? rb->getWidth() : activeWidth;
+        const UInt32 height = rb->getHeight() > 0 ? rb->getHeight() : activeHeight;
         const GLenum format =
             rb->getInternalFormat() != GL_NONE ? rb->getInternalFormat() : defaultRenderBufferFormat(index);
         RenderBufferStorage& storage = storageTable()[std::make_pair(rb, win)];
@@ -338,7 +431,7 @@ void bindAttachmentGL(FrameBufferAttachment* attachment, DrawEnv* env, UInt32 in
     }
 }
 
-void readBackAttachmentGL(FrameBufferAttachment* attachment, DrawEnv*, UInt32 index)
+void readBackAttachmentGL(FrameBufferAttachment* attachment, DrawEnv* env, UInt32 index)
 {
     Image*           image  = nullptr;
     TextureObjChunk* tex    = nullptr;
@@ -369,11 +462,11 @@ void readBackAttachmentGL(FrameBufferAttachment* attachment, DrawEnv*, UInt32 in
     Int32 height = image->getWidth() > 0 ? image->getHeight() : static_cast<Int32>(activeHeight);
     if(width <= 0 || height <= 0)
         return;
-    if(!image->hasData() && (width > FieldBounds::MaxTargetSide || height > FieldBounds::MaxTargetSide))
+    const Int32 maxSide = static_cast<Int32>(contextMaxSide(env != nullptr ? env->getWindow() : nullptr));
+    if(!image->hasData() && (width > maxSide || height > maxSide))
     {
-        warnFieldBound(image, width > FieldBounds::MaxTargetSide ? "width" : "height",
-                       std::to_string(std::max(width, height)), "1.." + std::to_string(FieldBounds::MaxTargetSide),
-                       "no read-back");
+        warnFieldBound(image, width > maxSide ? "width" : "height", std::to_string(std::max(width, height)),
+                       "1.." + std::to_string(maxSide) + " (the context's largest target side)", "no read-back");
         return;
     }
     if(!image->hasData())

@@ -7,6 +7,7 @@
 #include "OSGLog.h"
 #include "OSGMaterial.h"
 #include "OSGSimpleMaterial.h"
+#include "OSGStage.h"
 #include "OSGState.h"
 #include "OSGViewport.h"
 #include "OSGWindow.h"
@@ -297,6 +298,10 @@ Action::ResultE RenderAction::start()
             stats->reset();
         stats->getElem(statTravTime)->start();
     }
+    Window* win = getWindow();
+    getFrameBudget().setFramePixels(win != nullptr ? UInt64(win->getWidth()) * UInt64(win->getHeight()) : 0);
+    if(getResetFrameBudget())
+        getFrameBudget().startFrame();
 
     RenderPartition* partition = newPartition(RenderPartition::StateSorting);
     setupDefaultPartition(partition);
@@ -304,6 +309,12 @@ Action::ResultE RenderAction::start()
     _execNodes.push_back(ExecNode{partition, {}});
     _activeStack.push_back(0);
     return Continue;
+}
+
+bool RenderAction::admitStage(NodeCore* stage)
+{
+    const UInt32 passes = static_cast<Stage*>(stage)->getFramePasses(this);
+    return getFrameBudget().charge(stage, FrameBudget::Passes, passes);
 }
 
 bool RenderAction::windowDrawn(Int32 node) const

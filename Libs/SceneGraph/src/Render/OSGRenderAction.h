@@ -93,6 +93,8 @@ class OSG_SYSTEM_DLLMAPPING RenderAction : public RenderActionBase
     ResultE start() override;
     ResultE stop(ResultE res) override;
     bool    guardsStages() const override { return true; }
+    // Charges the stage's passes to the frame budget.
+    bool admitStage(NodeCore* stage) override;
 
   public:
     const char* getActionName() const override { return "RenderAction"; }

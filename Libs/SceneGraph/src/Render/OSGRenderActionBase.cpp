@@ -31,8 +31,8 @@ LiveActions& liveActions()
 
 RenderActionBase::RenderActionBase()
     : _frameCount(0), _pWindow(nullptr), _pViewport(nullptr), _pCamera(nullptr), _pBackground(nullptr),
-      _pStatistics(nullptr), _resetStatistics(true), _frustumCulling(true), _occlusionCulling(false),
-      _drawForegrounds(true), _anotherFrameRequested(false), _renderProperty(0)
+      _pStatistics(nullptr), _resetStatistics(true), _resetFrameBudget(true), _frustumCulling(true),
+      _occlusionCulling(false), _drawForegrounds(true), _anotherFrameRequested(false), _renderProperty(0)
 {
     std::lock_guard<std::mutex> guard(liveActions().lock);
     liveActions().actions.insert(this);

@@ -5,6 +5,7 @@
 
 #include "OSGAction.h"
 #include "OSGFieldContainer.h"
+#include "OSGFrameBudget.h"
 #include "OSGStatCollector.h"
 
 #include <map>
@@ -51,6 +52,16 @@ class OSG_SYSTEM_DLLMAPPING RenderActionBase : public Action
     void           setStatCollector(StatCollector* statistics) { _pStatistics = statistics; }
     bool           getResetStatistics() const { return _resetStatistics; }
     void           setResetStatistics(bool reset) { _resetStatistics = reset; }
+
+    // ---- the frame budget (OSGFrameBudget.h): what one frame may make the renderer do. Its
+    // defaults are FrameBudget's; setters change them (getFrameBudget().setLimit ...). Each
+    // traversal starts a new frame of it, unless told not to: a frame drawn in several
+    // traversals then spends one budget, and its owner starts the budget's frame once per frame
+    // (getFrameBudget().startFrame()).
+    FrameBudget&       getFrameBudget() { return _frameBudget; }
+    const FrameBudget& getFrameBudget() const { return _frameBudget; }
+    bool               getResetFrameBudget() const { return _resetFrameBudget; }
+    void               setResetFrameBudget(bool reset) { _resetFrameBudget = reset; }
 
     // ---- options. Frustum culling skips geometry outside the camera's view (on by
     // default). Occlusion culling is kept for callers that switch it (tiled screenshots)
@@ -109,6 +120,8 @@ class OSG_SYSTEM_DLLMAPPING RenderActionBase : public Action
     Background*                 _pBackground;
     StatCollector*              _pStatistics;
     bool                        _resetStatistics;
+    FrameBudget                 _frameBudget;
+    bool                        _resetFrameBudget;
     bool                        _frustumCulling;
     bool                        _occlusionCulling;
     bool                        _drawForegrounds;

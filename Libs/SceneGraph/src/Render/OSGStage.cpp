@@ -9,6 +9,11 @@ Stage::Stage(const Stage& source) : Inherited(source) {}
 
 Stage::~Stage() = default;
 
+UInt32 Stage::getFramePasses(const RenderActionBase*) const
+{
+    return 1;
+}
+
 void Stage::resolveLinks()
 {
     // Copied first: a functor may edit the field.

@@ -9,6 +9,8 @@
 namespace OSG
 {
 
+class RenderActionBase;
+
 class OSG_SYSTEM_DLLMAPPING Stage : public StageBase
 {
   public:
@@ -17,6 +19,11 @@ class OSG_SYSTEM_DLLMAPPING Stage : public StageBase
     // Calls the destroyed functors (with the stage's data slot) before the stage's
     // links are released.
     void resolveLinks() override;
+
+    // The passes the stage draws in one frame of `action` (a pass: its subtree or a quad drawn
+    // over its target once), charged to the action's frame budget before the stage is entered;
+    // a stage that does not fit is traversed as a plain group in that frame. One by default.
+    virtual UInt32 getFramePasses(const RenderActionBase* action) const;
 
   protected:
     friend class FieldContainer;

@@ -8,6 +8,7 @@
 #include "OSGGL.h"
 #include "OSGGLDebug.h"
 #include "OSGLog.h"
+#include "OSGRenderActionBase.h"
 #include "OSGShaderProgramChunkGL.h"
 #include "OSGShaderProgramVariableChunk.h"
 #include "OSGSimpleSHLChunk.h"
@@ -506,6 +507,16 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
     {
         data.linked = current;
         Window::refreshGLObject(getGLId());
+    }
+    // Building a program is what costs (compiling, linking, and the compiler's memory): a
+    // build counts in the frame budget of the drawing action, and one that does not fit waits
+    // for a later frame, drawing with fixed function until then.
+    if(!win->isGLObjectUpToDate(getGLId()) && pEnv->getAction() != nullptr && !collectSources(this).empty() &&
+       !pEnv->getAction()->getFrameBudget().charge(this, FrameBudget::Programs, 1))
+    {
+        glUseProgram(0);
+        pEnv->setActiveShader(0);
+        return;
     }
     win->validateGLObject(getGLId(), pEnv);
 

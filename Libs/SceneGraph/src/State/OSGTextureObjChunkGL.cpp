@@ -11,6 +11,7 @@
 #include "OSGLog.h"
 #include "OSGName.h"
 #include "OSGRenderActionBase.h"
+#include "OSGTargetFormats.h"
 #include "OSGWindow.h"
 
 #include <algorithm>
@@ -275,6 +276,19 @@ bool canEnable(GLenum target)
 
 } // namespace
 
+UInt64 textureTargetBytes(const TextureObjChunk* chunk)
+{
+    const Image* image = chunk != nullptr ? chunk->getImage() : nullptr;
+    if(image == nullptr)
+        return 0;
+    GLenum internal = GL_NONE, external = GL_NONE;
+    chunk->determineFormats(internal, external);
+    const UInt64 layers =
+        static_cast<UInt64>(std::max(image->getDepth(), 1)) * (chunk->getGLTarget() == GL_TEXTURE_CUBE_MAP ? 6u : 1u);
+    return getTargetBytes(internal, static_cast<UInt64>(std::max(image->getWidth(), 0)),
+                          static_cast<UInt64>(std::max(image->getHeight(), 0)), layers);
+}
+
 // Told by TextureObjChunk::changed and the destructor (declared in OSGTextureObjChunkGL.h).
 void textureGLChanged(TextureObjChunk* chunk, BitVector whichField)
 {
@@ -353,8 +367,23 @@ void TextureObjChunk::activate(DrawEnv* pEnv, UInt32 index)
     // An upload binds on the active unit and puts back what that unit held: doing it on
     // this texture's own unit leaves the textures of the other units alone.
     glActiveTexture(GL_TEXTURE0 + index);
-    const GLuint id     = validateGL(pEnv);
     const GLenum target = getGLTarget();
+    // A texture without client pixels is a render target: its storage counts in the frame
+    // budget (once per frame, however often it is drawn into or read), and one that does not
+    // fit is left unbound (and unallocated) in this frame.
+    const Image* image = getImage();
+    if(image != nullptr && !image->hasData() && pEnv->getAction() != nullptr)
+    {
+        const void*  self  = this;
+        const UInt64 bytes = textureTargetBytes(this);
+        if(!pEnv->getAction()->getFrameBudget().chargeTargets(this, &self, &bytes, 1))
+        {
+            glBindTexture(target, 0);
+            glActiveTexture(GL_TEXTURE0);
+            return;
+        }
+    }
+    const GLuint id = validateGL(pEnv);
     glBindTexture(target, id);
     // Units past the fixed-function ones serve shaders only.
     if(index < maxFixedFunctionUnits(win) && canEnable(target))

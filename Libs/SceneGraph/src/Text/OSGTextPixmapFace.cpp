@@ -215,7 +215,8 @@ const UInt8* TextPixmapFace::getGlyphPixels(UInt32 codePoint, Int32& width, Int3
     return g.pixels.empty() ? nullptr : g.pixels.data();
 }
 
-ImageTransitPtr TextPixmapFace::makeImage(const TextLayoutResult& layoutResult, Vec2f& offset, UInt32 border)
+ImageTransitPtr TextPixmapFace::makeImage(const TextLayoutResult& layoutResult, Vec2f& offset, UInt32 border,
+                                          UInt32 maxWidth, UInt32 maxHeight)
 {
     // The layout box, widened by any glyph reaching out of it.
     Real32       left   = layoutResult.textOrigin[0];
@@ -236,19 +237,25 @@ ImageTransitPtr TextPixmapFace::makeImage(const TextLayoutResult& layoutResult, 
     const Int32 boxLeft = static_cast<Int32>(std::floor(left));
     const Int32 boxTop  = static_cast<Int32>(std::ceil(top));
     const Int32 b       = static_cast<Int32>(border);
-    const Int32 width   = static_cast<Int32>(std::ceil(right)) - boxLeft + 2 * b;
-    const Int32 height  = boxTop - static_cast<Int32>(std::floor(bottom)) + 2 * b;
+    Int32       width   = static_cast<Int32>(std::ceil(right)) - boxLeft + 2 * b;
+    Int32       height  = boxTop - static_cast<Int32>(std::floor(bottom)) + 2 * b;
+    if(maxWidth > 0 && width > static_cast<Int32>(std::min<UInt32>(maxWidth, 1u << 30)))
+        width = static_cast<Int32>(maxWidth);
+    if(maxHeight > 0 && height > static_cast<Int32>(std::min<UInt32>(maxHeight, 1u << 30)))
+        height = static_cast<Int32>(maxHeight);
 
     // Coverage, top row first, then spread into bottom-up RGBA rows.
     std::vector<UInt8> coverage(static_cast<size_t>(width) * height, 0);
     for(UInt32 i = 0; i < count; ++i)
     {
+        const Int32 x0 = static_cast<Int32>(std::lround(layoutResult.positions[i][0])) - boxLeft + b;
+        const Int32 y0 = boxTop - static_cast<Int32>(std::lround(layoutResult.positions[i][1])) + b;
+        if(x0 >= width || y0 >= height)
+            continue; // cut off
         Int32        gw = 0, gh = 0;
         const UInt8* src = getGlyphPixels(layoutResult.indices[i], gw, gh);
         if(src == nullptr)
             continue;
-        const Int32 x0 = static_cast<Int32>(std::lround(layoutResult.positions[i][0])) - boxLeft + b;
-        const Int32 y0 = boxTop - static_cast<Int32>(std::lround(layoutResult.positions[i][1])) + b;
         for(Int32 y = 0; y < gh; ++y)
             for(Int32 x = 0; x < gw; ++x)
             {

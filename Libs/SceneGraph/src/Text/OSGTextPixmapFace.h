@@ -38,7 +38,10 @@ class OSG_SYSTEM_DLLMAPPING TextPixmapFace : public TextFace
     // channel holds the glyph coverage (white text on a transparent, black background),
     // rows bottom-up. `offset` receives the layout position of the image's top-left
     // corner, so the layout origin lies at (-offset.x, offset.y) pixels from that corner.
-    ImageTransitPtr makeImage(const TextLayoutResult& layoutResult, Vec2f& offset, UInt32 border = 10);
+    // `maxWidth` and `maxHeight` (0: no limit) keep the image to that many pixels from its
+    // top-left corner: a text larger than where it is shown costs no more than what is shown.
+    ImageTransitPtr makeImage(const TextLayoutResult& layoutResult, Vec2f& offset, UInt32 border = 10,
+                              UInt32 maxWidth = 0, UInt32 maxHeight = 0);
 
   protected:
     TextPixmapFace(const std::string& family, Style style, UInt32 size);

@@ -5,8 +5,10 @@
 #include "OSGDrawEnv.h"
 #include "OSGGL.h"
 #include "OSGLog.h"
+#include "OSGRenderActionBase.h"
 #include "OSGStatisticsFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace OSG
@@ -73,7 +75,13 @@ std::string SimpleStatisticsForeground::getText()
         if(ids[i] < 0)
             line = format;
         else if(StatElemDescBase* desc = StatElemDescBase::getDesc(ids[i]))
-            line = formatStatElem(*_collector.getElem(*desc), format);
+        {
+            bool cut = false;
+            line     = formatStatElem(*_collector.getElem(*desc), format, &cut);
+            if(cut)
+                warnFieldBound(this, "formats", format, "widths and precisions 0.." + std::to_string(MaxFormatDigits),
+                               std::to_string(MaxFormatDigits));
+        }
         else
             continue;
         if(!text.empty())
@@ -109,6 +117,7 @@ TextPixmapFace* SimpleStatisticsForeground::face()
     {
         _faceFamily = getFamily();
         _faceSize   = size;
+        _image      = nullptr; // drawn with the face before
         _face       = TextPixmapFace::create(_faceFamily, TextFace::STYLE_PLAIN, size);
         if(_face == nullptr && !_faceMissingReported)
         {
@@ -120,29 +129,56 @@ TextPixmapFace* SimpleStatisticsForeground::face()
     return _face;
 }
 
-void SimpleStatisticsForeground::draw(DrawEnv* pEnv)
+Image* SimpleStatisticsForeground::textImage(DrawEnv* env, const std::string& text, Int32 width, Int32 height)
 {
-    if(pEnv == nullptr || !getActive())
-        return;
-    const std::string text = getText();
-    _drawnText             = text;
-    TextPixmapFace* tf     = text.empty() ? nullptr : face();
+    TextPixmapFace* tf = text.empty() ? nullptr : face();
     if(tf == nullptr)
-        return;
+        return nullptr;
+    // What the viewport shows of an image whose top-left corner lies Margin pixels inside it.
+    const Int32 maxWidth  = width - Margin;
+    const Int32 maxHeight = height - Margin;
+    if(maxWidth <= 0 || maxHeight <= 0)
+        return nullptr;
+    RenderActionBase* action = env->getAction();
+    FrameBudget*      budget = action != nullptr ? &action->getFrameBudget() : nullptr;
+    if(_image != nullptr && text == _imageText && maxWidth == _imageMaxWidth && maxHeight == _imageMaxHeight)
+    {
+        const UInt64 pixels = UInt64(_image->getWidth()) * UInt64(_image->getHeight());
+        return budget == nullptr || budget->charge(this, FrameBudget::TextPixels, pixels) ? _image.get() : nullptr;
+    }
 
     TextLayoutParam param;
     param.setMajorAlignment(TextLayoutParam::ALIGN_BEGIN);
     param.setMinorAlignment(TextLayoutParam::ALIGN_BEGIN);
     TextLayoutResult layout;
     tf->layout(text, param, layout);
-    Vec2f       offset;
-    ImageRecPtr image = tf->makeImage(layout, offset, Border);
-    if(image == nullptr || !image->hasData())
-        return;
+    // The image's size before it is made: the text's box with its border and a glyph's
+    // overhang, cut to what the viewport shows.
+    const Real32 reach  = static_cast<Real32>(2 * Border + tf->getSize());
+    const UInt64 pixels = UInt64(std::min(Real32(maxWidth), std::ceil(layout.textBounds[0] + reach))) *
+                          UInt64(std::min(Real32(maxHeight), std::ceil(layout.textBounds[1] + reach)));
+    if(budget != nullptr && !budget->charge(this, FrameBudget::TextPixels, pixels))
+        return nullptr;
+    Vec2f offset;
+    _image     = tf->makeImage(layout, offset, Border, static_cast<UInt32>(maxWidth), static_cast<UInt32>(maxHeight));
+    _imageText = text;
+    _imageMaxWidth  = maxWidth;
+    _imageMaxHeight = maxHeight;
+    return _image != nullptr && _image->hasData() ? _image.get() : nullptr;
+}
 
-    const Int32 width  = pEnv->getPixelWidth();
-    const Int32 height = pEnv->getPixelHeight();
+void SimpleStatisticsForeground::draw(DrawEnv* pEnv)
+{
+    if(pEnv == nullptr || !getActive())
+        return;
+    const std::string text = getText();
+    _drawnText             = text;
+    const Int32 width      = pEnv->getPixelWidth();
+    const Int32 height     = pEnv->getPixelHeight();
     if(width <= 0 || height <= 0)
+        return;
+    Image* image = textImage(pEnv, text, width, height);
+    if(image == nullptr)
         return;
 
     // Everything touched here is put back, so the renderer's idea of the state holds.

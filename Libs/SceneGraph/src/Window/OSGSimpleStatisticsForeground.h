@@ -1,8 +1,9 @@
 // Rendering statistics as lines of text over a viewport: each line shows an element of
 // the foreground's collector through a format (see OSGStatisticsFormat.h) or a plain
-// text. The render action fills the collector (setStatCollector(getCollector())); each
-// draw renders the text into an image and shows it as a textured quad in the top-left
-// corner.
+// text. The render action fills the collector (setStatCollector(getCollector())); a draw
+// shows the text as a textured quad in the top-left corner. The text image is no larger
+// than the viewport shows and is made again only when the text, font or viewport changed;
+// its pixels are charged to the drawing action's frame budget before each draw.
 #pragma once
 
 #include "OSGSimpleStatisticsForegroundBase.h"
@@ -42,6 +43,8 @@ class OSG_SYSTEM_DLLMAPPING SimpleStatisticsForeground : public SimpleStatistics
     std::string getText();
     // The lines of the last draw (empty before the first).
     const std::string& getDrawnText() const { return _drawnText; }
+    // The image of the text shown by the last draw (null before the first).
+    Image* getTextImage() const { return _image; }
 
     void draw(DrawEnv* pEnv) override;
 
@@ -56,6 +59,9 @@ class OSG_SYSTEM_DLLMAPPING SimpleStatisticsForeground : public SimpleStatistics
   private:
     // The face for the current family and size (made on first use).
     TextPixmapFace* face();
+    // The image of `text` for a viewport of width x height pixels: the one of the last draw
+    // when nothing changed, else a new one; null when its pixels do not fit the frame budget.
+    Image* textImage(DrawEnv* env, const std::string& text, Int32 width, Int32 height);
 
     StatCollector        _collector;
     std::string          _drawnText;
@@ -63,6 +69,10 @@ class OSG_SYSTEM_DLLMAPPING SimpleStatisticsForeground : public SimpleStatistics
     std::string          _faceFamily;
     UInt32               _faceSize            = 0;
     bool                 _faceMissingReported = false;
+    ImageRecPtr          _image;
+    std::string          _imageText;
+    Int32                _imageMaxWidth  = 0;
+    Int32                _imageMaxHeight = 0;
 };
 
 } // namespace OSG

@@ -21,10 +21,34 @@ std::string printed(const char* spec, Real64 value, bool integer)
         std::snprintf(text, sizeof(text), spec, value);
     return text;
 }
+
+// The digits of a width or precision from `j` on, as a number of at most MaxFormatDigits,
+// appended to `spec`; `cut` is set when the number was larger.
+void appendDigits(const std::string& format, size_t& j, std::string& spec, bool& cut)
+{
+    UInt32 number = 0;
+    bool   any    = false;
+    while(j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
+    {
+        any = true;
+        if(number <= MaxFormatDigits)
+            number = number * 10 + static_cast<UInt32>(format[j] - '0');
+        ++j;
+    }
+    if(!any)
+        return;
+    if(number > MaxFormatDigits)
+    {
+        number = MaxFormatDigits;
+        cut    = true;
+    }
+    spec += std::to_string(number);
+}
 } // namespace
 
-std::string formatStatValue(Real64 value, const std::string& format)
+std::string formatStatValue(Real64 value, const std::string& format, bool* cut)
 {
+    bool        wasCut = false;
     std::string result;
     size_t      i = 0;
     while(i < format.size())
@@ -58,15 +82,15 @@ std::string formatStatValue(Real64 value, const std::string& format)
             ++j;
         }
         std::string spec = "%";
-        while(j < format.size() && std::strchr("-+ #0", format[j]) != nullptr)
-            spec += format[j++];
-        while(j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
-            spec += format[j++];
+        // Each flag once: a run of them says no more than that.
+        for(; j < format.size() && std::strchr("-+ #0", format[j]) != nullptr; ++j)
+            if(spec.find(format[j]) == std::string::npos)
+                spec += format[j];
+        appendDigits(format, j, spec, wasCut);
         if(j < format.size() && format[j] == '.')
         {
             spec += format[j++];
-            while(j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
-                spec += format[j++];
+            appendDigits(format, j, spec, wasCut);
         }
         while(j < format.size() && std::strchr("hlLqjzt", format[j]) != nullptr)
             ++j;
@@ -89,13 +113,17 @@ std::string formatStatValue(Real64 value, const std::string& format)
         result += printed(spec.c_str(), shown, integer);
         i = j + 1;
     }
+    if(cut != nullptr)
+        *cut = wasCut;
     return result;
 }
 
-std::string formatStatElem(const StatElem& elem, const std::string& format)
+std::string formatStatElem(const StatElem& elem, const std::string& format, bool* cut)
 {
+    if(cut != nullptr)
+        *cut = false;
     if(!format.empty())
-        return formatStatValue(elem.getValue(), format);
+        return formatStatValue(elem.getValue(), format, cut);
     std::string value;
     elem.putToString(value);
     const StatElemDescBase* desc = elem.getDesc();

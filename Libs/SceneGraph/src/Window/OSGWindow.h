@@ -110,6 +110,10 @@ class OSG_SYSTEM_DLLMAPPING Window : public WindowBase
     // The context's value of a glGet constant (cached; 0 when the context has none).
     Real32       getConstantValue(GLenum val);
     const Vec2f& getConstantValuev(GLenum val);
+    // The largest side in pixels of a render target the context takes: the least of
+    // GL_MAX_TEXTURE_SIZE, GL_MAX_RENDERBUFFER_SIZE and GL_MAX_VIEWPORT_DIMS (0 before the
+    // context was read).
+    UInt32 getMaxTargetSide();
     // 0xMMmm of the context, 0 before the context was read.
     UInt32                       getGLVersion() const { return _glVersion; }
     const std::set<std::string>& getExtensions() const { return _extensions; }
@@ -118,6 +122,8 @@ class OSG_SYSTEM_DLLMAPPING Window : public WindowBase
     static UInt32 registerGLObject(GLObjectFunctor functor, GLObjectDestroyFunctor destroy, UInt32 num = 1);
     // Makes sure the object exists and is up to date in this context (context current).
     void validateGLObject(UInt32 osgId, DrawEnv* env, UInt64 options = 0);
+    // Whether validateGLObject would leave the object as it is (made and not outdated).
+    bool isGLObjectUpToDate(UInt32 osgId) const;
     // The object must be re-read from its container (every context, next validation).
     static void refreshGLObject(UInt32 osgId);
     // The object must be made anew (every context, next validation).

@@ -6,6 +6,7 @@
 #include "OSGLog.h"
 #include "OSGWindowRegistry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <dlfcn.h>
 #include <EGL/egl.h>
@@ -283,6 +284,14 @@ const Vec2f& Window::getConstantValuev(GLenum val)
 Real32 Window::getConstantValue(GLenum val)
 {
     return getConstantValuev(val)[0];
+}
+
+UInt32 Window::getMaxTargetSide()
+{
+    const Vec2f& viewport = getConstantValuev(GL_MAX_VIEWPORT_DIMS);
+    const Real32 side     = std::min(
+            {getConstantValue(GL_MAX_TEXTURE_SIZE), getConstantValue(GL_MAX_RENDERBUFFER_SIZE), viewport[0], viewport[1]});
+    return side >= 1.f ? static_cast<UInt32>(side) : 0;
 }
 
 } // namespace OSG

@@ -47,6 +47,16 @@ void Window::validateGLObject(UInt32 osgId, DrawEnv* env, UInt64 options)
     functor(env, osgId, mode, options);
 }
 
+bool Window::isGLObjectUpToDate(UInt32 osgId) const
+{
+    WindowRegistry& registry = WindowRegistry::the();
+    if(osgId == 0 || osgId >= registry.getNumGLObjects() || osgId >= _glObjects.size())
+        return false;
+    const GLObjectState&                  state  = _glObjects[osgId];
+    const WindowRegistry::GLObjectRecord& record = registry.glObject(osgId);
+    return state.valid && state.reinitSeen == record.reinitCount && state.refreshSeen == record.refreshCount;
+}
+
 void Window::refreshGLObject(UInt32 osgId)
 {
     WindowRegistry& registry = WindowRegistry::the();

@@ -9,6 +9,7 @@
 #include "OSGRenderAction.h"
 #include "OSGSimpleMaterial.h"
 #include "OSGSimpleStatisticsForeground.h"
+#include "SceneGraphLogCapture.h"
 
 using namespace OSG;
 using namespace OSGTest;
@@ -101,6 +102,40 @@ TEST_F(StatisticsViewportGLTest, TheViewportShowsWhatTheActionCollected)
     EXPECT_GT(topLeft, 5);
     EXPECT_EQ(elsewhere, 0);
     EXPECT_FALSE(pixelIs(32, 20, 51, 51, 51)) << "the scene is drawn under the text";
+}
+
+// The largest text the fields allow (64 lines of 160 characters at 64 pixels) over a small
+// viewport: the text image is no larger than what the viewport shows, made again only when
+// the text changes, and its pixels are charged to the frame budget before it is made.
+TEST_F(StatisticsViewportGLTest, TheTextImageIsNoLargerThanTheViewportAndMadeOncePerText)
+{
+    SimpleStatisticsForegroundRecPtr fg = SimpleStatisticsForeground::create();
+    fg->setSize(64.f);
+    for(UInt32 i = 0; i < SimpleStatisticsForeground::MaxLines; ++i)
+        fg->addText(std::string(SimpleStatisticsForeground::MaxLineLength, 'W').c_str());
+    viewport->addForeground(fg);
+    render();
+    Image* image = fg->getTextImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_LE(image->getWidth(), Size);
+    EXPECT_LE(image->getHeight(), Size);
+    EXPECT_EQ(action->getFrameBudget().getSpent(FrameBudget::TextPixels),
+              UInt64(image->getWidth()) * UInt64(image->getHeight()));
+    render();
+    EXPECT_EQ(fg->getTextImage(), image) << "the same text: the same image";
+    (*fg->editMFFormats())[0] = "changed";
+    render();
+    EXPECT_NE(fg->getTextImage(), image);
+
+    // Past the budget the foreground is skipped, told once.
+    action->getFrameBudget().setLimit(FrameBudget::TextPixels, 100);
+    OSGTest::SceneGraphLogCapture log;
+    render();
+    render();
+    EXPECT_EQ(log.count("budget of 100 pixels of foreground text"), 1u) << ::testing::PrintToString(log.pieces());
+    int topLeft = 0, elsewhere = 0;
+    countInk(Size, topLeft, elsewhere);
+    EXPECT_EQ(topLeft + elsewhere, 0) << "nothing drawn";
 }
 
 // A frame drawn in two traversals: with resets off the collector sums both, and with the

@@ -52,6 +52,55 @@ TEST(StatisticsFormat, CodesAreReplacedByTheValue)
         EXPECT_EQ(formatStatValue(c.value, c.format), c.expected) << c.format;
 }
 
+// printf pads and expands widths and precisions character by character: past 64 they are
+// printed as 64 (and said to be cut), at 64 as written.
+TEST(StatisticsFormat, WidthsAndPrecisionsArePrintedAtMost64)
+{
+    struct Case
+    {
+        const char* format;
+        Real64      value;
+        const char* sameAs; // the format printed in its place
+        bool        cut;
+    } cases[] = {
+        {"%64d", 7, "%64d", false},
+        {"%65d", 7, "%64d", true},
+        {"%0999999999d", 7, "%064d", true},
+        {"%.64f", 0.5, "%.64f", false},
+        {"%.65f", 0.5, "%.64f", true},
+        {"%#.100000000g", 1.0 / 3.0, "%#.64g", true},
+        {"%.2000000000f", 1.0 / 3.0, "%.64f", true},
+        {"%99999999999999999999.99999999999999999999e", 2.5, "%64.64e", true},
+        {"%r064.64f", 4.0, "%r064.64f", false},
+        {"[%---------5d]", 3, "[%-5d]", false},
+        {"%MB and %9999d", 1048576, "%MB and %64d", true},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        bool              cut  = !c.cut;
+        const std::string text = formatStatValue(c.value, c.format, &cut);
+        EXPECT_EQ(text, formatStatValue(c.value, c.sameAs));
+        EXPECT_EQ(cut, c.cut);
+        EXPECT_LT(text.size(), 200u);
+    }
+    EXPECT_EQ(formatStatValue(7, "%64d").size(), 64u) << "a width of 64 is kept";
+}
+
+TEST(SimpleStatisticsForeground, AFormatCutToItsBoundIsWarnedOnceNamingTheField)
+{
+    SimpleStatisticsForegroundRecPtr fg = SimpleStatisticsForeground::create();
+    fg->addElement(testStates, "%.2000000000f");
+    fg->addElement(testStates, "%64d");
+    SceneGraphLogCapture log;
+    const std::string    text = fg->getText();
+    EXPECT_EQ(text, formatStatValue(0, "%.64f") + "\n" + formatStatValue(0, "%64d"));
+    EXPECT_EQ(log.count("the field \"formats\" is %.2000000000f"), 1u) << ::testing::PrintToString(log.pieces());
+    EXPECT_EQ(log.pieces().size(), 1u) << "a width of 64 is no fault";
+    fg->getText();
+    EXPECT_EQ(log.pieces().size(), 1u) << "told once";
+}
+
 TEST(SimpleStatisticsForeground, ShowsTheViewersLinesWithTheCollectedValues)
 {
     SimpleStatisticsForegroundRecPtr fg = SimpleStatisticsForeground::create();

@@ -46,8 +46,8 @@ const char* const Vertex     = "vertex data: drawn as given; non-finite position
 const char* const Transform  = "a transform: non-finite matrices leave the subtree undrawn and unpicked";
 const char* const Uniform    = "a uniform value of a program: no loop or size depends on it";
 const char* const Unused     = "kept for files and editors; no code reads it";
-const char* const TargetSide = "pixels a side of a render target (FieldBounds::MaxTargetSide: a float RGBA target of "
-                               "8192 x 8192 is 1 GiB)";
+const char* const TargetSide = "pixels a side of a render target: past the context's largest side (16384 on the test "
+                               "machines' renderer) it is not drawn into; within it the frame budget bounds its bytes";
 const char* const StageData  = "stage data is made by its stage per viewport; one read from a file is held by no stage";
 const char* const ChunkSlot = "-2..15: the slot a chunk takes (AutoSlotReplace, AutoSlot, 0..15); a state's chunk list "
                               "grows to the largest slot";
@@ -116,11 +116,11 @@ std::vector<TypeEntry> makeTable()
         drawn("ForwardStage"),
         drawn("TestingStage"),
         drawn("FrameBufferObject", {F("drawBuffers", "checked against the context's draw buffers"),
-                                    B("width", 0, 8192, TargetSide), B("height", 0, 8192, TargetSide)}),
+                                    B("width", 0, 16384, TargetSide), B("height", 0, 16384, TargetSide)}),
         // A texture buffer's size is its texture's image's: the width and height of the
         // attachment size render buffers only.
         drawn("FrameBufferAttachment",
-              {B("width", 0, 8192, TargetSide, false), B("height", 0, 8192, TargetSide, false)}),
+              {B("width", 0, 16384, TargetSide, false), B("height", 0, 16384, TargetSide, false)}),
         drawn("RenderBuffer", {F("internalFormat", GLValue)}),
         drawn("TextureBuffer", {F("texTarget", GLValue), F("level", GLValue), F("zoffset", GLValue)}),
         notDrawn("TraversalData", StageData),
@@ -218,7 +218,7 @@ std::vector<TypeEntry> makeTable()
               {F("elementIDs", "an id without an element is left out; at most 64 lines are shown (warned)"),
                T("formats", Kind::Format,
                  "printf-like codes, one line each; at most 64 lines of 160 characters "
-                 "are shown"),
+                 "are shown, widths and precisions at most 64"),
                B("size", 1, 64,
                  "the font size in pixels: the glyph bitmaps and the text image grow with its "
                  "square"),
@@ -290,19 +290,17 @@ std::vector<TypeEntry> makeTable()
                  "the blur's radius in texels: the blur program has a "
                  "tap per texel of it"),
                F("blurAmount", Uniform), F("effectAmount", Uniform), F("gamma", Uniform),
-               C("bufferFormat", "a render-target format: GL_RGB or GL_RGBA, 8-bit, 16F or 32F (boundTargetFormat)"),
+               C("bufferFormat", "a colour-renderable internal format (boundTargetFormat)"),
                T("shaderPath", Kind::Path, "the folder of the programs"), F("ambientOcclusionRadius", Uniform)}),
         notDrawn("HDRWithPostprocessingStageData", StageData, {F("width", StageData), F("height", StageData)}),
-        drawn(
-            "PostprocessingStage",
-            {C("ColorBufferFormat", "a render-target format: GL_RGB or GL_RGBA, 8-bit, 16F or 32F (boundTargetFormat)"),
-             T("VertexShaders", Kind::Shader,
-               "GLSL source, one per pass; at most 32 passes are built "
-               "(FieldBounds::MaxPassesPerStage), each with a target and a program"),
-             T("FragmentShaders", Kind::Shader, "see VertexShaders"),
-             B("PassSizes", 0, 4,
-               "factors of the viewport's size for a pass's target "
-               "(FieldBounds::MaxTargetScale), the target at most 8192 a side")}),
+        drawn("PostprocessingStage", {C("ColorBufferFormat", "a colour-renderable internal format (boundTargetFormat)"),
+                                      T("VertexShaders", Kind::Shader,
+                                        "GLSL source, one per pass; at most 32 passes are built "
+                                        "(FieldBounds::MaxPassesPerStage), each with a target and a program"),
+                                      T("FragmentShaders", Kind::Shader, "see VertexShaders"),
+                                      B("PassSizes", 0, 4,
+                                        "factors of the viewport's size for a pass's target "
+                                        "(FieldBounds::MaxTargetScale); the frame budget bounds the targets")}),
         notDrawn("PostprocessingStageData", StageData, {F("Width", StageData), F("Height", StageData)}),
     };
 }

@@ -1,0 +1,91 @@
+// What one frame of a render action may make the renderer do, whatever the scene holds: bytes
+// of render targets drawn into, shader programs built, passes of stages drawn and pixels of
+// foreground text made. The bounds of single fields keep each thing small; together, and many
+// times over, they still multiply (128 stages of 32 passes, an 8192 x 8192 float target per
+// attachment, any number of text foregrounds). So stages, frame-buffer objects, programs and
+// foregrounds charge the frame before their work, and work that does not fit is skipped for that
+// frame only, told once per container naming the budget.
+#pragma once
+
+#include "OSGBaseTypes.h"
+
+#include <unordered_set>
+
+namespace OSG
+{
+
+class FieldContainer;
+
+class OSG_SYSTEM_DLLMAPPING FrameBudget
+{
+  public:
+    enum Kind
+    {
+        TargetBytes, // bytes of render targets (textures without client pixels, render buffers)
+        Programs,    // shader programs compiled and linked
+        Passes,      // passes stages draw (a stage says how many it draws)
+        TextPixels,  // pixels of text images foregrounds make and draw
+        KindCount
+    };
+
+    // Defaults, sized so that a view full screen over three 4K screens (11520 x 2160) with the
+    // splatting stage (224 bytes of targets a pixel) or the HDR stage (51) passes: targets take
+    // 320 bytes a pixel of the window (at least 512 MiB, so small windows keep a shadow map and
+    // a few targets of their own size); 64 programs built a frame (a stage builds up to 14 at
+    // its first frame; more are built in the frames after); 512 passes (the splatting stage's
+    // 16 iterations take 83); 16 million pixels of text (a statistics block takes about 0.1).
+    static constexpr UInt64 DefaultTargetBytesPerPixel = 320;
+    static constexpr UInt64 DefaultMinTargetBytes      = UInt64(512) << 20;
+    static constexpr UInt64 DefaultPrograms            = 64;
+    static constexpr UInt64 DefaultPasses              = 512;
+    static constexpr UInt64 DefaultTextPixels          = UInt64(16) << 20;
+
+    FrameBudget();
+
+    // ---- the budget
+    UInt64 getTargetBytesPerPixel() const { return _targetBytesPerPixel; }
+    void   setTargetBytesPerPixel(UInt64 bytes) { _targetBytesPerPixel = bytes; }
+    UInt64 getMinTargetBytes() const { return _minTargetBytes; }
+    void   setMinTargetBytes(UInt64 bytes) { _minTargetBytes = bytes; }
+    // Programs, passes and text pixels (not TargetBytes, which follows the window's size).
+    UInt64 getLimit(Kind kind) const;
+    void   setLimit(Kind kind, UInt64 limit);
+    // The budget of `kind` in this frame (TargetBytes for the frame's window pixels).
+    UInt64 getFrameLimit(Kind kind) const;
+
+    // ---- the frame
+    // Starts a frame: nothing spent.
+    void startFrame();
+    // The pixels of the window the frame is drawn into (sets the frame's target bytes).
+    void   setFramePixels(UInt64 pixels) { _framePixels = pixels; }
+    UInt64 getFramePixels() const { return _framePixels; }
+    UInt64 getSpent(Kind kind) const { return kind < KindCount ? _spent[kind] : 0; }
+
+    // Whether `amount` of `kind` still fits into the frame: then it is spent and true is
+    // returned; otherwise nothing is spent, and `who` is told once (per container and kind)
+    // that its work is skipped this frame, naming the budget.
+    bool charge(const FieldContainer* who, Kind kind, UInt64 amount);
+    // The same for the render targets `targets` of `who` (their `amount` of bytes together):
+    // a target charged before in this frame is not charged again, so only the bytes of the
+    // others, `amounts[i]` for `targets[i]`, count. All or none are charged.
+    bool chargeTargets(const FieldContainer* who, const void* const* targets, const UInt64* amounts, UInt32 count);
+    // Whether `target` was charged in this frame.
+    bool isCharged(const void* target) const { return _charged.count(target) != 0; }
+
+    // "passes", "bytes of render targets" ...: what a kind counts, for messages.
+    static const Char8* getKindName(Kind kind);
+
+  private:
+    // The amount is left out: told once while the text stays the same, a view over a scene
+    // whose work changes a little from frame to frame is not told again every frame.
+    void tellSkipped(const FieldContainer* who, Kind kind) const;
+
+    UInt64                          _targetBytesPerPixel;
+    UInt64                          _minTargetBytes;
+    UInt64                          _limits[KindCount];
+    UInt64                          _spent[KindCount];
+    UInt64                          _framePixels;
+    std::unordered_set<const void*> _charged;
+};
+
+} // namespace OSG
