@@ -5,6 +5,7 @@
 #include "OSGInit.h"
 #include "OSGSceneFileHandler.h"
 #include "SceneFileBoundScenes.h"
+#include "SceneFileBudgetScenes.h"
 #include "SceneFileFuzzSeeds.h"
 #include "SceneFileHostileFiles.h"
 #include "SceneFileHostileScenes.h"
@@ -51,6 +52,19 @@ int main(int argc, char** argv)
             for(const char* suffix : {".osb", ".osg"})
             {
                 std::string path = std::string(argv[1]) + "/shader-folder" + std::to_string(i) + suffix;
+                if(!OSG::SceneFileHandler::the()->write(scenes[i], path.c_str()))
+                    ++failures;
+            }
+        }
+    }
+    {
+        // Scenes that only the frame budget keeps small.
+        std::vector<OSG::NodeRecPtr> scenes = OSGFuzz::makeFrameBudgetSeedScenes();
+        for(std::size_t i = 0; i < scenes.size(); ++i)
+        {
+            for(const char* suffix : {".osb", ".osg"})
+            {
+                std::string path = std::string(argv[1]) + "/frame-budget" + std::to_string(i) + suffix;
                 if(!OSG::SceneFileHandler::the()->write(scenes[i], path.c_str()))
                     ++failures;
             }

@@ -6,6 +6,7 @@
 #include "HostileFiles.h"
 #include "MeshFileText.h"
 #include "SceneFileBoundScenes.h"
+#include "SceneFileBudgetScenes.h"
 #include "SceneFileHostileScenes.h"
 #include "SceneGraphLogCapture.h"
 #include "ScopedMeshImportBudget.h"
@@ -300,6 +301,55 @@ TEST_F(HostileScene, TheFuzzSeedsOfBoundedWorkFitTheFuzzersInputsAndAreDrawn)
             ASSERT_NE(read, nullptr);
             root->addChild(read);
             render();
+            root->subChild(read);
+            commitChanges();
+        }
+        ++index;
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// The seeds of work only the frame budget bounds fit the fuzzer's inputs, are read and drawn
+// within the budget, and a view left open over them logs nothing once their programs are built.
+TEST_F(HostileScene, TheFuzzSeedsOfTheFrameBudgetFitTheFuzzersInputsAndAreDrawn)
+{
+    std::vector<NodeRecPtr> seeds = OSGFuzz::makeFrameBudgetSeedScenes();
+    commitChanges();
+    std::size_t index = 0;
+    for(const NodeRecPtr& scene : seeds)
+    {
+        for(const char* suffix : {".osb", ".osg"})
+        {
+            SCOPED_TRACE("seed " + std::to_string(index) + suffix);
+            const std::string path = write(scene, std::string("budget") + suffix);
+            EXPECT_LE(std::filesystem::file_size(path), 65536u);
+            OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+            NodeRecPtr                    read = SceneFileHandler::the()->read(path.c_str());
+            ASSERT_NE(read, nullptr);
+            root->addChild(read);
+            render();
+            for(UInt32 kind = 0; kind < FrameBudget::KindCount; ++kind)
+            {
+                const auto k = static_cast<FrameBudget::Kind>(kind);
+                EXPECT_LE(action->getFrameBudget().getSpent(k), action->getFrameBudget().getFrameLimit(k));
+            }
+            // Programs past the first frame's builds are built in the frames after it; then a
+            // view left open logs nothing more.
+            for(int frame = 0; frame < 8 && action->getFrameBudget().getSpent(FrameBudget::Programs) > 0; ++frame)
+                render();
+            EXPECT_EQ(action->getFrameBudget().getSpent(FrameBudget::Programs), 0u);
+            const std::size_t told = log.pieces().size();
+            render();
+            EXPECT_EQ(log.pieces().size(), told) << (log.pieces().size() > told ? log.pieces()[told] : "");
+            for(UInt32 kind = 0; kind < FrameBudget::KindCount; ++kind)
+            {
+                const auto k = static_cast<FrameBudget::Kind>(kind);
+                EXPECT_LE(action->getFrameBudget().getSpent(k), action->getFrameBudget().getFrameLimit(k));
+            }
             root->subChild(read);
             commitChanges();
         }
