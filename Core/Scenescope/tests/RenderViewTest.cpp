@@ -279,6 +279,12 @@ TEST_F(RenderView, StatisticsShowTheFiguresOfTheWholeFrameOnce)
         EXPECT_GT(std::stod(figures["Draw FPS"]), 0.0) << drawn;
         EXPECT_GT(std::stod(figures["Trav FPS"]), 0.0) << drawn;
         EXPECT_GE(std::stoi(figures["State changes"]), 1) << drawn;
+        // Counted: the frame's one budget paid for the text image once, not once per pass.
+        const OSG::Image* image = statistics->getTextImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(view->getRenderAction()->getFrameBudget().getSpent(OSG::FrameBudget::TextPixels),
+                  OSG::UInt64(image->getWidth()) * OSG::UInt64(image->getHeight()))
+            << "drawn once per frame";
     }
     ASSERT_TRUE(view->hideStatistics());
 }

@@ -23,9 +23,9 @@ namespace OSG
 // Bounds shared by several types.
 namespace FieldBounds
 {
-// Pixels a side of a texture or render target whose size a field sets (or scales). The
-// smallest GL_MAX_TEXTURE_SIZE of the contexts the programs run on is larger; a float
-// RGBA target of this size is 1 GiB.
+// Pixels a side of a texture or render target whose size a field sets, where the context's own
+// largest side (Window::getMaxTargetSide) is not at hand; the smallest GL_MAX_TEXTURE_SIZE of
+// the contexts the programs run on is larger.
 constexpr Int32 MaxTargetSide = 8192;
 // A factor by which a field scales the viewport's size for a target.
 constexpr Real32 MaxTargetScale = 4.f;

@@ -84,6 +84,29 @@ TEST(ShaderProgram, ReadingFiles)
     EXPECT_NE(log.pieces()[0].find(path), std::string::npos);
 }
 
+// The limit of a shader source, written out: a file of exactly 16 MiB is read, one byte more
+// is refused.
+TEST(ShaderProgram, ASourceOfSixteenMebibytesIsReadAndOneByteMoreIsNot)
+{
+    VyrTest::TempDir    folder;
+    ShaderProgramRecPtr shader = ShaderProgram::createFragmentShader();
+    for(UInt64 size : {UInt64(16) << 20, (UInt64(16) << 20) + 1})
+    {
+        SCOPED_TRACE(size);
+        const std::string path = folder.file("source.glsl");
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << std::string(static_cast<std::size_t>(size), ' ');
+        }
+        shader->setProgram("kept");
+        SceneGraphLogCapture log;
+        const bool           read = shader->readProgram(path.c_str());
+        EXPECT_EQ(read, size == (UInt64(16) << 20));
+        EXPECT_EQ(shader->getProgram().size(), read ? size : 4u);
+        EXPECT_EQ(log.count("is too large"), read ? 0u : 1u) << ::testing::PrintToString(log.pieces());
+    }
+}
+
 // A stage's shader folder may hold anything under the names it expects.
 TEST(ShaderProgram, SourcesThatAreNoRegularFilesAreRefusedAtOnce)
 {

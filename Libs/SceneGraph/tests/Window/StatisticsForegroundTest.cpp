@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -99,6 +100,25 @@ TEST(SimpleStatisticsForeground, AFormatCutToItsBoundIsWarnedOnceNamingTheField)
     EXPECT_EQ(log.pieces().size(), 1u) << "a width of 64 is no fault";
     fg->getText();
     EXPECT_EQ(log.pieces().size(), 1u) << "told once";
+}
+
+// The count of lines exactly at its bound (64) is shown without a word, one past it is cut
+// and told.
+TEST(SimpleStatisticsForeground, SixtyFourLinesAreShownAndTheSixtyFifthIsCutAndTold)
+{
+    for(UInt32 lines : {64u, 65u})
+    {
+        SCOPED_TRACE(lines);
+        SimpleStatisticsForegroundRecPtr fg = SimpleStatisticsForeground::create();
+        for(UInt32 i = 0; i < lines; ++i)
+            fg->addText(std::to_string(i).c_str());
+        SceneGraphLogCapture log;
+        const std::string    text = fg->getText();
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 63);
+        EXPECT_EQ(log.count("the field \"elementIDs\" is 65 entries"), lines == 65u ? 1u : 0u)
+            << ::testing::PrintToString(log.pieces());
+        EXPECT_EQ(log.pieces().size(), lines == 65u ? 1u : 0u);
+    }
 }
 
 TEST(SimpleStatisticsForeground, ShowsTheViewersLinesWithTheCollectedValues)
