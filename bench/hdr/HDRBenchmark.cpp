@@ -2,12 +2,14 @@
 // window: a wavy mesh of about N triangles filling a 1920 x 1080 view, drawn by a forward
 // stage and by the HDR stage with bloom and ambient occlusion (which draws the mesh twice,
 // then shrinks, blurs and tone-maps the picture). Prints the median ms per frame of each
-// and the ratio.
+// and the ratio, then what the HDR frame spent of the render action's frame budget and what the
+// budget's bookkeeping costs against the frame.
 //   HDRBenchmark [triangles] [frames]      (default 1000000 and 10)
 #include "../support/Timing.h"
 #include "../support/TriangleScenes.h"
 
 #include "OSGForwardStage.h"
+#include "OSGFrameBudget.h"
 #include "OSGGeometry.h"
 #include "OSGGeoProperties.h"
 #include "OSGGL.h"
@@ -146,6 +148,35 @@ int main(int argc, char** argv)
         const double hdrMs = time();
         std::printf("forward stage:                      %8.2f ms/frame\n", forwardMs);
         std::printf("HDR stage, bloom and occlusion:     %8.2f ms/frame (%.2f x forward)\n", hdrMs, hdrMs / forwardMs);
+
+        // The frame budget's bookkeeping: what the HDR frame charged (its stage, targets and
+        // programs), replayed on a budget of its own, against the frame's time.
+        const FrameBudget& spent = action->getFrameBudget();
+        std::printf("HDR frame's budget: %.1f of %.1f MiB of targets, %llu of %llu passes\n",
+                    double(spent.getSpent(FrameBudget::TargetBytes)) / 1048576.0,
+                    double(spent.getFrameLimit(FrameBudget::TargetBytes)) / 1048576.0,
+                    static_cast<unsigned long long>(spent.getSpent(FrameBudget::Passes)),
+                    static_cast<unsigned long long>(spent.getFrameLimit(FrameBudget::Passes)));
+        {
+            FrameBudget budget;
+            budget.setFramePixels(1920 * 1080);
+            const int replays = 100000;
+            int targets[16];
+            const auto start = std::chrono::steady_clock::now();
+            for (int r = 0; r < replays; ++r) {
+                budget.startFrame();
+                budget.charge(hdr, FrameBudget::Passes, 6);
+                // Five frame-buffer objects of nine targets, then the textures sampled again.
+                for (int t = 0; t < 16; ++t) {
+                    const void* target = &targets[t % 9];
+                    const UInt64 bytes = 1 << 20;
+                    budget.chargeTargets(hdr, &target, &bytes, 1);
+                }
+            }
+            const double usPerFrame = Bench::msSince(start) * 1000.0 / replays;
+            std::printf("budget bookkeeping:                 %8.3f us/frame (%.1e x an HDR frame)\n", usPerFrame,
+                        usPerFrame / (hdrMs * 1000.0));
+        }
         window->clearPorts();
     }
     osgExit();
