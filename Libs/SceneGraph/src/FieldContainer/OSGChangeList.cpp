@@ -17,7 +17,7 @@ BitVector currentLocalFlags = 0;
 
 ChangeListener::~ChangeListener() = default;
 
-ChangeList::ChangeList() : _uiCommitDepth(0), _editCount(0), _countingEdits(true), _uiReadMark(0), _uiCommits(0) {}
+ChangeList::ChangeList() : _uiCommitDepth(0), _uiReadMark(0), _uiCommits(0) {}
 
 ChangeList::~ChangeList() = default;
 
@@ -54,18 +54,7 @@ void ChangeList::subListener(ChangeListener* listener)
 
 void ChangeList::addCreated(UInt32 uiContainerId, BitVector)
 {
-    countEdit();
     _created.push_back(uiContainerId);
-}
-
-ChangeList::CountingScope::CountingScope(bool count) : _previous(Thread::getCurrentChangeList()->_countingEdits)
-{
-    Thread::getCurrentChangeList()->_countingEdits = count;
-}
-
-ChangeList::CountingScope::~CountingScope()
-{
-    Thread::getCurrentChangeList()->_countingEdits = _previous;
 }
 
 void ChangeList::commitChanges(UInt32 origin)

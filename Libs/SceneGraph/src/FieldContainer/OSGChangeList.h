@@ -72,44 +72,15 @@ class OSG_SYSTEM_DLLMAPPING ChangeList
     UInt32 getNumCreated() const { return static_cast<UInt32>(_created.size()); }
     bool   isCommitting() const { return _uiCommitDepth > 0; }
 
-    // Every field edit and every registered creation since the list was made, committed or
-    // not, while counting is on: two counts that differ tell that something changed in
-    // between, also when a commit in between emptied the list (what a view that redraws only
-    // on change needs).
-    UInt64 getEditCount() const { return _editCount; }
-    bool   isCountingEdits() const { return _countingEdits; }
-
-    // Switches the counting of edits for its lifetime and puts the previous state back. A view
-    // that sets its ports, stages and backgrounds for each pass and puts them back the same
-    // way every frame does so uncounted: that is no change of what it shows.
-    class OSG_SYSTEM_DLLMAPPING CountingScope
-    {
-      public:
-        explicit CountingScope(bool count);
-        ~CountingScope();
-        CountingScope(const CountingScope&)            = delete;
-        CountingScope& operator=(const CountingScope&) = delete;
-
-      private:
-        bool _previous;
-    };
-
     // Called by the containers.
     void addChanged(UInt32 uiContainerId);
     void addCreated(UInt32 uiContainerId, BitVector bFlags);
-    void countEdit()
-    {
-        if(_countingEdits)
-            ++_editCount;
-    }
 
   private:
     std::vector<UInt32>          _changed;
     std::vector<UInt32>          _created;
     std::vector<ChangeListener*> _listeners;
     UInt32                       _uiCommitDepth;
-    UInt64                       _editCount;
-    bool                         _countingEdits;
     UInt64                       _uiReadMark;
     UInt64                       _uiCommits;
 };

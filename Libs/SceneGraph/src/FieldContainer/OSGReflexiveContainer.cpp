@@ -171,9 +171,6 @@ void ReflexiveContainer::editSField(ConstFieldMaskArg whichField)
     // Listed again when a reader looked at the list since its last edit (ChangeList::markRead).
     if(_bvChanged == 0 || _uiLastEdit <= Thread::getCurrentChangeList()->getReadMark())
         registerChangedContainer();
-    // Counted on every edit: a container edited again before a commit is not listed again.
-    if(_uiContainerId != 0)
-        Thread::getCurrentChangeList()->countEdit();
     _bvChanged |= whichField;
     _uiLastEdit = ++editCount;
     onFieldsEdited(whichField);

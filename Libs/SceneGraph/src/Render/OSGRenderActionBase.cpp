@@ -32,7 +32,7 @@ LiveActions& liveActions()
 RenderActionBase::RenderActionBase()
     : _frameCount(0), _pWindow(nullptr), _pViewport(nullptr), _pCamera(nullptr), _pBackground(nullptr),
       _pStatistics(nullptr), _resetStatistics(true), _resetFrameBudget(true), _frustumCulling(true),
-      _occlusionCulling(false), _drawForegrounds(true), _anotherFrameRequested(false), _renderProperty(0)
+      _occlusionCulling(false), _drawForegrounds(true), _renderProperty(0)
 {
     std::lock_guard<std::mutex> guard(liveActions().lock);
     liveActions().actions.insert(this);
@@ -64,13 +64,6 @@ void RenderActionBase::releaseDataSlot(Int32 slotId)
             }
         }
     }
-}
-
-bool RenderActionBase::takeAnotherFrameRequest()
-{
-    const bool requested   = _anotherFrameRequested;
-    _anotherFrameRequested = false;
-    return requested;
 }
 
 Viewarea* RenderActionBase::getViewarea() const

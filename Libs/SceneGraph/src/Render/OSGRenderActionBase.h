@@ -75,12 +75,6 @@ class OSG_SYSTEM_DLLMAPPING RenderActionBase : public Action
     bool getDrawForegrounds() const { return _drawForegrounds; }
     void setDrawForegrounds(bool val) { _drawForegrounds = val; }
 
-    // ---- a stage or callback whose picture is not final yet (it builds up or moves over
-    // frames) asks for another frame; whoever draws frames on change takes the request.
-    void requestAnotherFrame() { _anotherFrameRequested = true; }
-    // Whether another frame was asked for since the last call.
-    bool takeAnotherFrameRequest();
-
     // ---- render properties, stored for the stages that set and read them
     RenderPropBitVector getRenderProperty() const { return _renderProperty; }
     void                setRenderProperty(RenderPropBitVector prop) { _renderProperty = prop; }
@@ -125,7 +119,6 @@ class OSG_SYSTEM_DLLMAPPING RenderActionBase : public Action
     bool                        _frustumCulling;
     bool                        _occlusionCulling;
     bool                        _drawForegrounds;
-    bool                        _anotherFrameRequested;
     RenderPropBitVector         _renderProperty;
     std::map<UInt32, DataStore> _data;
 };

@@ -47,52 +47,6 @@ TEST_F(ChangeListTest, CommitCallsChangedOnceWithTheAccumulatedMask)
     EXPECT_EQ(c->_changedMasks.size(), 1u);
 }
 
-// The edit count sees every edit, also a second one of a container already listed and those
-// that a commit has handled since, so a reader learns of changes a commit emptied from the list.
-TEST_F(ChangeListTest, TheEditCountCountsEveryEditAndCreation)
-{
-    ChangeList*  list = Thread::getCurrentChangeList();
-    const UInt64 from = list->getEditCount();
-    c->setCount(1);
-    c->setCount(2);
-    EXPECT_EQ(list->getEditCount(), from + 2);
-    commitChanges();
-    EXPECT_EQ(list->getEditCount(), from + 2) << "a commit is no edit";
-    EXPECT_EQ(list->getNumChanged(), 0u);
-
-    const UInt64 beforeCreation = list->getEditCount();
-    NodeRecPtr   node           = Node::create();
-    EXPECT_GT(list->getEditCount(), beforeCreation);
-    const UInt64 beforeChild = list->getEditCount();
-    node->addChild(Node::create());
-    EXPECT_GT(list->getEditCount(), beforeChild);
-    commitChanges();
-
-    // Reading a container is no edit.
-    const UInt64 quiet = list->getEditCount();
-    EXPECT_EQ(c->getCount(), 2);
-    EXPECT_EQ(node->getNChildren(), 1u);
-    EXPECT_EQ(list->getEditCount(), quiet);
-
-    // Uncounted edits are still committed; a nested scope counts again and puts it back.
-    c->_changedMasks.clear();
-    {
-        ChangeList::CountingScope uncounted(false);
-        c->setCount(3);
-        NodeRecPtr other = Node::create();
-        {
-            ChangeList::CountingScope counted(true);
-            c->setText("counted");
-        }
-        EXPECT_FALSE(list->isCountingEdits());
-    }
-    EXPECT_TRUE(list->isCountingEdits());
-    EXPECT_EQ(list->getEditCount(), quiet + 1) << "only the edit inside the counting scope";
-    commitChanges();
-    ASSERT_EQ(c->_changedMasks.size(), 1u);
-    EXPECT_EQ(c->_changedMasks[0], KindsTestContainer::CountFieldMask | KindsTestContainer::TextFieldMask);
-}
-
 TEST_F(ChangeListTest, EditsInsideChangedGoToTheNextCommit)
 {
     int calls     = 0;

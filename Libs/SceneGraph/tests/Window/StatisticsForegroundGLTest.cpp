@@ -169,11 +169,6 @@ TEST_F(StatisticsViewportGLTest, AFrameOfSeveralTraversalsShowsItsSumsOnce)
     render();
     EXPECT_EQ(fg->getDrawnText().substr(0, 2), "2\n");
     action->setStatCollector(nullptr);
-
-    EXPECT_FALSE(action->takeAnotherFrameRequest());
-    action->requestAnotherFrame();
-    EXPECT_TRUE(action->takeAnotherFrameRequest());
-    EXPECT_FALSE(action->takeAnotherFrameRequest()) << "taken once";
 }
 
 } // namespace
