@@ -49,7 +49,7 @@ bool exists(const std::string& path)
 }
 
 // Every name of the shader files the stages ship, as files of one hostile kind.
-void makeShaderFolder(const std::string& folder, OSGTest::HostileFileKind kind)
+void makeShaderFolder(const std::string& folder, VyrTest::HostileFileKind kind)
 {
     ::mkdir(folder.c_str(), 0700);
 #ifdef VYR_SHADER_DIR
@@ -60,7 +60,7 @@ void makeShaderFolder(const std::string& folder, OSGTest::HostileFileKind kind)
     {
         const std::string name = entry->d_name;
         if(name != "." && name != ".." && !exists(folder + name))
-            OSGTest::makeHostileFile(folder + name, kind, ShaderProgram::MaxSourceBytes + 1);
+            VyrTest::makeHostileFile(folder + name, kind, ShaderProgram::MaxSourceBytes + 1);
     }
     ::closedir(shipped);
 #else
@@ -81,15 +81,15 @@ std::string makeFolder()
         image->write(quadrants.c_str());
     writeFile(folder + "painted.mtl", "newmtl painted\nKd 1 1 1\nmap_Kd quadrants.png\n");
     // Names of no regular file, as images and as a material file.
-    const std::pair<const char*, OSGTest::HostileFileKind> hostile[] = {
-        {"pipe.png", OSGTest::HostileFileKind::NamedPipe},
-        {"zero.png", OSGTest::HostileFileKind::EndlessDevice},
-        {"folder.png", OSGTest::HostileFileKind::Folder},
-        {"pipe.mtl", OSGTest::HostileFileKind::NamedPipe}};
+    const std::pair<const char*, VyrTest::HostileFileKind> hostile[] = {
+        {"pipe.png", VyrTest::HostileFileKind::NamedPipe},
+        {"zero.png", VyrTest::HostileFileKind::EndlessDevice},
+        {"folder.png", VyrTest::HostileFileKind::Folder},
+        {"pipe.mtl", VyrTest::HostileFileKind::NamedPipe}};
     for(const auto& file : hostile)
     {
         if(!exists(folder + file.first))
-            OSGTest::makeHostileFile(folder + file.first, file.second);
+            VyrTest::makeHostileFile(folder + file.first, file.second);
     }
     // Small images declaring 16384 pixels a side.
     if(!exists(folder + "fax.tif"))
@@ -97,10 +97,10 @@ std::string makeFolder()
     writeFile(folder + "huge.png", text(OSGTest::pngClaiming(16384, 16384, 6, 40000)));
     // A buffer a model may name of 3.9 GB (sparse: it takes no room on the disk).
     if(!exists(folder + "huge.bin"))
-        OSGTest::makeHostileFile(folder + "huge.bin", OSGTest::HostileFileKind::OverSize, HugeBufferBytes);
+        VyrTest::makeHostileFile(folder + "huge.bin", VyrTest::HostileFileKind::OverSize, HugeBufferBytes);
     writeFile(folder + "huge.hdr", text(OSGTest::hdrClaiming(16384, 16384, 40000)));
-    const OSGTest::HostileFileKind shaderKinds[] = {
-        OSGTest::HostileFileKind::NamedPipe, OSGTest::HostileFileKind::EndlessDevice, OSGTest::HostileFileKind::Folder};
+    const VyrTest::HostileFileKind shaderKinds[] = {
+        VyrTest::HostileFileKind::NamedPipe, VyrTest::HostileFileKind::EndlessDevice, VyrTest::HostileFileKind::Folder};
     for(int i = 0; i < 3; ++i)
         makeShaderFolder(folder + ShaderFolders[i], shaderKinds[i]);
     return folder;

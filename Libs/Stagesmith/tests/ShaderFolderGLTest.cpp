@@ -53,14 +53,14 @@ TEST_F(ShaderFolderGLTest, HostileFilesInAStagesShaderFolderAreRefusedAndTheFram
 {
     const auto fields = stageFolderFields();
     ASSERT_GE(fields.size(), 5u);
-    for(const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases())
+    for(const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases())
     {
         SCOPED_TRACE(c.what);
         // Every file the stages ship, under its own name.
         const std::string shaders = folder.file(c.what) + "/";
         ASSERT_EQ(::mkdir(shaders.c_str(), 0700), 0);
         for(const auto& entry : std::filesystem::directory_iterator(VYR_SHADER_DIR))
-            ASSERT_TRUE(OSGTest::makeHostileFile(shaders + entry.path().filename().string(), c.kind,
+            ASSERT_TRUE(VyrTest::makeHostileFile(shaders + entry.path().filename().string(), c.kind,
                                                  ShaderProgram::MaxSourceBytes + 1));
         for(const auto& field : fields)
         {

@@ -99,12 +99,12 @@ TEST_F(PlyBadFile, MissingAndUnreadableFilesGiveNull)
 // size has no limit.)
 TEST_F(PlyBadFile, PipesDevicesAndFoldersAreRefusedAtOnce)
 {
-    for (const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases()) {
-        if (c.kind == OSGTest::HostileFileKind::OverSize)
+    for (const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases()) {
+        if (c.kind == VyrTest::HostileFileKind::OverSize)
             continue;
         SCOPED_TRACE(c.what);
         const std::string path = (files.path() / (std::string(c.what) + ".ply")).string();
-        ASSERT_TRUE(OSGTest::makeHostileFile(path, c.kind));
+        ASSERT_TRUE(VyrTest::makeHostileFile(path, c.kind));
         log.clear();
         EXPECT_EQ(reader.read(path), nullptr);
         EXPECT_TRUE(failedWith(path, "not a regular file"));

@@ -175,11 +175,11 @@ TEST_F(ScenesipTest, FilesThatCannotBeReadGiveNullAndALoggedReason)
 // through every format).
 TEST_F(ScenesipTest, PipesDevicesFoldersAndOverSizeFilesAreRefusedAtOnce)
 {
-    for (const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases()) {
+    for (const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases()) {
         for (const char* suffix : {".osb", ".gltf"}) {
             const std::string path = (files.path() / (std::string(c.what) + suffix)).string();
             SCOPED_TRACE(path);
-            ASSERT_TRUE(OSGTest::makeHostileFile(path, c.kind, OSG::SceneFileHandler::the()->getMaxFileBytes() + 1));
+            ASSERT_TRUE(VyrTest::makeHostileFile(path, c.kind, OSG::SceneFileHandler::the()->getMaxFileBytes() + 1));
             log.clear();
             EXPECT_EQ(host.reader()->read(path), nullptr);
             EXPECT_TRUE(log.contains(c.message));

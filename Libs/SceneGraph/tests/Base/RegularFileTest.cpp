@@ -16,11 +16,11 @@ TEST(RegularFile, HostileNamesAreRefusedAtOnceNamingTheFileAndItsKind)
 {
     VyrTest::TempDir folder;
     const UInt64     limit = 1 << 20;
-    for(const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases())
+    for(const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases())
     {
         SCOPED_TRACE(c.what);
         const std::string path = folder.file(std::string("hostile ") + c.what);
-        ASSERT_TRUE(OSGTest::makeHostileFile(path, c.kind, limit + 1));
+        ASSERT_TRUE(VyrTest::makeHostileFile(path, c.kind, limit + 1));
         RegularFile file;
         std::string error;
         EXPECT_FALSE(file.open(path, limit, error));

@@ -206,7 +206,7 @@ const HostileMeshCase hostileMeshCases[] = {
 
 TEST_F(HostileScene, MeshFilesBeyondTheImportsBudgetAreRefusedWithTheirReason)
 {
-    ASSERT_TRUE(OSGTest::makeHostileFile(folder.file("huge.bin"), OSGTest::HostileFileKind::OverSize, HugeBufferBytes));
+    ASSERT_TRUE(VyrTest::makeHostileFile(folder.file("huge.bin"), VyrTest::HostileFileKind::OverSize, HugeBufferBytes));
     for(const HostileMeshCase& c : hostileMeshCases)
     {
         SCOPED_TRACE(c.name);

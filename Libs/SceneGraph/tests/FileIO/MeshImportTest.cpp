@@ -393,18 +393,18 @@ TEST_F(MeshImport, NestingUpToTheLimitIsRead)
 // same checks: a named pipe would block it for good.
 TEST_F(MeshImport, MaterialFilesThatAreNoRegularFilesAreRefused)
 {
-    for(const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases())
+    for(const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases())
     {
         SCOPED_TRACE(c.what);
         const std::string name = std::string(c.what) + ".mtl";
-        ASSERT_TRUE(OSGTest::makeHostileFile(_folder.file(name), c.kind,
+        ASSERT_TRUE(VyrTest::makeHostileFile(_folder.file(name), c.kind,
                                              SceneFileHandler::the()->getMeshImportBudget().memoryBytes + 1));
         std::string obj = QuadObj;
         obj.replace(obj.find("quad.mtl"), 8, name);
         OSGTest::SceneGraphLogCapture log(LOG_WARNING);
         NodeRecPtr                    root = read(write("material.obj", obj));
         ASSERT_NE(root, nullptr);
-        EXPECT_TRUE(log.warned(c.kind == OSGTest::HostileFileKind::EndlessDevice ? "from its folder only" : c.message))
+        EXPECT_TRUE(log.warned(c.kind == VyrTest::HostileFileKind::EndlessDevice ? "from its folder only" : c.message))
             << ::testing::PrintToString(log.pieces());
     }
 }
@@ -420,13 +420,13 @@ TEST_F(MeshImport, TexturesThatAreNoFittingImageFilesGivePlainMaterials)
         std::string reason;
     };
     std::vector<Case> cases;
-    for(const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases())
+    for(const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases())
     {
         const std::string name = std::string(c.what) + ".png";
         ASSERT_TRUE(
-            OSGTest::makeHostileFile(_folder.file(name), c.kind, ImageFileHandler::the()->getMaxFileBytes() + 1));
+            VyrTest::makeHostileFile(_folder.file(name), c.kind, ImageFileHandler::the()->getMaxFileBytes() + 1));
         // The link leads out of the model's folder before it leads to a device.
-        cases.push_back({name, c.kind == OSGTest::HostileFileKind::EndlessDevice ? "from its folder only" : c.message});
+        cases.push_back({name, c.kind == VyrTest::HostileFileKind::EndlessDevice ? "from its folder only" : c.message});
     }
     ASSERT_TRUE(OSGTest::writeFaxTiff(_folder.file("fax.tif"), 16384, 16384));
     OSGTest::writeBytes(_folder.file("huge.png"), OSGTest::pngClaiming(16384, 16384, 6, 40000));

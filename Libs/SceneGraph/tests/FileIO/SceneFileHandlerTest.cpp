@@ -113,13 +113,13 @@ TEST(SceneFileHandler, FailuresGiveNullOrFalseAndAWarning)
 TEST(SceneFileHandler, PipesDevicesFoldersAndOverSizeFilesAreRefusedAtOnce)
 {
     VyrTest::TempDir folder;
-    for(const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases())
+    for(const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases())
     {
         for(const char* suffix : {".osb", ".osg", ".gltf", ".glb", ".dae", ".obj", ".stl"})
         {
             const std::string path = folder.file(std::string(c.what) + suffix);
             SCOPED_TRACE(path);
-            ASSERT_TRUE(OSGTest::makeHostileFile(path, c.kind, SceneFileHandler::the()->getMaxFileBytes() + 1));
+            ASSERT_TRUE(VyrTest::makeHostileFile(path, c.kind, SceneFileHandler::the()->getMaxFileBytes() + 1));
             OSGTest::SceneGraphLogCapture log(LOG_WARNING);
             EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(path.c_str())), nullptr);
             EXPECT_TRUE(log.warned(c.message)) << ::testing::PrintToString(log.pieces());

@@ -376,13 +376,13 @@ TEST_F(ImageFileTest, OtherTiffKindsAreReadAsRGBAOrRefused)
 // that never ends, a folder, or a file no image of the decode budget needs.
 TEST_F(ImageFileTest, PipesDevicesFoldersAndOverSizeFilesAreRefusedAtOnce)
 {
-    for(const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases())
+    for(const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases())
     {
         for(const char* suffix : {".png", ".jpg", ".hdr", ".tif"})
         {
             const std::string file = path(std::string(c.what) + suffix);
             SCOPED_TRACE(file);
-            ASSERT_TRUE(OSGTest::makeHostileFile(file, c.kind, ImageFileHandler::the()->getMaxFileBytes() + 1));
+            ASSERT_TRUE(VyrTest::makeHostileFile(file, c.kind, ImageFileHandler::the()->getMaxFileBytes() + 1));
             ImageRecPtr          image = makeImage(Image::OSG_LA_PF, Image::OSG_UINT8_IMAGEDATA, 3, 2);
             SceneGraphLogCapture log;
             EXPECT_FALSE(image->read(file.c_str()));

@@ -114,11 +114,11 @@ TEST(ShaderProgram, SourcesThatAreNoRegularFilesAreRefusedAtOnce)
     ShaderProgramRecPtr  shader = ShaderProgram::createFragmentShader();
     SimpleSHLChunkRecPtr chunk  = SimpleSHLChunk::create();
     shader->setProgram("kept");
-    for(const OSGTest::HostileFileCase& c : OSGTest::hostileFileCases())
+    for(const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases())
     {
         SCOPED_TRACE(c.what);
         const std::string path = folder.file(std::string(c.what) + ".glsl");
-        ASSERT_TRUE(OSGTest::makeHostileFile(path, c.kind, ShaderProgram::MaxSourceBytes + 1));
+        ASSERT_TRUE(VyrTest::makeHostileFile(path, c.kind, ShaderProgram::MaxSourceBytes + 1));
         SceneGraphLogCapture log;
         EXPECT_FALSE(shader->readProgram(path.c_str()));
         EXPECT_FALSE(chunk->readGeometryProgram(path.c_str()));

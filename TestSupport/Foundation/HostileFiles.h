@@ -1,11 +1,10 @@
-// Names that are no readable regular file, as a scene or model can give them for a file
-// to read: a named pipe no one writes to (opening it for reading waits for a writer), a
+// Names that are no readable regular file, as a scene, a model or a user can give them for a
+// file to read: a named pipe no one writes to (opening it for reading waits for a writer), a
 // link to a device that never ends, a folder, and a file larger than a reader's limit
 // (sparse: it takes no disk space). Readers must refuse each with a message, at once.
 #pragma once
 
-#include "OSGBaseTypes.h"
-
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -13,8 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace OSGTest
-{
+namespace VyrTest {
 
 enum class HostileFileKind
 {
@@ -27,8 +25,8 @@ enum class HostileFileKind
 struct HostileFileCase
 {
     HostileFileKind kind;
-    const char*     what;
-    const char*     message; // in the refusal
+    const char* what;
+    const char* message; // in the refusal
 };
 
 inline const std::vector<HostileFileCase>& hostileFileCases()
@@ -44,10 +42,9 @@ inline const std::vector<HostileFileCase>& hostileFileCases()
 
 // Makes `path` a file of that kind; an over-size file gets `overSize` bytes. False when it
 // cannot be made.
-inline bool makeHostileFile(const std::string& path, HostileFileKind kind, OSG::UInt64 overSize = 0)
+inline bool makeHostileFile(const std::string& path, HostileFileKind kind, std::uint64_t overSize = 0)
 {
-    switch(kind)
-    {
+    switch (kind) {
     case HostileFileKind::NamedPipe:
         return ::mkfifo(path.c_str(), 0600) == 0;
     case HostileFileKind::EndlessDevice:
@@ -56,7 +53,7 @@ inline bool makeHostileFile(const std::string& path, HostileFileKind kind, OSG::
         return ::mkdir(path.c_str(), 0700) == 0;
     case HostileFileKind::OverSize: {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if(fd < 0)
+        if (fd < 0)
             return false;
         const bool made = ::ftruncate(fd, static_cast<off_t>(overSize)) == 0;
         ::close(fd);
@@ -66,4 +63,4 @@ inline bool makeHostileFile(const std::string& path, HostileFileKind kind, OSG::
     return false;
 }
 
-} // namespace OSGTest
+} // namespace VyrTest
