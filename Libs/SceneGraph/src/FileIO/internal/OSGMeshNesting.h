@@ -7,13 +7,12 @@
 #pragma once
 
 #include "OSGBaseTypes.h"
+#include "OSGRegularFile.h"
 
 #include <string>
 
 namespace OSG
 {
-
-class RegularFile;
 
 // False with a reason when the file is glTF or COLLADA (known by its content, whatever
 // its name) and its nodes nest deeper than `limit` levels (children, or the nodes a

@@ -1,4 +1,4 @@
-#include "OSGRegularFile.h"
+#include "RegularFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,38 +8,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace OSG
-{
+namespace Util {
 
-namespace
-{
+namespace {
 
 std::string kindOf(mode_t mode)
 {
-    if(S_ISFIFO(mode))
+    if (S_ISFIFO(mode))
         return "a named pipe";
-    if(S_ISDIR(mode))
+    if (S_ISDIR(mode))
         return "a folder";
-    if(S_ISCHR(mode) || S_ISBLK(mode))
+    if (S_ISCHR(mode) || S_ISBLK(mode))
         return "a device";
-    if(S_ISSOCK(mode))
+    if (S_ISSOCK(mode))
         return "a socket";
     return "no regular file";
 }
 
 // Refuses what is no regular file or too large, naming the file and the reason.
-bool checkStat(const struct stat& info, const std::string& path, UInt64 maxBytes, std::string& error)
+bool checkStat(const struct stat& info, const std::string& path, std::uint64_t maxBytes, std::string& error)
 {
-    if(!S_ISREG(info.st_mode))
-    {
+    if (!S_ISREG(info.st_mode)) {
         error = "'" + path + "' is " + kindOf(info.st_mode) + ", not a regular file";
         return false;
     }
-    const UInt64 size = info.st_size > 0 ? static_cast<UInt64>(info.st_size) : 0;
-    if(size > maxBytes)
-    {
-        error = "'" + path + "' is too large (" + RegularFile::formatSize(size) + "; files of its kind may have " +
-                RegularFile::formatSize(maxBytes) + ")";
+    const std::uint64_t size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    if (size > maxBytes) {
+        error = "'" + path + "' is too large (" + RegularFile::formatSize(size) + "; files of its kind may have "
+                + RegularFile::formatSize(maxBytes) + ")";
         return false;
     }
     return true;
@@ -53,74 +49,71 @@ RegularFile::~RegularFile()
 }
 
 RegularFile::RegularFile(RegularFile&& other) noexcept
-    : _fd(other._fd), _size(other._size), _path(std::move(other._path))
+    : _fd(other._fd)
+    , _size(other._size)
+    , _path(std::move(other._path))
 {
     other._fd = -1;
 }
 
 RegularFile& RegularFile::operator=(RegularFile&& other) noexcept
 {
-    if(this != &other)
-    {
+    if (this != &other) {
         close();
-        _fd       = other._fd;
-        _size     = other._size;
-        _path     = std::move(other._path);
+        _fd = other._fd;
+        _size = other._size;
+        _path = std::move(other._path);
         other._fd = -1;
     }
     return *this;
 }
 
-bool RegularFile::open(const std::string& path, UInt64 maxBytes, std::string& error)
+bool RegularFile::open(const std::string& path, std::uint64_t maxBytes, std::string& error)
 {
     close();
-    if(path.empty())
-    {
+    if (path.empty()) {
         error = "no file name given";
         return false;
     }
     // A look before opening spares devices the opening itself; the descriptor is checked
     // again, since the name may point elsewhere by then.
     struct stat info;
-    if(::stat(path.c_str(), &info) == 0 && !checkStat(info, path, maxBytes, error))
+    if (::stat(path.c_str(), &info) == 0 && !checkStat(info, path, maxBytes, error))
         return false;
     // Without O_NONBLOCK, opening a named pipe waits for a writer.
     int fd = -1;
     do
         fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while(fd < 0 && errno == EINTR);
-    if(fd < 0)
-    {
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
         error = "cannot open '" + path + "': " + std::strerror(errno);
         return false;
     }
-    if(::fstat(fd, &info) != 0)
-    {
+    if (::fstat(fd, &info) != 0) {
         error = "cannot examine '" + path + "': " + std::strerror(errno);
         ::close(fd);
         return false;
     }
-    if(!checkStat(info, path, maxBytes, error))
-    {
+    if (!checkStat(info, path, maxBytes, error)) {
         ::close(fd);
         return false;
     }
     // Reading a regular file never blocks; code that takes the descriptor over expects
     // ordinary reads.
     const int flags = ::fcntl(fd, F_GETFL);
-    if(flags >= 0)
+    if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    _fd   = fd;
-    _size = info.st_size > 0 ? static_cast<UInt64>(info.st_size) : 0;
+    _fd = fd;
+    _size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     _path = path;
     return true;
 }
 
 void RegularFile::close()
 {
-    if(_fd >= 0)
+    if (_fd >= 0)
         ::close(_fd);
-    _fd   = -1;
+    _fd = -1;
     _size = 0;
     _path.clear();
 }
@@ -128,58 +121,52 @@ void RegularFile::close()
 int RegularFile::release()
 {
     const int fd = _fd;
-    _fd          = -1;
+    _fd = -1;
     return fd;
 }
 
-bool RegularFile::readInto(char* data, UInt64 size, std::string& error) const
+bool RegularFile::readInto(char* data, std::uint64_t size, std::string& error) const
 {
-    UInt64 done = 0;
-    while(done < size)
-    {
+    std::uint64_t done = 0;
+    while (done < size) {
         const ssize_t got = ::pread(_fd, data + done, static_cast<size_t>(size - done), static_cast<off_t>(done));
-        if(got < 0 && errno == EINTR)
+        if (got < 0 && errno == EINTR)
             continue;
-        if(got < 0)
-        {
+        if (got < 0) {
             error = "reading '" + _path + "' failed: " + std::strerror(errno);
             return false;
         }
-        if(got == 0)
-        {
+        if (got == 0) {
             error = "'" + _path + "' became shorter while it was read";
             return false;
         }
-        done += static_cast<UInt64>(got);
+        done += static_cast<std::uint64_t>(got);
     }
     return true;
 }
 
-template <class Buffer> bool RegularFile::readWhole(Buffer& data, std::string& error) const
+template <class Buffer>
+bool RegularFile::readWhole(Buffer& data, std::string& error) const
 {
     data.clear();
-    if(_fd < 0)
-    {
+    if (_fd < 0) {
         error = "no file is open";
         return false;
     }
-    try
-    {
+    try {
         data.resize(static_cast<size_t>(_size));
-    }
-    catch(const std::exception&)
-    {
+    } catch (const std::exception&) {
         error = "'" + _path + "' does not fit into memory (" + formatSize(_size) + ")";
         return false;
     }
     char* at = data.empty() ? nullptr : reinterpret_cast<char*>(&data[0]);
-    if(readInto(at, _size, error))
+    if (readInto(at, _size, error))
         return true;
     data.clear();
     return false;
 }
 
-bool RegularFile::readAll(std::vector<UInt8>& data, std::string& error) const
+bool RegularFile::readAll(std::vector<std::uint8_t>& data, std::string& error) const
 {
     return readWhole(data, error);
 }
@@ -189,29 +176,29 @@ bool RegularFile::readAll(std::string& text, std::string& error) const
     return readWhole(text, error);
 }
 
-bool RegularFile::read(const std::string& path, UInt64 maxBytes, std::vector<UInt8>& data, std::string& error)
+bool RegularFile::read(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& data,
+                       std::string& error)
 {
     data.clear();
     RegularFile file;
     return file.open(path, maxBytes, error) && file.readAll(data, error);
 }
 
-bool RegularFile::read(const std::string& path, UInt64 maxBytes, std::string& text, std::string& error)
+bool RegularFile::read(const std::string& path, std::uint64_t maxBytes, std::string& text, std::string& error)
 {
     text.clear();
     RegularFile file;
     return file.open(path, maxBytes, error) && file.readAll(text, error);
 }
 
-std::string RegularFile::formatSize(UInt64 bytes)
+std::string RegularFile::formatSize(std::uint64_t bytes)
 {
     static const char* const units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
-    if(bytes < 1024)
+    if (bytes < 1024)
         return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
     double value = static_cast<double>(bytes) / 1024.0;
-    int    unit  = 0;
-    while(value >= 1024.0 && unit < 5)
-    {
+    int unit = 0;
+    while (value >= 1024.0 && unit < 5) {
         value /= 1024.0;
         ++unit;
     }
@@ -220,4 +207,4 @@ std::string RegularFile::formatSize(UInt64 bytes)
     return text;
 }
 
-} // namespace OSG
+} // namespace Util

@@ -1,23 +1,21 @@
-// Files that scenes name are read only when they are regular files of bounded size:
+// Files are read only when they are regular files of bounded size:
 // pipes, devices, folders and over-size files are refused at once with a message.
-#include "OSGRegularFile.h"
+#include "RegularFile.h"
 
 #include "HostileFiles.h"
-#include "SceneFileTestUtil.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
-using namespace OSG;
+using Util::RegularFile;
 
-namespace
-{
+namespace {
 
 TEST(RegularFile, HostileNamesAreRefusedAtOnceNamingTheFileAndItsKind)
 {
     VyrTest::TempDir folder;
-    const UInt64     limit = 1 << 20;
-    for(const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases())
-    {
+    const std::uint64_t limit = 1 << 20;
+    for (const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases()) {
         SCOPED_TRACE(c.what);
         const std::string path = folder.file(std::string("hostile ") + c.what);
         ASSERT_TRUE(VyrTest::makeHostileFile(path, c.kind, limit + 1));
@@ -27,7 +25,7 @@ TEST(RegularFile, HostileNamesAreRefusedAtOnceNamingTheFileAndItsKind)
         EXPECT_FALSE(file.isOpen());
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_NE(error.find(path), std::string::npos) << error;
-        std::vector<UInt8> data;
+        std::vector<std::uint8_t> data;
         error.clear();
         EXPECT_FALSE(RegularFile::read(path, limit, data, error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
@@ -37,14 +35,14 @@ TEST(RegularFile, HostileNamesAreRefusedAtOnceNamingTheFileAndItsKind)
 
 TEST(RegularFile, ARegularFileIsReadWholeUpToItsLimit)
 {
-    VyrTest::TempDir  folder;
+    VyrTest::TempDir folder;
     const std::string path = folder.file("text.glsl");
-    OSGTest::writeText(path, "void main() {}\n");
+    folder.write("text.glsl", "void main() {}\n");
 
     std::string text, error;
     EXPECT_TRUE(RegularFile::read(path, 15, text, error)) << error;
     EXPECT_EQ(text, "void main() {}\n");
-    std::vector<UInt8> bytes;
+    std::vector<std::uint8_t> bytes;
     EXPECT_TRUE(RegularFile::read(path, 15, bytes, error)) << error;
     EXPECT_EQ(bytes.size(), 15u);
 
@@ -69,8 +67,8 @@ TEST(RegularFile, SizesInMessagesAreReadable)
 {
     EXPECT_EQ(RegularFile::formatSize(1), "1 byte");
     EXPECT_EQ(RegularFile::formatSize(1000), "1000 bytes");
-    EXPECT_EQ(RegularFile::formatSize(UInt64(3) << 19), "1.5 MiB");
-    EXPECT_EQ(RegularFile::formatSize(UInt64(4) << 30), "4.0 GiB");
+    EXPECT_EQ(RegularFile::formatSize(std::uint64_t(3) << 19), "1.5 MiB");
+    EXPECT_EQ(RegularFile::formatSize(std::uint64_t(4) << 30), "4.0 GiB");
 }
 
 } // namespace

@@ -1,0 +1,59 @@
+// A file opened for reading only when it is a regular file of at most a given size: a named
+// pipe, a device or a folder is refused with a message instead of blocking the program or
+// being read without end. Every reader of the tree opens its files through it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Util {
+
+class RegularFile
+{
+public:
+    RegularFile() = default;
+    ~RegularFile();
+    RegularFile(RegularFile&& other) noexcept;
+    RegularFile& operator=(RegularFile&& other) noexcept;
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    // Opens `path` without blocking and checks the opened descriptor: false, with `error`
+    // naming the file and the reason, when it cannot be opened, is no regular file or has
+    // more than `maxBytes` bytes. A file opened before is closed first.
+    bool open(const std::string& path, std::uint64_t maxBytes, std::string& error);
+    void close();
+
+    bool isOpen() const { return _fd >= 0; }
+    int getDescriptor() const { return _fd; }
+    std::uint64_t getSize() const { return _size; }
+    const std::string& getPath() const { return _path; }
+
+    // Hands the descriptor to a caller that closes it (-1 when none is open).
+    int release();
+
+    // Reads the whole file as it was opened; false with `error` (and nothing read) when
+    // reading fails or the file shrank meanwhile.
+    bool readAll(std::vector<std::uint8_t>& data, std::string& error) const;
+    bool readAll(std::string& text, std::string& error) const;
+
+    // open() and readAll() in one; `data` or `text` is empty after a failure.
+    static bool read(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& data,
+                     std::string& error);
+    static bool read(const std::string& path, std::uint64_t maxBytes, std::string& text, std::string& error);
+
+    // "12 bytes", "3.5 MiB", ...: sizes in messages.
+    static std::string formatSize(std::uint64_t bytes);
+
+private:
+    bool readInto(char* data, std::uint64_t size, std::string& error) const;
+    template <class Buffer>
+    bool readWhole(Buffer& data, std::string& error) const;
+
+    int _fd = -1;
+    std::uint64_t _size = 0;
+    std::string _path;
+};
+
+} // namespace Util
