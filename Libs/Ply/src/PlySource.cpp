@@ -1,9 +1,9 @@
 #include "PlySource.h"
 
+#include "RegularFile.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Ply {
@@ -16,27 +16,14 @@ Source::~Source()
 
 bool Source::openFile(const char* path, std::string& error)
 {
-    // Without O_NONBLOCK, opening a named pipe waits for a writer.
-    int file = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (file < 0) {
-        error = std::strerror(errno);
+    // Only a regular file has a size to check the header's counts against; pipes, devices and
+    // folders may never end. Its size has no limit: it is read as it goes.
+    Util::RegularFile file;
+    if (!file.open(path ? path : "", UINT64_MAX, error))
         return false;
-    }
-    struct stat info;
-    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
-        // Only a regular file has a size to check the header's counts against; pipes,
-        // devices and folders may never end.
-        error = "not a regular file";
-        ::close(file);
-        return false;
-    }
-    // Reading a regular file never blocks; the reads expect ordinary ones.
-    const int flags = ::fcntl(file, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(file, F_SETFL, flags & ~O_NONBLOCK);
-    fd = file;
+    totalSize = file.getSize();
+    fd = file.release();
     atEof = false;
-    totalSize = static_cast<std::uint64_t>(info.st_size);
     bufferCapacity = defaultCapacity;
     buffer.reset(new char[bufferCapacity]);
     bufferStart = cur = end = buffer.get();
