@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "HIInputMapper.h"
 #include "InputTestSupport.h"
 #include "LogCapture.h"
@@ -7,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -259,30 +257,6 @@ TEST_F(MappingFileTest, FileCutAfterTheMappingStillApplies)
     EXPECT_EQ(mapper.getActions().front().primary.m_key, Qt::Key_W);
 }
 
-// Files written from here on may grow to `bytes` only: a write beyond fails part-way, as on
-// a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldSignal);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldSignal)(int) = nullptr;
-};
-
 TEST_F(MappingFileTest, AWriteFailingPartWayKeepsTheOldFile)
 {
     setBindings();
@@ -293,7 +267,7 @@ TEST_F(MappingFileTest, AWriteFailingPartWayKeepsTheOldFile)
 
     mapper.getMapping().actions.front().primary = binding(HI::Key, 0, Qt::Key_Q, 0);
     {
-        FileSizeLimit limit(128);
+        VyrTest::FileSizeLimit limit(128);
         EXPECT_TRUE(mapper.saveBindings(path));
     }
     EXPECT_EQ(VyrTest::readFile(path), old);
