@@ -29,7 +29,7 @@ std::string kindOf(mode_t mode)
 bool checkStat(const struct stat& info, const std::string& path, std::uint64_t maxBytes, std::string& error)
 {
     if (!S_ISREG(info.st_mode)) {
-        error = "'" + path + "' is " + kindOf(info.st_mode) + ", not a regular file";
+        error = RegularFile::describeIrregular(path, info.st_mode);
         return false;
     }
     const std::uint64_t size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
@@ -49,21 +49,21 @@ RegularFile::~RegularFile()
 }
 
 RegularFile::RegularFile(RegularFile&& other) noexcept
-    : _fd(other._fd)
-    , _size(other._size)
-    , _path(std::move(other._path))
+    : m_fd(other.m_fd)
+    , m_size(other.m_size)
+    , m_path(std::move(other.m_path))
 {
-    other._fd = -1;
+    other.m_fd = -1;
 }
 
 RegularFile& RegularFile::operator=(RegularFile&& other) noexcept
 {
     if (this != &other) {
         close();
-        _fd = other._fd;
-        _size = other._size;
-        _path = std::move(other._path);
-        other._fd = -1;
+        m_fd = other.m_fd;
+        m_size = other.m_size;
+        m_path = std::move(other.m_path);
+        other.m_fd = -1;
     }
     return *this;
 }
@@ -103,25 +103,25 @@ bool RegularFile::open(const std::string& path, std::uint64_t maxBytes, std::str
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    _fd = fd;
-    _size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-    _path = path;
+    m_fd = fd;
+    m_size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    m_path = path;
     return true;
 }
 
 void RegularFile::close()
 {
-    if (_fd >= 0)
-        ::close(_fd);
-    _fd = -1;
-    _size = 0;
-    _path.clear();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_size = 0;
+    m_path.clear();
 }
 
 int RegularFile::release()
 {
-    const int fd = _fd;
-    _fd = -1;
+    const int fd = m_fd;
+    m_fd = -1;
     return fd;
 }
 
@@ -129,15 +129,15 @@ bool RegularFile::readInto(char* data, std::uint64_t size, std::string& error) c
 {
     std::uint64_t done = 0;
     while (done < size) {
-        const ssize_t got = ::pread(_fd, data + done, static_cast<size_t>(size - done), static_cast<off_t>(done));
+        const ssize_t got = ::pread(m_fd, data + done, static_cast<size_t>(size - done), static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            error = "reading '" + _path + "' failed: " + std::strerror(errno);
+            error = "reading '" + m_path + "' failed: " + std::strerror(errno);
             return false;
         }
         if (got == 0) {
-            error = "'" + _path + "' became shorter while it was read";
+            error = "'" + m_path + "' became shorter while it was read";
             return false;
         }
         done += static_cast<std::uint64_t>(got);
@@ -149,18 +149,18 @@ template <class Buffer>
 bool RegularFile::readWhole(Buffer& data, std::string& error) const
 {
     data.clear();
-    if (_fd < 0) {
+    if (m_fd < 0) {
         error = "no file is open";
         return false;
     }
     try {
-        data.resize(static_cast<size_t>(_size));
+        data.resize(static_cast<size_t>(m_size));
     } catch (const std::exception&) {
-        error = "'" + _path + "' does not fit into memory (" + formatSize(_size) + ")";
+        error = "'" + m_path + "' does not fit into memory (" + formatSize(m_size) + ")";
         return false;
     }
     char* at = data.empty() ? nullptr : reinterpret_cast<char*>(&data[0]);
-    if (readInto(at, _size, error))
+    if (readInto(at, m_size, error))
         return true;
     data.clear();
     return false;
@@ -189,6 +189,11 @@ bool RegularFile::read(const std::string& path, std::uint64_t maxBytes, std::str
     text.clear();
     RegularFile file;
     return file.open(path, maxBytes, error) && file.readAll(text, error);
+}
+
+std::string RegularFile::describeIrregular(const std::string& path, unsigned int mode)
+{
+    return "'" + path + "' is " + kindOf(mode) + ", not a regular file";
 }
 
 std::string RegularFile::formatSize(std::uint64_t bytes)

@@ -25,10 +25,10 @@ public:
     bool open(const std::string& path, std::uint64_t maxBytes, std::string& error);
     void close();
 
-    bool isOpen() const { return _fd >= 0; }
-    int getDescriptor() const { return _fd; }
-    std::uint64_t getSize() const { return _size; }
-    const std::string& getPath() const { return _path; }
+    bool isOpen() const { return m_fd >= 0; }
+    int getDescriptor() const { return m_fd; }
+    std::uint64_t getSize() const { return m_size; }
+    const std::string& getPath() const { return m_path; }
 
     // Hands the descriptor to a caller that closes it (-1 when none is open).
     int release();
@@ -45,15 +45,18 @@ public:
 
     // "12 bytes", "3.5 MiB", ...: sizes in messages.
     static std::string formatSize(std::uint64_t bytes);
+    // "'<path>' is a named pipe, not a regular file" and the like, for a file whose mode
+    // (st_mode) is no regular file's.
+    static std::string describeIrregular(const std::string& path, unsigned int mode);
 
 private:
     bool readInto(char* data, std::uint64_t size, std::string& error) const;
     template <class Buffer>
     bool readWhole(Buffer& data, std::string& error) const;
 
-    int _fd = -1;
-    std::uint64_t _size = 0;
-    std::string _path;
+    int m_fd = -1;
+    std::uint64_t m_size = 0;
+    std::string m_path;
 };
 
 } // namespace Util
