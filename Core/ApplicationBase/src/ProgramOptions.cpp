@@ -1,15 +1,15 @@
 #include "ProgramOptions.h"
 
+#include "AtomicFile.h"
 #include "Logger.h"
 #include "PluginRegistration.h"
 #include "PluginRegistry.h"
+#include "RegularFile.h"
 
 #include <boost/core/demangle.hpp>
 #include <boost/program_options/parsers.hpp>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -39,25 +39,12 @@ std::vector<std::string> splitWords(const std::string& text)
     return words;
 }
 
-// A folder opens as a stream here but throws at the first read, so it counts as not openable.
-bool openForReading(const std::string& path, std::ifstream& in)
+// The whole content of one of the program's own files, read only when it is a regular file of
+// bounded size: a named pipe would block the start for good, a link to an endless device would
+// be read until memory runs out. False with `error` naming the file and the reason.
+bool readSettingsFile(const std::string& path, std::string& text, std::string& error)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return false;
-    in.open(path);
-    return static_cast<bool>(in);
-}
-
-// The whole content of an opened file; false when reading fails.
-bool readAll(std::ifstream& in, std::string& text)
-{
-    try {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return Util::RegularFile::read(path, Util::RegularFile::MaxSettingsBytes, text, error);
 }
 
 // A parse or notification error: logged, ends the start-up with exit code 1.
@@ -93,10 +80,10 @@ bool readResponseFile(const po::options_description& description, po::variables_
 {
     const std::string fileName = options["response-file"].as<std::string>();
     options.erase("response-file");
-    std::ifstream in;
     std::string text;
-    if (!openForReading(fileName, in) || !readAll(in, text)) {
-        VLOG_ERROR << "Could not open response-file " << fileName;
+    std::string error;
+    if (!readSettingsFile(fileName, text, error)) {
+        VLOG_ERROR << "Could not open response-file " << fileName << " (" << error << ")";
         return true;
     }
     const bool ok = guarded("Error in response file: ", [&] {
@@ -110,12 +97,18 @@ bool readResponseFile(const po::options_description& description, po::variables_
 bool readConfigFile(const po::options_description& description, const std::string& configFile,
                     po::variables_map& options)
 {
-    std::ifstream in;
-    if (!openForReading(configFile, in)) {
+    std::string text;
+    std::string error;
+    if (!readSettingsFile(configFile, text, error)) {
+        // A first start has none; anything else in its place is worth a word.
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(configFile, ec)))
+            VLOG_WARN << "the options of " << configFile << " are not read: " << error << "\n";
         VLOG_INFO << "could not open " << configFile << " for reading\n";
         return true;
     }
     VLOG_INFO << "reading config file " << configFile << "\n";
+    std::istringstream in(text);
     po::parsed_options parsed(&description);
     if (!guarded("Error in config file: ", [&] {
             parsed = po::parse_config_file(in, description, true);
@@ -195,11 +188,14 @@ Outcome read(const po::options_description& description, int argc, char** argv, 
 bool writeConfigFile(const po::variables_map& options, const std::string& configFile)
 {
     VLOG_INFO << "writing config file " << configFile << "\n";
-    std::ofstream out(configFile, std::ios::out | std::ios::trunc);
-    if (!out) {
+    std::string error;
+    Util::AtomicFile file;
+    if (!file.open(configFile, error)) {
         VLOG_ERROR << "could not open " << configFile << " for writing\n";
+        VLOG_ERROR << error << "\n";
         return false;
     }
+    std::ostringstream out;
     for (const auto& [key, value] : options) {
         if (value.defaulted())
             continue;
@@ -216,8 +212,13 @@ bool writeConfigFile(const po::variables_map& options, const std::string& config
         }
         out << key << "=" << text << "\n";
     }
-    out.flush();
-    return static_cast<bool>(out);
+    // Whole or not at all: a cut file would end every later start with an error.
+    const std::string content = out.str();
+    if (!file.write(content.data(), content.size(), error) || !file.commit(error)) {
+        VLOG_ERROR << "could not write " << configFile << ": " << error << "; the previous file is kept\n";
+        return false;
+    }
+    return true;
 }
 
 } // namespace ProgramOptions

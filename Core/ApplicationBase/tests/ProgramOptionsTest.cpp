@@ -1,6 +1,9 @@
 #include "ProgramOptions.h"
+#include "FileSizeLimit.h"
+#include "HostileFiles.h"
 #include "LogCapture.h"
 #include "PluginRegistry.h"
+#include "RegularFile.h"
 #include "TempDir.h"
 
 #include <boost/program_options/parsers.hpp>
@@ -142,6 +145,37 @@ TEST_F(Options, FoldersInPlaceOfFilesAreReportedAndSkipped)
     EXPECT_EQ(options["title"].as<std::string>(), "kept");
 }
 
+// A named pipe would block the start for good, a link to the zero device would be read until
+// memory runs out: neither file is read, and the start goes on with the other sources.
+TEST_F(Options, FilesThatAreNoRegularFilesOrTooLargeAreReportedAndSkipped)
+{
+    for (const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases()) {
+        SCOPED_TRACE(c.what);
+        VyrTest::TempDir files;
+        const std::string config = files.file("config.ini");
+        const std::string response = files.file("response.txt");
+        ASSERT_TRUE(VyrTest::makeHostileFile(config, c.kind, Util::RegularFile::MaxSettingsBytes + 1));
+        ASSERT_TRUE(VyrTest::makeHostileFile(response, c.kind, Util::RegularFile::MaxSettingsBytes + 1));
+        options.clear();
+        log.clear();
+        std::vector<std::string> args = {"Scenewright", "--response-file", response, "--title", "kept"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        EXPECT_EQ(ProgramOptions::read(description, int(argv.size()), argv.data(), config, options, help),
+                  ProgramOptions::Outcome::Continue);
+        EXPECT_EQ(options["title"].as<std::string>(), "kept");
+
+        const std::string responseLine = log.find("Could not open response-file " + response);
+        EXPECT_NE(responseLine.find("ERROR"), std::string::npos) << responseLine;
+        EXPECT_NE(responseLine.find(c.message), std::string::npos) << responseLine;
+        const std::string configLine = log.find("the options of " + config + " are not read: ");
+        EXPECT_NE(configLine.find("WARN"), std::string::npos) << configLine;
+        EXPECT_NE(configLine.find(c.message), std::string::npos) << configLine;
+        EXPECT_TRUE(log.contains("could not open " + config + " for reading\n"));
+    }
+}
+
 TEST_F(Options, FirstExplicitValueWins)
 {
     writeConfig("title=from config\nloadFile=config.osb\nosg_viewer.samples=2\nosg_viewer.scale=1.5\n");
@@ -224,6 +258,46 @@ TEST_F(Options, UnwritableConfigFileIsReported)
     EXPECT_FALSE(ProgramOptions::writeConfigFile(options, (dir.path() / "missing" / "config.ini").string()));
     EXPECT_TRUE(log.contains("ERROR"));
     EXPECT_TRUE(log.contains(" for writing\n"));
+}
+
+// A program killed or a disk running full while the file is written must not leave a cut file:
+// every later start would end with "Error in config file".
+TEST_F(Options, AFailedWriteKeepsThePreviousConfigFile)
+{
+    EXPECT_EQ(read({"--title", "first"}), ProgramOptions::Outcome::Continue);
+    ASSERT_TRUE(ProgramOptions::writeConfigFile(options, configFile()));
+    const std::string previous = VyrTest::readFile(configFile());
+
+    options.clear();
+    EXPECT_EQ(read({"--title", std::string(4096, 'x'), "--osg_viewer.samples", "8"}),
+              ProgramOptions::Outcome::Continue);
+    {
+        VyrTest::FileSizeLimit limit(1024);
+        EXPECT_FALSE(ProgramOptions::writeConfigFile(options, configFile()));
+    }
+    EXPECT_EQ(VyrTest::readFile(configFile()), previous);
+    const std::string failure = log.find("could not write " + configFile());
+    EXPECT_NE(failure.find("ERROR"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("the previous file is kept"), std::string::npos) << failure;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+// A named pipe in its place would block the end of the program, a device would be taken away.
+TEST_F(Options, OnlyARegularConfigFileIsReplaced)
+{
+    EXPECT_EQ(read({"--title", "kept"}), ProgramOptions::Outcome::Continue);
+    for (const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases()) {
+        if (c.kind == VyrTest::HostileFileKind::OverSize)
+            continue;
+        SCOPED_TRACE(c.what);
+        VyrTest::TempDir files;
+        const std::string config = files.file("config.ini");
+        ASSERT_TRUE(VyrTest::makeHostileFile(config, c.kind));
+        log.clear();
+        EXPECT_FALSE(ProgramOptions::writeConfigFile(options, config));
+        EXPECT_TRUE(log.contains("could not open " + config + " for writing\n"));
+        EXPECT_TRUE(log.contains(c.message));
+    }
 }
 
 } // namespace

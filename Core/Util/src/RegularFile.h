@@ -12,6 +12,11 @@ namespace Util {
 class RegularFile
 {
 public:
+    // The limit of the program's own settings files (options, response files, input mappings,
+    // window layouts, viewer settings): far beyond what they hold, and all that a wrong file can
+    // make the program read.
+    static constexpr std::uint64_t MaxSettingsBytes = std::uint64_t(16) << 20;
+
     RegularFile() = default;
     ~RegularFile();
     RegularFile(RegularFile&& other) noexcept;
