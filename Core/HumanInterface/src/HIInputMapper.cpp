@@ -1,10 +1,12 @@
 #include "HIInputMapper.h"
 
 #include "ActionHandler.h"
+#include "AtomicFile.h"
 #include "HIInputMappingArchive.h"
 #include "HIInputMappingConfiguration.h"
 #include "Logger.h"
 #include "QtEventClassifier.h"
+#include "RegularFile.h"
 
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
@@ -13,12 +15,10 @@
 #include <QGestureEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QSaveFile>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <memory>
 #include <sstream>
@@ -325,7 +325,15 @@ void InputMapper::InputActionToInputEventMapping::loadFromFile(const std::string
         return;
     }
 
-    std::ifstream in(path);
+    // Only a regular file of bounded size: a named pipe would block, a link to an endless device
+    // would be read until memory runs out.
+    std::string text;
+    std::string error;
+    if (!Util::RegularFile::read(path, Util::RegularFile::MaxSettingsBytes, text, error)) {
+        VLOG_ERROR << "XML exception for '" << path << "': " << error;
+        return;
+    }
+    std::istringstream in(text);
     std::unique_ptr<boost::archive::xml_iarchive> archive;
     try {
         archive = std::make_unique<boost::archive::xml_iarchive>(in, 0);
@@ -338,8 +346,11 @@ void InputMapper::InputActionToInputEventMapping::loadFromFile(const std::string
         return;
     }
 
+    mappingFileEntryBudget(*archive).fileBytes = text.size();
     try {
         *archive >> boost::serialization::make_nvp("map", *this);
+    } catch (const std::exception& e) {
+        VLOG_ERROR << "Failed loading '" << path << "': " << e.what();
     } catch (...) {
         VLOG_ERROR << "Failed loading '" << path << "'";
     }
@@ -381,39 +392,23 @@ void InputMapper::InputActionToInputEventMapping::saveToFile(const std::string& 
         return;
     }
 
-    const std::string text = content.str();
-    std::error_code statusError;
-    if (std::filesystem::exists(path, statusError) && !std::filesystem::is_regular_file(path, statusError)) {
-        // A device or pipe cannot be replaced, only written to.
-        std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!out) {
-            VLOG_WARN << "Cannot open file " << path << " for writing. Please check write permission.";
-            return;
-        }
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (out.fail())
-            VLOG_ERROR << "Failed saving '" << path << "': the file could not be written completely.";
+    // Only a regular file is replaced: a named pipe would block the saving (at the program's end)
+    // for good, and a device would be taken away.
+    std::string error;
+    if (!Util::AtomicFile::isReplaceable(path, error)) {
+        VLOG_WARN << "Cannot open file " << path << " for writing: " << error << ".";
         return;
     }
-
     // Whole or not at all: the text goes into a temporary file beside the old one, which is
     // replaced only once everything is written, so a full disk keeps the user's old bindings.
-    QSaveFile out(QString::fromStdString(path));
-    if (!out.open(QIODevice::WriteOnly)) {
+    Util::AtomicFile out;
+    if (!out.open(path, error)) {
         VLOG_WARN << "Cannot open file " << path << " for writing. Please check write permission.";
         return;
     }
-    // The buffered write fails only when flushed, and commit() would still rename a temporary
-    // file whose flush failed: flush first and cancel on failure.
-    const bool written =
-        out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) && out.flush();
-    const std::string reason = out.errorString().toStdString();
-    if (!written)
-        out.cancelWriting();
-    if (!out.commit())
-        VLOG_ERROR << "Failed saving '" << path << "': " << (written ? out.errorString().toStdString() : reason)
-                   << "; the previous file is kept.";
+    const std::string text = content.str();
+    if (!out.write(text.data(), text.size(), error) || !out.commit(error))
+        VLOG_ERROR << "Failed saving '" << path << "': " << error << "; the previous file is kept.";
 }
 
 } // namespace HI

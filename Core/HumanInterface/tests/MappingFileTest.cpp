@@ -1,7 +1,9 @@
 #include "FileSizeLimit.h"
 #include "HIInputMapper.h"
+#include "HostileFiles.h"
 #include "InputTestSupport.h"
 #include "LogCapture.h"
+#include "RegularFile.h"
 #include "TempDir.h"
 
 #include <QtGlobal>
@@ -248,6 +250,49 @@ TEST_F(MappingFileTest, BrokenFilesAreLoggedAndChangeNothing)
     }
 }
 
+// A named pipe would block the loading for good, a link to the zero device would be read until
+// memory runs out, and so would a file beyond the settings files' limit.
+TEST_F(MappingFileTest, FilesThatAreNoRegularFilesOrTooLargeAreRefused)
+{
+    setBindings();
+    const auto before = bindings();
+    for (const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases()) {
+        SCOPED_TRACE(c.what);
+        const std::string path = (dir.path() / c.what).string();
+        ASSERT_TRUE(VyrTest::makeHostileFile(path, c.kind, Util::RegularFile::MaxSettingsBytes + 1));
+        log.clear();
+        mapper.loadBindings(path);
+        EXPECT_EQ(bindings(), before);
+        const std::string line = log.find("XML exception for '" + path + "': ");
+        EXPECT_NE(line.find("ERROR"), std::string::npos) << ::testing::PrintToString(log.lines());
+        EXPECT_NE(line.find(c.message), std::string::npos) << line;
+    }
+}
+
+// The list's count is checked against what the file can hold before any entry is made: a count
+// of 2^64-1 would otherwise make entries until memory runs out.
+TEST_F(MappingFileTest, ACountTheFileCannotHoldIsRefusedBeforeAnyEntryIsMade)
+{
+    setBindings();
+    const auto before = bindings();
+    for (const std::string count : {"18446744073709551615", "4294967296", "100000"}) {
+        SCOPED_TRACE(count);
+        std::string file = versionZeroFile;
+        const std::string listed = "<count>3</count>";
+        file.replace(file.find(listed), listed.size(), "<count>" + count + "</count>");
+        const std::string path = dir.write("count.xml", file);
+        log.clear();
+        mapper.loadBindings(path);
+        EXPECT_EQ(bindings(), before);
+        const std::string line = log.find("Failed loading '" + path + "': ");
+        EXPECT_NE(line.find("ERROR"), std::string::npos) << ::testing::PrintToString(log.lines());
+        EXPECT_NE(line.find("it lists " + count + " entries, more than its " + std::to_string(file.size())
+                            + " bytes can hold"),
+                  std::string::npos)
+            << line;
+    }
+}
+
 TEST_F(MappingFileTest, FileCutAfterTheMappingStillApplies)
 {
     // Everything up to the closing root element: the entries were read completely.
@@ -287,16 +332,20 @@ TEST_F(MappingFileTest, UnwritableFilesAreLogged)
 {
     setBindings();
     const std::string blocker = dir.write("blocker", "a file where a folder should be");
+    const std::string pipe = (dir.path() / "pipe.xml").string();
+    ASSERT_TRUE(VyrTest::makeHostileFile(pipe, VyrTest::HostileFileKind::NamedPipe));
     const struct
     {
         const char* what;
         std::string path;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"empty path", "", "WARN"},
         {"folder cannot be created", blocker + "/sub/binding.xml", "Cannot create directory \""},
         {"path is a folder", dir.path().string(), "Cannot open file "},
-        {"disk full", "/dev/full", "Failed saving '/dev/full'"},
+        // Writing to a named pipe would wait for a reader for good; a device is never replaced.
+        {"path is a named pipe", pipe, "Cannot open file " + pipe + " for writing: '" + pipe + "' is a named pipe"},
+        {"path is a device", "/dev/full", "Cannot open file /dev/full for writing: '/dev/full' is a device"},
     };
     for (const auto& c : cases) {
         log.clear();

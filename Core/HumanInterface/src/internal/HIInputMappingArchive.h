@@ -2,20 +2,26 @@
 // How mapping files lay out a mapping in a Boost.Serialization XML archive: "map" holding the
 // list "tempList" of entries, each with the handler's and action's names and two bindings.
 // Bindings are written in class version 1 (type, modifiers, key, buttons); version 0 files, whose
-// bindings hold one "param" for the key or the buttons, are still read.
+// bindings hold one "param" for the key or the buttons, are still read. The list of entries is
+// laid out as Boost's own list form, but read against the size of the file: a count the file
+// cannot hold is refused before any entry exists.
 
 #include "HIInputMapper.h"
 
-// list.hpp of Boost 1.74 uses this type without including it.
+#include <boost/archive/basic_archive.hpp>
+#include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/library_version_type.hpp>
-#include <boost/serialization/list.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/split_free.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/version.hpp>
 
+#include <cstddef>
 #include <list>
+#include <stdexcept>
+#include <string>
 
 BOOST_CLASS_VERSION(HI::InputEvent, 1)
 BOOST_CLASS_TRACKING(HI::InputEvent, boost::serialization::track_never)
@@ -26,6 +32,28 @@ BOOST_CLASS_TRACKING(std::list<HI::InputMapper::InputActionToInputEventMapping::
                      boost::serialization::track_never)
 BOOST_CLASS_VERSION(HI::InputMapper::InputActionToInputEventMapping, 0)
 BOOST_CLASS_TRACKING(HI::InputMapper::InputActionToInputEventMapping, boost::serialization::track_never)
+
+namespace HI {
+
+// How many entries the file being read may list: an entry takes far more than MinEntryBytes in
+// any file (the tags of the entry and its fields alone take over a hundred bytes).
+struct MappingFileEntryBudget
+{
+    static constexpr std::size_t MinEntryBytes = 64;
+    std::size_t fileBytes = 0;
+
+    std::size_t maxEntries() const { return fileBytes / MinEntryBytes; }
+};
+
+// The budget an input archive reading a mapping file carries (none set: no entries at all).
+template <class Archive>
+MappingFileEntryBudget& mappingFileEntryBudget(Archive& ar)
+{
+    static char key;
+    return ar.template get_helper<MappingFileEntryBudget>(&key);
+}
+
+} // namespace HI
 
 namespace boost {
 namespace serialization {
@@ -68,6 +96,44 @@ void serialize(Archive& ar, HI::InputMapper::InputActionToInputEventMapping::Fil
     ar& make_nvp("m_actionName", entry.m_actionName);
     ar& make_nvp("m_input1", entry.m_input1);
     ar& make_nvp("m_input2", entry.m_input2);
+}
+
+using FileEntryList = std::list<HI::InputMapper::InputActionToInputEventMapping::FileEntry>;
+
+template <class Archive>
+void save(Archive& ar, const FileEntryList& entries, const unsigned int /*version*/)
+{
+    const collection_size_type count(entries.size());
+    ar << BOOST_SERIALIZATION_NVP(count);
+    const item_version_type item_version(version<FileEntryList::value_type>::value);
+    ar << BOOST_SERIALIZATION_NVP(item_version);
+    for (const FileEntryList::value_type& entry : entries)
+        ar << make_nvp("item", entry);
+}
+
+template <class Archive>
+void load(Archive& ar, FileEntryList& entries, const unsigned int /*version*/)
+{
+    collection_size_type count;
+    ar >> BOOST_SERIALIZATION_NVP(count);
+    item_version_type item_version(0);
+    if (boost::archive::library_version_type(3) < ar.get_library_version())
+        ar >> BOOST_SERIALIZATION_NVP(item_version);
+    const HI::MappingFileEntryBudget& budget = HI::mappingFileEntryBudget(ar);
+    if (count > budget.maxEntries())
+        throw std::length_error("it lists " + std::to_string(static_cast<std::size_t>(count))
+                                + " entries, more than its " + std::to_string(budget.fileBytes) + " bytes can hold");
+    for (std::size_t i = 0; i < count; ++i) {
+        FileEntryList::value_type entry;
+        ar >> make_nvp("item", entry);
+        entries.push_back(std::move(entry));
+    }
+}
+
+template <class Archive>
+void serialize(Archive& ar, FileEntryList& entries, const unsigned int version)
+{
+    split_free(ar, entries, version);
 }
 
 template <class Archive>
