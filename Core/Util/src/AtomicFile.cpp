@@ -44,7 +44,7 @@ int createBeside(const std::string& target, std::string& temporary, std::string&
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0) {
-            error = "cannot create '" + temporary + "': " + systemError();
+            error = "cannot create '" + target + "': " + systemError();
             temporary.clear();
             return -1;
         }

@@ -5,6 +5,8 @@
 #include "OSGStbImageFileType.h"
 #include "OSGTIFImageFileType.h"
 
+#include "AtomicFile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -175,7 +177,12 @@ bool ImageFileHandler::write(const Image* image, const Char8* fileName)
     std::string    reason;
     if(type == nullptr)
         return false;
-    if(!guarded([&] { return type->write(image, fileName, reason); }, reason))
+    // Whole or not at all: the format writes a temporary file beside the file, renamed over
+    // it once complete, so a program killed part-way leaves the earlier file (an export's
+    // image of the last time) instead of a cut one.
+    Util::AtomicFile file;
+    if(!file.open(fileName, reason) ||
+       !guarded([&] { return type->write(image, file.getTemporaryPath(), reason); }, reason) || !file.commit(reason))
     {
         SWARNING << "ImageFileHandler::write: cannot write '" << fileName << "' as " << type->getName() << ": "
                  << reason << "." << endLog;

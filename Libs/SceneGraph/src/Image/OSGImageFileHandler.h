@@ -32,6 +32,8 @@ class OSG_SYSTEM_DLLMAPPING ImageFileHandler
     ImageFileType* getFileType(const Char8* fileName) const;
 
     // Log the reason and return false on failure; a failed read leaves the image as it was.
+    // A write replaces the file whole or not at all (Util::AtomicFile), and only a regular
+    // file: a failed write leaves the file as it was.
     bool read(Image* image, const Char8* fileName);
     bool write(const Image* image, const Char8* fileName);
     // Reads the bytes of an image file held in memory (embedded in a model file), in the

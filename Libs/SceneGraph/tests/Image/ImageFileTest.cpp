@@ -5,6 +5,7 @@
 #include "OSGImageFileHandler.h"
 #include "TempDir.h"
 
+#include "FileSizeLimit.h"
 #include "HostileFiles.h"
 #include "SceneGraphLogCapture.h"
 #include "TiffClaimingASize.h"
@@ -307,8 +308,8 @@ TEST_F(ImageFileTest, UnwritableImagesAndPlacesFailWithAnError)
     } cases[] = {
         {empty, path("empty.png"), "no pixel data"},
         {depth, path("depth.tif"), "no file form"},
-        {good, path("no/such/folder/out.png"), "cannot be written"},
-        {good, path("no/such/folder/out.tif"), "cannot be created"},
+        {good, path("no/such/folder/out.png"), "cannot create"},
+        {good, path("no/such/folder/out.tif"), "cannot create"},
         {good, path("out.gif"), "no image writer"},
     };
     for(const Case& c : cases)
@@ -318,6 +319,48 @@ TEST_F(ImageFileTest, UnwritableImagesAndPlacesFailWithAnError)
         EXPECT_FALSE(c.image->write(c.file.c_str()));
         EXPECT_TRUE(log.contains(c.message));
         EXPECT_FALSE(std::filesystem::exists(c.file));
+    }
+}
+
+// A write that breaks off (a full disk, a program killed part-way) leaves the earlier file, and
+// only a regular file is replaced: a named pipe would block the writer for good.
+TEST_F(ImageFileTest, WritesReplaceTheFileWholeOrNotAtAll)
+{
+    ImageRecPtr small = makeImage(Image::OSG_RGBA_PF, Image::OSG_FLOAT32_IMAGEDATA);
+    // Noise, which no format compresses much.
+    ImageRecPtr large = makeImage(Image::OSG_RGBA_PF, Image::OSG_FLOAT32_IMAGEDATA, 256, 256);
+    Real32*     value = reinterpret_cast<Real32*>(large->editData());
+    UInt32      seed  = 1;
+    for(UInt32 i = 0; i < 256u * 256u * 4u; ++i)
+    {
+        seed     = seed * 1664525u + 1013904223u;
+        value[i] = static_cast<Real32>(seed >> 8) / static_cast<Real32>(1u << 24);
+    }
+    for(const char* name : {"sceneTex.tif", "shot.png"})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(small->write(path(name).c_str()));
+        const std::vector<UInt8> before = readBytes(name);
+        {
+            SceneGraphLogCapture   log;
+            VyrTest::FileSizeLimit limit(before.size() + 64);
+            EXPECT_FALSE(large->write(path(name).c_str()));
+            EXPECT_TRUE(log.contains("cannot write '" + path(name) + "'"));
+        }
+        EXPECT_EQ(readBytes(name), before);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
+
+    for(const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases())
+    {
+        if(c.kind == VyrTest::HostileFileKind::OverSize)
+            continue;
+        SCOPED_TRACE(c.what);
+        const std::string target = path(std::string(c.what) + ".tif");
+        ASSERT_TRUE(VyrTest::makeHostileFile(target, c.kind));
+        SceneGraphLogCapture log;
+        EXPECT_FALSE(small->write(target.c_str()));
+        EXPECT_TRUE(log.contains(c.message));
     }
 }
 
