@@ -1,19 +1,36 @@
 #include "ViewerSettingsFile.h"
 
 #include "Logger.h"
+#include "RegularFile.h"
 
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 
 namespace {
 
-// The user file when it opens, else the default file (when allowed).
-bool openSettings(std::ifstream& file, const ConfigFileLocation& location, bool defaultToo)
+// The content of a settings file, read only when it is a regular file of bounded size: a named
+// pipe would block the viewer's construction for good, a link to an endless device would be read
+// until memory runs out. A file that is there but refused is reported.
+bool readSettingsFile(const std::string& path, std::string& text)
 {
-    file.open(location.getUserPath());
-    if (!file.is_open() && defaultToo)
-        file.open(location.getDefaultPath());
-    return file.is_open();
+    std::string error;
+    if (Util::RegularFile::read(path, Util::RegularFile::MaxSettingsBytes, text, error))
+        return true;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+        VLOG_WARN << "Viewer settings not read: " << error << ".";
+    return false;
+}
+
+// The user file when it can be read, else the default file (when allowed).
+bool openSettings(std::istringstream& file, const ConfigFileLocation& location, bool defaultToo)
+{
+    std::string text;
+    if (!readSettingsFile(location.getUserPath(), text)
+        && !(defaultToo && readSettingsFile(location.getDefaultPath(), text)))
+        return false;
+    file.str(text);
+    return true;
 }
 
 bool isComment(const std::string& line)
@@ -44,7 +61,7 @@ std::vector<std::string> values(const std::string& line)
 ClusterSettings readClusterSettings(const ConfigFileLocation& location)
 {
     ClusterSettings settings;
-    std::ifstream file;
+    std::istringstream file;
     if (!openSettings(file, location, true))
         return settings;
     for (std::string line; std::getline(file, line);) {
@@ -80,7 +97,7 @@ ClusterSettings readClusterSettings(const ConfigFileLocation& location)
 
 int readStereoMode(const ConfigFileLocation& location)
 {
-    std::ifstream file;
+    std::istringstream file;
     if (!openSettings(file, location, true))
         return STEREO_NONE;
     for (std::string line; std::getline(file, line);) {
@@ -100,7 +117,7 @@ int readStereoMode(const ConfigFileLocation& location)
 
 bool readIndirectRendering(const ConfigFileLocation& location)
 {
-    std::ifstream file;
+    std::istringstream file;
     if (!openSettings(file, location, false))
         return false;
     for (std::string line; std::getline(file, line);)

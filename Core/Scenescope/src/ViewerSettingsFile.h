@@ -2,7 +2,8 @@
 // Readers of the viewer settings file "settings.txt": cluster settings and stereo mode from the
 // user file, else the default file; indirect rendering from the user file only. Lines starting
 // with "#" (after blanks) are comments; keys are found anywhere in a line, the first word of a
-// line is always the key.
+// line is always the key. A file is read only when it is a regular file of at most
+// Util::RegularFile::MaxSettingsBytes; a user file that is not is reported and skipped.
 
 #include "ConfigFileLocation.h"
 #include "ViewerOptions.h"

@@ -1,11 +1,15 @@
 // The viewer settings file and the axis codes, without a display.
 
 #include "ViewerSettingsFile.h"
+#include "HostileFiles.h"
 #include "LogCapture.h"
+#include "RegularFile.h"
 #include "TempDir.h"
 #include "ViewerOptions.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -67,6 +71,28 @@ TEST_F(SettingsFile, AUserFileHidesTheDefaultFile)
     EXPECT_EQ(readClusterSettings(location()).servicePort, 8437u);
     EXPECT_EQ(readStereoMode(location()), STEREO_NONE);
     EXPECT_TRUE(readIndirectRendering(location()));
+}
+
+// A named pipe would block the viewer's construction for good, a link to the zero device would be
+// read until memory runs out: such a user file is reported and the default file read instead.
+TEST_F(SettingsFile, FilesThatAreNoRegularFilesOrTooLargeAreReportedAndSkipped)
+{
+    defaults("CLUSTER_SERVICE_PORT 1234\nSTEREO_QUAD_BUFFER\n");
+    std::filesystem::create_directories(dir.path() / "user" / "Scenescope");
+    const std::string path = location().getUserPath();
+    for (const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases()) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(VyrTest::makeHostileFile(path, c.kind, Util::RegularFile::MaxSettingsBytes + 1));
+        VyrTest::LogCapture log;
+        const ViewerSettings settings = readViewerSettings([this] { return location(); });
+        EXPECT_EQ(settings.cluster.servicePort, 1234u);
+        EXPECT_EQ(settings.stereoMode, STEREO_QUAD_BUFFER);
+        EXPECT_FALSE(settings.indirectRendering);
+        const std::string line = log.find("Viewer settings not read: '" + path + "'");
+        EXPECT_NE(line.find("WARN"), std::string::npos) << line;
+        EXPECT_NE(line.find(c.message), std::string::npos) << line;
+    }
 }
 
 TEST_F(SettingsFile, APortThatIsNoNumberKeepsThePort)
