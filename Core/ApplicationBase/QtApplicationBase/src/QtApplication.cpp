@@ -1,5 +1,6 @@
 #include "QtApplication.h"
 
+#include "AtomicFile.h"
 #include "INavigationPlugin.h"
 #include "IOSGModel.h"
 #include "IOSGViewer.h"
@@ -16,6 +17,7 @@
 #include "PluginFactory.h"
 #include "PluginRegistration.h"
 #include "QtMessageHandler.h"
+#include "RegularFile.h"
 #include "UserDialogs.h"
 #include "Uuid.h"
 
@@ -26,8 +28,9 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
-#include <QSaveFile>
 #include <QToolBar>
+
+#include <filesystem>
 
 // Resource bundles of static libraries are registered by name, outside any namespace.
 static void registerApplicationBaseResources()
@@ -323,19 +326,30 @@ void QtApplication::resetSelection()
 
 QByteArray QtApplication::readLayoutFile(const QString& name) const
 {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly) && QFileInfo(name).isRelative()) {
-        file.setFileName(QString::fromStdString(m_applicationDataDirectory) + QDir::separator() + name);
-        file.open(QIODevice::ReadOnly);
+    // Only a regular file of bounded size: a named pipe would block the window for good, a link to
+    // an endless device would be read until memory runs out.
+    std::string path = QFile::encodeName(name).toStdString();
+    std::string bytes;
+    std::string error;
+    bool read = Util::RegularFile::read(path, Util::RegularFile::MaxSettingsBytes, bytes, error);
+    std::error_code ec;
+    bool there = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    if (!read && !there && QFileInfo(name).isRelative()) {
+        path = m_applicationDataDirectory + "/" + path;
+        read = Util::RegularFile::read(path, Util::RegularFile::MaxSettingsBytes, bytes, error);
+        there = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
     }
-    if (!file.isOpen()) {
+    if (!read && there) {
+        VLOG_WARN << "Window layout file " << path << " not read: " << error << "; the layout stays as it is.";
+        return QByteArray();
+    }
+    if (!read) {
         VLOG_INFO << "Window layout file " << name.toStdString() << " not found; the layout stays as it is.";
         return QByteArray();
     }
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        VLOG_INFO << "Window layout file " << file.fileName().toStdString() << " is empty; the layout stays as it is.";
-    return bytes;
+    if (bytes.empty())
+        VLOG_INFO << "Window layout file " << path << " is empty; the layout stays as it is.";
+    return QByteArray(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 bool QtApplication::restoreLayout(QString stateFile, QString geometryFile)
@@ -361,11 +375,13 @@ bool QtApplication::restoreLayout(QString stateFile, QString geometryFile)
 
 bool QtApplication::writeLayoutFile(const QString& name, const QByteArray& bytes) const
 {
-    // Written whole or not at all: a failed write leaves an existing file as it was.
-    QSaveFile file(name);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.commit())
+    // Written whole or not at all, and only over a regular file: a failed write leaves an existing
+    // file as it was.
+    const std::string path = QFile::encodeName(name).toStdString();
+    std::string error;
+    if (Util::AtomicFile::write(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), error))
         return true;
-    VLOG_ERROR << "Cannot write window layout file " << name.toStdString() << ": " << file.errorString().toStdString();
+    VLOG_ERROR << "Cannot write window layout file " << path << ": " << error;
     return false;
 }
 

@@ -5,6 +5,7 @@
 // The scene graph's log header declares a member named like Qt's "emit" macro: it comes first.
 #include "OSGLog.h"
 
+#include "HostileFiles.h"
 #include "IOSGModel.h"
 #include "IOSGViewer.h"
 #include "IPickmark.h"
@@ -14,6 +15,7 @@
 #include "OSGSharedObjectHandler.h"
 #include "OSGSystemState.h"
 #include "QtApplication.h"
+#include "RegularFile.h"
 #include "TempDir.h"
 
 #include <QAction>
@@ -331,6 +333,34 @@ TEST_F(QtApplicationTest, MissingEmptyAndCorruptLayoutFilesAreLoggedAndIgnored)
         EXPECT_TRUE(log.contains(c.logged)) << c.logged;
         EXPECT_EQ(window.saveState(0), before);
         EXPECT_FALSE(window.dock("Alpha Panel")->isHidden());
+    }
+}
+
+// A named pipe would block the window for good, a link to the zero device would be read until
+// memory runs out; neither is read, nor replaced when the layout is saved.
+TEST_F(QtApplicationTest, LayoutFilesThatAreNoRegularFilesAreRefused)
+{
+    TestWindow window(arguments);
+    window.addPluginDockWidgets(&window.viewMenu);
+    const QByteArray before = window.saveState(0);
+    for (const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases()) {
+        SCOPED_TRACE(c.what);
+        const std::string state = dir.file(std::string(c.what) + ".layout");
+        const std::string geometry = dir.file(std::string(c.what) + ".geometry");
+        ASSERT_TRUE(VyrTest::makeHostileFile(state, c.kind, Util::RegularFile::MaxSettingsBytes + 1));
+        ASSERT_TRUE(VyrTest::makeHostileFile(geometry, c.kind, Util::RegularFile::MaxSettingsBytes + 1));
+        log.clear();
+        EXPECT_FALSE(window.restoreLayout(QString::fromStdString(state), QString::fromStdString(geometry)));
+        EXPECT_EQ(window.saveState(0), before);
+        const std::string line = log.find("Window layout file " + state + " not read: ");
+        EXPECT_NE(line.find("WARN"), std::string::npos) << line;
+        EXPECT_NE(line.find(c.message), std::string::npos) << line;
+        if (c.kind == VyrTest::HostileFileKind::OverSize)
+            continue;
+        log.clear();
+        EXPECT_FALSE(window.saveLayout(QString::fromStdString(state), QString::fromStdString(geometry)));
+        EXPECT_EQ(log.count("Cannot write window layout file"), 2u);
+        EXPECT_TRUE(log.contains(c.message));
     }
 }
 
