@@ -6,13 +6,13 @@
 #include "PluginInstanceInfo.h"
 #include "PluginRegistration.h"
 #include "PluginRegistry.h"
+#include "RegularFile.h"
 #include "Uuid.h"
 
 #include <algorithm>
 #include <charconv>
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -198,12 +198,16 @@ std::map<boost::uuids::uuid, int> PluginFactory::readInstantiationOverrides() co
     if (!m_kernel)
         return overrides;
     const std::string name = m_kernel->getPluginDirectory() + "/pio.cfg";
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec))
+    // Only a regular file of bounded size: a named pipe would block the start for good.
+    std::string text;
+    std::string error;
+    if (!Util::RegularFile::read(name, Util::RegularFile::MaxSettingsBytes, text, error)) {
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(name, ec)))
+            VLOG_WARN << "PIO: " << error << "; the instantiation hints stand.\n";
         return overrides;
-    std::ifstream in(name);
-    if (!in)
-        return overrides;
+    }
+    std::istringstream in(text);
 
     char buffer[1023];
     while (in.good()) {

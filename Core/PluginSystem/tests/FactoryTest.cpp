@@ -1,11 +1,15 @@
+#include "HostileFiles.h"
 #include "ITestProbe.h"
 #include "LogCapture.h"
 #include "PluginFolder.h"
 #include "PluginInstanceInfo.h"
 #include "PluginRegistration.h"
+#include "RegularFile.h"
 #include "TestKernel.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -46,6 +50,26 @@ TEST_F(Factory, CreatesByHintThenRegistryOrder)
     EXPECT_TRUE(log.contains("Instantiate AlphaFailing (UI -80000)"));
     EXPECT_TRUE(log.contains("Failed initializing plugin AlphaFailing\n"));
     EXPECT_TRUE(log.contains("Skip autocreation of AlphaManual, uuid: " + testUuidText(0xa4)));
+}
+
+// A named pipe would block the start for good: the file is reported and the hints stand.
+TEST_F(Factory, AnInstantiationFileThatIsNoRegularFileOrTooLargeIsReportedAndIgnored)
+{
+    for (const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases()) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.str() + "/pio.cfg";
+        std::filesystem::remove(path);
+        ASSERT_TRUE(VyrTest::makeHostileFile(path, c.kind, Util::RegularFile::MaxSettingsBytes + 1));
+        log.clear();
+        PluginFactory& factory = start();
+        factory.createOneInstanceOfAll();
+        EXPECT_EQ(instanceNames(factory),
+                  (Names{"Beta_Default", "AlphaEarly_Default", "AlphaProbe_Default", "AlphaEqual_Default"}));
+        const std::string line = log.find("PIO: '" + path + "'");
+        EXPECT_NE(line.find("WARN"), std::string::npos) << line;
+        EXPECT_NE(line.find(c.message), std::string::npos) << line;
+        kernel.reset();
+    }
 }
 
 TEST_F(Factory, InstantiationFileOverridesHints)
