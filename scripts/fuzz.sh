@@ -5,7 +5,8 @@
 # Targets: osb and osg (the native scene readers; every scene read is sized, picked and drawn on
 # a headless window), mesh (the mesh importer, the input read as a model file beside the files a
 # model may name, hostile ones among them: <build>/fuzz/hostile-files), ply (the PLY parser), cloudsip (the PLY reader plug-in from file to drawn
-# geometry), all (each in turn, for the given seconds each). With 0 seconds each target only runs
+# geometry), bindings (the input mappings' file reader, with a save and load back), all (each in
+# turn, for the given seconds each). With 0 seconds each target only runs
 # over its seeds. Each target's corpus grows in <build>/fuzz/corpus-<target>, seeded from the
 # committed seeds (the scene seeds are written by the scene writers, beside the inputs of earlier
 # findings in Libs/SceneGraph/fuzz/regressions); a finding leaves its input
@@ -19,8 +20,8 @@ build="${BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-60}"
 target="${2:-all}"
 case "$target" in
-  osb | osg | mesh | ply | cloudsip | all) ;;
-  *) echo "usage: $0 [seconds] [osb|osg|mesh|ply|cloudsip|all]" >&2; exit 2 ;;
+  osb | osg | mesh | ply | cloudsip | bindings | all) ;;
+  *) echo "usage: $0 [seconds] [osb|osg|mesh|ply|cloudsip|bindings|all]" >&2; exit 2 ;;
 esac
 
 if [ -z "${FUZZ_SKIP_BUILD:-}" ]; then
@@ -75,6 +76,7 @@ seeds() {
       ;;
     ply) cp "$root"/Libs/Ply/fuzz/corpus/* "$2" ;;
     cloudsip) cp "$root"/Libs/Ply/fuzz/corpus/* "$root"/Plugins/Cloudsip/fuzz/corpus/* "$2" ;;
+    bindings) cp "$root"/Core/HumanInterface/fuzz/corpus/* "$2" ;;
   esac
 }
 
@@ -89,6 +91,7 @@ run() {
     ply) program=./PlyFuzzer max_len=8192 ;;
     # The reader's progress lines go to standard output: closed.
     cloudsip) program=./CloudsipFuzzer max_len=16384 options=(-close_fd_mask=1) ;;
+    bindings) program=./MappingFileFuzzer max_len=8192 ;;
   esac
   seeds "$name" "$corpus"
   echo "== fuzzing $name for ${seconds}s (corpus $corpus)"
@@ -102,7 +105,7 @@ run() {
 }
 
 if [ "$target" = all ]; then
-  for t in osb osg mesh ply cloudsip; do run "$t"; done
+  for t in osb osg mesh ply cloudsip bindings; do run "$t"; done
 else
   run "$target"
 fi
