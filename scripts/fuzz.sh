@@ -89,8 +89,9 @@ run() {
     # Models nesting beyond the readers' limit take some room.
     mesh) program=./SceneFileFuzzer env=(SCENE_FUZZ_FORMAT=mesh) max_len=262144 ;;
     ply) program=./PlyFuzzer max_len=8192 ;;
-    # The reader's progress lines go to standard output: closed.
-    cloudsip) program=./CloudsipFuzzer max_len=16384 options=(-close_fd_mask=1) ;;
+    # The reader's progress lines go to standard output: closed. A header with more vertex
+    # properties than the mapping dialog shows takes some room.
+    cloudsip) program=./CloudsipFuzzer max_len=32768 options=(-close_fd_mask=1) ;;
     bindings) program=./MappingFileFuzzer max_len=8192 ;;
   esac
   seeds "$name" "$corpus"

@@ -106,7 +106,7 @@ OSG::NodeRecPtr Cloudsip::readFile(const std::string& path)
     m_flags = header.flags;
     m_textureFileName = header.textureFileName;
     if (m_flags.hasCustomProperties)
-        askForMapping(header);
+        askForMapping(header, path);
     logPlyHeaderSummary(m_flags);
     // Without x, y and z the positions may still come from custom properties the user mapped.
     if (!m_flags.hasPositions && !mapsPositions(m_propertyMapping)) {
@@ -152,12 +152,19 @@ OSG::NodeRecPtr Cloudsip::readFile(const std::string& path)
     return node;
 }
 
-void Cloudsip::askForMapping(const PlyHeader& header)
+void Cloudsip::askForMapping(const PlyHeader& header, const std::string& path)
 {
     // A dialog needs the widget application; without one (a program without a GUI) the custom
     // properties are not read.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         VLOG_WARN << "No dialog can be shown to map the custom properties; they are not read.";
+        return;
+    }
+    // Nor are they when there are more than the dialog can offer.
+    if (header.vertexProperties.size() > LoadPLYDialog::MaxProperties) {
+        VLOG_WARN << "'" << path << "' declares " << header.vertexProperties.size()
+                  << " vertex properties, more than the mapping dialog can show (" << LoadPLYDialog::MaxProperties
+                  << "); its custom properties are not read.";
         return;
     }
     LoadPLYDialog dialog;

@@ -40,7 +40,7 @@ public:
 
 private:
     OSG::NodeRecPtr readFile(const std::string& path);
-    void askForMapping(const PlyHeader& header);
+    void askForMapping(const PlyHeader& header, const std::string& path);
 
     std::vector<std::string> m_standardPropertyNames;
     PlyPropertyMapping m_propertyMapping;

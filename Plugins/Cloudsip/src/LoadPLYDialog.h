@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ class LoadPLYDialog : public QDialog, public Ui_loadPLYDialog
     Q_OBJECT
 
 public:
+    // The most vertex properties the dialog offers: it builds a row of widgets for each, and
+    // building many thousands keeps the program busy for minutes before the dialog shows.
+    static constexpr std::size_t MaxProperties = 1024;
+
     explicit LoadPLYDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 
     // Forgets the rows and the standard properties found.

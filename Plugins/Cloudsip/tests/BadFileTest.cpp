@@ -111,6 +111,39 @@ TEST_F(PlyBadFile, PipesDevicesAndFoldersAreRefusedAtOnce)
     }
 }
 
+// The mapping dialog builds a row of widgets per property: 131,069 of them kept the program busy
+// for minutes before its window appeared. Beyond what it can show, no dialog is built and the
+// custom properties are not read, as in a program without dialogs; the standard ones still load.
+TEST_F(PlyBadFile, MorePropertiesThanTheMappingDialogCanShowAreNotOffered)
+{
+    struct Case
+    {
+        std::size_t customProperties; // beside x, y and z
+        bool offered;
+    };
+    const std::size_t most = LoadPLYDialog::MaxProperties;
+    for (const Case c : {Case{most - 3, true}, Case{most - 2, false}, Case{131066, false}}) {
+        SCOPED_TRACE(c.customProperties);
+        std::string header = "element vertex 1\n" + xyz;
+        std::string body = "1 2 3";
+        for (std::size_t i = 0; i < c.customProperties; ++i) {
+            header += "property uchar p" + std::to_string(i) + "\n";
+            body += " 7";
+        }
+        dialogsShown = 0;
+        const std::string path = write("many.ply", ascii(header, body + "\n"));
+        log.clear();
+        OSG::NodeRecPtr node = reader.read(path);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(valuesOf(node).positions, (std::vector<OSG::Vec3f>{{1, 2, 3}}));
+        EXPECT_EQ(dialogsShown, c.offered ? 1 : 0);
+        const std::string warning = "'" + path + "' declares " + std::to_string(c.customProperties + 3)
+                                    + " vertex properties, more than the mapping dialog can show ("
+                                    + std::to_string(most) + "); its custom properties are not read.";
+        EXPECT_EQ(log.contains(warning), !c.offered) << ::testing::PrintToString(log.lines());
+    }
+}
+
 // Values arrive for the record of their instance, whatever the order of the properties: a
 // property before "x", or no "x" at all, fills the records sized from the element.
 TEST_F(PlyBadFile, PropertiesBeforeXOrWithoutXFillTheirOwnVertices)
