@@ -4,8 +4,13 @@
 //   planted_faults race   bumps plain counters from a QThread and a thread-pool worker while a
 //                         timer slot on the main thread's event loop bumps them too, and one from
 //                         a thread that hands lines to a slot by name through queued calls (as
-//                         the log console takes its lines) while that slot bumps it too
+//                         the log console takes its lines) while that slot bumps it too; writes
+//                         the bytes of a QByteArray on a thread that the timer slot reads; and
+//                         touches events after posting them to the main thread, whose event loop
+//                         reads them as it deletes them
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <QThread>
 #include <QThreadPool>
@@ -99,6 +104,63 @@ __attribute__((noinline)) void bumpFromLineSender(LineReceiver* receiver)
     }
 }
 
+// Written by a thread, read by the timer slot: the same bytes, through the array's own accessors.
+QByteArray sharedBytes(64, 'a');
+std::atomic<int> byteBumps{0};
+int bytesRead = 0;
+
+__attribute__((noinline)) void writeSharedBytes()
+{
+    while (!stop.load(std::memory_order_relaxed)) {
+        sharedBytes[byteBumps.load(std::memory_order_relaxed) % 64] = 'b';
+        byteBumps.fetch_add(1, std::memory_order_relaxed);
+        QThread::usleep(200);
+    }
+}
+
+__attribute__((noinline)) void readSharedBytes()
+{
+    for (int i = 0; i < 64; ++i)
+        bytesRead += sharedBytes.at(i);
+}
+
+// An event its sender touches after posting it. Its destructor, which the receiving thread's event
+// loop runs once it delivered the event, reads what was touched; it waits (without any ordering)
+// until the touch is done, so the event is never freed before it.
+class PlantedEvent : public QEvent
+{
+public:
+    PlantedEvent()
+        : QEvent(QEvent::User)
+    {}
+    ~PlantedEvent() override;
+
+    int value = 0;
+    std::atomic<bool> touched{false};
+};
+
+int postedSum = 0;
+std::atomic<int> postedBumps{0};
+
+PlantedEvent::~PlantedEvent()
+{
+    while (!touched.load(std::memory_order_relaxed))
+        QThread::yieldCurrentThread();
+    postedSum += value;
+}
+
+__attribute__((noinline)) void touchAfterPosting(QObject* receiver)
+{
+    while (!stop.load(std::memory_order_relaxed)) {
+        auto* event = new PlantedEvent;
+        QCoreApplication::postEvent(receiver, event);
+        event->value = 1;
+        event->touched.store(true, std::memory_order_relaxed);
+        postedBumps.fetch_add(1, std::memory_order_relaxed);
+        QThread::usleep(200);
+    }
+}
+
 class PlantedThread : public QThread
 {
 protected:
@@ -114,15 +176,21 @@ int plantRace(int argc, char** argv)
     thread.start();
     QThreadPool::globalInstance()->start(bumpFromPoolWorker);
     std::thread sender(bumpFromLineSender, &receiver);
-    // The slot bumps both counters until every worker is bumping its own and the queued slot is
-    // taking lines, and a while after, however late a loaded machine starts them.
+    std::thread byteWriter(writeSharedBytes);
+    QObject eventReceiver;
+    std::thread eventSender(touchAfterPosting, &eventReceiver);
+    // The slot bumps both counters and reads the bytes until every worker is bumping its own, the
+    // queued slot is taking lines and events are arriving, and a while after, however late a
+    // loaded machine starts them.
     QTimer timer;
     int afterwards = 0;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         bumpFromTimer();
-        const bool running = threadBumps.load(std::memory_order_relaxed) > 10
-                             && poolBumps.load(std::memory_order_relaxed) > 10
-                             && queuedBumps.load(std::memory_order_relaxed) > 10;
+        readSharedBytes();
+        const bool running =
+            threadBumps.load(std::memory_order_relaxed) > 10 && poolBumps.load(std::memory_order_relaxed) > 10
+            && queuedBumps.load(std::memory_order_relaxed) > 10 && byteBumps.load(std::memory_order_relaxed) > 10
+            && postedBumps.load(std::memory_order_relaxed) > 10;
         if (running && ++afterwards > 20)
             app.quit();
     });
@@ -130,6 +198,10 @@ int plantRace(int argc, char** argv)
     app.exec();
     stop = true;
     sender.join();
+    byteWriter.join();
+    eventSender.join();
+    // Events still queued are deleted with their receiver's thread data.
+    QCoreApplication::sendPostedEvents(&eventReceiver);
     thread.wait();
     QThreadPool::globalInstance()->waitForDone();
     return 0;
