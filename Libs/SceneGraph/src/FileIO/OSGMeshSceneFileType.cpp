@@ -6,6 +6,7 @@
 #include "OSGImageFileHandler.h"
 #include "OSGImagePixels.h"
 #include "OSGLog.h"
+#include "OSGMeshImport.h"
 #include "OSGMeshImportProcess.h"
 #include "OSGMeshNesting.h"
 #include "OSGName.h"
@@ -40,85 +41,6 @@ namespace
 
 // The mesh formats offered, if the library reads them.
 const Char8* const MeshSuffixes[] = {"3ds", "dae", "glb", "gltf", "obj", "off", "stl"};
-
-// The real folder of the model file with a trailing '/', empty when it cannot be found.
-std::string modelFolder(const std::string& modelPath)
-{
-    char        resolved[PATH_MAX];
-    std::string folder;
-    if(realpath(modelPath.c_str(), resolved) != nullptr)
-    {
-        folder = resolved;
-        folder.erase(folder.find_last_of('/') + 1);
-    }
-    return folder;
-}
-
-// Whether `file` lies inside `folder` (or below it): a model file decides which further
-// files are read, so it must not reach other places.
-bool insideFolder(const std::string& folder, const char* file)
-{
-    char resolved[PATH_MAX];
-    if(folder.empty() || file == nullptr || realpath(file, resolved) == nullptr)
-        return false;
-    return std::string(resolved).compare(0, folder.size(), folder) == 0;
-}
-
-// A file the import library reads, opened as a RegularFile.
-class RegularFileStream : public Assimp::DefaultIOStream
-{
-  public:
-    RegularFileStream(FILE* file, const std::string& name) : DefaultIOStream(file, name) {}
-};
-
-// Opens only regular files of the model's own folder, without blocking, and only those
-// that fit the import's memory: the library reads a file it opens whole.
-class ConfinedIOSystem : public Assimp::DefaultIOSystem
-{
-  public:
-    ConfinedIOSystem(const std::string& modelPath, UInt64 maxBytes)
-        : _folder(modelFolder(modelPath)), _maxBytes(maxBytes)
-    {}
-
-    bool Exists(const char* pFile) const override { return insideFolder(_folder, pFile); }
-
-    Assimp::IOStream* Open(const char* pFile, const char* pMode) override
-    {
-        const std::string name = pFile != nullptr ? pFile : "";
-        if(!insideFolder(_folder, pFile))
-        {
-            warn("not reading '" + name + "': files a model refers to are read from its folder only");
-            return nullptr;
-        }
-        if(pMode == nullptr || std::strchr(pMode, 'w') != nullptr || std::strchr(pMode, 'a') != nullptr)
-            return nullptr;
-        RegularFile file;
-        std::string error;
-        FILE*       stream = nullptr;
-        if(!file.open(name, _maxBytes, error) || (stream = fdopen(file.getDescriptor(), "rb")) == nullptr)
-        {
-            warn(error.empty() ? "cannot read '" + name + "'" : error);
-            return nullptr;
-        }
-        file.release();
-        return new RegularFileStream(stream, name);
-    }
-
-    // Why files were not opened, each once: logged by the caller, as the import may run
-    // on a thread of its own.
-    const std::vector<std::string>& getRefusals() const { return _refusals; }
-
-  private:
-    void warn(const std::string& text)
-    {
-        if(std::find(_refusals.begin(), _refusals.end(), text) == _refusals.end())
-            _refusals.push_back(text);
-    }
-
-    std::string              _folder; // with a trailing '/'
-    UInt64                   _maxBytes;
-    std::vector<std::string> _refusals;
-};
 
 Color3f toColor3(const aiColor3D& c)
 {
@@ -422,27 +344,6 @@ GeometryTransitPtr MeshConverter::convertMesh(const aiMesh& mesh)
     return geo;
 }
 
-// The levels of the deepest node below `root` (1 for the root alone), counted without
-// recursion.
-UInt32 nodeDepth(const aiNode* root)
-{
-    UInt32                                        deepest = 0;
-    std::vector<std::pair<const aiNode*, UInt32>> work{{root, 1}};
-    while(!work.empty())
-    {
-        const aiNode* node  = work.back().first;
-        const UInt32  level = work.back().second;
-        work.pop_back();
-        deepest = std::max(deepest, level);
-        for(UInt32 i = 0; i < node->mNumChildren; ++i)
-        {
-            if(node->mChildren[i] != nullptr)
-                work.emplace_back(node->mChildren[i], level + 1);
-        }
-    }
-    return deepest;
-}
-
 // The import library recurses once per level of a model's nesting, in reading, post-
 // processing and releasing a scene: it runs on a stack that holds the deepest nesting
 // the readers accept (with room for a sanitizer's larger frames), whatever the stack of
@@ -469,62 +370,6 @@ void runOnDeepStack(const std::function<void()>& job)
     else
         job();
 }
-
-// One import of a model file: run() reads it (on the deep stack), refusing a scene that
-// nests deeper than MeshSceneFileType::MaxNesting; the scene lives as long as the import.
-class MeshImport
-{
-  public:
-    MeshImport(const std::string& path, UInt64 maxFileBytes)
-        : _path(path), _io(new ConfinedIOSystem(path, maxFileBytes))
-    {
-        _importer.SetIOHandler(_io);
-    }
-
-    void run()
-    {
-        try
-        {
-            // Points and lines stay apart from faces; polygons become triangles. Faces whose
-            // file gives no usable normals (none, or zero vectors as many STL writers leave
-            // them) get their own from their corners' order, so they are lit.
-            _scene = _importer.ReadFile(_path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                                                   aiProcess_SortByPType | aiProcess_FindInvalidData |
-                                                   aiProcess_GenNormals | aiProcess_ValidateDataStructure);
-            if(_scene == nullptr)
-                _error = _importer.GetErrorString();
-            // The import library may add a root of its own above the file's nodes.
-            else if(_scene->mRootNode != nullptr && nodeDepth(_scene->mRootNode) > MeshSceneFileType::MaxNesting + 1)
-            {
-                _error = "its nodes nest deeper than " + std::to_string(MeshSceneFileType::MaxNesting) + " levels";
-                release();
-            }
-        }
-        catch(const std::exception& error)
-        {
-            _error = error.what();
-            _scene = nullptr;
-        }
-    }
-
-    // Releases the scene (on the deep stack too: releasing recurses as well).
-    void release()
-    {
-        _importer.FreeScene();
-        _scene = nullptr;
-    }
-
-    const aiScene*                  getScene() const { return _scene; }
-    const std::string&              getError() const { return _error; }
-    const std::vector<std::string>& getRefusals() const { return _io->getRefusals(); }
-
-  private:
-    std::string       _path;
-    Assimp::Importer  _importer;
-    ConfinedIOSystem* _io; // owned by the importer
-    const aiScene*    _scene = nullptr;
-    std::string       _error;
-};
 
 } // namespace
 

@@ -1,0 +1,131 @@
+#include "OSGMeshImport.h"
+
+#include "OSGMeshSceneFileType.h"
+#include "OSGRegularFile.h"
+
+#include <assimp/postprocess.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace OSG
+{
+
+std::string modelFolder(const std::string& modelPath)
+{
+    char        resolved[PATH_MAX];
+    std::string folder;
+    if(realpath(modelPath.c_str(), resolved) != nullptr)
+    {
+        folder = resolved;
+        folder.erase(folder.find_last_of('/') + 1);
+    }
+    return folder;
+}
+
+bool insideFolder(const std::string& folder, const char* file)
+{
+    char resolved[PATH_MAX];
+    if(folder.empty() || file == nullptr || realpath(file, resolved) == nullptr)
+        return false;
+    return std::string(resolved).compare(0, folder.size(), folder) == 0;
+}
+
+UInt32 nodeDepth(const aiNode* root)
+{
+    UInt32                                        deepest = 0;
+    std::vector<std::pair<const aiNode*, UInt32>> work{{root, 1}};
+    while(!work.empty())
+    {
+        const aiNode* node  = work.back().first;
+        const UInt32  level = work.back().second;
+        work.pop_back();
+        deepest = std::max(deepest, level);
+        for(UInt32 i = 0; i < node->mNumChildren; ++i)
+        {
+            if(node->mChildren[i] != nullptr)
+                work.emplace_back(node->mChildren[i], level + 1);
+        }
+    }
+    return deepest;
+}
+
+ConfinedIOSystem::ConfinedIOSystem(const std::string& modelPath, UInt64 maxBytes)
+    : _folder(modelFolder(modelPath)), _maxBytes(maxBytes)
+{}
+
+bool ConfinedIOSystem::Exists(const char* pFile) const
+{
+    return insideFolder(_folder, pFile);
+}
+
+Assimp::IOStream* ConfinedIOSystem::Open(const char* pFile, const char* pMode)
+{
+    const std::string name = pFile != nullptr ? pFile : "";
+    if(!insideFolder(_folder, pFile))
+    {
+        warn("not reading '" + name + "': files a model refers to are read from its folder only");
+        return nullptr;
+    }
+    if(pMode == nullptr || std::strchr(pMode, 'w') != nullptr || std::strchr(pMode, 'a') != nullptr)
+        return nullptr;
+    RegularFile file;
+    std::string error;
+    FILE*       stream = nullptr;
+    if(!file.open(name, _maxBytes, error) || (stream = fdopen(file.getDescriptor(), "rb")) == nullptr)
+    {
+        warn(error.empty() ? "cannot read '" + name + "'" : error);
+        return nullptr;
+    }
+    file.release();
+    return new RegularFileStream(stream, name);
+}
+
+void ConfinedIOSystem::warn(const std::string& text)
+{
+    if(std::find(_refusals.begin(), _refusals.end(), text) == _refusals.end())
+        _refusals.push_back(text);
+}
+
+MeshImport::MeshImport(const std::string& path, UInt64 maxFileBytes)
+    : _path(path), _io(new ConfinedIOSystem(path, maxFileBytes))
+{
+    _importer.SetIOHandler(_io);
+}
+
+void MeshImport::run()
+{
+    try
+    {
+        // Points and lines stay apart from faces; polygons become triangles. Faces whose
+        // file gives no usable normals (none, or zero vectors as many STL writers leave
+        // them) get their own from their corners' order, so they are lit.
+        _scene = _importer.ReadFile(_path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+                                               aiProcess_SortByPType | aiProcess_FindInvalidData |
+                                               aiProcess_GenNormals | aiProcess_ValidateDataStructure);
+        if(_scene == nullptr)
+            _error = _importer.GetErrorString();
+        // The import library may add a root of its own above the file's nodes.
+        else if(_scene->mRootNode != nullptr && nodeDepth(_scene->mRootNode) > MeshSceneFileType::MaxNesting + 1)
+        {
+            _error = "its nodes nest deeper than " + std::to_string(MeshSceneFileType::MaxNesting) + " levels";
+            release();
+        }
+    }
+    catch(const std::exception& error)
+    {
+        _error = error.what();
+        _scene = nullptr;
+    }
+}
+
+void MeshImport::release()
+{
+    _importer.FreeScene();
+    _scene = nullptr;
+}
+
+} // namespace OSG

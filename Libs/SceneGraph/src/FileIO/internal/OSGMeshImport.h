@@ -1,0 +1,81 @@
+// One import of a model file through the mesh import library (assimp), and the files it may
+// read: only regular files of the model's own folder, opened without blocking.
+#pragma once
+
+#include "OSGBaseTypes.h"
+
+#include <assimp/DefaultIOStream.h>
+#include <assimp/DefaultIOSystem.h>
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+
+#include <string>
+#include <vector>
+
+namespace OSG
+{
+
+// The real folder of the model file with a trailing '/', empty when it cannot be found.
+std::string modelFolder(const std::string& modelPath);
+
+// Whether `file` lies inside `folder` (or below it): a model file decides which further
+// files are read, so it must not reach other places.
+bool insideFolder(const std::string& folder, const char* file);
+
+// The levels of the deepest node below `root` (1 for the root alone), counted without
+// recursion.
+UInt32 nodeDepth(const aiNode* root);
+
+// A file the import library reads, opened as a RegularFile.
+class RegularFileStream : public Assimp::DefaultIOStream
+{
+  public:
+    RegularFileStream(FILE* file, const std::string& name) : DefaultIOStream(file, name) {}
+};
+
+// Opens only regular files of the model's own folder, without blocking, and only those
+// that fit the import's memory: the library reads a file it opens whole.
+class ConfinedIOSystem : public Assimp::DefaultIOSystem
+{
+  public:
+    ConfinedIOSystem(const std::string& modelPath, UInt64 maxBytes);
+
+    bool              Exists(const char* pFile) const override;
+    Assimp::IOStream* Open(const char* pFile, const char* pMode) override;
+
+    // Why files were not opened, each once: logged by the caller, as the import may run
+    // on a thread of its own.
+    const std::vector<std::string>& getRefusals() const { return _refusals; }
+
+  private:
+    void warn(const std::string& text);
+
+    std::string              _folder; // with a trailing '/'
+    UInt64                   _maxBytes;
+    std::vector<std::string> _refusals;
+};
+
+// One import of a model file: run() reads it (on the deep stack), refusing a scene that
+// nests deeper than MeshSceneFileType::MaxNesting; the scene lives as long as the import.
+class MeshImport
+{
+  public:
+    MeshImport(const std::string& path, UInt64 maxFileBytes);
+
+    void run();
+    // Releases the scene (on the deep stack too: releasing recurses as well).
+    void release();
+
+    const aiScene*                  getScene() const { return _scene; }
+    const std::string&              getError() const { return _error; }
+    const std::vector<std::string>& getRefusals() const { return _io->getRefusals(); }
+
+  private:
+    std::string       _path;
+    Assimp::Importer  _importer;
+    ConfinedIOSystem* _io; // owned by the importer
+    const aiScene*    _scene = nullptr;
+    std::string       _error;
+};
+
+} // namespace OSG
