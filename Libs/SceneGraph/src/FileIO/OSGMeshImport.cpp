@@ -53,9 +53,27 @@ UInt32 nodeDepth(const aiNode* root)
     return deepest;
 }
 
+RegularFileStream::RegularFileStream(FILE* file, const std::string& name, std::shared_ptr<OpenStreams> open)
+    : DefaultIOStream(file, name), _open(std::move(open))
+{
+    _open->insert(this);
+}
+
+RegularFileStream::~RegularFileStream()
+{
+    _open->erase(this);
+}
+
 ConfinedIOSystem::ConfinedIOSystem(const std::string& modelPath, UInt64 maxBytes)
     : _folder(modelFolder(modelPath)), _maxBytes(maxBytes)
 {}
+
+ConfinedIOSystem::~ConfinedIOSystem()
+{
+    const OpenStreams forgotten = *_open;
+    for(RegularFileStream* stream : forgotten)
+        delete stream;
+}
 
 bool ConfinedIOSystem::Exists(const char* pFile) const
 {
@@ -81,7 +99,8 @@ Assimp::IOStream* ConfinedIOSystem::Open(const char* pFile, const char* pMode)
         return nullptr;
     }
     file.release();
-    return new RegularFileStream(stream, name);
+    ++_opened;
+    return new RegularFileStream(stream, name, _open);
 }
 
 void ConfinedIOSystem::warn(const std::string& text)

@@ -9,6 +9,8 @@
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,11 +28,20 @@ bool insideFolder(const std::string& folder, const char* file);
 // recursion.
 UInt32 nodeDepth(const aiNode* root);
 
-// A file the import library reads, opened as a RegularFile.
+class RegularFileStream;
+
+// The streams of one confined file system that are not destroyed yet.
+using OpenStreams = std::set<RegularFileStream*>;
+
+// A file the import library reads, opened as a RegularFile, and listed while it is open.
 class RegularFileStream : public Assimp::DefaultIOStream
 {
   public:
-    RegularFileStream(FILE* file, const std::string& name) : DefaultIOStream(file, name) {}
+    RegularFileStream(FILE* file, const std::string& name, std::shared_ptr<OpenStreams> open);
+    ~RegularFileStream() override;
+
+  private:
+    std::shared_ptr<OpenStreams> _open;
 };
 
 // Opens only regular files of the model's own folder, without blocking, and only those
@@ -39,6 +50,10 @@ class ConfinedIOSystem : public Assimp::DefaultIOSystem
 {
   public:
     ConfinedIOSystem(const std::string& modelPath, UInt64 maxBytes);
+    // Closes the streams the import library never closed: it gives some up when a model
+    // breaks off (a glTF buffer shorter than declared), and nothing uses them once the
+    // importer, which owns this file system, goes.
+    ~ConfinedIOSystem() override;
 
     bool              Exists(const char* pFile) const override;
     Assimp::IOStream* Open(const char* pFile, const char* pMode) override;
@@ -47,12 +62,18 @@ class ConfinedIOSystem : public Assimp::DefaultIOSystem
     // on a thread of its own.
     const std::vector<std::string>& getRefusals() const { return _refusals; }
 
+    // The streams this file system made, and those of them still open.
+    UInt32 getOpenedStreams() const { return _opened; }
+    UInt32 getOpenStreams() const { return static_cast<UInt32>(_open->size()); }
+
   private:
     void warn(const std::string& text);
 
-    std::string              _folder; // with a trailing '/'
-    UInt64                   _maxBytes;
-    std::vector<std::string> _refusals;
+    std::string                  _folder; // with a trailing '/'
+    UInt64                       _maxBytes;
+    std::vector<std::string>     _refusals;
+    UInt32                       _opened = 0;
+    std::shared_ptr<OpenStreams> _open   = std::make_shared<OpenStreams>();
 };
 
 // One import of a model file: run() reads it (on the deep stack), refusing a scene that
@@ -69,6 +90,8 @@ class MeshImport
     const aiScene*                  getScene() const { return _scene; }
     const std::string&              getError() const { return _error; }
     const std::vector<std::string>& getRefusals() const { return _io->getRefusals(); }
+    UInt32                          getOpenedStreams() const { return _io->getOpenedStreams(); }
+    UInt32                          getOpenStreams() const { return _io->getOpenStreams(); }
 
   private:
     std::string       _path;

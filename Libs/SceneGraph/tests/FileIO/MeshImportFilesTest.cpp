@@ -1,0 +1,83 @@
+// The files an import opens through the confined file system are counted, and every one is
+// closed again once the import is over, also when a malformed model makes the import library
+// give up half-way without closing what it opened. The fuzzing keeps the library's own leaks out
+// of its reports, and with them any stream of ours the library would keep: this count, and the
+// process's open descriptors, are what show such a stream.
+#include "OSGMeshImport.h"
+
+#include "SceneFileTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+
+const char* const TriangleGltf = R"({
+  "asset": {"version": "2.0"},
+  "scenes": [{"nodes": [0]}],
+  "nodes": [{"mesh": 0}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+  "buffers": [{"byteLength": 36, "uri": "BUFFER"}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                 "min": [0, 0, 0], "max": [1, 1, 0]}]
+})";
+
+std::size_t openDescriptors()
+{
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
+
+std::string gltfWithBuffer(const std::string& buffer)
+{
+    std::string text = TriangleGltf;
+    return text.replace(text.find("BUFFER"), 6, buffer);
+}
+
+TEST(MeshImportFiles, EveryFileAnImportOpensIsClosedAgain)
+{
+    VyrTest::TempDir folder;
+    auto             write = [&](const std::string& name, const std::string& text) {
+        OSGTest::writeText(folder.file(name), text);
+        return folder.file(name);
+    };
+    const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    write("tri.bin", std::string(reinterpret_cast<const char*>(triangle), sizeof(triangle)));
+    write("cut.bin", std::string(reinterpret_cast<const char*>(triangle), 20));
+    write("quad.mtl", "newmtl red\nKd 1 0 0\n");
+
+    struct Case
+    {
+        const char* what;
+        std::string model;
+        OSG::UInt32 files; // at least opened
+        bool        read;
+    } cases[] = {
+        {"an obj with its material file",
+         write("quad.obj", "mtllib quad.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nusemtl red\nf 1 2 3\n"), 2, true},
+        {"a glTF with its buffer file", write("tri.gltf", gltfWithBuffer("tri.bin")), 2, true},
+        {"a glTF whose buffer file is cut short", write("cut.gltf", gltfWithBuffer("cut.bin")), 2, false},
+        {"a glTF whose buffer file is missing", write("lost.gltf", gltfWithBuffer("lost.bin")), 1, false},
+        {"an obj whose material file is missing",
+         write("lost.obj", "mtllib lost.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n"), 1, true},
+        {"a COLLADA file broken off", write("junk.dae", "<COLLADA><library_geometries><geometry"), 1, false},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = openDescriptors();
+        {
+            OSG::MeshImport import(c.model, OSG::UInt64(1) << 20);
+            import.run();
+            EXPECT_EQ(import.getScene() != nullptr, c.read) << import.getError();
+            import.release();
+            EXPECT_GE(import.getOpenedStreams(), c.files);
+        }
+        EXPECT_EQ(openDescriptors(), before);
+    }
+}
+
+} // namespace
