@@ -1,6 +1,10 @@
 // Faults of the project's own kind, planted on purpose: a sanitizer run uses them to show that
 // its suppression lists still let such faults through (see CMakeLists.txt beside this file).
 //   planted_faults leak   leaks a QObject of ours together with the child and the buffer it owns
+//   planted_faults import-leak
+//                         reads a model through a file system for the mesh import library that
+//                         never frees the streams it makes, and never frees the scene it takes
+//                         over from the importer
 //   planted_faults race   bumps plain counters from a QThread and a thread-pool worker while a
 //                         timer slot on the main thread's event loop bumps them too, and one from
 //                         a thread that hands lines to a slot by name through queued calls (as
@@ -16,8 +20,16 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <assimp/DefaultIOStream.h>
+#include <assimp/DefaultIOSystem.h>
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -41,6 +53,55 @@ public:
 __attribute__((noinline)) void plantLeak()
 {
     new PlantedObject;
+}
+
+class PlantedStream : public Assimp::DefaultIOStream
+{
+public:
+    PlantedStream(FILE* file, const std::string& name)
+        : Assimp::DefaultIOStream(file, name)
+    {}
+};
+
+__attribute__((noinline)) Assimp::IOStream* openPlantedStream(const char* file, const char* mode)
+{
+    FILE* stream = std::fopen(file, mode);
+    return stream ? new PlantedStream(stream, file) : nullptr;
+}
+
+// Hands the import library streams of its own and, the fault, never frees them.
+class PlantedFileSystem : public Assimp::DefaultIOSystem
+{
+public:
+    Assimp::IOStream* Open(const char* file, const char* mode) override { return openPlantedStream(file, mode); }
+    void Close(Assimp::IOStream*) override {}
+};
+
+__attribute__((noinline)) const aiScene* importPlantedScene(const std::string& path)
+{
+    Assimp::Importer importer;
+    importer.SetIOHandler(new PlantedFileSystem);
+    if (!importer.ReadFile(path, 0))
+        return nullptr;
+    return importer.GetOrphanedScene();
+}
+
+__attribute__((noinline)) int plantImportLeaks()
+{
+    char path[] = "/tmp/planted_faults_XXXXXX.obj";
+    const int fd = ::mkstemps(path, 4);
+    if (fd < 0)
+        return 2;
+    const char model[] = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    const bool written = ::write(fd, model, sizeof(model) - 1) == static_cast<ssize_t>(sizeof(model) - 1);
+    ::close(fd);
+    const aiScene* scene = written ? importPlantedScene(path) : nullptr;
+    ::unlink(path);
+    if (!scene) {
+        std::fprintf(stderr, "planted_faults: the model was not read\n");
+        return 2;
+    }
+    return 0;
 }
 
 // Each counter is shared by one worker and the timer slot without any synchronisation.
@@ -215,9 +276,11 @@ int main(int argc, char** argv)
         plantLeak();
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "import-leak") == 0)
+        return plantImportLeaks();
     if (argc == 2 && std::strcmp(argv[1], "race") == 0)
         return plantRace(argc, argv);
-    std::fprintf(stderr, "usage: %s leak|race\n", argv[0]);
+    std::fprintf(stderr, "usage: %s leak|import-leak|race\n", argv[0]);
     return 2;
 }
 
