@@ -336,7 +336,10 @@ void InputMapper::InputActionToInputEventMapping::loadFromFile(const std::string
     std::istringstream in(text);
     std::unique_ptr<boost::archive::xml_iarchive> archive;
     try {
-        archive = std::make_unique<boost::archive::xml_iarchive>(in, 0);
+        // Boost's check of a closing tag compares the tag as long as the file has it against the
+        // element's name and reads past the name when the tag is longer. The elements are read in
+        // their order and each value is checked, so the check is left out.
+        archive = std::make_unique<boost::archive::xml_iarchive>(in, boost::archive::no_xml_tag_checking);
     } catch (const std::exception& e) {
         // Also a well-formed prologue of another archive (its signature is refused here).
         VLOG_ERROR << "XML exception for '" << path << "': " << e.what();

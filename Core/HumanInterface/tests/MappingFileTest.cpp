@@ -193,6 +193,22 @@ TEST_F(MappingFileTest, VersionZeroFilesLoadToTheSameBindings)
     EXPECT_TRUE(log.lines().empty());
 }
 
+// The parser's check of closing tags read past the element's name when the file's tag was longer.
+TEST_F(MappingFileTest, ClosingTagsLongerThanTheirElementsNameAreNoReasonToRefuse)
+{
+    setBindings();
+    const auto expected = bindings();
+    for (auto& action : mapper.getMapping().actions)
+        action.primary = action.secondary = InputEvent();
+
+    std::string longTags = versionZeroFile;
+    longTags.replace(longTags.find("</param>"), 8, "</param_and_then_a_great_deal_more_than_that>");
+    longTags.replace(longTags.find("</m_type>"), 9, "</m_type_" + std::string(200, 'x') + ">");
+    mapper.loadBindings(dir.write("long.xml", longTags));
+    EXPECT_EQ(bindings(), expected);
+    EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+}
+
 TEST_F(MappingFileTest, OnlyEntriesOfTheSameHandlerAndActionApply)
 {
     setBindings();
