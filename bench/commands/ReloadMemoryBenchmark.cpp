@@ -2,17 +2,26 @@
 // load (what the viewer's "Open File" runs), each load an undoable step that keeps the scene it
 // replaced. Writes a binary PLY file of a million points (x, y, z as floats and an RGB colour: 15 MB),
 // loads it through the PLY reader plug-in in place of the scene 30 times and prints after each load
-// the resident memory, what the undo history's steps hold and how many steps it keeps. With the
+// the resident memory, what the undo history's steps hold and how many steps it keeps. A view is
+// attached, as in the viewer: a headless window draws the model's scene after every load, so the
+// drawing's own copies of the geometry (its buffers) are there as they are in the program. With the
 // history's memory budget the figure levels off at the first load's plus the budget; the default budget
 // (a quarter of the machine's memory, at most 2 GB) is larger than 30 such scenes, so give a small one
-// to see the levelling.
-//   ReloadMemoryBenchmark [budget in MB] [points] [loads]
-//                         (default: the model's own budget, 1000000 and 30)
+// to see the levelling. "noview" leaves the view out.
+//   ReloadMemoryBenchmark [budget in MB] [points] [loads] [view|noview]
+//                         (default: the model's own budget, 1000000, 30 and view)
+#include "../support/Placement.h"
 #include "../support/ProcessMemory.h"
 #include "KernelAPI.h"
 #include "LoadScene.h"
+#include "OSGHeadlessWindow.h"
 #include "OSGInit.h"
 #include "OSGModel.h"
+#include "OSGPerspectiveCamera.h"
+#include "OSGRenderAction.h"
+#include "OSGSolidBackground.h"
+#include "OSGThread.h"
+#include "OSGViewport.h"
 #include "PluginFactory.h"
 #include "TempDir.h"
 #include "UndoHistory.h"
@@ -60,6 +69,39 @@ double residentMb()
     return Bench::statusKb("VmRSS:") / 1024.0;
 }
 
+// A headless window whose one viewport shows a root from where the whole cloud is in sight.
+struct View
+{
+    OSG::HeadlessWindowRecPtr window = OSG::HeadlessWindow::create();
+    OSG::ViewportRecPtr viewport = OSG::Viewport::create();
+    OSG::RenderActionRefPtr action = OSG::RenderAction::create();
+    OSG::NodeRecPtr beacon = Bench::placedAt(0.f, 0.f, 400.f); // the camera holds it weakly
+
+    bool init(OSG::Node* root)
+    {
+        window->resize(256, 256);
+        window->init();
+        if (!window->isValid())
+            return false;
+        OSG::PerspectiveCameraRecPtr camera = OSG::PerspectiveCamera::create();
+        camera->setBeacon(beacon);
+        camera->setFov(0.8f);
+        camera->setNear(1.f);
+        camera->setFar(1000.f);
+        viewport->setCamera(camera);
+        viewport->setBackground(OSG::SolidBackgroundRecPtr(OSG::SolidBackground::create()));
+        viewport->setRoot(root);
+        window->addPort(viewport);
+        return true;
+    }
+
+    void draw()
+    {
+        OSG::commitChanges();
+        window->render(action);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -67,6 +109,7 @@ int main(int argc, char** argv)
     const long budgetMb = argc > 1 ? std::atol(argv[1]) : -1;
     const long points = argc > 2 ? std::atol(argv[2]) : 1000000;
     const int loads = argc > 3 ? std::atoi(argv[3]) : 30;
+    const bool withView = argc <= 4 || std::string(argv[4]) != "noview";
 
     namespace fs = std::filesystem;
     const VyrTest::TempDir temp;
@@ -88,20 +131,30 @@ int main(int argc, char** argv)
         auto& osgModel = dynamic_cast<OSGModel&>(*model);
         if (budgetMb >= 0)
             osgModel.setUndoMemoryBudget(static_cast<std::size_t>(budgetMb) << 20);
-        std::printf("%ld points (%.1f MB file), undo memory budget %.0f MB; resident before loading %.1f MB\n", points,
-                    static_cast<double>(fs::file_size(cloud)) / (1 << 20),
-                    static_cast<double>(osgModel.getUndoMemoryBudget()) / (1 << 20), residentMb());
+        View view;
+        if (withView && !view.init(model->getRootNode())) {
+            std::fprintf(stderr, "no headless window: no OpenGL context\n");
+            return 1;
+        }
+        std::printf("%ld points (%.1f MB file), undo memory budget %.0f MB, %s; resident before loading %.1f MB\n",
+                    points, static_cast<double>(fs::file_size(cloud)) / (1 << 20),
+                    static_cast<double>(osgModel.getUndoMemoryBudget()) / (1 << 20),
+                    withView ? "a view draws the scene after each load" : "no view", residentMb());
         std::printf("load  resident MB  held by the undo steps MB  steps\n");
         // The reader's progress lines go to std::cout; the figures go to stdout through printf.
         std::streambuf* console = std::cout.rdbuf(nullptr);
         for (int load = 1; load <= loads; ++load) {
             model->executeCommand(new MODCMD::LoadScene(cloud, true));
+            if (withView)
+                view.draw();
             std::printf("%4d  %11.1f  %25.1f  %5d\n", load, residentMb(),
                         static_cast<double>(osgModel.getUndoHistory().getHeldBytes()) / (1 << 20),
                         model->getUndoStack()->count());
             std::fflush(stdout);
         }
         model->getUndoStack()->clear();
+        if (withView)
+            view.draw();
         std::cout.rdbuf(console);
         std::cout.clear();
         // The allocator keeps freed blocks for the process; trimming hands them back, which shows that
