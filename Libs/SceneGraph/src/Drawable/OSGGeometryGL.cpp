@@ -61,6 +61,7 @@ struct GeometryGLData
     bool                      deindex     = false;
     UInt32                    vertexCount = 0; // values per slot in the buffer
     UInt32                    vertexBytes = 0;
+    SizeT                     bufferBytes = 0; // of both buffers, as last uploaded
     std::vector<AttribLayout> attribs;
     std::vector<PrimitiveRun> runs;
     UInt32                    nTriangles = 0, nLines = 0, nPoints = 0, nVertices = 0;
@@ -349,9 +350,10 @@ void rebuild(const Geometry* geo, GeometryGLData& data)
 }
 
 // Fills the buffers of the current context from the geometry.
-void upload(const GeometryGLData& data, GLuint vbo, GLuint ibo)
+void upload(GeometryGLData& data, GLuint vbo, GLuint ibo)
 {
     const Geometry* geo = data.geo;
+    data.bufferBytes    = data.vertexBytes;
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, data.vertexBytes, nullptr, GL_STATIC_DRAW);
     for(const AttribLayout& layout : data.attribs)
@@ -390,10 +392,11 @@ void upload(const GeometryGLData& data, GLuint vbo, GLuint ibo)
 
     if(data.indexed)
     {
-        const GeoIntegralProperty* index = geo->getIndices();
+        const GeoIntegralProperty* index      = geo->getIndices();
+        const SizeT                indexBytes = index->size() * index->getStride();
+        data.bufferBytes += indexBytes;
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(index->size() * index->getStride()),
-                     index->getData(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), index->getData(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
 }
@@ -515,6 +518,21 @@ void geometryGLChanged(const Geometry* geo)
         data->dirty = true;
         Window::refreshGLObject(data->glObject);
     }
+}
+
+void geometryGLReleased(const Geometry* geo)
+{
+    GeometryGLData* data = glDataTable().find(geo->getId());
+    if(data != nullptr && data->geo == geo)
+        Window::releaseGLObject(data->glObject, 2);
+}
+
+SizeT getGeometryGLBytes(const Geometry* geo)
+{
+    const GeometryGLData* data = glDataTable().find(geo->getId());
+    if(data == nullptr || data->geo != geo)
+        return 0;
+    return data->bufferBytes * Window::getNumGLObjectHolders(data->glObject);
 }
 
 void geometryGLDestroyed(const Geometry* geo)

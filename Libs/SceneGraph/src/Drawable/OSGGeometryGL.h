@@ -26,5 +26,10 @@ OSG_SYSTEM_DLLMAPPING std::function<Action::ResultE(DrawEnv*)> makeGeometryDrawF
 // it goes away (the buffers are deleted at every context's next frame).
 OSG_SYSTEM_DLLMAPPING void geometryGLChanged(const Geometry* geo);
 OSG_SYSTEM_DLLMAPPING void geometryGLDestroyed(const Geometry* geo);
+// Told by a holder of the geometry that keeps it out of every drawn scene for now: the
+// buffers are deleted at every context's next frame, and a later draw makes them anew.
+OSG_SYSTEM_DLLMAPPING void geometryGLReleased(const Geometry* geo);
+// The bytes of the geometry's buffers, summed over the contexts that hold them now.
+OSG_SYSTEM_DLLMAPPING SizeT getGeometryGLBytes(const Geometry* geo);
 
 } // namespace OSG

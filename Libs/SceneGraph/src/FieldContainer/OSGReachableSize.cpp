@@ -11,7 +11,7 @@ namespace OSG
 namespace
 {
 
-class ReachableSize
+class Reachable
 {
   public:
     void add(const FieldContainer* fc)
@@ -21,18 +21,18 @@ class ReachableSize
         _pending.push_back(fc);
     }
 
-    SizeT total()
+    std::vector<const FieldContainer*> all()
     {
-        SizeT size = 0;
+        std::vector<const FieldContainer*> reached;
         // A work list rather than recursion: a long chain of children would run out of stack.
         while(!_pending.empty())
         {
             const FieldContainer* fc = _pending.back();
             _pending.pop_back();
-            size += const_cast<FieldContainer*>(fc)->getBinSize(FieldBits::AllFields);
+            reached.push_back(fc);
             addTargets(fc);
         }
-        return size;
+        return reached;
     }
 
   private:
@@ -77,12 +77,20 @@ class ReachableSize
 
 } // namespace
 
-SizeT getReachableBinSize(const std::vector<const FieldContainer*>& roots)
+std::vector<const FieldContainer*> getReachable(const std::vector<const FieldContainer*>& roots)
 {
-    ReachableSize walk;
+    Reachable walk;
     for(const FieldContainer* root : roots)
         walk.add(root);
-    return walk.total();
+    return walk.all();
+}
+
+SizeT getReachableBinSize(const std::vector<const FieldContainer*>& roots)
+{
+    SizeT size = 0;
+    for(const FieldContainer* fc : getReachable(roots))
+        size += const_cast<FieldContainer*>(fc)->getBinSize(FieldBits::AllFields);
+    return size;
 }
 
 } // namespace OSG

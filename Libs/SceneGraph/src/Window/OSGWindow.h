@@ -129,7 +129,13 @@ class OSG_SYSTEM_DLLMAPPING Window : public WindowBase
     // The object must be made anew (every context, next validation).
     static void reinitializeGLObject(UInt32 osgId);
     // The container is gone: every context deletes the object at its next frame.
-    static void     destroyGLObject(UInt32 osgId, UInt32 num = 1);
+    static void destroyGLObject(UInt32 osgId, UInt32 num = 1);
+    // The container stays, but no context needs the object for now (its holder keeps it out of
+    // every drawn scene): every context deletes the object at its next frame, and the next
+    // validation makes it anew.
+    static void releaseGLObject(UInt32 osgId, UInt32 num = 1);
+    // How many contexts hold the object now.
+    static UInt32   getNumGLObjectHolders(UInt32 osgId);
     UInt32          getGLObjectId(UInt32 osgId) const;
     void            setGLObjectId(UInt32 osgId, UInt32 glId);
     GLObjectStatusE getGLObjectStatus(UInt32 osgId) const;
@@ -152,7 +158,7 @@ class OSG_SYSTEM_DLLMAPPING Window : public WindowBase
     void setupGL();
     // Forgets the GL objects without deleting them (the context is gone).
     void forgetGLObjects();
-    // Deletes the GL objects queued by destroyGLObject (context current).
+    // Deletes the GL objects queued by destroyGLObject and releaseGLObject (context current).
     void doFrameInit();
 
   private:

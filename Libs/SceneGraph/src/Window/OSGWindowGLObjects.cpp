@@ -85,6 +85,31 @@ void Window::destroyGLObject(UInt32 osgId, UInt32 num)
     }
 }
 
+void Window::releaseGLObject(UInt32 osgId, UInt32 num)
+{
+    WindowRegistry& registry = WindowRegistry::the();
+    if(osgId == 0 || osgId >= registry.getNumGLObjects())
+        return;
+    // Deleted as for a container that is gone, but the functor stays: the state the frame resets
+    // makes the next validation an initialisation.
+    for(Window* win : registry.windows())
+    {
+        if(win->_glObjects.size() > osgId)
+            win->_pendingDestroys.emplace_back(osgId, num);
+    }
+}
+
+UInt32 Window::getNumGLObjectHolders(UInt32 osgId)
+{
+    UInt32 holders = 0;
+    for(const Window* win : WindowRegistry::the().windows())
+    {
+        if(win->getGLObjectStatus(osgId) == initialized)
+            ++holders;
+    }
+    return holders;
+}
+
 UInt32 Window::getGLObjectId(UInt32 osgId) const
 {
     return osgId < _glObjects.size() ? _glObjects[osgId].glId : 0;

@@ -154,6 +154,60 @@ TEST_F(WindowRegistryGLTest, GLObjectsAreMadeOncePerContextRefreshedAndDeletedAt
     EXPECT_EQ(calls.size(), 4u);
 }
 
+// A released object (its container kept out of every drawn scene) goes at each context's next
+// frame as a destroyed one does, but its container can still be drawn: the next validation makes
+// it anew.
+TEST_F(WindowRegistryGLTest, ReleasedGLObjectsGoAtTheNextFrameAndAreMadeAnewWhenNeeded)
+{
+    static std::vector<UInt32> made;
+    static std::vector<UInt32> deleted;
+    made.clear();
+    deleted.clear();
+    const UInt32 id = Window::registerGLObject(
+        [](DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode, UInt64) -> UInt32 {
+            if(mode == Window::initialize)
+            {
+                made.push_back(4711 + UInt32(made.size()));
+                env->getWindow()->setGLObjectId(osgId, made.back());
+            }
+            return 0;
+        },
+        [](DrawEnv*, UInt32 glId, Window::GLObjectStatusE) { deleted.push_back(glId); });
+    EXPECT_EQ(Window::getNumGLObjectHolders(id), 0u);
+    window->validateGLObject(id, nullptr);
+    HeadlessWindowRecPtr other = HeadlessWindow::create();
+    other->init();
+    other->validateGLObject(id, nullptr);
+    EXPECT_EQ(Window::getNumGLObjectHolders(id), 2u);
+
+    Window::releaseGLObject(id);
+    EXPECT_TRUE(deleted.empty());
+    EXPECT_EQ(Window::getNumGLObjectHolders(id), 2u);
+    other->frameInit();
+    EXPECT_EQ(deleted, std::vector<UInt32>{4712u});
+    EXPECT_EQ(Window::getNumGLObjectHolders(id), 1u);
+    other->deactivate();
+    other = nullptr;
+
+    window->activate();
+    window->frameInit();
+    EXPECT_EQ(deleted, (std::vector<UInt32>{4712u, 4711u}));
+    EXPECT_EQ(window->getGLObjectId(id), 0u);
+    EXPECT_EQ(Window::getNumGLObjectHolders(id), 0u);
+    window->validateGLObject(id, nullptr);
+    EXPECT_EQ(made, (std::vector<UInt32>{4711u, 4712u, 4713u}));
+    EXPECT_EQ(window->getGLObjectId(id), 4713u);
+    EXPECT_EQ(Window::getNumGLObjectHolders(id), 1u);
+
+    // Unknown ids are ignored.
+    window->frameInit();
+    Window::releaseGLObject(0);
+    Window::releaseGLObject(id + 1000000);
+    EXPECT_EQ(deleted.size(), 2u);
+    Window::destroyGLObject(id);
+    window->frameInit();
+}
+
 TEST_F(HeadlessWindowTest, DrawsIntoABufferOfTheWindowSizeThatFollowsResizes)
 {
     glClearColor(0.f, 1.f, 0.f, 1.f);
