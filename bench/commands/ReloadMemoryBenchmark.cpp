@@ -14,6 +14,7 @@
 #include "../support/ProcessMemory.h"
 #include "KernelAPI.h"
 #include "LoadScene.h"
+#include "OSGGL.h"
 #include "OSGHeadlessWindow.h"
 #include "OSGInit.h"
 #include "OSGModel.h"
@@ -95,10 +96,13 @@ struct View
         return true;
     }
 
+    // A finished frame, as a program's buffer swap finishes it: a software renderer keeps the work of
+    // frames that were only queued, which would grow the figures with every frame.
     void draw()
     {
         OSG::commitChanges();
         window->render(action);
+        glFinish();
     }
 };
 

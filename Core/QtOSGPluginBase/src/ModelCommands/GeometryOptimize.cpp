@@ -3,7 +3,6 @@
 #include "ExecuteCommand.h"
 #include "Logger.h"
 #include "OSGGeoFunctions.h"
-#include "OSGReachableSize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,7 +201,7 @@ void GeometryOptimize::applyUndoChanges()
     m_recordedCores.clear();
 }
 
-std::size_t GeometryOptimize::heldBytes() const
+std::vector<const OSG::FieldContainer*> GeometryOptimize::heldParts() const
 {
     std::vector<const OSG::FieldContainer*> former;
     for (const Record& record : m_records) {
@@ -211,7 +210,7 @@ std::size_t GeometryOptimize::heldBytes() const
             if (std::find(used.begin(), used.end(), saved) == used.end())
                 former.push_back(saved);
     }
-    return OSG::getReachableBinSize(former);
+    return former;
 }
 
 bool executeGeometryOptimize(IOSGModel* model, std::map<std::string, double> options, SetOfNodes nodes, bool recurse)

@@ -37,7 +37,7 @@ public:
     void applyRedoChanges() override;
     void applyUndoChanges() override;
     // The former properties, indices, types and lengths that the touched cores no longer use.
-    std::size_t heldBytes() const override;
+    std::vector<const OSG::FieldContainer*> heldParts() const override;
 
     virtual void parseConfig(std::map<std::string, double> options);
     // Applies the configured functions to one geometry core, in place.

@@ -194,13 +194,13 @@ void LoadScene::applyUndoChanges()
     postSceneLoaded();
 }
 
-std::size_t LoadScene::heldBytes() const
+std::vector<const OSG::FieldContainer*> LoadScene::heldParts() const
 {
     std::vector<OSG::NodeRecPtr> nodes{m_replacedScene, m_freshScene, m_loadedNode};
     for (const std::vector<OSG::NodeRecPtr>* list :
          {&m_sceneNodes, &m_beaconNodes, &m_pluginDataNodes, &m_replacedPluginDataNodes})
         nodes.insert(nodes.end(), list->begin(), list->end());
-    return sizeOfDetached(nodes);
+    return detachedOf(nodes);
 }
 
 void LoadScene::postSceneLoaded()

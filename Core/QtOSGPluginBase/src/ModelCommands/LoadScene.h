@@ -36,7 +36,7 @@ public:
     void applyUndoChanges() override;
     // The parts it keeps out of the scene: after a redo the replaced scene or plug-in data, after an
     // undo what the load placed.
-    std::size_t heldBytes() const override;
+    std::vector<const OSG::FieldContainer*> heldParts() const override;
 
     // Appends the nodes, in order, to the parent's children.
     virtual void addChildren(std::vector<OSG::NodeRecPtr> nodes, OSG::NodeRecPtr parent);

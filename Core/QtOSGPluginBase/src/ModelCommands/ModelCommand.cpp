@@ -3,6 +3,7 @@
 #include "EventSystem.h"
 #include "IOSGModel.h"
 #include "Logger.h"
+#include "OSGDrawnCopies.h"
 #include "OSGReachableSize.h"
 
 namespace MODCMD {
@@ -17,12 +18,14 @@ ModelCommand::~ModelCommand() = default;
 void ModelCommand::redo()
 {
     applyRedoChanges();
+    OSG::releaseDrawnCopies(heldParts());
     afterRedo();
 }
 
 void ModelCommand::undo()
 {
     applyUndoChanges();
+    OSG::releaseDrawnCopies(heldParts());
     afterUndo();
 }
 
@@ -71,7 +74,12 @@ bool ModelCommand::prepare()
 
 std::size_t ModelCommand::heldBytes() const
 {
-    return 0;
+    return OSG::getReachableBinSize(heldParts());
+}
+
+std::vector<const OSG::FieldContainer*> ModelCommand::heldParts() const
+{
+    return {};
 }
 
 bool ModelCommand::postContentChanged()
@@ -97,13 +105,13 @@ bool ModelCommand::postModelEvents(std::initializer_list<ModelEvent> events)
     return true;
 }
 
-std::size_t ModelCommand::sizeOfDetached(const std::vector<OSG::NodeRecPtr>& nodes)
+std::vector<const OSG::FieldContainer*> ModelCommand::detachedOf(const std::vector<OSG::NodeRecPtr>& nodes)
 {
     std::vector<const OSG::FieldContainer*> detached;
     for (const OSG::NodeRecPtr& node : nodes)
         if (node && !node->getParent())
             detached.push_back(node);
-    return OSG::getReachableBinSize(detached);
+    return detached;
 }
 
 } // namespace MODCMD

@@ -21,9 +21,9 @@ public:
     ModelCommand();
     ~ModelCommand() override;
 
-    // applyRedoChanges, then afterRedo.
+    // applyRedoChanges, then afterRedo (the drawn copies of the held parts let go in between).
     void redo() override;
-    // applyUndoChanges, then afterUndo.
+    // applyUndoChanges, then afterUndo (likewise).
     void undo() override;
     // False: commands are not undoable unless they say so.
     bool isUndoable() override;
@@ -38,7 +38,7 @@ public:
     bool keepsUndoHistory() override;
     // True: nothing to ready.
     bool prepare() override;
-    // 0: the command keeps nothing out of the scene.
+    // The size of heldParts, each container counted once (see OSG::getReachableBinSize).
     std::size_t heldBytes() const override;
 
 protected:
@@ -50,9 +50,14 @@ protected:
     // One event of kind 2: for commands that change only the selection.
     bool postSelectionChanged();
 
-    // For heldBytes: the size of the subtrees of those nodes that hang under no parent (out of the
-    // scene, kept by the command), each container counted once (see OSG::getReachableBinSize).
-    static std::size_t sizeOfDetached(const std::vector<OSG::NodeRecPtr>& nodes);
+    // The scene data that the command alone keeps out of the scene for its undo or redo (subtrees
+    // taken out, former geometry data, materials taken off), by the containers it is reached from;
+    // none by default. No view draws them, so after each run the drawing's copies of them are let
+    // go (OSG::releaseDrawnCopies): kept for an undo, they cost only their own data.
+    virtual std::vector<const OSG::FieldContainer*> heldParts() const;
+    // For heldParts: those of the nodes that hang under no parent (out of the scene, kept by the
+    // command).
+    static std::vector<const OSG::FieldContainer*> detachedOf(const std::vector<OSG::NodeRecPtr>& nodes);
 
 private:
     std::weak_ptr<IOSGModel> m_model;

@@ -66,9 +66,9 @@ void NodeDeleteSubtree::applyUndoChanges()
         returnChild(m_parent, m_node, m_index, "NodeDeleteSubtree::applyUndoChanges");
 }
 
-std::size_t NodeDeleteSubtree::heldBytes() const
+std::vector<const OSG::FieldContainer*> NodeDeleteSubtree::heldParts() const
 {
-    return sizeOfDetached({m_node});
+    return detachedOf({m_node});
 }
 
 bool executeNodeDeleteSubtree(IOSGModel* model, OSG::NodeRecPtr parent, OSG::NodeRecPtr node)

@@ -23,7 +23,7 @@ public:
     void applyRedoChanges() override;
     void applyUndoChanges() override;
     // The deleted subtree while it is out of the scene.
-    std::size_t heldBytes() const override;
+    std::vector<const OSG::FieldContainer*> heldParts() const override;
 
     virtual void setNode(OSG::NodeRecPtr node);
     virtual OSG::NodeRecPtr getNode();

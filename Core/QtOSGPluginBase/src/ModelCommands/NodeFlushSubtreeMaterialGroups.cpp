@@ -3,7 +3,6 @@
 #include "ExecuteCommand.h"
 #include "Logger.h"
 #include "OSGGroup.h"
-#include "OSGReachableSize.h"
 
 namespace MODCMD {
 
@@ -96,7 +95,7 @@ void NodeFlushSubtreeMaterialGroups::applyUndoChanges()
     m_materialRecord.clear();
 }
 
-std::size_t NodeFlushSubtreeMaterialGroups::heldBytes() const
+std::vector<const OSG::FieldContainer*> NodeFlushSubtreeMaterialGroups::heldParts() const
 {
     std::vector<const OSG::FieldContainer*> replaced;
     for (const auto& [node, core] : m_coreRecord)
@@ -105,7 +104,7 @@ std::size_t NodeFlushSubtreeMaterialGroups::heldBytes() const
     for (const auto& [geometry, material] : m_materialRecord)
         if (material && geometry->getMaterial() != material)
             replaced.push_back(material);
-    return OSG::getReachableBinSize(replaced);
+    return replaced;
 }
 
 bool executeNodeFlushSubtreeMaterialGroups(IOSGModel* model, OSG::NodeRecPtr node)

@@ -32,7 +32,7 @@ public:
     void applyRedoChanges() override;
     void applyUndoChanges() override;
     // The material groups and materials it took off that are no longer in place.
-    std::size_t heldBytes() const override;
+    std::vector<const OSG::FieldContainer*> heldParts() const override;
 
     // True when the root is set now.
     virtual bool setNode(OSG::NodeRecPtr node);

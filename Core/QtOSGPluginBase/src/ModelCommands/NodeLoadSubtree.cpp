@@ -72,9 +72,9 @@ void NodeLoadSubtree::applyUndoChanges()
         m_node->subChild(m_loadedRoot);
 }
 
-std::size_t NodeLoadSubtree::heldBytes() const
+std::vector<const OSG::FieldContainer*> NodeLoadSubtree::heldParts() const
 {
-    return sizeOfDetached({m_loadedRoot});
+    return detachedOf({m_loadedRoot});
 }
 
 bool executeNodeLoadSubtree(IOSGModel* model, OSG::NodeRecPtr node, std::string fileName)

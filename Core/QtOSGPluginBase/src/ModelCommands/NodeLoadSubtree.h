@@ -27,7 +27,7 @@ public:
     void applyRedoChanges() override;
     void applyUndoChanges() override;
     // The loaded subtree while an undo keeps it out of the scene.
-    std::size_t heldBytes() const override;
+    std::vector<const OSG::FieldContainer*> heldParts() const override;
 
     // True when the node is not empty.
     virtual bool setNode(OSG::NodeRecPtr node);
