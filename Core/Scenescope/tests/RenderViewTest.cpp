@@ -7,11 +7,13 @@
 #include "EventHandler.h"
 #include "IRenderPipeline.h"
 #include "LogCapture.h"
+#include "NodeDeleteSubtree.h"
 #include "OSGViewerWindow.h"
 #include "QtEventClassifier.h"
 #include "RenderManager.h"
 #include "SelectedNodesSet.h"
 
+#include "OSGDrawnCopies.h"
 #include "OSGName.h"
 #include "OSGOrthographicCamera.h"
 #include "OSGPerspectiveCamera.h"
@@ -114,6 +116,24 @@ TEST_F(RenderView, DrawsTheModelThroughTheForwardPipelineOverTheGradient)
     EXPECT_TRUE(window->getSplitter()->widget(0)->isHidden());
     window->showTreeview(true);
     EXPECT_FALSE(window->getSplitter()->widget(0)->isHidden());
+}
+
+// A part the undo history keeps out of the scene is in no view: the view's frame lets its buffers go,
+// and the undo that brings it back has it drawn again.
+TEST_F(RenderView, WhatTheUndoHistoryKeepsLeavesNoBuffersInTheView)
+{
+    OSG::NodeRecPtr box = addBox(*env.model, OSG::Color3f(0.9f, 0.1f, 0.1f));
+    OSG::NodeRecPtr placed = box->getParent();
+    EXPECT_TRUE(isReddish(centre(grabber->frame())));
+    EXPECT_GT(OSG::getDrawnCopyBytes({box}), 0u);
+
+    ASSERT_TRUE(MODCMD::executeNodeDeleteSubtree(env.model.get(), env.model->getSceneNode(), placed));
+    EXPECT_FALSE(isReddish(centre(grabber->frame())));
+    EXPECT_EQ(OSG::getDrawnCopyBytes({box}), 0u);
+
+    env.model->getUndoStack()->undo();
+    EXPECT_TRUE(isReddish(centre(grabber->frame())));
+    EXPECT_GT(OSG::getDrawnCopyBytes({box}), 0u);
 }
 
 TEST_F(RenderView, BackgroundSettersShowInTheNextFrame)
