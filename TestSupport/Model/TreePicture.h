@@ -3,6 +3,7 @@
 // its items anew on every change of the content, and a check of the item model's rules on every
 // signal it sends.
 
+#include "ModelEvent.h"
 #include "OSGTreeViewWithoutCores.h"
 
 #include <QAbstractItemModelTester>
@@ -32,13 +33,30 @@ inline std::string picture(QTreeWidget& tree, bool states = false)
     return text;
 }
 
-// A second view of the model whose filter matches every node: it shows what an unfiltered tree shows,
-// but rebuilds all its items on every change of the content, keeping the expanded and selected ones.
-// Shown, as the tree it is held against.
-inline std::unique_ptr<OSGTreeViewWithoutCores> rebuildingTree(IKernel* kernel, std::shared_ptr<IOSGModel> model)
+// A view of the model that builds all its items anew on every change of the content, keeping the
+// expanded and selected ones: setting its filter again does that.
+class RebuildingTree : public OSGTreeViewWithoutCores
 {
-    auto tree = std::make_unique<OSGTreeViewWithoutCores>(kernel, nullptr, std::move(model));
-    tree->setFilter("");
+public:
+    using OSGTreeViewWithoutCores::OSGTreeViewWithoutCores;
+    bool handleEvent(Event& event) override
+    {
+        if (event.type == EventType::Model && static_cast<ModelEvent&>(event).kind == ModelEvent::ContentChanged) {
+            setFilter(getFilter());
+            return false;
+        }
+        return OSGTreeViewWithoutCores::handleEvent(event);
+    }
+};
+
+// A second view of the model with the filter (the empty one matches every node, so it shows what an
+// unfiltered tree shows), rebuilding its items on every change of the content. Shown, as the tree it
+// is held against.
+inline std::unique_ptr<OSGTreeViewWithoutCores> rebuildingTree(IKernel* kernel, std::shared_ptr<IOSGModel> model,
+                                                               const QString& filter = QString())
+{
+    auto tree = std::make_unique<RebuildingTree>(kernel, nullptr, std::move(model));
+    tree->setFilter(filter);
     tree->resize(300, 400);
     tree->show();
     return tree;

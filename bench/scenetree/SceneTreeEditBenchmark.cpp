@@ -1,19 +1,24 @@
 // The scene tree following edits, as the viewer's panel shows it (FILE_ROOT on top, SCENE open), on a
 // balanced scene (ten children per node) and a flat one (every node a child of SCENE), each of about
-// 1,000 and 100,000 nodes. Each step is a command on the model, whose model events the tree follows:
+// 1,000 and 100,000 nodes, without and with a filter set (the filter "1$" keeps the nodes whose names
+// end in 1, a tenth of them, the node the steps work on among them). Each step is a command on the
+// model, whose model events the tree follows:
 //   delete     an early child (the second) of a node at the bottom of the scene, out of the selection,
 //   undo       of that delete,
 //   move       the same child to the end of another node, and its undo,
-//   rename     of the same child, and its undo,
+//   rename     of the same child, and its undo (with the filter, the child stops matching and matches
+//              again),
 //   select     a selection change (another single node),
 //   other      a rename in another model on the same event system.
 // Three figures per step: "tree" is the time the tree spends on the step's model events, "step" the
 // whole command with them (the model's own work included), and "shown" adds what Qt does after it
 // (the view's layout of the rows, and painting). Beside the flat scene of 100,000 nodes a bare
 // QTreeWidget shows Qt's own cost of one row removed from a node whose 100,000 rows are shown.
-// Goal: "tree" within 5 ms at 100,000 nodes and within 3x the same step at 1,000 nodes.
+// Goal: "tree" within 5 ms at 100,000 nodes and within 3x the same step at 1,000 nodes; with the
+// filter, "tree" within 20 ms at 100,000 nodes.
 // Each figure is the median of several rounds.
-//   SceneTreeEditBenchmark [rounds] [balanced|flat]   (default 15 rounds, both scenes)
+//   SceneTreeEditBenchmark [rounds] [balanced|flat] [plain|filtered]
+//                          (default 15 rounds, both scenes, both trees)
 
 #include "EventHandler.h"
 #include "EventSystem.h"
@@ -184,7 +189,7 @@ struct Setup
     void round(Figures& figures) { runRound(*model, place, *other, otherPlace, *forward, figures); }
 };
 
-std::unique_ptr<Setup> makeSetup(bool flat, int nodes)
+std::unique_ptr<Setup> makeSetup(bool flat, int nodes, const QString& filter)
 {
     auto made = std::make_unique<Setup>();
     Setup& setup = *made;
@@ -196,6 +201,8 @@ std::unique_ptr<Setup> makeSetup(bool flat, int nodes)
     setup.tree = std::make_unique<OSGTreeViewWithoutCores>(nullptr, nullptr, setup.model);
     setup.tree->setFileRootOnly(true);
     setup.tree->setExpandScene(true);
+    if (!filter.isEmpty())
+        setup.tree->setFilter(filter);
     setup.tree->resize(600, 900);
     setup.tree->show();
     setup.forward = std::make_unique<ToTree>(setup.events.get(), *setup.tree);
@@ -247,35 +254,41 @@ int main(int argc, char** argv)
     OSG::osgInit(0, nullptr);
     {
         const int sizes[] = {1000, 100000};
-        const std::string only = argc > 2 ? argv[2] : "";
-        for (bool flat : {false, true}) {
-            if (!only.empty() && only != (flat ? "flat" : "balanced"))
-                continue;
-            // Rounds alternate between the sizes, so both see the same load of the machine.
-            std::unique_ptr<Setup> small = makeSetup(flat, sizes[0]);
-            std::unique_ptr<Setup> large = makeSetup(flat, sizes[1]);
-            Figures smallFigures, largeFigures;
-            for (int round = 0; round < rounds; ++round) {
-                small->round(smallFigures);
-                large->round(largeFigures);
-            }
-            std::printf("%s scene, median of %d rounds (ms)\n", flat ? "flat" : "balanced", rounds);
-            std::printf("  %-7s %8s %9s %6s  %8s %9s %6s  %8s %9s %6s\n", "", "tree 1k", "tree 100k", "ratio",
-                        "step 1k", "step 100k", "ratio", "shown 1k", "shown 100k", "ratio");
-            bool met = true;
-            for (const auto& [key, large] : largeFigures) {
-                const Figure& small = smallFigures[key];
-                const double t1 = median(small.tree), t2 = median(large.tree);
-                met = met && t2 <= 5 && t2 <= 3 * t1;
-                std::printf("  %-7s", key.substr(2).c_str());
-                for (auto figure : {&Figure::tree, &Figure::step, &Figure::shown}) {
-                    const double a = median(small.*figure), b = median(large.*figure);
-                    std::printf(" %8.3f %9.3f %6.2f ", a, b, b / std::max(a, 1e-3));
+        const std::string onlyScene = argc > 2 ? argv[2] : "";
+        const std::string onlyTree = argc > 3 ? argv[3] : "";
+        for (const bool filtered : {false, true})
+            for (const bool flat : {false, true}) {
+                if ((!onlyScene.empty() && onlyScene != (flat ? "flat" : "balanced"))
+                    || (!onlyTree.empty() && onlyTree != (filtered ? "filtered" : "plain")))
+                    continue;
+                const QString filter = filtered ? "1$" : "";
+                // Rounds alternate between the sizes, so both see the same load of the machine.
+                std::unique_ptr<Setup> small = makeSetup(flat, sizes[0], filter);
+                std::unique_ptr<Setup> large = makeSetup(flat, sizes[1], filter);
+                Figures smallFigures, largeFigures;
+                for (int round = 0; round < rounds; ++round) {
+                    small->round(smallFigures);
+                    large->round(largeFigures);
                 }
-                std::printf("\n");
+                std::printf("%s scene%s, median of %d rounds (ms)\n", flat ? "flat" : "balanced",
+                            filtered ? ", filter \"1$\"" : "", rounds);
+                std::printf("  %-7s %8s %9s %6s  %8s %9s %6s  %8s %9s %6s\n", "", "tree 1k", "tree 100k", "ratio",
+                            "step 1k", "step 100k", "ratio", "shown 1k", "shown 100k", "ratio");
+                bool met = true;
+                for (const auto& [key, large] : largeFigures) {
+                    const Figure& small = smallFigures[key];
+                    const double t1 = median(small.tree), t2 = median(large.tree);
+                    met = met && (filtered ? t2 <= 20 : t2 <= 5 && t2 <= 3 * t1);
+                    std::printf("  %-7s", key.substr(2).c_str());
+                    for (auto figure : {&Figure::tree, &Figure::step, &Figure::shown}) {
+                        const double a = median(small.*figure), b = median(large.*figure);
+                        std::printf(" %8.3f %9.3f %6.2f ", a, b, b / std::max(a, 1e-3));
+                    }
+                    std::printf("\n");
+                }
+                std::printf("  goal (tree within %s): %s\n", filtered ? "20 ms at 100k" : "5 ms and 3x at 1k",
+                            met ? "met" : "NOT met");
             }
-            std::printf("  goal (tree within 5 ms and 3x at 1k): %s\n", met ? "met" : "NOT met");
-        }
         const auto [removal, insertion] = bareRowChange(sizes[1], rounds);
         std::printf("bare QTreeWidget, one row of %d shown rows: removed %.3f ms, put back %.3f ms\n", sizes[1],
                     removal, insertion);

@@ -102,12 +102,14 @@ void OSGTreeViewWithoutCores::refreshTreeView()
         m_pendingClickItem = nullptr;
         OSG::NodeRecPtr start = startNode(false);
         auto* top = topLevelItemCount() == 1 ? dynamic_cast<OSGTreeViewItem*>(topLevelItem(0)) : nullptr;
-        const bool indexed = m_indexValid && !m_filterActive && top && top->getNode() == start;
+        const bool indexed =
+            m_indexValid && (m_filterActive ? m_filteredStart == start : top && top->getNode() == start);
         std::vector<NodeChangeJournal::Change> changed;
         if (!start) {
             clearTree();
             m_journal.restart();
-        } else if (!indexed || !m_journal.read(changed) || !syncChangedNodes(changed)) {
+        } else if (!indexed || !m_journal.read(changed)
+                   || !(m_filterActive ? syncFilteredNodes(changed) : syncChangedNodes(changed))) {
             setUpdatesEnabled(false);
             m_journal.restart();
             rebuildKeepingState(start);

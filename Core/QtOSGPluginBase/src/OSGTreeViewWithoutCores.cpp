@@ -202,26 +202,46 @@ void OSGTreeViewWithoutCores::buildTree(OSG::NodeRecPtr node, QTreeWidgetItem* p
         addTopLevelItem(top);
 }
 
-void OSGTreeViewWithoutCores::buildFilteredSubtree(OSG::Node* start, QTreeWidgetItem* parent,
-                                                   std::vector<QTreeWidgetItem*>& topLevel)
+bool OSGTreeViewWithoutCores::matchesFilter(OSG::Node* node) const
 {
+    return std::regex_search("[" + coreTypeText(node) + "] " + OSGU::getNodeName(node), m_filter);
+}
+
+bool OSGTreeViewWithoutCores::buildFilteredSubtree(OSG::Node* start, QTreeWidgetItem* parent,
+                                                   QList<QTreeWidgetItem*>& topLevel, Sync* sync,
+                                                   std::unordered_set<const OSG::Node*>* placed)
+{
+    // Depth first in the scene's order; each item goes under the item of the nearest matching node
+    // above it.
     std::vector<std::pair<OSG::Node*, QTreeWidgetItem*>> pending{{start, parent}};
     while (!pending.empty()) {
         auto [node, under] = pending.back();
         pending.pop_back();
-        const std::string text = "[" + coreTypeText(node) + "] " + OSGU::getNodeName(node);
-        if (std::regex_search(text, m_filter)) {
-            OSGTreeViewItem* item = createItemForNode(node, under);
+        if (sync && m_items.count(node)) {
+            QList<QTreeWidgetItem*> known;
+            if (!takeBackFiltered(node, *sync, *placed, known))
+                return false;
+            if (under)
+                under->addChildren(known);
+            else
+                topLevel.append(known);
+            continue;
+        }
+        OSGTreeViewItem* item = nullptr;
+        if (matchesFilter(node)) {
+            item = createItemForNode(node, under);
             item->setNode(node);
-            indexItem(item, node, false);
             if (!under)
-                topLevel.push_back(item);
+                topLevel.append(item);
             under = item;
         }
+        // Every node, so that a change is followed from the nodes it touched.
+        indexItem(item, node, true);
         for (OSG::UInt32 i = node->getNChildren(); i-- > 0;)
             if (OSG::Node* child = node->getChild(i))
                 pending.emplace_back(child, under);
     }
+    return true;
 }
 
 void OSGTreeViewWithoutCores::buildFilteredTree(OSG::NodeRecPtr node, QTreeWidgetItem* parent)
@@ -229,11 +249,14 @@ void OSGTreeViewWithoutCores::buildFilteredTree(OSG::NodeRecPtr node, QTreeWidge
     if (!node)
         return;
     const QScopedValueRollback<bool> own(m_ownChange, true);
-    // Filtered items are not the node's children: the index cannot follow changes through them.
-    m_indexValid = false;
-    std::vector<QTreeWidgetItem*> topLevel;
+    // Only a tree built from the top can follow changes through its index.
+    if (parent)
+        m_indexValid = false;
+    else
+        m_filteredStart = node;
+    QList<QTreeWidgetItem*> topLevel;
     buildFilteredSubtree(node, parent, topLevel);
-    addTopLevelItems(QList<QTreeWidgetItem*>(topLevel.begin(), topLevel.end()));
+    addTopLevelItems(topLevel);
 }
 
 void OSGTreeViewWithoutCores::clearTree()
@@ -245,6 +268,7 @@ void OSGTreeViewWithoutCores::clearTree()
     clear();
     m_items.clear();
     m_indexValid = true;
+    m_filteredStart = nullptr;
 }
 
 void OSGTreeViewWithoutCores::OnUpdateModel()
@@ -321,6 +345,8 @@ void OSGTreeViewWithoutCores::setFilter(QString text)
     }
     m_filterActive = true;
     m_filterText = text;
+    // The items of other matches: built anew.
+    m_indexValid = false;
     refreshTreeView();
 }
 
@@ -328,6 +354,7 @@ void OSGTreeViewWithoutCores::clearFilter()
 {
     m_filterActive = false;
     m_filterText.clear();
+    m_indexValid = false;
     refreshTreeView();
 }
 

@@ -23,6 +23,7 @@
 #include <regex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class IKernel;
@@ -146,8 +147,8 @@ public slots:
     void onItemClicked(QTreeWidgetItem* item, int column);
     void onItemSelectionChanged();
     // Brings the items in step with the model: only the items of nodes that changed since the last
-    // refresh are touched, unless a filter is set or the top of the tree changed, which rebuilds it
-    // keeping the expanded and selected items.
+    // refresh are touched (with a filter set, the items of the matching nodes among what changed),
+    // unless the top of the tree changed, which rebuilds it keeping the expanded and selected items.
     void refreshTreeView();
     bool updateItemText(QTreeWidgetItem* p_Item);
     bool updateItemText();
@@ -166,8 +167,9 @@ private:
     {
         bool hidden, expanded, selected;
     };
-    // The item of a node, and the node's children as its item's children show them (none for a leaf).
-    // A double-ended list: a child comes or goes at either end of a wide node without moving the rest.
+    // The item of a node (none for a node the filter leaves out), and the node's children as the tree
+    // last showed them (none for a leaf). A double-ended list: a child comes or goes at either end of a
+    // wide node without moving the rest.
     struct NodeEntry
     {
         OSGTreeViewItem* item = nullptr;
@@ -191,11 +193,34 @@ private:
     // get those items back (with their subtrees) instead of new ones. Null when the sync finds a node
     // whose item is still in place elsewhere.
     OSGTreeViewItem* buildSubtree(OSG::Node* node, Sync* sync = nullptr);
-    void buildFilteredSubtree(OSG::Node* node, QTreeWidgetItem* parent, std::vector<QTreeWidgetItem*>& topLevel);
+    // The filtered items of the subtree below the parent (without parent: into `topLevel`), indexing
+    // every node; with a sync, nodes the index knows get their items back from it (taking them back
+    // goes on as in takeBackFiltered) instead of new ones. False when the sync lacks an item.
+    bool buildFilteredSubtree(OSG::Node* node, QTreeWidgetItem* parent, QList<QTreeWidgetItem*>& topLevel,
+                              Sync* sync = nullptr, std::unordered_set<const OSG::Node*>* placed = nullptr);
+    // Whether the node's "[type] name" text contains a match of the filter.
+    bool matchesFilter(OSG::Node* node) const;
     void rebuildKeepingState(OSG::Node* start);
     // Brings the items of the changed nodes in step; false when the items turn out not to match what
     // they showed, which only a rebuild mends.
     bool syncChangedNodes(const std::vector<NodeChangeJournal::Change>& changed);
+    // The same while a filter is set (OSGTreeViewFilteredSync.cpp).
+    bool syncFilteredNodes(const std::vector<NodeChangeJournal::Change>& changed);
+    // Of the filtered tree: the items at the top of the node's subtree, with their depths in the tree.
+    void departingItems(OSG::Node* node, std::vector<std::pair<int, OSGTreeViewItem*>>& items);
+    // Of the filtered tree: the items of a node the index knows, taken back from the sync: its own or
+    // those at the top of its subtree, in order; the nodes looked at go into `placed`, and those
+    // already there are left alone. False when the sync lacks an item.
+    bool takeBackFiltered(OSG::Node* node, Sync& sync, std::unordered_set<const OSG::Node*>& placed,
+                          QList<QTreeWidgetItem*>& tops);
+    // Of the filtered tree: the node's subtree leaves the index, but for the nodes in `placed`.
+    void forgetShown(OSG::Node* node, const std::unordered_set<const OSG::Node*>& placed);
+    // Of the filtered tree: the node's item follows the node's text, and comes or goes with its match.
+    bool followFilteredLook(OSG::Node* node, Sync& sync);
+    // Of the filtered tree: the item that holds the items of the node's subtree (that of the nearest
+    // matching ancestor, the node's own included, or the tree's invisible top); null when the node
+    // is not in the shown scene. False when the index misses a node of the shown scene.
+    bool hostOf(OSG::Node* node, QTreeWidgetItem*& host);
     void indexItem(OSGTreeViewItem* item, OSG::Node* node, bool withChildren);
     // Drops the index entries of the items of a subtree that is about to go.
     void forgetItems(QTreeWidgetItem* top);
@@ -235,11 +260,13 @@ private:
     std::regex m_filter;
     bool m_fileRootOnly = false;
     bool m_expandScene = false;
-    // The items by node, for the unfiltered tree with the children each item shows; filtered items are
-    // indexed too, without children.
+    // Every node of the shown scene with its item, if it has one, and its children; with a filter set,
+    // the nodes without item too.
     std::unordered_map<const OSG::Node*, NodeEntry> m_items;
     // Whether the index holds every item with the children it shows.
     bool m_indexValid = true;
+    // The node the filtered tree was built from.
+    OSG::NodeRecPtr m_filteredStart;
     // Set while this widget changes its own rows.
     bool m_ownChange = false;
     NodeChangeJournal m_journal;

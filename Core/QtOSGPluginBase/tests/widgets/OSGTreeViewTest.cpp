@@ -205,6 +205,96 @@ TEST_F(OSGTreeView, EditsOfAWideNodeSendOneRowSignalPerNode)
     EXPECT_EQ(check.broken(), "");
 }
 
+// With a filter set, an edit touches the items of what it changed: a node that comes to match takes
+// in the items of its matching descendants, one that stops matching hands them on to its nearest
+// matching ancestor, a subtree that goes, comes or moves takes its items along; the other items stay.
+TEST_F(OSGTreeView, AFilteredTreeTouchesOnlyTheItemsOfWhatChanged)
+{
+    OSG::NodeRecPtr a = makeNamedGroup("lamp a", scene);
+    OSG::NodeRecPtr b = makeNamedGroup("box b", a);
+    OSG::NodeRecPtr c = makeNamedGroup("lamp c", b);
+    OSG::NodeRecPtr d = makeNamedGroup("box d", scene);
+    OSG::NodeRecPtr e = makeNamedGroup("lamp e", d);
+    OSG::NodeRecPtr wide = makeNamedGroup("wide", scene);
+    for (int i = 0; i < 50; ++i)
+        makeNamedGroup("lamp n" + std::to_string(i), wide);
+    contentChanged();
+    tree->setFilter("lamp");
+    auto reference = TreeTest::rebuildingTree(kernel(), model, "lamp");
+    item(a)->setExpanded(true);
+    TreeTest::itemOf(*reference, a)->setExpanded(true);
+    std::vector<OSGTreeViewItem*> wideItems;
+    for (OSG::UInt32 i = 0; i < wide->getNChildren(); ++i)
+        wideItems.push_back(item(wide->getChild(i)));
+    TreeTest::ItemModelCheck check(tree->model());
+    RowSignals rows(tree->model());
+    auto same = [&]() -> ::testing::AssertionResult {
+        const std::string mine = TreeTest::picture(*tree, true), rebuilt = TreeTest::picture(*reference, true);
+        if (mine == rebuilt)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << mine << "\nbuilt anew:\n" << rebuilt;
+    };
+    using Rows = std::vector<std::string>;
+
+    MODCMD::executeNodeRename(model.get(), b, "lamp b");
+    EXPECT_EQ(rows.seen(), (Rows{"removed 0-0 under [Group] lamp a", "inserted 0-0 under [Group] lamp a"}));
+    EXPECT_EQ(item(c)->parent(), item(b));
+    EXPECT_TRUE(same());
+    MODCMD::executeNodeRename(model.get(), a, "plain a");
+    EXPECT_EQ(rows.seen(), (Rows{"removed 0-0 under ", "inserted 0-0 under "}));
+    EXPECT_EQ(item(a), nullptr);
+    EXPECT_TRUE(same());
+
+    MODCMD::executeNodeDeleteSubtree(model.get(), scene, d);
+    EXPECT_EQ(rows.seen(), (Rows{"removed 1-1 under "}));
+    stack()->undo();
+    EXPECT_EQ(rows.seen(), (Rows{"inserted 1-1 under "}));
+    EXPECT_TRUE(same());
+    MODCMD::executeNodeReparent(model.get(), b, {e});
+    EXPECT_EQ(rows.seen(), (Rows{"removed 1-1 under ", "inserted 1-1 under [Group] lamp b"}));
+    stack()->undo();
+    EXPECT_EQ(rows.seen(), (Rows{"removed 1-1 under [Group] lamp b", "inserted 1-1 under "}));
+    EXPECT_TRUE(same());
+
+    // A match renamed to another match changes its text alone.
+    MODCMD::executeNodeRename(model.get(), wide->getChild(7), "lamp seven");
+    EXPECT_TRUE(rows.seen().empty());
+    EXPECT_EQ(wideItems[7]->text(0), "[Group] lamp seven");
+    for (OSG::UInt32 i = 0; i < wide->getNChildren(); ++i)
+        EXPECT_EQ(item(wide->getChild(i)), wideItems[i]) << i;
+    EXPECT_TRUE(same());
+    EXPECT_EQ(check.broken(), "");
+}
+
+// The scene graph's changes of another model are no changes of this tree's scene: with a filter set,
+// its items stay as they are.
+TEST_F(OSGTreeView, AnEditOfAnotherModelLeavesAFilteredTreesItemsAlone)
+{
+    for (int i = 0; i < 20; ++i)
+        makeNamedGroup("lamp " + std::to_string(i), scene);
+    contentChanged();
+    tree->setFilter("lamp");
+    std::shared_ptr<IOSGModel> second = OSGModel::create(kernel()->getPluginFactory(), &events, "second", {});
+    OSG::NodeRecPtr other = makeNamedGroup("lamp other", second->getSceneNode());
+    auto itemsNow = [&] {
+        std::vector<QTreeWidgetItem*> items;
+        for (QTreeWidgetItemIterator it(tree.get()); *it; ++it)
+            items.push_back(*it);
+        return items;
+    };
+    const std::vector<QTreeWidgetItem*> before = itemsNow();
+    ASSERT_EQ(before.size(), 20u);
+    RowSignals rows(tree->model());
+    QSignalSpy texts(tree->model(), &QAbstractItemModel::dataChanged);
+
+    MODCMD::executeNodeRename(second.get(), other, "lamp renamed");
+    MODCMD::executeNodeDeleteSubtree(second.get(), second->getSceneNode(), other);
+    second->getUndoStack()->undo();
+    EXPECT_TRUE(rows.seen().empty());
+    EXPECT_EQ(texts.count(), 0);
+    EXPECT_EQ(itemsNow(), before);
+}
+
 TEST_F(OSGTreeView, ASelectionChangeTouchesOnlyTheItemsWhoseSelectionChanged)
 {
     OSG::NodeRecPtr a = makeNamedGroup("a", scene), b = makeNamedGroup("b", scene), c = makeNamedGroup("c", scene);
@@ -230,68 +320,86 @@ TEST_F(OSGTreeView, ASelectionChangeTouchesOnlyTheItemsWhoseSelectionChanged)
 
 // Random edits of the scene graph made directly (as plug-ins may), with and without commits between
 // them, model events of this model and of another one, selections, and items opened and closed by
-// hand: after every model event the tree shows what a tree built anew shows.
+// hand: after every model event the tree shows what a tree built anew shows, with and without a
+// filter.
 TEST_F(OSGTreeView, FollowsRandomEditsAsATreeBuiltAnewDoes)
 {
-    std::mt19937 random(38u);
-    auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
-    std::vector<OSG::NodeRecPtr> made; // every node made here, in the scene or not
-    for (int i = 0; i < 30; ++i)
-        made.push_back(makeNamedGroup("n" + std::to_string(i), i < 3 ? scene.get() : made[pick(i)].get()));
-    contentChanged();
-    auto reference = TreeTest::rebuildingTree(kernel(), model);
-    TreeTest::ItemModelCheck check(tree->model());
-    std::shared_ptr<IOSGModel> second = OSGModel::create(kernel()->getPluginFactory(), &events, "second", {});
-    auto anyMade = [&] { return made[static_cast<std::size_t>(pick(static_cast<int>(made.size())))]; };
-    VyrTest::LogCapture quiet; // cycles refused by the scene graph are expected
-    const std::function<void()> edits[] = {
-        [&] { made.push_back(makeNamedGroup("new", anyMade())); },
-        [&] {
-            OSG::NodeRecPtr parent = anyMade(), child = anyMade();
-            parent->insertChild(static_cast<OSG::UInt32>(pick(static_cast<int>(parent->getNChildren()) + 1)), child);
-        },
-        [&] {
-            OSG::NodeRecPtr node = anyMade();
-            if (node->getParent())
-                node->getParent()->subChild(node);
-        },
-        [&] { scene->addChild(anyMade()); },
-        [&] { OSG::setName(anyMade(), pick(2) ? "renamed" : "other"); },
-        [&] { OSG::clearName(anyMade()); },
-        [&] { anyMade()->setCore(pick(2) ? OSG::NodeCoreRecPtr(OSG::Transform::create()) : nullptr); },
-        [&] { anyMade()->setTravMask(pick(2) ? 0u : 0xffffffffu); },
-        [&] { OSG::commitChanges(); },
-        [&] {
-            // Opened or closed by hand, in both trees alike.
-            const std::vector<OSG::NodeRecPtr> nodes = ModelTest::nodesBelow(model->getRootNode());
-            OSG::NodeRecPtr node = nodes[static_cast<std::size_t>(pick(static_cast<int>(nodes.size())))];
-            const bool open = pick(2);
-            if (QTreeWidgetItem* mine = item(node))
-                mine->setExpanded(open);
-            if (QTreeWidgetItem* theirs = TreeTest::itemOf(*reference, node))
-                theirs->setExpanded(open);
-        },
-    };
-    for (int step = 0; step < 400; ++step) {
-        for (int n = pick(4); n >= 0; --n)
-            edits[static_cast<std::size_t>(pick(static_cast<int>(std::size(edits))))]();
-        const int event = pick(4);
-        if (event == 0) {
-            ModelEvent content = ModelEvent::initKind0(0);
-            second->sendModelEvent(content);
-        } else if (event == 1) {
-            SetOfNodes selection;
-            for (int n = pick(3); n > 0; --n)
-                selection.insert(anyMade());
-            model->setSelectedNodes(selection);
-            ModelEvent selected = ModelEvent::initKind2();
-            model->sendModelEvent(selected);
-        } else {
-            contentChanged();
+    const struct
+    {
+        const char* name;
+        QString filter; // empty: no filter
+    } cases[] = {{"unfiltered", ""}, {"filtered", "1|renamed|transform"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(38u);
+        auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+        OSG::NodeRecPtr top = makeNamedGroup(c.name, scene);
+        std::vector<OSG::NodeRecPtr> made; // every node made here, in the scene or not
+        for (int i = 0; i < 30; ++i)
+            made.push_back(makeNamedGroup("n" + std::to_string(i), i < 3 ? top.get() : made[pick(i)].get()));
+        contentChanged();
+        if (c.filter.isEmpty())
+            tree->clearFilter();
+        else
+            tree->setFilter(c.filter);
+        // As the reference starts: nothing selected or open.
+        select({});
+        tree->collapseAll();
+        auto reference = TreeTest::rebuildingTree(kernel(), model, c.filter);
+        TreeTest::ItemModelCheck check(tree->model());
+        std::shared_ptr<IOSGModel> second = OSGModel::create(kernel()->getPluginFactory(), &events, "second", {});
+        auto anyMade = [&] { return made[static_cast<std::size_t>(pick(static_cast<int>(made.size())))]; };
+        VyrTest::LogCapture quiet; // cycles refused by the scene graph are expected
+        const std::function<void()> edits[] = {
+            [&] { made.push_back(makeNamedGroup("new", anyMade())); },
+            [&] {
+                OSG::NodeRecPtr parent = anyMade(), child = anyMade();
+                parent->insertChild(static_cast<OSG::UInt32>(pick(static_cast<int>(parent->getNChildren()) + 1)),
+                                    child);
+            },
+            [&] {
+                OSG::NodeRecPtr node = anyMade();
+                if (node->getParent())
+                    node->getParent()->subChild(node);
+            },
+            [&] { top->addChild(anyMade()); },
+            [&] { OSG::setName(anyMade(), pick(2) ? "renamed" : "other"); },
+            [&] { OSG::clearName(anyMade()); },
+            [&] { anyMade()->setCore(pick(2) ? OSG::NodeCoreRecPtr(OSG::Transform::create()) : nullptr); },
+            [&] { anyMade()->setTravMask(pick(2) ? 0u : 0xffffffffu); },
+            [&] { OSG::commitChanges(); },
+            [&] {
+                // Opened or closed by hand, in both trees alike.
+                const std::vector<OSG::NodeRecPtr> nodes = ModelTest::nodesBelow(model->getRootNode());
+                OSG::NodeRecPtr node = nodes[static_cast<std::size_t>(pick(static_cast<int>(nodes.size())))];
+                const bool open = pick(2);
+                if (QTreeWidgetItem* mine = item(node))
+                    mine->setExpanded(open);
+                if (QTreeWidgetItem* theirs = TreeTest::itemOf(*reference, node))
+                    theirs->setExpanded(open);
+            },
+        };
+        for (int step = 0; step < 400; ++step) {
+            for (int n = pick(4); n >= 0; --n)
+                edits[static_cast<std::size_t>(pick(static_cast<int>(std::size(edits))))]();
+            const int event = pick(4);
+            if (event == 0) {
+                ModelEvent content = ModelEvent::initKind0(0);
+                second->sendModelEvent(content);
+            } else if (event == 1) {
+                SetOfNodes selection;
+                for (int n = pick(3); n > 0; --n)
+                    selection.insert(anyMade());
+                model->setSelectedNodes(selection);
+                ModelEvent selected = ModelEvent::initKind2();
+                model->sendModelEvent(selected);
+            } else {
+                contentChanged();
+            }
+            ASSERT_EQ(TreeTest::picture(*tree, true), TreeTest::picture(*reference, true)) << "step " << step;
+            ASSERT_EQ(check.broken(), "") << "step " << step;
+            quiet.clear();
         }
-        ASSERT_EQ(TreeTest::picture(*tree, true), TreeTest::picture(*reference, true)) << "step " << step;
-        ASSERT_EQ(check.broken(), "") << "step " << step;
-        quiet.clear();
     }
 }
 
