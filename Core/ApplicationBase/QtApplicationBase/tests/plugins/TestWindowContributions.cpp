@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -165,6 +166,11 @@ void answerFileDialog(QString path, int attemptsLeft)
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
             dialog->selectFile(path);
+            // selectFile leaves the name field alone while it has the focus, and the window system
+            // may have given it the focus already: the dialog would then accept an empty name and
+            // stay open.
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(path);
             QMetaObject::invokeMethod(dialog, "accept");
             return;
         }
