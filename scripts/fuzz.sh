@@ -9,7 +9,7 @@
 # turn, for the given seconds each). With 0 seconds each target only runs
 # over its seeds. Each target's corpus grows in <build>/fuzz/corpus-<target>, seeded from the
 # committed seeds (the scene seeds are written by the scene writers, beside the inputs of earlier
-# findings in Libs/SceneGraph/fuzz/regressions); a finding leaves its input
+# findings in TestSupport/SceneGraph/fuzz/regressions); a finding leaves its input
 # in <build>/fuzz/ as crash-*, leak-*, timeout-* or oom-* and makes the script fail.
 # FUZZ_SKIP_BUILD=1 runs what was built before (several runs in parallel share one build);
 # FUZZ_QUICK_BUILD=1 compiles without optimisation (quicker to build, slower to fuzz: CI's check);
@@ -67,7 +67,7 @@ seeds() {
       # A folder of its own per target: runs of several targets in parallel write their seeds at once.
       mkdir -p "scene-seeds-$1"
       ./SceneFileFuzzSeedWriter "scene-seeds-$1"
-      find "scene-seeds-$1" "$root/Libs/SceneGraph/fuzz/regressions" -name "*.$1" -exec cp {} "$2" \;
+      find "scene-seeds-$1" "$root/TestSupport/SceneGraph/fuzz/regressions" -name "*.$1" -exec cp {} "$2" \;
       ;;
     mesh)
       mkdir -p scene-seeds-mesh
