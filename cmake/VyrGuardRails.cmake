@@ -23,8 +23,10 @@ endif()
 # vyr_check_library_graph(): fails the configuration when libraries of the tree link each other in
 # a loop (static libraries in a loop link only because CMake repeats them on the command line,
 # and hide which one really builds on which), when a library links or includes one of a higher
-# layer (VYR_LAYERS in cmake/Vyr.cmake), when a library links a test-only library, or when a
-# target reaches into the tests/ folder of another folder. Call it after every folder is added.
+# layer (VYR_LAYERS in cmake/Vyr.cmake), when a library links a test-only library, when a
+# target reaches into the tests/ folder of another folder, or when a target includes a folder of
+# another library or compiles a source of another folder instead of linking the library that owns
+# it (the links are what the other rules see). Call it after every folder is added.
 function(vyr_check_library_graph)
   set(targets "")
   set(dirs ${CMAKE_SOURCE_DIR})
@@ -202,6 +204,51 @@ function(_vyr_check_layers targets libraries)
           endif()
         endif()
       endif()
+      # Whatever the layer: another folder's headers come with a link to the library that owns
+      # them, so the graph above sees the dependency.
+      _vyr_in_own_folder("${folder}" "${dir}" own)
+      if(NOT own)
+        message(FATAL_ERROR "${t} includes ${dir}, a folder of another library: "
+          "link the library that owns it instead")
+      endif()
+    endforeach()
+    # Likewise a source: compiled by path into a target of another folder, it links that target
+    # to whatever the source needs without the graph knowing.
+    set(sources "")
+    foreach(property SOURCES INTERFACE_SOURCES)
+      get_target_property(value ${t} ${property})
+      if(value)
+        list(APPEND sources ${value})
+      endif()
+    endforeach()
+    foreach(source ${sources})
+      if(source MATCHES "\\$<")
+        continue()
+      endif()
+      get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${folder}")
+      _vyr_in_own_folder("${folder}" "${source}" own)
+      if(NOT own)
+        message(FATAL_ERROR "${t} compiles ${source}, a source of another folder: "
+          "make it part of a library of its own folder and link that")
+      endif()
     endforeach()
   endforeach()
+endfunction()
+
+# Whether <path> (a folder or file) may be used by a target of <folder>: it lies outside the
+# source tree or in the build tree, or below <folder> and in the same library folder (the unit of
+# the layer check) as <folder>.
+function(_vyr_in_own_folder folder path out)
+  set(own TRUE)
+  string(FIND "${path}/" "${CMAKE_BINARY_DIR}/" in_build)
+  string(FIND "${path}/" "${CMAKE_SOURCE_DIR}/" in_source)
+  if(NOT in_build EQUAL 0 AND in_source EQUAL 0)
+    string(FIND "${path}/" "${folder}/" below)
+    _vyr_unit_of_dir("${path}" path_unit)
+    _vyr_unit_of_dir("${folder}" folder_unit)
+    if(NOT below EQUAL 0 OR NOT path_unit STREQUAL folder_unit)
+      set(own FALSE)
+    endif()
+  endif()
+  set(${out} ${own} PARENT_SCOPE)
 endfunction()
