@@ -4,6 +4,7 @@
 // as a text scene file, and the selection must equal what they were at the same place of the undo
 // history, the model's layout nodes must be where the model finds them, and the scene tree shown
 // beside it must show what a tree built anew shows, its item model keeping Qt's rules throughout.
+// Every command class of src/ModelCommands has its kind of step (a test fails for one without).
 //
 // The run takes VYR_RANDOM_STEPS steps (a long run sets it high; the default keeps CI quick) from the
 // seed VYR_RANDOM_SEED (a fixed one by default).
@@ -12,6 +13,7 @@
 #include "TreePicture.h"
 
 #include "CameraCreate.h"
+#include "CommandClasses.h"
 #include "FileRootShowAll.h"
 #include "GeometryCreateSimpleBox.h"
 #include "GeometryCreateSimpleCone.h"
@@ -49,14 +51,18 @@
 #include "SaveScene.h"
 #include "SelectedNodesSet.h"
 #include "TempDir.h"
+#include "UndoHistory.h"
 
 #include <QUndoStack>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
+#include <typeindex>
 
 namespace {
 
@@ -276,10 +282,23 @@ protected:
         return OSG::PointLightRecPtr(OSG::PointLight::create());
     }
 
-    // One command of a random kind on random nodes; the command's kind for the failure message.
-    std::string runRandomCommand()
+    // A kind of step: the command it runs, what the failure messages call it, and how it runs it.
+    struct CommandKind
     {
-        IOSGModel* m = model.get();
+        std::type_index command;
+        const char* what;
+        std::function<void(IOSGModel* m)> run;
+    };
+    template <class Command>
+    static CommandKind kind(const char* what, std::function<void(IOSGModel* m)> run)
+    {
+        return {typeid(Command), what, std::move(run)};
+    }
+
+    // Every model command, each with random arguments of every kind; the test fails when a command
+    // class is missing here.
+    std::vector<CommandKind> commandKinds()
+    {
         const std::vector<std::string> names{"a", "b", "", "BEACONS", "renamed"};
         const std::vector<std::map<std::string, double>> optionSets{
             {{"calcVertexNormals", 1}, {"createSharedIndexCB", 1}},
@@ -287,116 +306,137 @@ protected:
             {{"calcFaceNormals", 1}, {"createSingleIndexCB", 1}, {"calcVertexTexCoordsProp2D", 1}},
             {{"calcVertexTangentsProp", 1}, {"srcTexProp", 4}, {"srcNormalProp", 1}, {"dstPropTan", 5}},
         };
-        switch (pick(27)) {
-        case 0:
-            MODCMD::executeNodeAddChild(m, anyNode(), freshOrAny("child"));
-            return "add child";
-        case 1: {
-            std::vector<OSG::NodeRecPtr> nodes;
-            for (int n = 1 + pick(3); n > 0; --n)
-                nodes.push_back(anyNode());
-            MODCMD::executeNodeReparent(m, anyNode(), nodes);
-            return "reparent";
+        using namespace MODCMD;
+        return {
+            kind<NodeAddChild>("add child",
+                               [this](IOSGModel* m) { executeNodeAddChild(m, anyNode(), freshOrAny("child")); }),
+            kind<NodeReparent>("reparent",
+                               [this](IOSGModel* m) {
+                                   std::vector<OSG::NodeRecPtr> nodes;
+                                   for (int n = 1 + pick(3); n > 0; --n)
+                                       nodes.push_back(anyNode());
+                                   executeNodeReparent(m, anyNode(), nodes);
+                               }),
+            kind<LoadScene>("load scene",
+                            [this](IOSGModel* m) {
+                                m->executeCommand(new LoadScene(pick(3) ? sceneFile : partFile, pick(2) == 0));
+                            }),
+            kind<NodeRename>("rename", [this, names](IOSGModel* m) { executeNodeRename(m, anyNode(), pickOf(names)); }),
+            kind<NodeHide>("hide", [this](IOSGModel* m) { executeNodeHide(m, anyNode()); }),
+            kind<NodeShow>("show", [this](IOSGModel* m) { executeNodeShow(m, anyNode()); }),
+            kind<NodeSetTravMask>(
+                "set mask",
+                [this](IOSGModel* m) {
+                    executeNodeSetTravMask(m, anyNode(), pickOf(std::vector<OSG::UInt32>{0, 1, 2, 6}));
+                }),
+            kind<FileRootShowAll>(
+                "show all",
+                [this](IOSGModel* m) { executeFileRootShowAll(m, pick(2) ? m->getFileRootNode() : anyNode()); }),
+            kind<NodeLoadSubtree>("load subtree",
+                                  [this](IOSGModel* m) {
+                                      executeNodeLoadSubtree(m, anyNode(),
+                                                             pick(8) ? partFile : dir.str() + "/missing.osg");
+                                  }),
+            kind<NodeDeleteSubtree>("delete subtree",
+                                    [this](IOSGModel* m) {
+                                        OSG::NodeRecPtr node = anyNode();
+                                        executeNodeDeleteSubtree(
+                                            m, node && pick(4) ? OSG::NodeRecPtr(node->getParent()) : anyNode(), node);
+                                    }),
+            kind<NodeAddNode>("add node",
+                              [this, names](IOSGModel* m) {
+                                  executeNodeAddNode(
+                                      m, pickOf(names),
+                                      pickOf(std::vector<std::string>{"Group", "Transform", "ComponentTransform",
+                                                                      "MaterialGroup", "Nope"}),
+                                      anyNode());
+                              }),
+            kind<NodeAddLight>("add light",
+                               [this, names](IOSGModel* m) {
+                                   executeNodeAddLight(m, anyNode(), pickOf(names), "PointLight", newLight(),
+                                                       freshOrAny("beacon"));
+                               }),
+            kind<LightEdit>("edit light",
+                            [this, names](IOSGModel* m) {
+                                executeLightEdit(m, pickOf(names), "SpotLight", lightNodeOrAny(), newLight(),
+                                                 freshOrAny("newBeacon"));
+                            }),
+            kind<CameraCreate>("create camera",
+                               [this](IOSGModel* m) {
+                                   auto* camera = new CameraCreate;
+                                   camera->setName("camera");
+                                   camera->setType(static_cast<OSG::UInt32>(pick(2)));
+                                   camera->setNode(pick(2) ? m->getRootNode() : anyNode());
+                                   m->executeCommand(camera);
+                               }),
+            kind<RenderToggleWireframe>("wireframe",
+                                        [this](IOSGModel* m) {
+                                            auto* wireframe = new RenderToggleWireframe;
+                                            wireframe->setWireframe(pick(2));
+                                            m->executeCommand(wireframe);
+                                        }),
+            kind<GeometryCreateSimplePlane>(
+                "plane", [this](IOSGModel* m) { executeGeometryCreateSimplePlane(m, anyNode(), 1, 2, 1, 2); }),
+            kind<GeometryCreateSimpleBox>("box",
+                                          [this](IOSGModel* m) {
+                                              executeGeometryCreateSimpleBox(m, anyNode(), {1, 1, 2}, 1, 1, 1);
+                                          }),
+            kind<GeometryCreateSimpleCone>(
+                "cone",
+                [this](IOSGModel* m) {
+                    executeGeometryCreateSimpleCone(m, anyNode(), 1, 1, 3, {true, pick(2) == 0});
+                }),
+            kind<GeometryCreateSimpleCylinder>(
+                "cylinder",
+                [this](IOSGModel* m) {
+                    executeGeometryCreateSimpleCylinder(m, anyNode(), 2, 1, 4, {true, true, false});
+                }),
+            kind<GeometryCreateSimpleTorus>(
+                "torus", [this](IOSGModel* m) { executeGeometryCreateSimpleTorus(m, anyNode(), .5f, 1, 3, 4); }),
+            kind<GeometryCreateSimpleSphere>(
+                "sphere", [this](IOSGModel* m) { executeGeometryCreateSimpleSphere(m, anyNode(), 1, 0); }),
+            kind<GeometryOptimize>("optimize",
+                                   [this, optionSets](IOSGModel* m) {
+                                       executeGeometryOptimize(m, pickOf(optionSets), someNodes(), pick(2) == 0);
+                                   }),
+            kind<NodeFlushSubtreeMaterialGroups>("flush",
+                                                 [this](IOSGModel* m) {
+                                                     if (pick(8) == 0) {
+                                                         // A subtree of its own, handed over.
+                                                         OSG::NodeTransitPtr loose = OSG::Node::create();
+                                                         loose->setCore(OSG::Group::create());
+                                                         executeNodeFlushSubtreeMaterialGroups(m, std::move(loose));
+                                                     } else {
+                                                         executeNodeFlushSubtreeMaterialGroups(m, anyNode());
+                                                     }
+                                                 }),
+            kind<SelectedNodesSet>("select", [this](IOSGModel* m) { executeSelectedNodesSet(m, someNodes()); }),
+            kind<NodeMoveToOrigin>("move to origin", [this](IOSGModel* m) { executeNodeMoveToOrigin(m, anyNode()); }),
+            kind<NodeSaveSubtree>("save subtree",
+                                  [this](IOSGModel* m) {
+                                      executeNodeSaveSubtree(m, anyNode(),
+                                                             dir.str() + (pick(2) ? "/saved.osb" : "/saved.none"));
+                                  }),
+            kind<SaveScene>("save scene",
+                            [this](IOSGModel* m) {
+                                SaveScene save(dir.str() + "/whole.osg");
+                                m->executeCommand(&save);
+                            }),
+        };
+    }
+
+    // One command of a random kind on random nodes; the command's kind for the failure message.
+    // A command that lands on the undo stack must be of the class its kind names.
+    std::string runRandomCommand()
+    {
+        const CommandKind& chosen = pickOf(kinds);
+        const int index = stack()->index();
+        chosen.run(model.get());
+        if (stack()->index() == index + 1) {
+            const MODCMD::IModelCommand* pushed = UndoHistory::commandOf(stack()->command(index));
+            EXPECT_TRUE(pushed && std::type_index(typeid(*pushed)) == chosen.command) << chosen.what;
         }
-        case 2:
-            m->executeCommand(new MODCMD::LoadScene(pick(3) ? sceneFile : partFile, pick(2) == 0));
-            return "load scene";
-        case 3:
-            MODCMD::executeNodeRename(m, anyNode(), pickOf(names));
-            return "rename";
-        case 4:
-            MODCMD::executeNodeHide(m, anyNode());
-            return "hide";
-        case 5:
-            MODCMD::executeNodeShow(m, anyNode());
-            return "show";
-        case 6:
-            MODCMD::executeNodeSetTravMask(m, anyNode(), pickOf(std::vector<OSG::UInt32>{0, 1, 2, 6}));
-            return "set mask";
-        case 7:
-            MODCMD::executeFileRootShowAll(m, pick(2) ? m->getFileRootNode() : anyNode());
-            return "show all";
-        case 8:
-            MODCMD::executeNodeLoadSubtree(m, anyNode(), pick(8) ? partFile : dir.str() + "/missing.osg");
-            return "load subtree";
-        case 9: {
-            OSG::NodeRecPtr node = anyNode();
-            MODCMD::executeNodeDeleteSubtree(m, node && pick(4) ? OSG::NodeRecPtr(node->getParent()) : anyNode(), node);
-            return "delete subtree";
-        }
-        case 10:
-            MODCMD::executeNodeAddNode(
-                m, pickOf(names),
-                pickOf(std::vector<std::string>{"Group", "Transform", "ComponentTransform", "MaterialGroup", "Nope"}),
-                anyNode());
-            return "add node";
-        case 11:
-            MODCMD::executeNodeAddLight(m, anyNode(), pickOf(names), "PointLight", newLight(), freshOrAny("beacon"));
-            return "add light";
-        case 12:
-            MODCMD::executeLightEdit(m, pickOf(names), "SpotLight", lightNodeOrAny(), newLight(),
-                                     freshOrAny("newBeacon"));
-            return "edit light";
-        case 13: {
-            auto* camera = new MODCMD::CameraCreate;
-            camera->setName("camera");
-            camera->setType(static_cast<OSG::UInt32>(pick(2)));
-            camera->setNode(pick(2) ? m->getRootNode() : anyNode());
-            m->executeCommand(camera);
-            return "create camera";
-        }
-        case 14: {
-            auto* wireframe = new MODCMD::RenderToggleWireframe;
-            wireframe->setWireframe(pick(2));
-            m->executeCommand(wireframe);
-            return "wireframe";
-        }
-        case 15:
-            MODCMD::executeGeometryCreateSimplePlane(m, anyNode(), 1, 2, 1, 2);
-            return "plane";
-        case 16:
-            MODCMD::executeGeometryCreateSimpleBox(m, anyNode(), {1, 1, 2}, 1, 1, 1);
-            return "box";
-        case 17:
-            MODCMD::executeGeometryCreateSimpleCone(m, anyNode(), 1, 1, 3, {true, pick(2) == 0});
-            return "cone";
-        case 18:
-            MODCMD::executeGeometryCreateSimpleCylinder(m, anyNode(), 2, 1, 4, {true, true, false});
-            return "cylinder";
-        case 19:
-            MODCMD::executeGeometryCreateSimpleTorus(m, anyNode(), .5f, 1, 3, 4);
-            return "torus";
-        case 20:
-            MODCMD::executeGeometryCreateSimpleSphere(m, anyNode(), 1, 0);
-            return "sphere";
-        case 21:
-            MODCMD::executeGeometryOptimize(m, pickOf(optionSets), someNodes(), pick(2) == 0);
-            return "optimize";
-        case 22:
-            if (pick(8) == 0) {
-                // A subtree of its own, handed over.
-                OSG::NodeTransitPtr loose = OSG::Node::create();
-                loose->setCore(OSG::Group::create());
-                MODCMD::executeNodeFlushSubtreeMaterialGroups(m, std::move(loose));
-            } else {
-                MODCMD::executeNodeFlushSubtreeMaterialGroups(m, anyNode());
-            }
-            return "flush";
-        case 23:
-            MODCMD::executeSelectedNodesSet(m, someNodes());
-            return "select";
-        case 24:
-            MODCMD::executeNodeMoveToOrigin(m, anyNode());
-            return "move to origin";
-        case 25:
-            MODCMD::executeNodeSaveSubtree(m, anyNode(), dir.str() + (pick(2) ? "/saved.osb" : "/saved.none"));
-            return "save subtree";
-        default: {
-            MODCMD::SaveScene save(dir.str() + "/whole.osg");
-            m->executeCommand(&save);
-            return "save scene";
-        }
-        }
+        return chosen.what;
     }
 
     VyrTest::TempDir dir;
@@ -407,7 +447,20 @@ protected:
     // Every node seen in the tree, so that nodes no longer in it can be handed to commands.
     std::set<OSG::Node*> everInTree;
     std::vector<OSG::NodeRecPtr> formerlyInTree;
+    const std::vector<CommandKind> kinds = commandKinds();
 };
+
+// The run covers every command there is: a new command fails here until it has its kind above.
+TEST_F(RandomUndoRedo, EveryModelCommandHasItsKindOfStep)
+{
+    std::set<std::type_index> run;
+    for (const CommandKind& k : kinds)
+        run.insert(k.command);
+    const std::vector<CommandTest::CommandClass> classes = CommandTest::modelCommandClasses();
+    EXPECT_GE(classes.size(), 27u);
+    for (const CommandTest::CommandClass& command : classes)
+        EXPECT_EQ(run.count(command.type), 1u) << "the random run never runs MODCMD::" << command.name;
+}
 
 TEST_F(RandomUndoRedo, EveryStepUndoesAndRedoesExactly)
 {

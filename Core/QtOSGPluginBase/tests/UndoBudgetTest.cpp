@@ -4,6 +4,7 @@
 
 #include "ModelTestSupport.h"
 
+#include "CommandClasses.h"
 #include "GeometryOptimize.h"
 #include "LoadScene.h"
 #include "LogCapture.h"
@@ -24,6 +25,8 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <set>
+#include <typeindex>
 
 namespace {
 
@@ -145,7 +148,8 @@ TEST_F(UndoBudget, ReplacingLoadsGiveUpTheOldestStepsWithTheScenesTheyHeld)
     EXPECT_TRUE(allLive(ids[3], true));
 }
 
-// What each command keeps out of the scene after its redo and after its undo.
+// What each command keeps out of the scene after its redo and after its undo; every command that
+// tells the budget what it keeps is weighed here or in a test of its own.
 TEST_F(UndoBudget, CommandsTellWhatTheyKeepOutOfTheScene)
 {
     VyrTest::TempDir dir;
@@ -154,25 +158,35 @@ TEST_F(UndoBudget, CommandsTellWhatTheyKeepOutOfTheScene)
     OSG::Node* scene = model->getSceneNode();
     const struct
     {
+        std::type_index command;
         const char* what;
         std::function<bool(OSG::Node* cloud)> run;
         bool holdsAfterRedo, holdsAfterUndo;
     } cases[] = {
-        {"delete subtree",
+        {typeid(MODCMD::NodeDeleteSubtree), "delete subtree",
          [&](OSG::Node* cloud) { return MODCMD::executeNodeDeleteSubtree(model.get(), scene, cloud); }, true, false},
-        {"load subtree",
+        {typeid(MODCMD::NodeLoadSubtree), "load subtree",
          [&](OSG::Node* cloud) { return MODCMD::executeNodeLoadSubtree(model.get(), cloud, subtreeFile); }, false,
          true},
-        {"optimise geometry",
+        {typeid(MODCMD::GeometryOptimize), "optimise geometry",
          [&](OSG::Node* cloud) {
              SetOfNodes nodes;
              nodes.insert(cloud);
              return MODCMD::executeGeometryOptimize(model.get(), {{"createSharedIndexCB", 1}}, nodes, false);
          },
          true, false},
-        {"rename", [&](OSG::Node* cloud) { return MODCMD::executeNodeRename(model.get(), cloud, "renamed"); }, false,
-         false},
+        {typeid(MODCMD::NodeRename), "rename",
+         [&](OSG::Node* cloud) { return MODCMD::executeNodeRename(model.get(), cloud, "renamed"); }, false, false},
     };
+    // Loads are weighed by ReplacingLoadsGiveUpTheOldestStepsWithTheScenesTheyHeld, the flush by
+    // FlushingMaterialGroupsKeepsTheMaterialsItTookOff.
+    std::set<std::type_index> weighed{typeid(MODCMD::LoadScene), typeid(MODCMD::NodeFlushSubtreeMaterialGroups)};
+    for (const auto& c : cases)
+        weighed.insert(c.command);
+    for (const CommandTest::CommandClass& command : CommandTest::modelCommandClasses())
+        EXPECT_TRUE(!command.weighsWhatItKeeps || weighed.count(command.type) == 1)
+            << "MODCMD::" << command.name << " tells what it keeps but is never weighed";
+
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         stack()->clear();
