@@ -5,7 +5,6 @@
 
 #include "ModelCommandHeaders.h"
 
-#include <cstddef>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -17,18 +16,25 @@ struct CommandClass
 {
     std::string name;
     std::type_index type;
-    // Tells the undo budget what it keeps (its heldBytes is not ModelCommand's, which says 0).
+    // Tells the undo budget what it keeps (its heldParts is not ModelCommand's, which names none).
     bool weighsWhatItKeeps;
 };
 
 namespace detail {
+// Makes T's heldParts reachable here, whoever declares it: the member's class is the one that
+// declares it last along T's bases.
+template <class T>
+struct HeldPartsOf : T
+{
+    using T::heldParts;
+};
+
 template <class T>
 void addIfCommand(std::vector<CommandClass>& classes, const char* name)
 {
     if constexpr (std::is_base_of_v<MODCMD::IModelCommand, T> && !std::is_abstract_v<T>) {
-        // The member's class is the one that declares it last along the bases.
-        using NoneOwn = std::size_t (MODCMD::ModelCommand::*)() const;
-        classes.push_back({name, typeid(T), !std::is_same_v<decltype(&T::heldBytes), NoneOwn>});
+        using NoneOwn = std::vector<const OSG::FieldContainer*> (MODCMD::ModelCommand::*)() const;
+        classes.push_back({name, typeid(T), !std::is_same_v<decltype(&HeldPartsOf<T>::heldParts), NoneOwn>});
     }
 }
 } // namespace detail
