@@ -9,7 +9,6 @@
 #include <boost/core/demangle.hpp>
 #include <boost/program_options/parsers.hpp>
 
-#include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -101,8 +100,7 @@ bool readConfigFile(const po::options_description& description, const std::strin
     std::string error;
     if (!readSettingsFile(configFile, text, error)) {
         // A first start has none; anything else in its place is worth a word.
-        std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::symlink_status(configFile, ec)))
+        if (Util::RegularFile::exists(configFile))
             VLOG_WARN << "the options of " << configFile << " are not read: " << error << "\n";
         VLOG_INFO << "could not open " << configFile << " for reading\n";
         return true;

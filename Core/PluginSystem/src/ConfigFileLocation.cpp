@@ -1,7 +1,6 @@
 #include "ConfigFileLocation.h"
 
-#include <filesystem>
-#include <system_error>
+#include "RegularFile.h"
 
 ConfigFileLocation::ConfigFileLocation(std::string defaultFolder, std::string userFolder, std::string fileName,
                                        std::string pluginName, std::string suffix)
@@ -25,8 +24,7 @@ std::string ConfigFileLocation::getUserPath(const std::string& file) const
 std::string ConfigFileLocation::resolve(bool forSaving) const
 {
     const std::string userPath = getUserPath();
-    std::error_code ec;
-    if (forSaving || std::filesystem::exists(std::filesystem::symlink_status(userPath, ec)))
+    if (forSaving || Util::RegularFile::exists(userPath))
         return userPath;
     return getDefaultPath();
 }

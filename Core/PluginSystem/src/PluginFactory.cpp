@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -202,8 +201,7 @@ std::map<boost::uuids::uuid, int> PluginFactory::readInstantiationOverrides() co
     std::string text;
     std::string error;
     if (!Util::RegularFile::read(name, Util::RegularFile::MaxSettingsBytes, text, error)) {
-        std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::symlink_status(name, ec)))
+        if (Util::RegularFile::exists(name))
             VLOG_WARN << "PIO: " << error << "; the instantiation hints stand.\n";
         return overrides;
     }

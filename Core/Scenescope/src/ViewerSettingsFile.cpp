@@ -3,7 +3,6 @@
 #include "Logger.h"
 #include "RegularFile.h"
 
-#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -16,8 +15,7 @@ bool readSettingsFile(const std::string& path, std::string& text)
     std::string error;
     if (Util::RegularFile::read(path, Util::RegularFile::MaxSettingsBytes, text, error))
         return true;
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+    if (Util::RegularFile::exists(path))
         VLOG_WARN << "Viewer settings not read: " << error << ".";
     return false;
 }

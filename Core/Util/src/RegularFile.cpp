@@ -191,6 +191,12 @@ bool RegularFile::read(const std::string& path, std::uint64_t maxBytes, std::str
     return file.open(path, maxBytes, error) && file.readAll(text, error);
 }
 
+bool RegularFile::exists(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
 std::string RegularFile::describeIrregular(const std::string& path, unsigned int mode)
 {
     return "'" + path + "' is " + kindOf(mode) + ", not a regular file";

@@ -48,6 +48,10 @@ public:
                      std::string& error);
     static bool read(const std::string& path, std::uint64_t maxBytes, std::string& text, std::string& error);
 
+    // Whether anything bears the name, a dangling link included: tells a file that is missing (a
+    // first start has none) from one that is there but was refused.
+    static bool exists(const std::string& path);
+
     // "12 bytes", "3.5 MiB", ...: sizes in messages.
     static std::string formatSize(std::uint64_t bytes);
     // "'<path>' is a named pipe, not a regular file" and the like, for a file whose mode

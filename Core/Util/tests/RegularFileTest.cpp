@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using Util::RegularFile;
 
 namespace {
@@ -61,6 +63,21 @@ TEST(RegularFile, ARegularFileIsReadWholeUpToItsLimit)
     EXPECT_GE(fd, 0);
     EXPECT_FALSE(file.isOpen());
     ::close(fd);
+}
+
+TEST(RegularFile, ANameIsThereWhenAnythingBearsItADanglingLinkToo)
+{
+    VyrTest::TempDir folder;
+    const std::string file = folder.write("settings.txt", "");
+    const std::string dangling = folder.file("dangling");
+    std::filesystem::create_symlink(folder.file("gone"), dangling);
+    const struct
+    {
+        std::string path;
+        bool there;
+    } cases[] = {{file, true}, {folder.str(), true}, {dangling, true}, {folder.file("missing"), false}, {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RegularFile::exists(c.path), c.there) << "'" << c.path << "'";
 }
 
 TEST(RegularFile, SizesInMessagesAreReadable)

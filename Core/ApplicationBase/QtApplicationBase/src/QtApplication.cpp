@@ -30,8 +30,6 @@
 #include <QMenu>
 #include <QToolBar>
 
-#include <filesystem>
-
 // Resource bundles of static libraries are registered by name, outside any namespace.
 static void registerApplicationBaseResources()
 {
@@ -332,12 +330,11 @@ QByteArray QtApplication::readLayoutFile(const QString& name) const
     std::string bytes;
     std::string error;
     bool read = Util::RegularFile::read(path, Util::RegularFile::MaxSettingsBytes, bytes, error);
-    std::error_code ec;
-    bool there = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    bool there = Util::RegularFile::exists(path);
     if (!read && !there && QFileInfo(name).isRelative()) {
         path = m_applicationDataDirectory + "/" + path;
         read = Util::RegularFile::read(path, Util::RegularFile::MaxSettingsBytes, bytes, error);
-        there = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+        there = Util::RegularFile::exists(path);
     }
     if (!read && there) {
         VLOG_WARN << "Window layout file " << path << " not read: " << error << "; the layout stays as it is.";
