@@ -3,7 +3,6 @@
 #include "OSGCamera.h"
 #include "OSGChunkMaterial.h"
 #include "OSGDrawEnv.h"
-#include "OSGFieldBounds.h"
 #include "OSGGL.h"
 #include "OSGImage.h"
 #include "OSGLog.h"
@@ -15,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace OSG
 {
@@ -27,7 +27,7 @@ Int32 PostprocessingStage::RenderPassData::scaledSize(Real32 factor, Int32 size)
     const Real32 scaled = factor * Real32(size);
     if(!(scaled >= 1.f))
         return 1;
-    const Int32 largest = 65535;
+    const Int32 largest = std::numeric_limits<UInt16>::max(); // FrameBufferObject::setSize
     return scaled < Real32(largest) ? Int32(scaled) : largest;
 }
 
