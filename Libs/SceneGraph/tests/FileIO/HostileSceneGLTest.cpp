@@ -56,6 +56,42 @@ class HostileScene : public RenderFixture
         return path;
     }
 
+    // Writes each seed in both native formats, checks it fits the fuzzer's inputs
+    // (scripts/fuzz.sh: -max_len=65536), reads it back under the root and hands it to
+    // `drawn` with the warnings logged since the read began, then takes it out again.
+    void forEachSeedFile(const std::vector<NodeRecPtr>& seeds, const std::string& stem,
+                         const std::function<void(SceneGraphLogCapture&)>& drawn)
+    {
+        commitChanges();
+        std::size_t index = 0;
+        for(const NodeRecPtr& scene : seeds)
+        {
+            for(const char* suffix : {".osb", ".osg"})
+            {
+                SCOPED_TRACE("seed " + std::to_string(index) + suffix);
+                const std::string path = write(scene, stem + suffix);
+                EXPECT_LE(std::filesystem::file_size(path), 65536u);
+                SceneGraphLogCapture log(LOG_WARNING);
+                NodeRecPtr           read = SceneFileHandler::the()->read(path.c_str());
+                ASSERT_NE(read, nullptr);
+                root->addChild(read);
+                drawn(log);
+                root->subChild(read);
+                commitChanges();
+            }
+            ++index;
+        }
+    }
+
+    void expectWithinTheFrameBudget()
+    {
+        for(UInt32 kind = 0; kind < FrameBudget::KindCount; ++kind)
+        {
+            const auto k = static_cast<FrameBudget::Kind>(kind);
+            EXPECT_LE(action->getFrameBudget().getSpent(k), action->getFrameBudget().getFrameLimit(k));
+        }
+    }
+
     VyrTest::TempDir folder;
 };
 
@@ -275,86 +311,33 @@ TEST_F(HostileScene, AnImageEditedPastItsPixelsIsNeitherUploadedNorReadBack)
     EXPECT_TRUE(image->checkPixels());
 }
 
-} // namespace
-
-namespace
-{
-
 // The seeds of each kind of bounded work (and the scenes with the stage library's cores) fit
-// the fuzzer's inputs (scripts/fuzz.sh: -max_len=65536), and are read and drawn.
+// the fuzzer's inputs, and are read and drawn.
 TEST_F(HostileScene, TheFuzzSeedsOfBoundedWorkFitTheFuzzersInputsAndAreDrawn)
 {
     std::vector<NodeRecPtr> seeds = OSGFuzz::makeBoundHostileScenes();
     for(const NodeRecPtr& scene : OSGFuzz::makeStageLibrarySeedScenes())
         seeds.push_back(scene);
-    commitChanges();
-    std::size_t index = 0;
-    for(const NodeRecPtr& scene : seeds)
-    {
-        for(const char* suffix : {".osb", ".osg"})
-        {
-            SCOPED_TRACE("seed " + std::to_string(index) + suffix);
-            const std::string path = write(scene, std::string("seed") + suffix);
-            EXPECT_LE(std::filesystem::file_size(path), 65536u);
-            OSGTest::SceneGraphLogCapture quiet(LOG_WARNING);
-            NodeRecPtr                    read = SceneFileHandler::the()->read(path.c_str());
-            ASSERT_NE(read, nullptr);
-            root->addChild(read);
-            render();
-            root->subChild(read);
-            commitChanges();
-        }
-        ++index;
-    }
+    forEachSeedFile(seeds, "seed", [this](SceneGraphLogCapture&) { render(); });
 }
-
-} // namespace
-
-namespace
-{
 
 // The seeds of work only the frame budget bounds fit the fuzzer's inputs, are read and drawn
 // within the budget, and a view left open over them logs nothing once their programs are built.
 TEST_F(HostileScene, TheFuzzSeedsOfTheFrameBudgetFitTheFuzzersInputsAndAreDrawn)
 {
-    std::vector<NodeRecPtr> seeds = OSGFuzz::makeFrameBudgetSeedScenes();
-    commitChanges();
-    std::size_t index = 0;
-    for(const NodeRecPtr& scene : seeds)
-    {
-        for(const char* suffix : {".osb", ".osg"})
-        {
-            SCOPED_TRACE("seed " + std::to_string(index) + suffix);
-            const std::string path = write(scene, std::string("budget") + suffix);
-            EXPECT_LE(std::filesystem::file_size(path), 65536u);
-            OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-            NodeRecPtr                    read = SceneFileHandler::the()->read(path.c_str());
-            ASSERT_NE(read, nullptr);
-            root->addChild(read);
+    forEachSeedFile(OSGFuzz::makeFrameBudgetSeedScenes(), "budget", [this](SceneGraphLogCapture& log) {
+        render();
+        expectWithinTheFrameBudget();
+        // Programs past the first frame's builds are built in the frames after it; then a
+        // view left open logs nothing more.
+        for(int frame = 0; frame < 8 && action->getFrameBudget().getSpent(FrameBudget::Programs) > 0; ++frame)
             render();
-            for(UInt32 kind = 0; kind < FrameBudget::KindCount; ++kind)
-            {
-                const auto k = static_cast<FrameBudget::Kind>(kind);
-                EXPECT_LE(action->getFrameBudget().getSpent(k), action->getFrameBudget().getFrameLimit(k));
-            }
-            // Programs past the first frame's builds are built in the frames after it; then a
-            // view left open logs nothing more.
-            for(int frame = 0; frame < 8 && action->getFrameBudget().getSpent(FrameBudget::Programs) > 0; ++frame)
-                render();
-            EXPECT_EQ(action->getFrameBudget().getSpent(FrameBudget::Programs), 0u);
-            const std::size_t told = log.pieces().size();
-            render();
-            EXPECT_EQ(log.pieces().size(), told) << (log.pieces().size() > told ? log.pieces()[told] : "");
-            for(UInt32 kind = 0; kind < FrameBudget::KindCount; ++kind)
-            {
-                const auto k = static_cast<FrameBudget::Kind>(kind);
-                EXPECT_LE(action->getFrameBudget().getSpent(k), action->getFrameBudget().getFrameLimit(k));
-            }
-            root->subChild(read);
-            commitChanges();
-        }
-        ++index;
-    }
+        EXPECT_EQ(action->getFrameBudget().getSpent(FrameBudget::Programs), 0u);
+        const std::size_t told = log.pieces().size();
+        render();
+        EXPECT_EQ(log.pieces().size(), told) << (log.pieces().size() > told ? log.pieces()[told] : "");
+        expectWithinTheFrameBudget();
+    });
 }
 
 } // namespace
