@@ -1,6 +1,7 @@
 #include "SceneFileBoundScenes.h"
 
 #include "GLTestScenes.h"
+#include "SceneFileStageParts.h"
 #include "TestNodes.h"
 
 #include "OSGAutoSplatsStage.h"
@@ -33,11 +34,6 @@ using OSGTest::makeNode;
 namespace
 {
 
-NodeTransitPtr greenQuad()
-{
-    return OSGTest::makeUnlitQuad(Color3f(0.f, 1.f, 0.f), -1.f, -1.f, 1.f, 1.f);
-}
-
 NodeTransitPtr fewPoints()
 {
     std::vector<Pnt3f> at;
@@ -45,19 +41,6 @@ NodeTransitPtr fewPoints()
         at.push_back(Pnt3f(-0.5f + 0.1f * float(i % 4), -0.5f + 0.1f * float(i / 4), 0.1f));
     GeometryRecPtr geo = OSGTest::makePrimitiveGeo(GL_POINTS, at);
     return NodeTransitPtr(makeNode(geo, "points").get());
-}
-
-// The shortest programs that draw: the copy of the scene's colour.
-const char* const PassVertex   = "void main(){gl_Position=ftransform();gl_TexCoord[0]=gl_MultiTexCoord0;}";
-const char* const PassFragment = "uniform sampler2D PostSceneColorTex;"
-                                 "void main(){gl_FragColor=texture2D(PostSceneColorTex,gl_TexCoord[0].st);}";
-
-PostprocessingStageTransitPtr copyStage(UInt32 passes)
-{
-    PostprocessingStageTransitPtr stage = PostprocessingStage::create();
-    for(UInt32 i = 0; i < passes; ++i)
-        stage->addPass(PassVertex, PassFragment, Vec2f(1.f, 1.f));
-    return stage;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "SceneFileBudgetScenes.h"
 
 #include "GLTestScenes.h"
+#include "SceneFileStageParts.h"
 #include "TestNodes.h"
 
 #include "OSGAutoSplatsStage.h"
@@ -24,21 +25,9 @@ using OSGTest::makeNode;
 namespace
 {
 
-NodeTransitPtr budgetGreenQuad()
+NodeTransitPtr passesStage(UInt32 passes)
 {
-    return OSGTest::makeUnlitQuad(Color3f(0.f, 1.f, 0.f), -1.f, -1.f, 1.f, 1.f);
-}
-
-const char* const BudgetPassVertex   = "void main(){gl_Position=ftransform();gl_TexCoord[0]=gl_MultiTexCoord0;}";
-const char* const BudgetPassFragment = "uniform sampler2D PostSceneColorTex;"
-                                       "void main(){gl_FragColor=texture2D(PostSceneColorTex,gl_TexCoord[0].st);}";
-
-NodeTransitPtr budgetPassesStage(UInt32 passes)
-{
-    PostprocessingStageRecPtr stage = PostprocessingStage::create();
-    for(UInt32 i = 0; i < passes; ++i)
-        stage->addPass(BudgetPassVertex, BudgetPassFragment, Vec2f(1.f, 1.f));
-    return NodeTransitPtr(makeNode(stage).get());
+    return NodeTransitPtr(makeNode(PostprocessingStageRecPtr(copyStage(passes))).get());
 }
 
 } // namespace
@@ -48,8 +37,8 @@ NodeTransitPtr manyStagesOfPassesScene(UInt32 count, UInt32 passes)
     NodeRecPtr root = makeNamedGroup("stages of many passes");
     for(UInt32 i = 0; i < count; ++i)
     {
-        NodeRecPtr stage = budgetPassesStage(passes);
-        stage->addChild(NodeRecPtr(budgetGreenQuad()));
+        NodeRecPtr stage = passesStage(passes);
+        stage->addChild(NodeRecPtr(greenQuad()));
         root->addChild(stage);
     }
     return NodeTransitPtr(root.get());
@@ -72,7 +61,7 @@ NodeTransitPtr statisticsAtMaximaScene(UInt32 count)
         stage->pushToForegrounds(statistics);
     }
     NodeRecPtr node = makeNode(stage, "statistics");
-    node->addChild(NodeRecPtr(budgetGreenQuad()));
+    node->addChild(NodeRecPtr(greenQuad()));
     return NodeTransitPtr(node.get());
 }
 
@@ -91,10 +80,10 @@ NodeTransitPtr floatTargetsScene(UInt16 side, UInt32 attachments)
     stage->setRenderTarget(fbo);
     setName(stage, "float targets");
     NodeRecPtr node = makeNode(stage, "float targets");
-    node->addChild(NodeRecPtr(budgetGreenQuad()));
+    node->addChild(NodeRecPtr(greenQuad()));
     NodeRecPtr root = makeNamedGroup("float targets and the quad");
     root->addChild(node);
-    root->addChild(NodeRecPtr(budgetGreenQuad()));
+    root->addChild(NodeRecPtr(greenQuad()));
     return NodeTransitPtr(root.get());
 }
 
@@ -107,7 +96,7 @@ NodeTransitPtr hdrSiblingsScene(UInt32 count, const std::string& shaderFolder)
         hdr->setShaderPath(shaderFolder);
         hdr->setBlurWidth(64.f);
         NodeRecPtr node = makeNode(hdr, nullptr, root);
-        node->addChild(NodeRecPtr(budgetGreenQuad()));
+        node->addChild(NodeRecPtr(greenQuad()));
     }
     return NodeTransitPtr(root.get());
 }
@@ -138,11 +127,11 @@ NodeTransitPtr nestedStagesScene(UInt32 width, UInt32 depth, UInt32 passes)
         NodeRecPtr at = root;
         for(UInt32 d = 0; d < depth; ++d)
         {
-            NodeRecPtr stage = budgetPassesStage(passes);
+            NodeRecPtr stage = passesStage(passes);
             at->addChild(stage);
             at = stage;
         }
-        at->addChild(NodeRecPtr(budgetGreenQuad()));
+        at->addChild(NodeRecPtr(greenQuad()));
     }
     return NodeTransitPtr(root.get());
 }
