@@ -62,11 +62,15 @@ bool MultiPassMaterial::subMaterial(Material* material)
 State* MultiPassMaterial::getState(UInt32 index)
 {
     // The first pass of a multi-pass material in a pass is its first pass's, and so on
-    // down the chain; a chain that comes back to a material it passed has no state.
+    // down the chain; a chain that comes back to a material it passed has no state. Asked
+    // for every pass of every node drawn with the material: the materials passed are only
+    // gathered when a pass is a multi-pass material itself.
     Material*                           material = index < _mfMaterials.size() ? _mfMaterials[index] : nullptr;
-    std::unordered_set<const Material*> seen{this};
+    std::unordered_set<const Material*> seen;
     while(auto* multi = dynamic_cast<MultiPassMaterial*>(material))
     {
+        if(seen.empty())
+            seen.insert(this);
         if(!seen.insert(multi).second)
             return nullptr;
         material = multi->getMFMaterials()->size() > 0 ? multi->getMaterials(0) : nullptr;
