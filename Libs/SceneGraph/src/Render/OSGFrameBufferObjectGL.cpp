@@ -222,33 +222,30 @@ bool targetsFit(FrameBufferObject* fbo, DrawEnv* env, Window* win)
     if(fbo->getHeight() > maxSide)
         return refuse(fbo, "height", fbo->getHeight());
 
-    std::vector<const FrameBufferAttachment*> attachments;
-    std::vector<GLenum>                       defaults;
-    const MFUnrecFrameBufferAttachmentPtr&    colors = *fbo->getMFColorAttachments();
-    for(UInt32 i = 0; i < colors.size(); ++i)
-    {
-        attachments.push_back(colors[i]);
-        defaults.push_back(GL_RGBA8);
-    }
-    attachments.push_back(fbo->getDepthAttachment());
-    defaults.push_back(GL_DEPTH_COMPONENT24);
-    attachments.push_back(fbo->getStencilAttachment());
-    defaults.push_back(GL_STENCIL_INDEX8);
-
     std::vector<const void*> targets;
     std::vector<UInt64>      bytes;
-    for(std::size_t i = 0; i < attachments.size(); ++i)
-    {
-        const TargetCost cost = costOf(attachments[i], fbo->getWidth(), fbo->getHeight(), defaults[i]);
+    // An attachment at `point`, which sets the format of a render buffer that names none.
+    auto fits = [&](const FrameBufferAttachment* attachment, GLenum point) {
+        const TargetCost cost = costOf(attachment, fbo->getWidth(), fbo->getHeight(), defaultRenderBufferFormat(point));
         if(cost.target == nullptr)
-            continue;
+            return true;
         if(cost.width > maxSide)
             return refuse(cost.target, "width", cost.width);
         if(cost.height > maxSide)
             return refuse(cost.target, "height", cost.height);
         targets.push_back(cost.target);
         bytes.push_back(cost.bytes);
+        return true;
+    };
+    const MFUnrecFrameBufferAttachmentPtr& colors = *fbo->getMFColorAttachments();
+    for(UInt32 i = 0; i < colors.size(); ++i)
+    {
+        if(!fits(colors[i], GL_COLOR_ATTACHMENT0 + i))
+            return false;
     }
+    if(!fits(fbo->getDepthAttachment(), GL_DEPTH_ATTACHMENT) ||
+       !fits(fbo->getStencilAttachment(), GL_STENCIL_ATTACHMENT))
+        return false;
     RenderActionBase* action = env->getAction();
     return action == nullptr || targets.empty() ||
            action->getFrameBudget().chargeTargets(fbo, targets.data(), bytes.data(),
