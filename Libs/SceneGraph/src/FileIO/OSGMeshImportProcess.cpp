@@ -277,6 +277,12 @@ std::string timeBudget(const std::string& limit)
            "; OSG_MESH_IMPORT_SECONDS sets it)";
 }
 
+std::string memoryBudget(const MeshImportBudget& budget)
+{
+    return "the mesh import's memory budget (" + RegularFile::formatSize(budget.memoryBytes) +
+           "; OSG_MESH_IMPORT_MIB sets it)";
+}
+
 // Why the helper did not hand over a scene, from how it ended; empty when it did, or when
 // it refused the model and its log told why.
 std::string whyNot(int status, const struct rusage& usage, const MeshImportBudget& budget, UInt32 toldPieces)
@@ -301,8 +307,7 @@ std::string whyNot(int status, const struct rusage& usage, const MeshImportBudge
     case Refused:
         return toldPieces > 0 ? std::string() : "the mesh import refused it";
     case OutOfMemory:
-        return "its import needs more memory than the mesh import's memory budget (" +
-               RegularFile::formatSize(budget.memoryBytes) + "; OSG_MESH_IMPORT_MIB sets it)";
+        return "its import needs more memory than " + memoryBudget(budget);
     default:
         return "the mesh import helper ended with exit code " + std::to_string(code);
     }
@@ -359,9 +364,8 @@ NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt
     if(file.getSize() == 0)
         return refuse("the mesh import handed over no scene");
     if(file.getSize() > budget.memoryBytes)
-        return refuse("its imported scene takes " + RegularFile::formatSize(file.getSize()) +
-                      ", more than the mesh import's memory budget (" + RegularFile::formatSize(budget.memoryBytes) +
-                      "; OSG_MESH_IMPORT_MIB sets it)");
+        return refuse("its imported scene takes " + RegularFile::formatSize(file.getSize()) + ", more than " +
+                      memoryBudget(budget));
     std::vector<UInt8> data;
     if(!file.readAll(data, error))
         return refuse("the mesh import handed over no scene: " + error);
