@@ -31,6 +31,8 @@ public:
     // The temporary file, for writers that write by name, and its descriptor.
     const std::string& getTemporaryPath() const { return m_temporaryPath; }
     int getDescriptor() const { return m_fd; }
+    // The file the commit replaces: the target of a link, else the path given.
+    const std::string& getTargetPath() const { return m_targetPath; }
 
     bool write(const void* data, std::size_t size, std::string& error);
     // Puts the written content on disk and renames it over the file. False with `error` when
