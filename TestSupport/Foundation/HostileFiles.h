@@ -1,7 +1,9 @@
 // Names that are no readable regular file, as a scene, a model or a user can give them for a
 // file to read: a named pipe no one writes to (opening it for reading waits for a writer), a
 // link to a device that never ends, a folder, and a file larger than a reader's limit
-// (sparse: it takes no disk space). Readers must refuse each with a message, at once.
+// (sparse: it takes no disk space). Readers must refuse each with a message, at once. For readers
+// only: the link leads to a real device of the machine, so no test aims a write at these (writers
+// are tested on the stand-ins of UnreplaceableFiles.h).
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -35,6 +36,28 @@ public:
     std::string str() const { return m_path.string(); }
     // The path of a file below the folder (which need not exist).
     std::string file(const std::string& relative) const { return (m_path / relative).string(); }
+
+    // Whether a write to `file` stays below the folder, links followed: a test asserts it before
+    // aiming a write at a name it made, so that no fault can make the write reach a device or
+    // another file of the machine. The folder itself is not below it: a writer puts its temporary
+    // file beside its target.
+    bool holds(const std::string& file) const
+    {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::path at = fs::absolute(file, ec);
+        for (int hop = 0; hop < 40 && fs::is_symlink(at, ec); ++hop) {
+            const fs::path to = fs::read_symlink(at, ec);
+            at = to.is_absolute() ? to : at.parent_path() / to;
+        }
+        std::error_code resolving;
+        std::error_code rooting;
+        at = fs::weakly_canonical(at, resolving);
+        const fs::path root = fs::canonical(m_path, rooting);
+        if (resolving || rooting || at == root)
+            return false;
+        return std::mismatch(root.begin(), root.end(), at.begin(), at.end()).first == root.end();
+    }
 
     // Writes a file below the folder (creating sub-folders) and returns its path.
     std::string write(const std::string& relative, const std::string& content) const

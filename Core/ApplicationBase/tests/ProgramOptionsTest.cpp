@@ -5,6 +5,7 @@
 #include "PluginRegistry.h"
 #include "RegularFile.h"
 #include "TempDir.h"
+#include "UnreplaceableFiles.h"
 
 #include <boost/program_options/parsers.hpp>
 #include <boost/program_options/value_semantic.hpp>
@@ -286,13 +287,15 @@ TEST_F(Options, AFailedWriteKeepsThePreviousConfigFile)
 TEST_F(Options, OnlyARegularConfigFileIsReplaced)
 {
     EXPECT_EQ(read({"--title", "kept"}), ProgramOptions::Outcome::Continue);
-    for (const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases()) {
-        if (c.kind == VyrTest::HostileFileKind::OverSize)
-            continue;
+    for (const VyrTest::UnreplaceableCase& c : VyrTest::unreplaceableCases()) {
         SCOPED_TRACE(c.what);
         VyrTest::TempDir files;
-        const std::string config = files.file("config.ini");
-        ASSERT_TRUE(VyrTest::makeHostileFile(config, c.kind));
+        std::string config;
+        const VyrTest::Made made = VyrTest::makeUnreplaceable(files, c, config, "config.ini");
+        if (made == VyrTest::Made::Skipped)
+            continue;
+        ASSERT_EQ(made, VyrTest::Made::Yes);
+        ASSERT_TRUE(files.holds(config));
         log.clear();
         EXPECT_FALSE(ProgramOptions::writeConfigFile(options, config));
         EXPECT_TRUE(log.contains("could not open " + config + " for writing\n"));

@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "RegularFile.h"
 #include "TempDir.h"
+#include "UnreplaceableFiles.h"
 
 #include <QtGlobal>
 
@@ -344,27 +345,33 @@ TEST_F(MappingFileTest, AWriteFailingPartWayKeepsTheOldFile)
     EXPECT_TRUE(log.lines().empty());
 }
 
+// Every name written to lies in the test's own folder: a fault that failed to refuse one replaces
+// only the test's stand-in, never a device of the machine.
 TEST_F(MappingFileTest, UnwritableFilesAreLogged)
 {
     setBindings();
     const std::string blocker = dir.write("blocker", "a file where a folder should be");
-    const std::string pipe = (dir.path() / "pipe.xml").string();
-    ASSERT_TRUE(VyrTest::makeHostileFile(pipe, VyrTest::HostileFileKind::NamedPipe));
-    const struct
+    struct Case
     {
-        const char* what;
+        std::string what;
         std::string path;
         std::string message;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"empty path", "", "WARN"},
         {"folder cannot be created", blocker + "/sub/binding.xml", "Cannot create directory \""},
-        {"path is a folder", dir.path().string(), "Cannot open file "},
-        // Writing to a named pipe would wait for a reader for good; a device is never replaced.
-        {"path is a named pipe", pipe, "Cannot open file " + pipe + " for writing: '" + pipe + "' is a named pipe"},
-        {"path is a device", "/dev/full", "Cannot open file /dev/full for writing: '/dev/full' is a device"},
     };
+    // Writing to a named pipe would wait for a reader for good; a device is never replaced.
+    for (const VyrTest::UnreplaceableCase& c : VyrTest::unreplaceableCases()) {
+        std::string path;
+        const VyrTest::Made made = VyrTest::makeUnreplaceable(dir, c, path);
+        ASSERT_NE(made, VyrTest::Made::Failed) << c.what;
+        if (made == VyrTest::Made::Yes)
+            cases.push_back({c.what, path, "Cannot open file " + path + " for writing: '" + path + "' " + c.message});
+    }
     for (const auto& c : cases) {
         log.clear();
+        ASSERT_TRUE(c.path.empty() || dir.holds(c.path)) << c.what;
         EXPECT_TRUE(mapper.saveBindings(c.path)) << c.what;
         EXPECT_TRUE(log.contains(c.message)) << c.what << ": " << ::testing::PrintToString(log.lines());
     }

@@ -8,6 +8,7 @@
 #include "EventWebServer.h"
 #include "LogCapture.h"
 #include "RenderPipelineColorMapping.h"
+#include "TempDir.h"
 #include "TestNodes.h"
 
 #include "OSGImage.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -61,7 +63,9 @@ protected:
         return {entry[0], entry[1], entry[2]};
     }
 
-    PipelineTestKernel kernel{"/opt/vyr/bin", "/tmp/vyr-data"};
+    // The exports' folder lies in the test's own folder: an export must never reach another.
+    VyrTest::TempDir dir;
+    PipelineTestKernel kernel{"/opt/vyr/bin", dir.file("data")};
     OSG::NodeRecPtr scene = OSGTest::makeNamedGroup("scene");
     OSG::CameraRecPtr camera = OSG::PerspectiveCamera::create();
     OSG::SolidBackgroundRecPtr background = OSG::SolidBackground::create();
@@ -283,7 +287,8 @@ TEST_F(ColorMappingPipelineTest, WithoutASceneTheStageStandsAloneAndExportsSayWh
     mapping->setExportTIF();
     EXPECT_EQ(log.count("No default scene model"), 1u);
     EXPECT_FALSE(mapping->getStage()->getEnableReadBack()) << "read-back off on the failed path too";
-    EXPECT_EQ(mapping->getExportFolder(), "/tmp/vyr-data/exports");
+    EXPECT_EQ(mapping->getExportFolder(), dir.file("data") + "/exports");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data")));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "AtomicFile.h"
 
 #include "FileSizeLimit.h"
-#include "HostileFiles.h"
 #include "TempDir.h"
+#include "UnreplaceableFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -91,15 +91,23 @@ TEST(AtomicFile, AnUnfinishedWriteKeepsTheOldFile)
     EXPECT_EQ(VyrTest::readFile(path), "old content\n");
 }
 
+// Each stand-in lies in the test's own folder: a writer that failed to refuse one replaces only it,
+// never a device of the machine.
 TEST(AtomicFile, OnlyRegularFilesAreReplaced)
 {
     VyrTest::TempDir folder;
-    for (const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases()) {
-        if (c.kind == VyrTest::HostileFileKind::OverSize)
-            continue;
+    for (const VyrTest::UnreplaceableCase& c : VyrTest::unreplaceableCases()) {
         SCOPED_TRACE(c.what);
-        const std::string path = folder.file(c.what);
-        ASSERT_TRUE(VyrTest::makeHostileFile(path, c.kind));
+        std::string path;
+        const VyrTest::Made made = VyrTest::makeUnreplaceable(folder, c, path);
+        if (made == VyrTest::Made::Skipped)
+            continue;
+        ASSERT_EQ(made, VyrTest::Made::Yes);
+        ASSERT_TRUE(folder.holds(path));
+        struct stat before;
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        const std::size_t entries = entriesIn(folder.path());
+
         std::string error;
         EXPECT_FALSE(AtomicFile::isReplaceable(path, error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
@@ -108,9 +116,13 @@ TEST(AtomicFile, OnlyRegularFilesAreReplaced)
         EXPECT_FALSE(AtomicFile::write(path, "content", error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_NE(error.find(path), std::string::npos) << error;
+
+        struct stat after;
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(entriesIn(folder.path()), entries);
     }
-    EXPECT_EQ(std::filesystem::read_symlink(folder.file("a link to the zero device")), "/dev/zero");
-    EXPECT_EQ(entriesIn(folder.path()), 3u);
 }
 
 TEST(AtomicFile, AFolderThatCannotTakeTheFileIsReported)

@@ -17,6 +17,7 @@
 #include "QtApplication.h"
 #include "RegularFile.h"
 #include "TempDir.h"
+#include "UnreplaceableFiles.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -337,7 +338,8 @@ TEST_F(QtApplicationTest, MissingEmptyAndCorruptLayoutFilesAreLoggedAndIgnored)
 }
 
 // A named pipe would block the window for good, a link to the zero device would be read until
-// memory runs out; neither is read, nor replaced when the layout is saved.
+// memory runs out; neither is read. The save is aimed only at stand-ins in the test's own folder,
+// none of which is replaced.
 TEST_F(QtApplicationTest, LayoutFilesThatAreNoRegularFilesAreRefused)
 {
     TestWindow window(arguments);
@@ -355,8 +357,18 @@ TEST_F(QtApplicationTest, LayoutFilesThatAreNoRegularFilesAreRefused)
         const std::string line = log.find("Window layout file " + state + " not read: ");
         EXPECT_NE(line.find("WARN"), std::string::npos) << line;
         EXPECT_NE(line.find(c.message), std::string::npos) << line;
-        if (c.kind == VyrTest::HostileFileKind::OverSize)
+    }
+    for (const VyrTest::UnreplaceableCase& c : VyrTest::unreplaceableCases()) {
+        SCOPED_TRACE(c.what);
+        std::string state;
+        std::string geometry;
+        const VyrTest::Made made = VyrTest::makeUnreplaceable(dir, c, state, std::string(c.what) + " saved.layout");
+        if (made == VyrTest::Made::Skipped)
             continue;
+        ASSERT_EQ(made, VyrTest::Made::Yes);
+        ASSERT_EQ(VyrTest::makeUnreplaceable(dir, c, geometry, std::string(c.what) + " saved.geometry"),
+                  VyrTest::Made::Yes);
+        ASSERT_TRUE(dir.holds(state) && dir.holds(geometry));
         log.clear();
         EXPECT_FALSE(window.saveLayout(QString::fromStdString(state), QString::fromStdString(geometry)));
         EXPECT_EQ(log.count("Cannot write window layout file"), 2u);

@@ -9,6 +9,7 @@
 #include "HostileFiles.h"
 #include "SceneGraphLogCapture.h"
 #include "TiffClaimingASize.h"
+#include "UnreplaceableFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -351,13 +352,16 @@ TEST_F(ImageFileTest, WritesReplaceTheFileWholeOrNotAtAll)
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
 
-    for(const VyrTest::HostileFileCase& c : VyrTest::hostileFileCases())
+    // Stand-ins in the test's own folder: a writer that failed to refuse one replaces only it.
+    for(const VyrTest::UnreplaceableCase& c : VyrTest::unreplaceableCases())
     {
-        if(c.kind == VyrTest::HostileFileKind::OverSize)
-            continue;
         SCOPED_TRACE(c.what);
-        const std::string target = path(std::string(c.what) + ".tif");
-        ASSERT_TRUE(VyrTest::makeHostileFile(target, c.kind));
+        std::string         target;
+        const VyrTest::Made made = VyrTest::makeUnreplaceable(dir, c, target, std::string(c.what) + ".tif");
+        if(made == VyrTest::Made::Skipped)
+            continue;
+        ASSERT_EQ(made, VyrTest::Made::Yes);
+        ASSERT_TRUE(dir.holds(target));
         SceneGraphLogCapture log;
         EXPECT_FALSE(small->write(target.c_str()));
         EXPECT_TRUE(log.contains(c.message));
