@@ -123,6 +123,8 @@ TEST_F(Program, ParseErrorsExitWithOne)
         auto program = run(c.args);
         EXPECT_EQ(program->wait(20000), 1) << c.logged;
         EXPECT_NE(program->standardError().find(c.logged), std::string::npos) << program->standardError();
+        // Nothing is written back: the user's file stays as it was.
+        EXPECT_EQ(VyrTest::readFile(configFile()), c.config);
     }
 }
 

@@ -65,7 +65,8 @@ Application::Application(int argc, char** argv, const std::string& applicationNa
     m_kernel = new KernelAPI(m_applicationDirectory, m_applicationDataDirectory, m_pluginDirectory, false, {}, {});
 
     ProgramOptions::addStandardOptions(options, *m_kernel->getPluginRegistry());
-    switch (ProgramOptions::read(options, argc, argv, getConfigFilePath(), m_kernel->getVariablesMap(), std::cout)) {
+    switch (ProgramOptions::read(options, argc, argv, getConfigFilePath(), m_kernel->getVariablesMap(), std::cout,
+                                 &m_refusedFiles)) {
     case ProgramOptions::Outcome::Help:
         std::exit(0);
     case ProgramOptions::Outcome::Error:
@@ -107,5 +108,5 @@ std::string Application::initLogFile(const std::string& prefix)
 void Application::writeConfigFile()
 {
     if (m_kernel)
-        ProgramOptions::writeConfigFile(m_kernel->getVariablesMap(), getConfigFilePath());
+        ProgramOptions::writeConfigFile(m_kernel->getVariablesMap(), getConfigFilePath(), &m_refusedFiles);
 }

@@ -3,6 +3,8 @@
 // folders, creates the kernel (which loads the plug-in libraries), reads the options, attaches
 // the log file, and writes the options back to "config.ini" at the end.
 
+#include "RefusedFiles.h"
+
 #include <boost/program_options/options_description.hpp>
 
 #include <memory>
@@ -32,7 +34,8 @@ public:
     // start-up lines kept so far; in the system's temporary folder when the log folder cannot
     // be written (said on standard error). Its full name, or empty when no file could be written.
     std::string initLogFile(const std::string& prefix);
-    // Writes the explicitly set options to "config.ini" in the application-data folder.
+    // Writes the explicitly set options to "config.ini" in the application-data folder; a file
+    // refused at the start is first kept beside it ("config.ini.refused", logged).
     void writeConfigFile();
 
     const std::string& getApplicationDirectory() const { return m_applicationDirectory; }
@@ -54,4 +57,7 @@ protected:
     std::string m_mediaDirectory;
     KernelAPI* m_kernel = nullptr;
     std::unique_ptr<Logger::Util::File> m_logFile;
+    // The program's own files that were there but refused when read ("config.ini", window layouts):
+    // kept beside themselves before they are written anew.
+    ::Util::RefusedFiles m_refusedFiles;
 };

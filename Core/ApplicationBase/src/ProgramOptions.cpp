@@ -4,6 +4,7 @@
 #include "Logger.h"
 #include "PluginRegistration.h"
 #include "PluginRegistry.h"
+#include "RefusedFiles.h"
 #include "RegularFile.h"
 
 #include <boost/core/demangle.hpp>
@@ -94,14 +95,16 @@ bool readResponseFile(const po::options_description& description, po::variables_
 }
 
 bool readConfigFile(const po::options_description& description, const std::string& configFile,
-                    po::variables_map& options)
+                    po::variables_map& options, Util::RefusedFiles& refused)
 {
     std::string text;
     std::string error;
     if (!readSettingsFile(configFile, text, error)) {
         // A first start has none; anything else in its place is worth a word.
-        if (Util::RegularFile::exists(configFile))
+        if (Util::RegularFile::exists(configFile)) {
             VLOG_WARN << "the options of " << configFile << " are not read: " << error << "\n";
+            refused.add(configFile);
+        }
         VLOG_INFO << "could not open " << configFile << " for reading\n";
         return true;
     }
@@ -112,8 +115,11 @@ bool readConfigFile(const po::options_description& description, const std::strin
             parsed = po::parse_config_file(in, description, true);
             po::store(parsed, options);
             po::notify(options);
-        }))
+        })) {
+        refused.add(configFile);
         return false;
+    }
+    refused.remove(configFile);
     for (const po::option& option : parsed.options)
         if (options.count(option.string_key) == 0)
             VLOG_WARN << "Unknown option " << option.string_key << " encountered in config file\n";
@@ -156,8 +162,9 @@ void addStandardOptions(po::options_description& description, const PluginRegist
 }
 
 Outcome read(const po::options_description& description, int argc, char** argv, const std::string& configFile,
-             po::variables_map& options, std::ostream& helpOut)
+             po::variables_map& options, std::ostream& helpOut, Util::RefusedFiles* refused)
 {
+    Util::RefusedFiles unused;
     bool help = false;
     if (!guarded("Error: ", [&] {
             po::store(refusingBareWords(po::parse_command_line(argc, argv, description)), options);
@@ -172,7 +179,7 @@ Outcome read(const po::options_description& description, int argc, char** argv, 
     }
     if (options.count("response-file") && !readResponseFile(description, options))
         return Outcome::Error;
-    if (!readConfigFile(description, configFile, options))
+    if (!readConfigFile(description, configFile, options, refused ? *refused : unused))
         return Outcome::Error;
 
     // Readable by every module, never written back.
@@ -183,8 +190,9 @@ Outcome read(const po::options_description& description, int argc, char** argv, 
     return Outcome::Continue;
 }
 
-bool writeConfigFile(const po::variables_map& options, const std::string& configFile)
+bool writeConfigFile(const po::variables_map& options, const std::string& configFile, const Util::RefusedFiles* refused)
 {
+    const Util::RefusedFiles none;
     VLOG_INFO << "writing config file " << configFile << "\n";
     std::string error;
     Util::AtomicFile file;
@@ -210,9 +218,15 @@ bool writeConfigFile(const po::variables_map& options, const std::string& config
         }
         out << key << "=" << text << "\n";
     }
-    // Whole or not at all: a cut file would end every later start with an error.
+    // Whole or not at all: a cut file would end every later start with an error. A file refused at
+    // the start is kept beside it: it may hold the user's options with one typo.
     const std::string content = out.str();
-    if (!file.write(content.data(), content.size(), error) || !file.commit(error)) {
+    std::string warning;
+    const bool written =
+        file.write(content.data(), content.size(), error) && (refused ? *refused : none).commit(file, warning, error);
+    if (!warning.empty())
+        VLOG_WARN << warning << "\n";
+    if (!written) {
         VLOG_ERROR << "could not write " << configFile << ": " << error << "; the previous file is kept\n";
         return false;
     }

@@ -3,15 +3,21 @@
 #include "HostileFiles.h"
 #include "LogCapture.h"
 #include "PluginRegistry.h"
+#include "RefusedFiles.h"
 #include "RegularFile.h"
 #include "TempDir.h"
+#include "UnreadableFile.h"
 #include "UnreplaceableFiles.h"
 
 #include <boost/program_options/parsers.hpp>
 #include <boost/program_options/value_semantic.hpp>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <sstream>
 
 namespace po = boost::program_options;
@@ -36,13 +42,15 @@ protected:
         description.add(group);
     }
 
-    ProgramOptions::Outcome read(std::vector<std::string> args)
+    ProgramOptions::Outcome read(std::vector<std::string> args) { return readFrom(configFile(), args); }
+    ProgramOptions::Outcome readFrom(const std::string& config, std::vector<std::string> args,
+                                     Util::RefusedFiles* refused = nullptr)
     {
         args.insert(args.begin(), "Scenewright");
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
-        return ProgramOptions::read(description, int(argv.size()), argv.data(), configFile(), options, help);
+        return ProgramOptions::read(description, int(argv.size()), argv.data(), config, options, help, refused);
     }
 
     std::string configFile() const { return (dir.path() / "config.ini").string(); }
@@ -300,6 +308,89 @@ TEST_F(Options, OnlyARegularConfigFileIsReplaced)
         EXPECT_FALSE(ProgramOptions::writeConfigFile(options, config));
         EXPECT_TRUE(log.contains("could not open " + config + " for writing\n"));
         EXPECT_TRUE(log.contains(c.message));
+    }
+}
+
+// A "config.ini" refused at the start holds the user's options: the write at the end keeps it beside
+// the written one, and the next start reads the written one. A missing file and one read without
+// fault are written as before. (The program ends at a parse error without writing; the file is
+// noted as refused all the same.)
+TEST_F(Options, AConfigFileRefusedAtTheStartIsKeptBesideTheOneWrittenAtTheEnd)
+{
+    enum class Kind
+    {
+        Missing,
+        Read,
+        ParseError,
+        OverSize,
+        Unreadable
+    };
+    const struct
+    {
+        Kind kind;
+        const char* what;
+        ProgramOptions::Outcome outcome;
+        bool kept;
+    } cases[] = {
+        {Kind::Missing, "missing", ProgramOptions::Outcome::Continue, false},
+        {Kind::Read, "read without fault", ProgramOptions::Outcome::Continue, false},
+        {Kind::ParseError, "a line that is no option", ProgramOptions::Outcome::Error, true},
+        {Kind::OverSize, "16 MiB and one byte", ProgramOptions::Outcome::Continue, true},
+        {Kind::Unreadable, "unreadable", ProgramOptions::Outcome::Continue, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VyrTest::TempDir files;
+        const std::string config = files.file("config.ini");
+        const std::string kept = config + ".refused";
+        const std::string mine = c.kind == Kind::ParseError ? "title=mine\nthis is no option line\n" : "title=mine\n";
+        if (c.kind != Kind::Missing)
+            files.write("config.ini", mine);
+        if (c.kind == Kind::OverSize)
+            std::filesystem::resize_file(config, Util::RegularFile::MaxSettingsBytes + 1);
+        std::unique_ptr<VyrTest::UnreadableFile> unreadable;
+        if (c.kind == Kind::Unreadable) {
+            unreadable = std::make_unique<VyrTest::UnreadableFile>(config);
+            if (!unreadable->holds()) {
+                std::cout << "[ SKIPPED  ] " << c.what << ": this system lets the test read a file of mode 000\n";
+                continue;
+            }
+        }
+        const auto size = c.kind == Kind::Missing ? 0 : std::filesystem::file_size(config);
+
+        options.clear();
+        log.clear();
+        Util::RefusedFiles refused;
+        EXPECT_EQ(readFrom(config, {"--title", "written"}, &refused), c.outcome);
+        ASSERT_TRUE(ProgramOptions::writeConfigFile(options, config, &refused));
+        const std::string warning = log.find("was refused when it was read");
+        if (c.kept) {
+            EXPECT_EQ(warning.rfind("WARN ", 0), 0u) << warning;
+            EXPECT_NE(warning.find("'" + config + "'"), std::string::npos) << warning;
+            EXPECT_NE(warning.find("'" + kept + "'"), std::string::npos) << warning;
+        } else {
+            EXPECT_EQ(warning, "");
+        }
+        EXPECT_EQ(std::filesystem::exists(kept), c.kept);
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(files.path()), std::filesystem::directory_iterator()),
+            c.kept ? 2 : 1);
+
+        // The next start reads the file written.
+        options.clear();
+        log.clear();
+        Util::RefusedFiles again;
+        EXPECT_EQ(readFrom(config, {}, &again), ProgramOptions::Outcome::Continue);
+        EXPECT_TRUE(log.contains("reading config file " + config + "\n")) << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(options["title"].as<std::string>(), "written");
+
+        // The user's bytes, whole.
+        unreadable.reset();
+        if (c.kept) {
+            ASSERT_EQ(::chmod(kept.c_str(), 0600), 0);
+            EXPECT_EQ(std::filesystem::file_size(kept), size);
+            EXPECT_EQ(VyrTest::readFile(kept).substr(0, mine.size()), mine);
+        }
     }
 }
 
