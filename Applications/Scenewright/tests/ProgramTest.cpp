@@ -295,6 +295,31 @@ TEST_F(Program, LoadInNewViewportLeavesBothViewsDrawingTheirModels)
     EXPECT_LT(std::abs(quad.red() - quad.green()), 20) << quad.name().toStdString();
 }
 
+// A hand-edited "binding.xml" with one bad value is refused at the start; the bindings written at
+// Exit keep the user's file beside them, and the next start reads what was written.
+TEST_F(Program, ABindingFileRefusedAtTheStartIsKeptAtExitAndTheWrittenOneIsReadNext)
+{
+    std::string mine = VyrTest::readFile(std::string(VYR_CONFIG_DIR) + "/default/Scenescope/binding.xml");
+    ASSERT_NE(mine.find("<m_key>"), std::string::npos);
+    mine.replace(mine.find("<m_key>"), 7, "<m_key>x");
+    const std::string user = dir.write("data/Quendel Qel/Scenewright/user/Scenescope/binding.xml", mine);
+    const std::string program = programTree({SCENESCOPE_PLUGIN, TEST_WINDOW_CONTRIBUTIONS});
+
+    std::string errors;
+    runProbed(program, errors);
+    EXPECT_NE(errors.find("Failed loading '" + user + "'"), std::string::npos) << errors;
+    EXPECT_EQ(VyrTest::readFile(user + ".refused"), mine);
+    const std::size_t warning =
+        errors.find("'" + user + "' was refused when it was read; it is kept as '" + user + ".refused'");
+    ASSERT_NE(warning, std::string::npos) << errors;
+    EXPECT_EQ(errors.rfind("WARN ", warning), errors.rfind('\n', warning) + 1) << errors;
+
+    runProbed(program, errors);
+    for (const std::string& refusal : {"Failed loading '" + user, "XML exception for '" + user, user + "' was refused"})
+        EXPECT_EQ(errors.find(refusal), std::string::npos) << refusal << "\n" << errors;
+    EXPECT_FALSE(fs::exists(user + ".refused.2"));
+}
+
 TEST_F(Program, StartsFromTheBuildTreeAndShutsDownInOrder)
 {
     auto program = run({"--fullscreen", "--loadFile", "scene.osb", "--response-file", "/nonexistent/response"});

@@ -331,6 +331,7 @@ void InputMapper::InputActionToInputEventMapping::loadFromFile(const std::string
     std::string error;
     if (!Util::RegularFile::read(path, Util::RegularFile::MaxSettingsBytes, text, error)) {
         VLOG_ERROR << "XML exception for '" << path << "': " << error;
+        refused.add(path);
         return;
     }
     std::istringstream in(text);
@@ -343,20 +344,28 @@ void InputMapper::InputActionToInputEventMapping::loadFromFile(const std::string
     } catch (const std::exception& e) {
         // Also a well-formed prologue of another archive (its signature is refused here).
         VLOG_ERROR << "XML exception for '" << path << "': " << e.what();
+        refused.add(path);
         return;
     } catch (...) {
         VLOG_ERROR << "XML exception for '" << path << "': unknown error";
+        refused.add(path);
         return;
     }
 
     mappingFileEntryBudget(*archive).fileBytes = text.size();
+    bool loaded = false;
     try {
         *archive >> boost::serialization::make_nvp("map", *this);
+        loaded = true;
     } catch (const std::exception& e) {
         VLOG_ERROR << "Failed loading '" << path << "': " << e.what();
     } catch (...) {
         VLOG_ERROR << "Failed loading '" << path << "'";
     }
+    if (loaded)
+        refused.remove(path);
+    else
+        refused.add(path);
     // Closing the archive reads the closing root element and throws from its destructor when the
     // file ends before it. The content has been read (or failed) by now, so skip that check.
     in.setstate(std::ios::failbit);
@@ -410,7 +419,11 @@ void InputMapper::InputActionToInputEventMapping::saveToFile(const std::string& 
         return;
     }
     const std::string text = content.str();
-    if (!out.write(text.data(), text.size(), error) || !out.commit(error))
+    std::string warning;
+    const bool saved = out.write(text.data(), text.size(), error) && refused.commit(out, warning, error);
+    if (!warning.empty())
+        VLOG_WARN << warning << ".";
+    if (!saved)
         VLOG_ERROR << "Failed saving '" << path << "': " << error << "; the previous file is kept.";
 }
 

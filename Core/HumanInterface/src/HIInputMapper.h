@@ -6,6 +6,7 @@
 #include "ActionDescription.h"
 #include "EventHandler.h"
 #include "HIInputEvent.h"
+#include "RefusedFiles.h"
 
 #include <QMouseEvent>
 #include <QPointer>
@@ -54,9 +55,11 @@ public:
         };
 
         // Reads a mapping file and applies its entries to the actions of equal handler and action
-        // name. Failures are logged; the bindings then stay as they were.
+        // name. Failures are logged; the bindings then stay as they were, and a file that is there
+        // but refused is noted in `refused`.
         void loadFromFile(const std::string& path);
-        // Writes every action as a mapping file. Failures are logged.
+        // Writes every action as a mapping file. Failures are logged. A file noted as refused is
+        // first kept beside it ("<name>.refused", logged): it may hold the user's own bindings.
         void saveToFile(const std::string& path) const;
 
         // The file's entries applied to the actions; the later of two entries for one action wins.
@@ -64,6 +67,7 @@ public:
         std::list<FileEntry> toFileEntries() const;
 
         std::list<ActionEntry> actions;
+        Util::RefusedFiles refused;
     };
 
     struct InputState

@@ -5,6 +5,7 @@
 #include "InputMappersChangedEvent.h"
 #include "InputTestSupport.h"
 #include "LogCapture.h"
+#include "RegularFile.h"
 #include "TempDir.h"
 
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -224,6 +226,90 @@ TEST_F(HIManagerTest, SaveAllResetAndDefaults)
     const std::size_t announced = listener.values.size();
     registry.notifyChanged();
     EXPECT_EQ(listener.values.size(), announced + 1);
+}
+
+// A user file refused when the mapper was made may hold the user's own bindings with one typo: the
+// save at removal (the program's end) keeps it beside the file it writes, and the next start reads
+// that file. Missing files and files read without fault are written as before.
+TEST_F(HIManagerTest, AUserFileRefusedAtCreationIsKeptBesideTheOneSavedAtRemoval)
+{
+    std::string good;
+    {
+        ActionRecorder writer("OSGViewerWindow");
+        InputMapper mine(nullptr, nullptr, &writer, actions(writer));
+        firstBinding(&mine) = key(Qt::Key_M);
+        mine.saveBindings(dir.file("mine.xml"));
+        good = VyrTest::readFile(dir.file("mine.xml"));
+    }
+    const std::string listed = "<count>1</count>";
+    ASSERT_NE(good.find(listed), std::string::npos);
+    std::string badValue = good;
+    badValue.replace(badValue.find("<m_key>"), 7, "<m_key>x");
+    std::string badCount = good;
+    badCount.replace(badCount.find(listed), listed.size(), "<count>18446744073709551615</count>");
+    std::mt19937 random(7);
+    std::string noise(2048, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(random() & 0xff);
+
+    const std::uint64_t overSize = Util::RegularFile::MaxSettingsBytes + 1;
+    const struct
+    {
+        const char* what;
+        bool there;
+        std::string bytes;
+        std::uint64_t size; // when not 0, the bytes padded to this size (sparse)
+        const char* refusal;
+    } cases[] = {
+        {"missing", false, "", 0, nullptr},
+        {"read without fault", true, good, 0, nullptr},
+        {"one bad value", true, badValue, 0, "Failed loading '"},
+        {"a list count its size cannot hold", true, badCount, 0, "Failed loading '"},
+        {"random bytes", true, noise, 0, "XML exception for '"},
+        {"more than 16 MiB", true, good, overSize, "is too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string user = location.getUserPath();
+        const std::string kept = user + ".refused";
+        fs::remove_all(dir.path() / "user");
+        if (c.there) {
+            dir.write("user/Scenescope/binding.xml", c.bytes);
+            if (c.size)
+                fs::resize_file(user, c.size);
+        }
+        const std::uintmax_t size = c.there ? fs::file_size(user) : 0;
+        log.clear();
+        ActionRecorder viewer("OSGViewerWindow");
+        InputMapper* mapper = create(viewer, location);
+        if (c.refusal) {
+            EXPECT_TRUE(log.contains(c.refusal)) << ::testing::PrintToString(log.lines());
+        }
+        firstBinding(mapper) = key(Qt::Key_F5);
+
+        log.clear();
+        registry.removeInputMapper(&viewer);
+        const std::string warning = log.find("was refused when it was read");
+        if (c.refusal) {
+            EXPECT_EQ(warning.rfind("WARN ", 0), 0u) << warning;
+            EXPECT_NE(warning.find("'" + user + "'"), std::string::npos) << warning;
+            EXPECT_NE(warning.find("'" + kept + "'"), std::string::npos) << warning;
+            ASSERT_TRUE(fs::exists(kept));
+            EXPECT_EQ(fs::file_size(kept), size);
+            EXPECT_EQ(VyrTest::readFile(kept).substr(0, c.bytes.size()), c.bytes);
+        } else {
+            EXPECT_EQ(warning, "");
+            EXPECT_FALSE(fs::exists(kept));
+        }
+
+        // The next start reads the file saved.
+        log.clear();
+        ActionRecorder next("OSGViewerWindow");
+        EXPECT_EQ(firstBinding(create(next, location)).m_key, Qt::Key_F5);
+        EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+        registry.removeInputMapper(&next);
+        EXPECT_FALSE(log.contains("was refused"));
+    }
 }
 
 TEST(HIManager, DestructionDeletesWithoutSavingOrAnnouncing)
