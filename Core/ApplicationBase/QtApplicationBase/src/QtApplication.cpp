@@ -1,6 +1,5 @@
 #include "QtApplication.h"
 
-#include "AtomicFile.h"
 #include "INavigationPlugin.h"
 #include "IOSGModel.h"
 #include "IOSGViewer.h"
@@ -322,11 +321,11 @@ void QtApplication::resetSelection()
 
 // --- window layout files ------------------------------------------------------------------------
 
-QByteArray QtApplication::readLayoutFile(const QString& name) const
+QByteArray QtApplication::readLayoutFile(const QString& name, std::string& path)
 {
     // Only a regular file of bounded size: a named pipe would block the window for good, a link to
     // an endless device would be read until memory runs out.
-    std::string path = QFile::encodeName(name).toStdString();
+    path = QFile::encodeName(name).toStdString();
     std::string bytes;
     std::string error;
     bool read = Util::RegularFile::read(path, Util::RegularFile::MaxSettingsBytes, bytes, error);
@@ -338,6 +337,7 @@ QByteArray QtApplication::readLayoutFile(const QString& name) const
     }
     if (!read && there) {
         VLOG_WARN << "Window layout file " << path << " not read: " << error << "; the layout stays as it is.";
+        m_refusedFiles.add(path);
         return QByteArray();
     }
     if (!read) {
@@ -352,20 +352,27 @@ QByteArray QtApplication::readLayoutFile(const QString& name) const
 bool QtApplication::restoreLayout(QString stateFile, QString geometryFile)
 {
     bool restored = true;
-    const QByteArray state = readLayoutFile(stateFile);
+    std::string path;
+    const QByteArray state = readLayoutFile(stateFile, path);
     if (state.isEmpty()) {
         restored = false;
     } else if (!restoreState(state, 0)) {
         VLOG_WARN << "Window layout file " << stateFile.toStdString() << " is not valid; the layout stays as it is.";
+        m_refusedFiles.add(path);
         restored = false;
+    } else {
+        m_refusedFiles.remove(path);
     }
-    const QByteArray geometry = readLayoutFile(geometryFile);
+    const QByteArray geometry = readLayoutFile(geometryFile, path);
     if (geometry.isEmpty()) {
         restored = false;
     } else if (!restoreGeometry(geometry)) {
         VLOG_WARN << "Window geometry file " << geometryFile.toStdString()
                   << " is not valid; the geometry stays as it is.";
+        m_refusedFiles.add(path);
         restored = false;
+    } else {
+        m_refusedFiles.remove(path);
     }
     return restored;
 }
@@ -373,10 +380,15 @@ bool QtApplication::restoreLayout(QString stateFile, QString geometryFile)
 bool QtApplication::writeLayoutFile(const QString& name, const QByteArray& bytes) const
 {
     // Written whole or not at all, and only over a regular file: a failed write leaves an existing
-    // file as it was.
+    // file as it was. A file refused when it was read is kept beside it first.
     const std::string path = QFile::encodeName(name).toStdString();
+    std::string warning;
     std::string error;
-    if (Util::AtomicFile::write(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), error))
+    const bool written = m_refusedFiles.write(
+        path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), warning, error);
+    if (!warning.empty())
+        VLOG_WARN << "Window layout file " << warning << ".";
+    if (written)
         return true;
     VLOG_ERROR << "Cannot write window layout file " << path << ": " << error;
     return false;

@@ -168,8 +168,9 @@ private slots:
 private:
     void startSceneGraph(int argc, char** argv);
     void createDefaultModelAndInstances();
-    // The bytes of a layout file, or empty (logged) when it is missing or empty.
-    QByteArray readLayoutFile(const QString& name) const;
+    // The bytes of a layout file, or empty (logged) when it is missing or empty; `path` is the file
+    // looked at last. A file that is there but not read is noted as refused.
+    QByteArray readLayoutFile(const QString& name, std::string& path);
     bool writeLayoutFile(const QString& name, const QByteArray& bytes) const;
     void reportDropWithoutFiles(const QDropEvent* dropEvent, IOSGModel* model);
 

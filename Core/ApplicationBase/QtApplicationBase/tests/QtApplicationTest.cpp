@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -333,6 +335,58 @@ TEST_F(QtApplicationTest, MissingEmptyAndCorruptLayoutFilesAreLoggedAndIgnored)
         EXPECT_FALSE(window.restoreLayout(QString::fromStdString(state), QString::fromStdString(geometry)));
         EXPECT_TRUE(log.contains(c.logged)) << c.logged;
         EXPECT_EQ(window.saveState(0), before);
+        EXPECT_FALSE(window.dock("Alpha Panel")->isHidden());
+    }
+}
+
+// Layout files refused when restored may be the user's own: a later save keeps them beside the files
+// it writes, and the next restore reads those. Missing and empty files are saved as before.
+TEST_F(QtApplicationTest, RefusedLayoutFilesAreKeptBesideTheSavedOnes)
+{
+    TestWindow window(arguments);
+    window.addPluginDockWidgets(&window.viewMenu);
+    const struct
+    {
+        const char* what;
+        const char* content; // null: no file
+        std::uint64_t size;  // when not 0, the content padded to this size (sparse)
+        bool kept;
+    } cases[] = {
+        {"missing", nullptr, 0, false},
+        {"empty", "", 0, false},
+        {"not valid", "this is no window layout", 0, true},
+        {"too large", "my layout", Util::RegularFile::MaxSettingsBytes + 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string state = dir.file(std::string(c.what) + ".layout");
+        const std::string geometry = dir.file(std::string(c.what) + ".geometry");
+        for (const std::string& file : {state, geometry}) {
+            if (c.content)
+                std::ofstream(file, std::ios::binary) << c.content;
+            if (c.size)
+                std::filesystem::resize_file(file, c.size);
+        }
+        EXPECT_FALSE(window.restoreLayout(QString::fromStdString(state), QString::fromStdString(geometry)));
+
+        log.clear();
+        window.dock("Alpha Panel")->show();
+        ASSERT_TRUE(window.saveLayout(QString::fromStdString(state), QString::fromStdString(geometry)));
+        EXPECT_EQ(log.count("was refused when it was read"), c.kept ? 2u : 0u);
+        for (const std::string& file : {state, geometry}) {
+            const std::string kept = file + ".refused";
+            ASSERT_EQ(std::filesystem::exists(kept), c.kept) << kept;
+            if (!c.kept)
+                continue;
+            const std::string warning = log.find("'" + file + "' was refused when it was read");
+            EXPECT_EQ(warning.rfind("WARN ", 0), 0u) << warning;
+            EXPECT_NE(warning.find("'" + kept + "'"), std::string::npos) << warning;
+            EXPECT_EQ(std::filesystem::file_size(kept), c.size ? c.size : std::strlen(c.content));
+            EXPECT_EQ(VyrTest::readFile(kept).substr(0, std::strlen(c.content)), c.content);
+        }
+
+        window.dock("Alpha Panel")->hide();
+        EXPECT_TRUE(window.restoreLayout(QString::fromStdString(state), QString::fromStdString(geometry)));
         EXPECT_FALSE(window.dock("Alpha Panel")->isHidden());
     }
 }
