@@ -191,10 +191,14 @@ TEST_F(HIManagerTest, RemovalSavesEachMapperOfTheHandlerAndAnnounces)
 
 TEST_F(HIManagerTest, InvalidLocationIsNeverWritten)
 {
-    // Without folders the user path would be "/<plug-in>/<file>" at the file-system root.
-    const std::string plugin = "VyrInvalidLocation_" + dir.path().filename().string();
-    const ConfigFileLocation invalid("", "", "binding.xml", plugin);
+    // Without folders the paths would be "/<plug-in>/<file>", under the file-system root. A
+    // plug-in name that spells this test's folder from the root puts such a path inside the
+    // folder, so a faulty save writes nowhere else.
+    const fs::path inside = dir.path() / "plugin";
+    const ConfigFileLocation invalid("", "", "binding.xml", inside.relative_path().string());
     ASSERT_FALSE(invalid.isValid());
+    ASSERT_EQ(fs::path(invalid.getUserPath()), inside / "binding.xml");
+    ASSERT_EQ(fs::path(invalid.getDefaultPath()), inside / "binding.xml");
 
     ActionRecorder viewer("OSGViewerWindow");
     InputMapper* mapper = create(viewer, invalid);
@@ -202,8 +206,7 @@ TEST_F(HIManagerTest, InvalidLocationIsNeverWritten)
     registry.saveAll();
     registry.saveAllAsDefaults();
     registry.removeInputMapper(&viewer);
-    EXPECT_FALSE(fs::exists("/" + plugin));
-    fs::remove_all("/" + plugin);
+    EXPECT_FALSE(fs::exists(inside));
 }
 
 TEST_F(HIManagerTest, SaveAllResetAndDefaults)
