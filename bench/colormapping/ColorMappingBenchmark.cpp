@@ -3,13 +3,20 @@
 // forward stage, by the colour-mapping stage with all three passes, and by the
 // colour-mapping stage with the G-buffer pass off (only the two screen passes, as when
 // the range or the map changes without the scene). Prints the median ms per frame of
-// each and the ratios to the forward stage.
+// each and the ratios to the forward stage. Then what one, five, and four colour-mapping
+// stages with an HDR stage (as the pipelines of one view) spend of the render action's frame
+// budget at 1920 x 1080, and how much the process's resident memory grew for them.
 //   ColorMappingBenchmark [points] [frames]      (default 1000000 and 20)
+#include "../support/ProcessMemory.h"
+
 #include "OSGColorMappingStage.h"
 #include "OSGForwardStage.h"
+#include "OSGFrameBudget.h"
 #include "OSGGeometry.h"
 #include "OSGGeoProperties.h"
 #include "OSGGL.h"
+#include "OSGGroup.h"
+#include "OSGHDRWithPostprocessingStage.h"
 #include "OSGHeadlessWindow.h"
 #include "OSGImage.h"
 #include "OSGInit.h"
@@ -76,6 +83,79 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The colour-mapping stage over the cloud's heights.
+ColorMappingStageTransitPtr makeMappingStage()
+{
+    ColorMappingStageTransitPtr mapping = ColorMappingStage::create();
+    mapping->setShaderPath(VYR_SHADER_DIR);
+    TextureObjChunkRecPtr colorMap = makeColorMap();
+    mapping->setColorMapTexture(colorMap);
+    mapping->setColorMappingMin(-0.25f);
+    mapping->setInvColorMappingSpan(2.f);
+    return mapping;
+}
+
+// A 1920 x 1080 window whose view draws stages side by side over a cloud, as a view's pipelines
+// draw them: prints what a frame of each set of stages spends of the frame budget, and how much
+// the process's resident memory grew since the window was made (the software renderer keeps
+// the targets in the program's memory).
+class BudgetView
+{
+public:
+    BudgetView(Node* cloud, Camera* camera, Background* background)
+        : _before(Bench::statusKb("VmRSS:"))
+        , _cloud(cloud)
+    {
+        _window = HeadlessWindow::create();
+        _window->resize(1920, 1080);
+        _window->init();
+        _root = Node::create();
+        _root->setCore(GroupRecPtr(Group::create()));
+        ViewportRecPtr viewport = Viewport::create();
+        viewport->setRoot(_root);
+        viewport->setCamera(camera);
+        viewport->setBackground(background);
+        _window->addPort(viewport);
+        _action = RenderAction::create();
+    }
+    ~BudgetView()
+    {
+        _window->clearPorts();
+        commitChanges();
+    }
+
+    void print(const char* what, const std::vector<StageRecPtr>& stages)
+    {
+        while (_root->getNChildren() > 0)
+            _root->subChild(0u);
+        for (Stage* stage : stages) {
+            NodeRecPtr node = Node::create();
+            node->setCore(stage);
+            node->addChild(NodeRecPtr(cloneTree(_cloud)));
+            _root->addChild(node);
+        }
+        // The first frame builds the programs, the second is as every later one.
+        for (int frame = 0; frame < 2; ++frame) {
+            commitChanges();
+            _window->render(_action);
+            glFinish();
+        }
+        const FrameBudget& budget = _action->getFrameBudget();
+        const double bytes = double(budget.getSpent(FrameBudget::TargetBytes));
+        std::printf("%-36s %7.1f MiB of targets (%5.1f bytes a pixel), %2llu passes; resident memory +%.0f MiB\n", what,
+                    bytes / 1048576.0, bytes / (1920.0 * 1080.0),
+                    static_cast<unsigned long long>(budget.getSpent(FrameBudget::Passes)),
+                    double(Bench::statusKb("VmRSS:") - _before) / 1024.0);
+    }
+
+private:
+    long _before;
+    NodeRecPtr _cloud;
+    HeadlessWindowRecPtr _window;
+    NodeRecPtr _root;
+    RenderActionRefPtr _action;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -115,12 +195,7 @@ int main(int argc, char** argv)
 
         ForwardStageRecPtr forward = ForwardStage::create();
         forward->setBackground(background);
-        ColorMappingStageRecPtr mapping = ColorMappingStage::create();
-        mapping->setShaderPath(VYR_SHADER_DIR);
-        TextureObjChunkRecPtr colorMap = makeColorMap();
-        mapping->setColorMapTexture(colorMap);
-        mapping->setColorMappingMin(-0.25f);
-        mapping->setInvColorMappingSpan(2.f);
+        ColorMappingStageRecPtr mapping = makeMappingStage();
 
         NodeRecPtr root = Node::create();
         root->setCore(forward);
@@ -159,6 +234,24 @@ int main(int argc, char** argv)
         std::printf("colour mapping, screen passes:    %8.2f ms/frame (%.2f x forward)\n", screenMs,
                     screenMs / forwardMs);
         window->clearPorts();
+
+        FrameBudget budget;
+        budget.setFramePixels(1920 * 1080);
+        std::printf("frame budget at 1920 x 1080:       %8.1f MiB of targets (%.1f MiB at 320 bytes a pixel)\n",
+                    double(budget.getFrameLimit(FrameBudget::TargetBytes)) / 1048576.0,
+                    1920.0 * 1080.0 * 320.0 / 1048576.0);
+        NodeRecPtr budgetCloud = makeCloud(std::min(points, 100000));
+        BudgetView view(budgetCloud, camera, background);
+        std::vector<StageRecPtr> stages;
+        stages.push_back(StageRecPtr(makeMappingStage().get()));
+        view.print("one colour-mapping stage:", stages);
+        while (stages.size() < 5)
+            stages.push_back(StageRecPtr(makeMappingStage().get()));
+        view.print("five colour-mapping stages:", stages);
+        HDRWithPostprocessingStageRecPtr hdr = HDRWithPostprocessingStage::create();
+        hdr->setShaderPath(VYR_SHADER_DIR);
+        stages.back() = StageRecPtr(hdr.get());
+        view.print("four colour-mapping and an HDR stage:", stages);
     }
     osgExit();
     return 0;

@@ -3,12 +3,12 @@
 #include "Format.h"
 #include "IModelCommand.h"
 #include "Logger.h"
+#include "MachineMemory.h"
 
 #include <QUndoStack>
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -172,12 +172,8 @@ std::size_t UndoHistory::getHeldBytes() const
 
 std::size_t UndoHistory::defaultBudget()
 {
-    constexpr std::size_t cap = std::size_t(2) << 30;
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return cap;
-    return std::min(cap, static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize) / 4);
+    constexpr std::uint64_t cap = std::uint64_t(2) << 30;
+    return static_cast<std::size_t>(std::min(cap, Util::machineMemoryBytes() / 4));
 }
 
 const MODCMD::IModelCommand* UndoHistory::commandOf(const QUndoCommand* step)

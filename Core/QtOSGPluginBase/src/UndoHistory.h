@@ -46,7 +46,7 @@ public:
     // How many steps were given up to the budget since the history was made.
     int getGivenUpSteps() const { return m_givenUp; }
 
-    // A quarter of the machine's memory, at most 2 GB (2 GB when the memory cannot be read).
+    // A quarter of the machine's memory (Util::machineMemoryBytes), at most 2 GB.
     static std::size_t defaultBudget();
     // The command that a step of the stack runs; null for a macro and for a step the history did not
     // make.

@@ -73,6 +73,7 @@ bool prepareSceneUse()
     theRig->viewport->setBackground(background);
     window->addPort(theRig->viewport);
     theRig->render = OSG::RenderAction::create();
+    theRig->render->getFrameBudget().setMinTargetBytes(SceneUseTargetBytes);
     // The first geometry drawn makes the default materials every later frame shares.
     theRig->plane = OSG::Node::create();
     theRig->plane->setCore(OSG::GeometryRecPtr(OSG::makePlaneGeo(1.f, 1.f, 1, 1)));

@@ -8,6 +8,11 @@
 namespace OSGFuzz
 {
 
+// The bytes of render targets a frame of a read scene may take. The render action's default is
+// half the machine's memory; the fuzzer's process may have 2 GB in all (scripts/fuzz.sh), and a
+// test drawing the same scenes shares the machine with others.
+constexpr OSG::UInt64 SceneUseTargetBytes = OSG::UInt64(512) << 20;
+
 // Makes the window, camera and actions once (they live until the process ends); false
 // when no headless OpenGL context can be made, and scenes are then sized and picked only.
 bool prepareSceneUse();

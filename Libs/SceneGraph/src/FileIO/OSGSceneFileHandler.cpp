@@ -1,11 +1,11 @@
 #include "OSGSceneFileHandler.h"
 
+#include "MachineMemory.h"
 #include "OSGLog.h"
 #include "OSGMeshSceneFileType.h"
 #include "OSGNativeSceneFileType.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace OSG
 {
@@ -54,12 +54,7 @@ SceneFileHandler::SceneFileHandler()
 
 UInt64 SceneFileHandler::getMemoryTiedFileBytes()
 {
-    const long pages    = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    // A machine that does not tell: the size every machine this runs on has.
-    if(pages <= 0 || pageSize <= 0)
-        return UInt64(1) << 30;
-    return static_cast<UInt64>(pages) * static_cast<UInt64>(pageSize) / 2;
+    return ::Util::machineMemoryBytes() / 2;
 }
 
 void SceneFileHandler::setMaxFileBytes(UInt64 bytes)

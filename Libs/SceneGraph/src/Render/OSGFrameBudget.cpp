@@ -1,5 +1,6 @@
 #include "OSGFrameBudget.h"
 
+#include "MachineMemory.h"
 #include "OSGFieldBounds.h"
 #include "OSGLog.h"
 
@@ -21,12 +22,17 @@ std::string budgetAmountText(FrameBudget::Kind kind, UInt64 amount)
 } // namespace
 
 FrameBudget::FrameBudget()
-    : _targetBytesPerPixel(DefaultTargetBytesPerPixel), _minTargetBytes(DefaultMinTargetBytes), _limits{}, _spent{},
-      _framePixels(0)
+    : _targetBytesPerPixel(DefaultTargetBytesPerPixel),
+      _minTargetBytes(getMemoryTiedTargetBytes()), _limits{}, _spent{}, _framePixels(0)
 {
     _limits[Programs]   = DefaultPrograms;
     _limits[Passes]     = DefaultPasses;
     _limits[TextPixels] = DefaultTextPixels;
+}
+
+UInt64 FrameBudget::getMemoryTiedTargetBytes()
+{
+    return ::Util::machineMemoryBytes() / 2;
 }
 
 UInt64 FrameBudget::getLimit(Kind kind) const

@@ -28,17 +28,27 @@ class OSG_SYSTEM_DLLMAPPING FrameBudget
         KindCount
     };
 
-    // Defaults, sized so that a view full screen over three 4K screens (11520 x 2160) with the
-    // splatting stage (224 bytes of targets a pixel) or the HDR stage (51) passes: targets take
-    // 320 bytes a pixel of the window (at least 512 MiB, so small windows keep a shadow map and
-    // a few targets of their own size); 64 programs built a frame (a stage builds up to 14 at
-    // its first frame; more are built in the frames after); 512 passes (the splatting stage's
-    // 16 iterations take 83); 16 million pixels of text (a statistics block takes about 0.1).
+    // Defaults. Render targets may take half the memory the process can count on
+    // (getMemoryTiedTargetBytes: as much as a scene file may have), or 320 bytes a pixel of the
+    // window where that is more: the software renderer keeps its targets in the program's memory,
+    // a GPU's memory cannot be asked portably, and a driver keeps what does not fit there in the
+    // program's memory as well. What a view a user builds takes, measured at 1920 x 1080
+    // (bench/colormapping): a colour-mapping stage 142 MiB (72 bytes a pixel), the HDR stage 101
+    // and the splatting stage 443 (224 bytes a pixel); five colour-mapping stages 712 MiB, four
+    // and an HDR stage 670, against 11.8 GiB on a machine of 23.5 GiB. 320 bytes a pixel keep a
+    // view over three 4K screens with the splatting stage on any machine. 64 programs built a
+    // frame (a stage builds up to 14 at its first frame; more are built in the frames after);
+    // 512 passes (the splatting stage's 16 iterations with grid culling take 80; of a scene's 128
+    // stages of 32 passes 15 are drawn); 16 million pixels of text (a statistics block takes
+    // about 0.1).
     static constexpr UInt64 DefaultTargetBytesPerPixel = 320;
-    static constexpr UInt64 DefaultMinTargetBytes      = UInt64(512) << 20;
     static constexpr UInt64 DefaultPrograms            = 64;
     static constexpr UInt64 DefaultPasses              = 512;
     static constexpr UInt64 DefaultTextPixels          = UInt64(16) << 20;
+
+    // Half the memory the process can count on (Util::machineMemoryBytes: the machine's, or
+    // its address-space limit where that is less), the least budget of render targets.
+    static UInt64 getMemoryTiedTargetBytes();
 
     FrameBudget();
 

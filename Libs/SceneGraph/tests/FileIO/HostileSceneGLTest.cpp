@@ -8,6 +8,7 @@
 #include "SceneFileBoundScenes.h"
 #include "SceneFileBudgetScenes.h"
 #include "SceneFileHostileScenes.h"
+#include "SceneFileUse.h"
 #include "SceneGraphLogCapture.h"
 #include "ScopedMeshImportBudget.h"
 #include "TempDir.h"
@@ -49,6 +50,13 @@ struct HostileCase
 class HostileScene : public RenderFixture
 {
   protected:
+    // The scenes are drawn as the fuzzer draws them, within its budget of render targets.
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        action->getFrameBudget().setMinTargetBytes(OSGFuzz::SceneUseTargetBytes);
+    }
+
     std::string write(Node* scene, const std::string& name)
     {
         const std::string path = folder.file(name);

@@ -108,6 +108,10 @@ int drawCase(std::size_t index)
     viewport->setBackground(SolidBackgroundRecPtr(SolidBackground::create()));
     window->addPort(viewport);
     RenderActionRefPtr action = RenderAction::create();
+#ifdef FRAME_BUDGET_SANITIZED
+    // Without the address-space limit, the budget the limit would have given.
+    action->getFrameBudget().setMinTargetBytes(AddressSpace / 2);
+#endif
     commitChanges();
     window->render(action);
     glFinish();

@@ -12,23 +12,30 @@
 
 #include <limits>
 
+#include <unistd.h>
+
 using namespace OSG;
 using OSGTest::SceneGraphLogCapture;
 
 namespace
 {
 
-TEST(FrameBudget, TheDefaultsLetAViewOverThreeFourKScreensDrawItsStages)
+TEST(FrameBudget, TheDefaultsLetTheViewsAUserBuildsDrawTheirStages)
 {
     FrameBudget budget;
-    // 11520 x 2160: the splatting stage's targets take 224 bytes a pixel, the HDR stage's 51.
+    // Half the machine's memory, whatever the window (the tests run without an address-space
+    // limit).
+    const UInt64 halfTheMemory = UInt64(::sysconf(_SC_PHYS_PAGES)) * UInt64(::sysconf(_SC_PAGESIZE)) / 2;
+    budget.setFramePixels(64 * 64);
+    EXPECT_EQ(budget.getFrameLimit(FrameBudget::TargetBytes), halfTheMemory);
+    // 1920 x 1080: five colour-mapping stages, or four and an HDR stage (bench/colormapping).
+    budget.setFramePixels(1920 * 1080);
+    EXPECT_GE(budget.getFrameLimit(FrameBudget::TargetBytes), UInt64(712) << 20);
+    // 11520 x 2160: the splatting stage's targets take 224 bytes a pixel, on any machine.
     budget.setFramePixels(UInt64(3 * 3840) * 2160);
     EXPECT_GE(budget.getFrameLimit(FrameBudget::TargetBytes), UInt64(224) * 3 * 3840 * 2160);
-    // A window of 64 x 64 keeps room for a few targets of its own size and a shadow map.
-    budget.setFramePixels(64 * 64);
-    EXPECT_EQ(budget.getFrameLimit(FrameBudget::TargetBytes), FrameBudget::DefaultMinTargetBytes);
-    // The splatting stage's 16 iterations with grid culling draw 83 passes.
-    EXPECT_GE(budget.getFrameLimit(FrameBudget::Passes), 83u);
+    // The splatting stage's 16 iterations with grid culling draw 80 passes.
+    EXPECT_GE(budget.getFrameLimit(FrameBudget::Passes), 80u);
     EXPECT_GE(budget.getFrameLimit(FrameBudget::Programs), 14u);
 }
 
