@@ -1,7 +1,9 @@
 // What a scene makes one frame do is bounded as a whole: stages past the frame's passes are
-// drawn as plain groups, targets past its bytes (or past the context's largest side) are not
-// drawn into or allocated, programs past its builds wait for a later frame, and each is told
-// once, naming the container and the budget; the next frame with room draws them.
+// drawn as plain groups, targets past its bytes (the window's pixels times the bytes a pixel;
+// a texture counts each face and slice) or past the context's largest side, the object's or an
+// attachment's, are not drawn into or allocated, programs past its builds wait for a later
+// frame, and each is told once, naming the container and the budget; the next frame with room
+// draws them.
 #include "GLTestScenes.h"
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
@@ -81,24 +83,36 @@ TEST_F(FrameBudgetGLTest, TargetsPastTheBytesOfAFrameOrTheContextsSideAreNotDraw
     budget().setTargetBytesPerPixel(0);
     budget().setMinTargetBytes(UInt64(1) << 20);
 
+    const UInt32 pastTheContext = std::min(maxSide + 1, 65535u);
     struct Case
     {
         const char* name;
         UInt32      width, height;
+        bool        ownSize; // the render buffer's size (the object's is 16 x 16), else the object's
         const char* warning; // null: drawn into
     } cases[] = {
-        {"fits", 256, 256, nullptr},
-        {"exactly the budget", 512, 512, nullptr},
-        {"one row past the budget", 512, 513, "budget of 1 MiB bytes of render targets"},
-        {"wider than the context takes", std::min(maxSide + 1, 65535u), 1,
+        {"fits", 256, 256, false, nullptr},
+        {"exactly the budget", 512, 512, false, nullptr},
+        {"one row past the budget", 512, 513, false, "budget of 1 MiB bytes of render targets"},
+        {"wider than the context takes", pastTheContext, 1, false, "more than the context's largest target side"},
+        {"the widest a field holds", 65535, 65535, false, "more than the context's largest target side"},
+        {"an attachment of its own size", 512, 512, true, nullptr},
+        {"an attachment wider than the context takes", pastTheContext, 1, true,
          "more than the context's largest target side"},
-        {"the widest a field holds", 65535, 65535, "more than the context's largest target side"},
+        {"an attachment taller than the context takes", 1, pastTheContext, true,
+         "more than the context's largest target side"},
     };
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        FrameBufferObjectRecPtr fbo   = target(UInt16(c.width), UInt16(c.height));
-        NodeRecPtr              stage = stageOver(c.name, fbo, makeQuadGeo(-1.f, -1.f, 1.f, 1.f).get());
+        FrameBufferObjectRecPtr fbo = c.ownSize ? target(16, 16) : target(UInt16(c.width), UInt16(c.height));
+        if(c.ownSize)
+        {
+            auto* colour = static_cast<RenderBuffer*>(fbo->getColorAttachments(0));
+            colour->setWidth(UInt16(c.width));
+            colour->setHeight(UInt16(c.height));
+        }
+        NodeRecPtr stage = stageOver(c.name, fbo, makeQuadGeo(-1.f, -1.f, 1.f, 1.f).get());
         root->addChild(stage);
         SceneGraphLogCapture log;
         render();
@@ -137,6 +151,73 @@ TEST_F(FrameBudgetGLTest, ATargetTextureThatDoesNotFitIsNeitherBoundNorAllocated
     EXPECT_EQ(log.count("budget of 64 MiB bytes of render targets"), 1u) << ::testing::PrintToString(log.pieces());
     EXPECT_TRUE(pixelIs(Size / 2, Size / 2, 0, 255, 0)) << "drawn untextured";
     EXPECT_EQ(budget().getSpent(FrameBudget::TargetBytes), 0u);
+}
+
+// The target bytes follow the window's pixels, width times height, past the budget's least.
+TEST_F(FrameBudgetGLTest, TheTargetBytesOfAFrameAreThoseOfTheWindowsPixels)
+{
+    window->resize(64, 40);
+    budget().setTargetBytesPerPixel(4);
+    budget().setMinTargetBytes(1);
+    struct Case
+    {
+        const char* name;
+        UInt16      height;
+        bool        drawn;
+    } cases[] = {
+        {"a target of the window's size", 40, true},
+        {"one row more", 41, false},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FrameBufferObjectRecPtr fbo   = target(64, c.height);
+        NodeRecPtr              stage = stageOver(c.name, fbo, makeQuadGeo(-1.f, -1.f, 1.f, 1.f).get());
+        root->addChild(stage);
+        SceneGraphLogCapture log;
+        render();
+        EXPECT_EQ(budget().getFramePixels(), 64u * 40u);
+        EXPECT_EQ(budget().getFrameLimit(FrameBudget::TargetBytes), 64u * 40u * 4u);
+        EXPECT_EQ(budget().getSpent(FrameBudget::TargetBytes), c.drawn ? 64u * 40u * 4u : 0u);
+        EXPECT_EQ(log.count("budget of 10240 bytes of render targets"), c.drawn ? 0u : 1u)
+            << ::testing::PrintToString(log.pieces());
+        root->subChild(stage);
+        commitChanges();
+    }
+}
+
+// A texture without pixels is charged for every layer it has: the six faces of a cube map, the
+// slices of a 3D texture.
+TEST_F(FrameBudgetGLTest, TargetTexturesAreChargedForEachFaceAndSlice)
+{
+    struct Case
+    {
+        const char* name;
+        Int32       depth, sides;
+        UInt64      layers;
+    } cases[] = {
+        {"a 2D texture", 1, 1, 1},
+        {"a cube map", 1, 6, 6},
+        {"a 3D texture of 4 slices", 4, 1, 4},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ImageRecPtr image = Image::create();
+        ASSERT_TRUE(image->set(Image::OSG_RGBA_PF, 32, 32, c.depth, 1, 1, 0.0, nullptr, Image::OSG_UINT8_IMAGEDATA,
+                               false, c.sides));
+        SimpleTexturedMaterialRecPtr material = SimpleTexturedMaterial::create();
+        material->setImage(image);
+        material->setLit(false);
+        GeometryRecPtr quad = makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
+        quad->setMaterial(material);
+        NodeRecPtr node = makeNodeWith(quad.get());
+        root->addChild(node);
+        render();
+        EXPECT_EQ(budget().getSpent(FrameBudget::TargetBytes), 32u * 32u * 4u * c.layers);
+        root->subChild(node);
+        commitChanges();
+    }
 }
 
 TEST_F(FrameBudgetGLTest, ProgramsPastTheBuildsOfAFrameWaitForTheNextFrame)

@@ -11,6 +11,7 @@
 #include "OSGStereoBufferViewport.h"
 #include "OSGWindow.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -103,6 +104,15 @@ TEST_F(WindowRegistryGLTest, ConstantsComeFromTheContext)
     EXPECT_GE(window->getConstantValue(GL_MAX_LIGHTS), 8.f);
     const Vec2f& range = window->getConstantValuev(GL_ALIASED_POINT_SIZE_RANGE);
     EXPECT_LE(range[0], range[1]);
+
+    // The largest target side is the least of the context's own limits, as it tells them.
+    GLint texture = 0, renderBuffer = 0, viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderBuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const GLint least = std::min({texture, renderBuffer, viewport[0], viewport[1]});
+    ASSERT_GT(least, 0);
+    EXPECT_EQ(window->getMaxTargetSide(), UInt32(least));
 }
 
 TEST_F(WindowRegistryGLTest, GLObjectsAreMadeOncePerContextRefreshedAndDeletedAtTheNextFrame)
