@@ -370,9 +370,9 @@ TEST_F(ColorMappingStageGLTest, PixelsWithoutSceneShowTheBackground)
 
 // The G-buffer starts as the viewport's background and both passes replace what their target
 // holds unless combineBlend blends them. With a background that keeps what the window holds (as a
-// view's later pipelines have) the stage clears its G-buffer itself, black with alpha 1, and lays
-// its picture over what earlier drawing left.
-TEST_F(ColorMappingStageGLTest, OverAPassiveBackgroundThePictureGoesOverWhatTheWindowHeld)
+// view's later pipelines have), or none at all, the stage clears its G-buffer itself, black with
+// alpha 1, and lays its picture over what earlier drawing left.
+TEST_F(ColorMappingStageGLTest, OverAPassiveBackgroundOrNoneThePictureGoesOverWhatTheWindowHeld)
 {
     // The plane on the left half; an earlier viewport over the same area draws red on the right.
     plane->setCore(makeQuadGeo(-H, -H, 0.f, H));
@@ -399,6 +399,8 @@ TEST_F(ColorMappingStageGLTest, OverAPassiveBackgroundThePictureGoesOverWhatTheW
         {"the viewport's background, blending", background, true, {51, 51, 51}, 0.2f},
         {"over the window", passive, false, {255, 0, 0}, 0.f},
         {"over the window, blending", passive, true, {255, 0, 0}, 0.f},
+        {"without a background", nullptr, false, {255, 0, 0}, 0.f},
+        {"without a background, blending", nullptr, true, {255, 0, 0}, 0.f},
     };
     for(const Case& c : cases)
     {

@@ -1,8 +1,8 @@
 // The HDR stage draws its subtree tone-mapped into the window (or its render target):
 // values above 1 keep their order below 1, exposure brightens, the blur spreads light by
 // its width, ambient occlusion darkens creases, gamma corrects, absColor shows negative
-// values, combineBlend blends the picture by the scene's alpha (over a passive background
-// the picture always goes over what the window held), and the scene's depth lands in the
+// values, combineBlend blends the picture by the scene's alpha (over a passive background or
+// none the picture always goes over what the window held), and the scene's depth lands in the
 // viewport's place. Buffers and programs are built once and rebuilt only when the size or
 // a field that shapes them changes; every viewport has its own stage data and tone-mapping
 // program.
@@ -255,10 +255,11 @@ TEST_F(HDRStageGLTest, CombineBlendBlendsThePictureByTheScenesAlpha)
     EXPECT_TRUE(pixelIs(48, 32, 0, 0, mapped, 4));
 }
 
-// With a background that keeps what the window holds (as a view's later pipelines have) the
-// stage clears its own buffers and lays its picture over what earlier drawing left: the scene
-// premultiplied by its alpha, or with combineBlend weighted by that alpha once more.
-TEST_F(HDRStageGLTest, OverAPassiveBackgroundThePictureGoesOverWhatTheWindowHeld)
+// With a background that keeps what the window holds (as a view's later pipelines have), or none
+// at all, the stage clears its own buffers and lays its picture over what earlier drawing left:
+// the scene premultiplied by its alpha, or with combineBlend weighted by that alpha once more.
+// What an earlier frame drew into the buffers never shows.
+TEST_F(HDRStageGLTest, OverAPassiveBackgroundOrNoneThePictureGoesOverWhatTheWindowHeld)
 {
     // An earlier viewport over the same area: blue, with a red quad on the right.
     background->setColor(Color3f(0.f, 0.f, 1.f));
@@ -270,7 +271,6 @@ TEST_F(HDRStageGLTest, OverAPassiveBackgroundThePictureGoesOverWhatTheWindowHeld
     window->insertPort(0, earlier);
     PassiveBackgroundRecPtr passive = PassiveBackground::create();
     passive->setClearFrameBufferObject(true);
-    viewport->setBackground(passive);
 
     // From the left: an opaque quad of value 1, a half-transparent one, nothing.
     plainToneMapping();
@@ -279,16 +279,28 @@ TEST_F(HDRStageGLTest, OverAPassiveBackgroundThePictureGoesOverWhatTheWindowHeld
     stageNode->addChild(valueQuad(1.f, -0.7f, -5.f, 0.7f, 5.f, 0.f, 0.5f));
     const int mapped = int(255.f * (1.f - std::exp(-1.f)) + 0.5f);
 
-    render();
-    EXPECT_TRUE(pixelIs(10, 32, mapped, mapped, mapped, 4)) << "opaque scene";
-    EXPECT_TRUE(pixelIs(32, 32, mapped, mapped, 255, 4)) << "half-transparent scene, added";
-    EXPECT_TRUE(pixelIs(54, 32, 255, 0, 0, 4)) << "no scene: what the earlier viewport drew";
+    for(OSG::Background* keeping :
+        {static_cast<OSG::Background*>(passive.get()), static_cast<OSG::Background*>(nullptr)})
+    {
+        SCOPED_TRACE(keeping != nullptr ? "over a passive background" : "without a background");
+        viewport->setBackground(keeping);
+        stage->setCombineBlend(false);
+        // A frame with scene on the right, then one without.
+        NodeRecPtr gone = valueQuad(1.f, 0.7f, -5.f, 5.f, 5.f);
+        stageNode->addChild(gone);
+        render();
+        stageNode->subChild(gone);
+        render();
+        EXPECT_TRUE(pixelIs(10, 32, mapped, mapped, mapped, 4)) << "opaque scene";
+        EXPECT_TRUE(pixelIs(32, 32, mapped, mapped, 255, 4)) << "half-transparent scene, added";
+        EXPECT_TRUE(pixelIs(54, 32, 255, 0, 0, 4)) << "no scene: what the earlier viewport drew";
 
-    stage->setCombineBlend(true);
-    render();
-    EXPECT_TRUE(pixelIs(10, 32, mapped, mapped, mapped, 4));
-    EXPECT_TRUE(pixelIs(32, 32, mapped / 2, mapped / 2, mapped / 2 + 128, 4)) << "half-transparent scene, weighted";
-    EXPECT_TRUE(pixelIs(54, 32, 255, 0, 0, 4));
+        stage->setCombineBlend(true);
+        render();
+        EXPECT_TRUE(pixelIs(10, 32, mapped, mapped, mapped, 4));
+        EXPECT_TRUE(pixelIs(32, 32, mapped / 2, mapped / 2, mapped / 2 + 128, 4)) << "half-transparent scene, weighted";
+        EXPECT_TRUE(pixelIs(54, 32, 255, 0, 0, 4));
+    }
 
     // The same stage over a background of its own replaces the picture again.
     viewport->setBackground(background);
