@@ -1,17 +1,21 @@
 // Scenes whose every field lies within its bound while what they make a frame do together does
-// not (SceneFileBudgetScenes.h), in full size and all at once: each draws one frame, or is
-// refused, in a child process limited to 3 GB of address space and 30 s of CPU time. The limits
-// are the child's (a crash, memory past the limit or time past it ends it); no time is asserted.
-// The child is this program started again with --frame-budget-child <case>.
+// not (SceneFileBudgetScenes.h), in full size and all at once, and scenes whose containers lead
+// back to themselves: each draws one frame, or is refused, in a child process limited to 3 GB of
+// address space and 30 s of CPU time. The limits are the child's (a crash, memory past the limit
+// or time past it ends it); no time is asserted. The child is this program started again with
+// --frame-budget-child <list> <case>.
 #include "SceneFileBudgetScenes.h"
 
+#include "GLTestScenes.h"
 #include "OSGFieldBounds.h"
 #include "OSGGroup.h"
 #include "OSGHeadlessWindow.h"
 #include "OSGInit.h"
 #include "OSGLog.h"
+#include "OSGMultiPassMaterial.h"
 #include "OSGPerspectiveCamera.h"
 #include "OSGRenderAction.h"
+#include "OSGSimpleMaterial.h"
 #include "OSGSolidBackground.h"
 #include "OSGThread.h"
 #include "OSGTransform.h"
@@ -80,10 +84,49 @@ const std::vector<LimitCase>& limitCases()
     return cases;
 }
 
-// Draws one frame of case `index` on a 64 x 64 headless window; the exit code says how it went.
-int drawCase(std::size_t index)
+// A green quad drawn with a multi-pass material whose first pass is `first`, then a plain pass.
+NodeTransitPtr quadOfPasses(MultiPassMaterial* passes, Material* first)
 {
-    if(index >= limitCases().size() || !osgInit(0, nullptr))
+    SimpleMaterialRecPtr green = SimpleMaterial::create();
+    green->setLit(false);
+    green->setDiffuse(Color3f(0.f, 1.f, 0.f));
+    passes->addMaterial(first);
+    passes->addMaterial(green);
+    GeometryRecPtr quad = OSGTest::makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
+    quad->setMaterial(passes);
+    return OSGTest::makeNodeWith(quad.get());
+}
+
+// Materials whose passes lead back to themselves, as a scene built through the interface may
+// have them (a file names each container once).
+const std::vector<LimitCase>& cycleCases()
+{
+    static const std::vector<LimitCase> cases = {
+        {"a multi-pass material whose first pass is itself",
+         [] {
+             MultiPassMaterialRecPtr passes = MultiPassMaterial::create();
+             return quadOfPasses(passes, passes);
+         }},
+        {"a multi-pass material whose first pass's first pass is it",
+         [] {
+             MultiPassMaterialRecPtr passes = MultiPassMaterial::create(), inner = MultiPassMaterial::create();
+             inner->addMaterial(passes);
+             return quadOfPasses(passes, inner);
+         }},
+    };
+    return cases;
+}
+
+const std::vector<LimitCase>& casesOf(const std::string& list)
+{
+    return list == "cycles" ? cycleCases() : limitCases();
+}
+
+// Draws one frame of case `index` of `list` on a 64 x 64 headless window; the exit code says
+// how it went.
+int drawCase(const std::string& list, std::size_t index)
+{
+    if(index >= casesOf(list).size() || !osgInit(0, nullptr))
         return 2;
     HeadlessWindowRecPtr window = HeadlessWindow::create();
     window->resize(64, 64);
@@ -101,7 +144,7 @@ int drawCase(std::size_t index)
     camera->setFar(10.f);
     NodeRecPtr root = OSGTest::makeNamedGroup("root");
     root->addChild(beacon);
-    root->addChild(NodeRecPtr(limitCases()[index].scene()));
+    root->addChild(NodeRecPtr(casesOf(list)[index].scene()));
     ViewportRecPtr viewport = Viewport::create();
     viewport->setRoot(root);
     viewport->setCamera(camera);
@@ -125,8 +168,9 @@ std::string selfPath()
     return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 
-// Runs case `index` in a child under the limits: "" when it drew its frame, else what ended it.
-std::string runLimited(std::size_t index)
+// Runs case `index` of `list` in a child under the limits: "" when it drew its frame, else what
+// ended it.
+std::string runLimited(const std::string& list, std::size_t index)
 {
     const std::string self  = selfPath();
     const std::string which = std::to_string(index);
@@ -143,7 +187,8 @@ std::string runLimited(std::size_t index)
 #endif
         rlimit cpu{CpuSeconds, CpuSeconds};
         ::setrlimit(RLIMIT_CPU, &cpu);
-        ::execl(self.c_str(), self.c_str(), "--frame-budget-child", which.c_str(), static_cast<char*>(nullptr));
+        ::execl(self.c_str(), self.c_str(), "--frame-budget-child", list.c_str(), which.c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;
@@ -158,7 +203,7 @@ std::string runLimited(std::size_t index)
 TEST(FrameBudgetLimits, EveryBoundAtItsValueManyTimesOverDrawsAFrameWithinMemoryAndTime)
 {
     for(std::size_t i = 0; i < limitCases().size(); ++i)
-        EXPECT_EQ(runLimited(i), "") << limitCases()[i].name;
+        EXPECT_EQ(runLimited("limits", i), "") << limitCases()[i].name;
     rusage usage{};
     ::getrusage(RUSAGE_CHILDREN, &usage);
     std::printf("%zu cases, %.1f s of CPU time\n", limitCases().size(),
@@ -166,14 +211,20 @@ TEST(FrameBudgetLimits, EveryBoundAtItsValueManyTimesOverDrawsAFrameWithinMemory
                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6);
 }
 
+TEST(FrameBudgetLimits, ContainersLeadingBackToThemselvesAreDrawnInBoundedTime)
+{
+    for(std::size_t i = 0; i < cycleCases().size(); ++i)
+        EXPECT_EQ(runLimited("cycles", i), "") << cycleCases()[i].name;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if(argc == 3 && std::strcmp(argv[1], "--frame-budget-child") == 0)
+    if(argc == 4 && std::strcmp(argv[1], "--frame-budget-child") == 0)
     {
         osgLog().setLogType(LOG_NONE);
-        const int result = drawCase(std::strtoul(argv[2], nullptr, 10));
+        const int result = drawCase(argv[2], std::strtoul(argv[3], nullptr, 10));
         // The process ends here: tearing down the scene graph and the context costs time.
         std::fflush(nullptr);
         ::_exit(result);
