@@ -50,7 +50,9 @@ class OSG_SYSTEM_DLLMAPPING SceneFileHandler
 
     // The most bytes a scene or model file may have. A reader holds the whole file and the
     // scene it describes at once, so the size is tied to the machine's memory: half of it
-    // (getMemoryTiedFileBytes), unless set otherwise; setMaxFileBytes(0) goes back to that.
+    // (getMemoryTiedFileBytes, of Util::machineMemoryBytes: the machine's, or the process's
+    // address-space limit where that is less), unless set otherwise; setMaxFileBytes(0) goes back
+    // to that.
     // The native writers refuse a scene whose file would be larger, so what they write
     // reads back on the same machine.
     UInt64        getMaxFileBytes() const { return _maxFileBytes; }
