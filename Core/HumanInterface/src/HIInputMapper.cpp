@@ -338,8 +338,8 @@ void InputMapper::InputActionToInputEventMapping::loadFromFile(const std::string
     std::unique_ptr<boost::archive::xml_iarchive> archive;
     try {
         // Boost's check of a closing tag compares the tag as long as the file has it against the
-        // element's name and reads past the name when the tag is longer. The elements are read in
-        // their order and each value is checked, so the check is left out.
+        // element's name and reads past the name when the tag is longer: the names are checked
+        // here instead (HIMappingFileElements.h).
         archive = std::make_unique<boost::archive::xml_iarchive>(in, boost::archive::no_xml_tag_checking);
     } catch (const std::exception& e) {
         // Also a well-formed prologue of another archive (its signature is refused here).
@@ -353,9 +353,16 @@ void InputMapper::InputActionToInputEventMapping::loadFromFile(const std::string
     }
 
     mappingFileEntryBudget(*archive).fileBytes = text.size();
+    std::string misnamed;
+    if (!mappingFileElements(*archive).scan(text, misnamed)) {
+        VLOG_ERROR << "Failed loading '" << path << "': " << misnamed;
+        refused.add(path);
+        in.setstate(std::ios::failbit);
+        return;
+    }
     bool loaded = false;
     try {
-        *archive >> boost::serialization::make_nvp("map", *this);
+        element(*archive, "map", *this);
         loaded = true;
     } catch (const std::exception& e) {
         VLOG_ERROR << "Failed loading '" << path << "': " << e.what();

@@ -194,20 +194,60 @@ TEST_F(MappingFileTest, VersionZeroFilesLoadToTheSameBindings)
     EXPECT_TRUE(log.lines().empty());
 }
 
-// The parser's check of closing tags read past the element's name when the file's tag was longer.
-TEST_F(MappingFileTest, ClosingTagsLongerThanTheirElementsNameAreNoReasonToRefuse)
+// Every element must bear the name the layout gives it, at its opening and its closing tag. The
+// archive's own check of closing tags read past the expected name when the file's tag was longer,
+// so those files must be refused without it (the sanitizer builds read them too).
+TEST_F(MappingFileTest, MisnamedElementsAndClosingTagsAreRefused)
 {
+    auto replaced = [](std::string file, const std::string& what, const std::string& by) {
+        const std::size_t at = file.find(what);
+        EXPECT_NE(at, std::string::npos) << what;
+        return file.replace(at, what.size(), by);
+    };
+    const std::string good = bindingsFile(fixtureEntries(), 1, "17");
+    const std::string longName = "m_type_" + std::string(200, 'x');
+    const struct
+    {
+        const char* what;
+        std::string file;
+        const char* message; // after "Failed loading '<path>': ", empty when it loads
+    } cases[] = {
+        {"well-formed", good, ""},
+        {"misnamed element", replaced(good, "<m_key>87</m_key>", "<m_kez>87</m_kez>"),
+         "it has the element 'm_kez' where 'm_key' belongs"},
+        {"misnamed outermost element", replaced(replaced(good, "<map ", "<mop "), "</map>", "</mop>"),
+         "it has the element 'mop' where 'map' belongs"},
+        {"closing tag of another element", replaced(good, "<m_key>87</m_key>", "<m_key>87</m_type>"),
+         "the element 'm_key' is closed by '</m_type>'"},
+        {"misnamed opening tag", replaced(good, "<m_key>87</m_key>", "<m_kez>87</m_key>"),
+         "the element 'm_kez' is closed by '</m_key>'"},
+        {"closing tag longer than the name", replaced(good, "<m_key>87</m_key>", "<m_key>87</m_key_and_more>"),
+         "the element 'm_key' is closed by '</m_key_and_more>'"},
+        {"long name at both ends", replaced(good, "<m_type>6</m_type>", "<" + longName + ">6</" + longName + ">"),
+         "it has the element 'm_type_xxx"},
+        {"closing tag without element", good + "</boost_serialization>\n", "closes no element"},
+    };
     setBindings();
-    const auto expected = bindings();
-    for (auto& action : mapper.getMapping().actions)
-        action.primary = action.secondary = InputEvent();
-
-    std::string longTags = versionZeroFile;
-    longTags.replace(longTags.find("</param>"), 8, "</param_and_then_a_great_deal_more_than_that>");
-    longTags.replace(longTags.find("</m_type>"), 9, "</m_type_" + std::string(200, 'x') + ">");
-    mapper.loadBindings(dir.write("long.xml", longTags));
-    EXPECT_EQ(bindings(), expected);
-    EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+    const auto before = bindings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& action : mapper.getMapping().actions)
+            action.primary = action.secondary = InputEvent();
+        const auto cleared = bindings();
+        log.clear();
+        const std::string path = dir.write("tags.xml", c.file);
+        mapper.loadBindings(path);
+        if (*c.message == '\0') {
+            EXPECT_EQ(bindings(), before);
+            EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+            continue;
+        }
+        EXPECT_EQ(bindings(), cleared);
+        const std::string line = log.find("Failed loading '" + path + "': ");
+        EXPECT_NE(line.find("ERROR"), std::string::npos) << ::testing::PrintToString(log.lines());
+        EXPECT_NE(line.find(c.message), std::string::npos) << line;
+        EXPECT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
+    }
 }
 
 TEST_F(MappingFileTest, OnlyEntriesOfTheSameHandlerAndActionApply)

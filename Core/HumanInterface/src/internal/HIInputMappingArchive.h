@@ -4,9 +4,11 @@
 // Bindings are written in class version 1 (type, modifiers, key, buttons); version 0 files, whose
 // bindings hold one "param" for the key or the buttons, are still read. The list of entries is
 // laid out as Boost's own list form, but read against the size of the file: a count the file
-// cannot hold is refused before any entry exists.
+// cannot hold is refused before any entry exists. Every element is read through element(), which
+// checks that the file's next element bears the name the layout expects.
 
 #include "HIInputMapper.h"
+#include "HIMappingFileElements.h"
 
 #include <boost/archive/basic_archive.hpp>
 #include <boost/serialization/collection_size_type.hpp>
@@ -53,6 +55,23 @@ MappingFileEntryBudget& mappingFileEntryBudget(Archive& ar)
     return ar.template get_helper<MappingFileEntryBudget>(&key);
 }
 
+// The element names of the file an input archive reads (none set: no elements at all).
+template <class Archive>
+MappingFileElements& mappingFileElements(Archive& ar)
+{
+    static char key;
+    return ar.template get_helper<MappingFileElements>(&key);
+}
+
+// Writes or reads `value` as the element `name`; reading checks the file's next element first.
+template <class Archive, class T>
+void element(Archive& ar, const char* name, T& value)
+{
+    if constexpr (Archive::is_loading::value)
+        mappingFileElements(ar).expect(name);
+    ar& boost::serialization::make_nvp(name, value);
+}
+
 } // namespace HI
 
 namespace boost {
@@ -62,40 +81,40 @@ template <class Archive>
 void save(Archive& ar, const HI::InputEvent& event, const unsigned int /*version*/)
 {
     const std::int32_t type = event.m_type;
-    ar << make_nvp("m_type", type);
-    ar << make_nvp("m_modifier", event.m_modifier);
-    ar << make_nvp("m_key", event.m_key);
-    ar << make_nvp("m_mouseButtons", event.m_mouseButtons);
+    HI::element(ar, "m_type", type);
+    HI::element(ar, "m_modifier", event.m_modifier);
+    HI::element(ar, "m_key", event.m_key);
+    HI::element(ar, "m_mouseButtons", event.m_mouseButtons);
 }
 
 template <class Archive>
 void load(Archive& ar, HI::InputEvent& event, const unsigned int version)
 {
     std::int32_t type = 0;
-    ar >> make_nvp("m_type", type);
+    HI::element(ar, "m_type", type);
     event.m_type = static_cast<HI::InputEventType>(type);
-    ar >> make_nvp("m_modifier", event.m_modifier);
+    HI::element(ar, "m_modifier", event.m_modifier);
     if (version == 0) {
         std::uint32_t param = 0;
-        ar >> make_nvp("param", param);
+        HI::element(ar, "param", param);
         if (event.m_type == HI::Key)
             event.m_key = static_cast<std::int32_t>(param);
         else
             event.m_mouseButtons = param;
         return;
     }
-    ar >> make_nvp("m_key", event.m_key);
-    ar >> make_nvp("m_mouseButtons", event.m_mouseButtons);
+    HI::element(ar, "m_key", event.m_key);
+    HI::element(ar, "m_mouseButtons", event.m_mouseButtons);
 }
 
 template <class Archive>
 void serialize(Archive& ar, HI::InputMapper::InputActionToInputEventMapping::FileEntry& entry,
                const unsigned int /*version*/)
 {
-    ar& make_nvp("m_actionHandler", entry.m_actionHandler);
-    ar& make_nvp("m_actionName", entry.m_actionName);
-    ar& make_nvp("m_input1", entry.m_input1);
-    ar& make_nvp("m_input2", entry.m_input2);
+    HI::element(ar, "m_actionHandler", entry.m_actionHandler);
+    HI::element(ar, "m_actionName", entry.m_actionName);
+    HI::element(ar, "m_input1", entry.m_input1);
+    HI::element(ar, "m_input2", entry.m_input2);
 }
 
 using FileEntryList = std::list<HI::InputMapper::InputActionToInputEventMapping::FileEntry>;
@@ -104,28 +123,28 @@ template <class Archive>
 void save(Archive& ar, const FileEntryList& entries, const unsigned int /*version*/)
 {
     const collection_size_type count(entries.size());
-    ar << BOOST_SERIALIZATION_NVP(count);
+    HI::element(ar, "count", count);
     const item_version_type item_version(version<FileEntryList::value_type>::value);
-    ar << BOOST_SERIALIZATION_NVP(item_version);
+    HI::element(ar, "item_version", item_version);
     for (const FileEntryList::value_type& entry : entries)
-        ar << make_nvp("item", entry);
+        HI::element(ar, "item", entry);
 }
 
 template <class Archive>
 void load(Archive& ar, FileEntryList& entries, const unsigned int /*version*/)
 {
     collection_size_type count;
-    ar >> BOOST_SERIALIZATION_NVP(count);
+    HI::element(ar, "count", count);
     item_version_type item_version(0);
     if (boost::archive::library_version_type(3) < ar.get_library_version())
-        ar >> BOOST_SERIALIZATION_NVP(item_version);
+        HI::element(ar, "item_version", item_version);
     const HI::MappingFileEntryBudget& budget = HI::mappingFileEntryBudget(ar);
     if (count > budget.maxEntries())
         throw std::length_error("it lists " + std::to_string(static_cast<std::size_t>(count))
                                 + " entries, more than its " + std::to_string(budget.fileBytes) + " bytes can hold");
     for (std::size_t i = 0; i < count; ++i) {
         FileEntryList::value_type entry;
-        ar >> make_nvp("item", entry);
+        HI::element(ar, "item", entry);
         entries.push_back(std::move(entry));
     }
 }
@@ -140,7 +159,7 @@ template <class Archive>
 void save(Archive& ar, const HI::InputMapper::InputActionToInputEventMapping& mapping, const unsigned int /*version*/)
 {
     const std::list<HI::InputMapper::InputActionToInputEventMapping::FileEntry> tempList = mapping.toFileEntries();
-    ar << make_nvp("tempList", tempList);
+    HI::element(ar, "tempList", tempList);
 }
 
 // The whole list is read before anything is applied, so a file that breaks off in the middle
@@ -149,7 +168,7 @@ template <class Archive>
 void load(Archive& ar, HI::InputMapper::InputActionToInputEventMapping& mapping, const unsigned int /*version*/)
 {
     std::list<HI::InputMapper::InputActionToInputEventMapping::FileEntry> tempList;
-    ar >> make_nvp("tempList", tempList);
+    HI::element(ar, "tempList", tempList);
     mapping.apply(tempList);
 }
 
