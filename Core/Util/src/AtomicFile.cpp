@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,8 +30,78 @@ std::string finalPath(const std::string& path)
     return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
-// A new file beside `target`, made with the permissions a new file gets (the process's umask
-// applies) and, when `target` exists, given its permissions.
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `name` is the name of a temporary file of `base`: `base`, a dot, 8 hexadecimal digits
+// and ".part", as createBeside() makes them.
+bool isTemporaryOf(const char* name, const std::string& base)
+{
+    static const char Tail[] = ".part";
+    const std::size_t length = std::strlen(name);
+    if (length != base.size() + 1 + 8 + sizeof(Tail) - 1 || base.compare(0, base.size(), name, base.size()) != 0)
+        return false;
+    const char* at = name + base.size();
+    if (*at++ != '.')
+        return false;
+    for (int digit = 0; digit < 8; ++digit, ++at)
+        if (!((*at >= '0' && *at <= '9') || (*at >= 'a' && *at <= 'f')))
+            return false;
+    return std::strcmp(at, Tail) == 0;
+}
+
+// A writer holds the lock of its temporary file from its creation to its end, so a temporary
+// file whose lock can be taken at once was left by a writer that is gone (killed, or ended
+// without cleaning up): such files of `target`'s name are removed. Only regular files, never
+// through a link, and only while the name still names the file whose lock was taken.
+void removeLeftTemporaries(const std::string& target)
+{
+    const std::string::size_type slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const int folderFd = ::dirfd(dir);
+    while (const struct dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryOf(entry->d_name, base))
+            continue;
+        struct stat named;
+        if (::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
+            continue;
+        const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened;
+        struct stat now;
+        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(folderFd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, opened))
+            ::unlinkat(folderFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Takes the lock that tells the clean-up of other writers that this temporary file is in use.
+// False when the clean-up removed the name before the lock was taken: the file is no longer
+// the one the name names. A file system without locks leaves the file unlocked, and the
+// clean-up, which cannot lock it either, keeps it.
+bool lockAsInUse(int fd, const std::string& temporary)
+{
+    int locked = -1;
+    do
+        locked = ::flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    struct stat opened;
+    struct stat named;
+    return locked != 0
+           || (::fstat(fd, &opened) == 0 && ::lstat(temporary.c_str(), &named) == 0 && sameFile(opened, named));
+}
+
+// A new file beside `target`, locked as in use, made with the permissions a new file gets (the
+// process's umask applies) and, when `target` exists, given its permissions.
 int createBeside(const std::string& target, std::string& temporary, std::string& error)
 {
     std::random_device random;
@@ -47,6 +119,10 @@ int createBeside(const std::string& target, std::string& temporary, std::string&
             error = "cannot create '" + target + "': " + systemError();
             temporary.clear();
             return -1;
+        }
+        if (!lockAsInUse(fd, temporary)) {
+            ::close(fd);
+            continue;
         }
         struct stat info;
         if (::stat(target.c_str(), &info) == 0)
@@ -91,6 +167,7 @@ bool AtomicFile::open(const std::string& path, std::string& error)
     if (!isReplaceable(path, error))
         return false;
     const std::string target = finalPath(path);
+    removeLeftTemporaries(target);
     std::string temporary;
     const int fd = createBeside(target, temporary, error);
     if (fd < 0)
@@ -133,8 +210,11 @@ bool AtomicFile::commit(std::string& error)
     bool done = ::fdatasync(m_fd) == 0;
     if (!done)
         error = "cannot write '" + m_targetPath + "': " + systemError();
+    // A copy of the descriptor keeps the file locked as in use until it has its new name: the
+    // clean-up of another writer would remove it in between.
+    const int lockHolder = ::dup(m_fd);
     const int closed = ::close(m_fd);
-    m_fd = -1;
+    m_fd = lockHolder;
     if (done && closed != 0) {
         error = "cannot write '" + m_targetPath + "': " + systemError();
         done = false;
@@ -151,11 +231,12 @@ bool AtomicFile::commit(std::string& error)
 
 void AtomicFile::abort()
 {
+    // Removed while still locked, so that no clean-up takes it for a left one meanwhile.
+    if (!m_temporaryPath.empty())
+        ::unlink(m_temporaryPath.c_str());
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    if (!m_temporaryPath.empty())
-        ::unlink(m_temporaryPath.c_str());
     m_temporaryPath.clear();
     m_targetPath.clear();
 }

@@ -1,7 +1,10 @@
 #pragma once
 // A file written whole or not at all: the content goes into a temporary file beside it, which
 // replaces the file only once everything is written and on disk. A program killed, or a disk
-// running full, part-way through leaves the old file as it was.
+// running full, part-way through leaves the old file as it was. The temporary file
+// ("<name>.<8 hex digits>.part") of a writer that was killed is removed by the next write of the
+// same file; a writer holds a lock on its own while it writes, so that one still running in
+// another program keeps it.
 
 #include <cstddef>
 #include <string>
@@ -24,8 +27,9 @@ public:
     static bool isReplaceable(const std::string& path, std::string& error);
 
     // Creates the temporary file beside the file `path` names (beside a link's target, which is
-    // replaced while the link stays). False with `error` when `path` is not replaceable or the
-    // temporary file cannot be made. A file opened before is given up first.
+    // replaced while the link stays), after removing the temporary files of that file that no
+    // running writer holds. False with `error` when `path` is not replaceable or the temporary
+    // file cannot be made. A file opened before is given up first.
     bool open(const std::string& path, std::string& error);
     bool isOpen() const { return m_fd >= 0; }
     // The temporary file, for writers that write by name, and its descriptor.

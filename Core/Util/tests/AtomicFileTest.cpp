@@ -11,7 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <set>
+#include <vector>
 
 using Util::AtomicFile;
 
@@ -22,6 +25,88 @@ std::size_t entriesIn(const std::filesystem::path& folder)
     return static_cast<std::size_t>(
         std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
 }
+
+std::set<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A writer in a child process: it opens `path`, writes `content`, tells the parent through its
+// pipe and waits for a word back: 'c' commits (exit status 0 when that succeeds), anything else
+// (or the parent gone) gives up. The parent may kill it instead.
+class ChildWriter
+{
+public:
+    ChildWriter(const std::string& path, const std::string& content)
+    {
+        int toParent[2];
+        int toChild[2];
+        if (::pipe(toParent) != 0 || ::pipe(toChild) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(toParent[0]);
+            ::close(toChild[1]);
+            AtomicFile file;
+            std::string error;
+            const bool written = file.open(path, error) && file.write(content.data(), content.size(), error);
+            char word = written ? 'w' : 'f';
+            if (::write(toParent[1], &word, 1) != 1 || ::read(toChild[0], &word, 1) != 1 || word != 'c')
+                ::_exit(2);
+            ::_exit(file.commit(error) ? 0 : 1);
+        }
+        ::close(toParent[1]);
+        ::close(toChild[0]);
+        m_fromChild = toParent[0];
+        m_toChild = toChild[1];
+    }
+    ~ChildWriter()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            finish();
+        }
+        ::close(m_fromChild);
+        ::close(m_toChild);
+    }
+
+    // True once the child has written its content (and holds its temporary file).
+    bool hasWritten()
+    {
+        char word = 0;
+        return m_pid > 0 && ::read(m_fromChild, &word, 1) == 1 && word == 'w';
+    }
+    // Kills the child where it is, in the middle of its write.
+    void kill()
+    {
+        ::kill(m_pid, SIGKILL);
+        finish();
+    }
+    // Lets the child commit; its exit status (0: committed).
+    int commit()
+    {
+        const char word = 'c';
+        if (::write(m_toChild, &word, 1) != 1)
+            return -1;
+        return finish();
+    }
+
+private:
+    int finish()
+    {
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    pid_t m_pid = -1;
+    int m_fromChild = -1;
+    int m_toChild = -1;
+};
 
 TEST(AtomicFile, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions)
 {
@@ -133,6 +218,67 @@ TEST(AtomicFile, AFolderThatCannotTakeTheFileIsReported)
     EXPECT_NE(error.find("cannot create '" + folder.file("missing/config.ini")), std::string::npos) << error;
     EXPECT_FALSE(AtomicFile::write("", "x", error));
     EXPECT_EQ(error, "no file name given");
+}
+
+// Writers killed part-way leave their temporary files: the next write of the same file removes
+// them, and nothing else, not even a file of a name that is almost theirs or a link.
+TEST(AtomicFile, TheNextWriteRemovesTheTemporaryFilesOfKilledWriters)
+{
+    VyrTest::TempDir folder;
+    const std::string path = folder.write("config.ini", "old\n");
+    {
+        ChildWriter killed(path, "half of a new content");
+        ASSERT_TRUE(killed.hasWritten());
+        killed.kill();
+    }
+    ASSERT_EQ(entriesIn(folder.path()), 2u);
+    // As a killed writer of an earlier run left it.
+    folder.write("config.ini.0123abcd.part", "left");
+
+    // Names that are almost those of its temporary files, a folder and a link of such a name.
+    const std::vector<std::string> almost = {
+        "config.ini.part",           "config.ini.0123ABCD.part",     "config.ini.0123abc.part",
+        "config.ini.0123abcde.part", "config.ini.0123abcd.part.bak", "config.ini.0123abcd.partial",
+        "config.ini.0123abcg.part",  "xconfig.ini.0123abcd.part",    "onfig.ini.0123abcd.part",
+        "layout.ini.0123abcd.part",
+    };
+    for (const std::string& name : almost)
+        folder.write(name, "not a left temporary file");
+    std::filesystem::create_directory(folder.file("config.ini.fedcba98.part"));
+    const std::string target = folder.write("elsewhere/settings.ini", "the link's target");
+    ASSERT_EQ(::symlink(target.c_str(), folder.file("config.ini.89abcdef.part").c_str()), 0);
+    std::set<std::string> kept(almost.begin(), almost.end());
+    kept.insert({"config.ini", "config.ini.fedcba98.part", "config.ini.89abcdef.part", "elsewhere"});
+
+    std::string error;
+    ASSERT_TRUE(AtomicFile::write(path, "new\n", error)) << error;
+    EXPECT_EQ(VyrTest::readFile(path), "new\n");
+    EXPECT_EQ(namesIn(folder.path()), kept);
+    EXPECT_EQ(VyrTest::readFile(target), "the link's target");
+}
+
+// Two programs saving the same file at once: the temporary file of the one still writing is
+// kept by the other's write, and its own write then replaces the file as usual.
+TEST(AtomicFile, TheTemporaryFileOfAWriterStillWritingIsKept)
+{
+    VyrTest::TempDir folder;
+    const std::string path = folder.write("config.ini", "old\n");
+    ChildWriter running(path, "written by the other program\n");
+    ASSERT_TRUE(running.hasWritten());
+    ASSERT_EQ(entriesIn(folder.path()), 2u);
+
+    AtomicFile file;
+    std::string error;
+    ASSERT_TRUE(file.open(path, error)) << error;
+    EXPECT_EQ(entriesIn(folder.path()), 3u);
+    ASSERT_TRUE(file.write("this program's\n", 15, error)) << error;
+    ASSERT_TRUE(file.commit(error)) << error;
+    EXPECT_EQ(VyrTest::readFile(path), "this program's\n");
+    EXPECT_EQ(entriesIn(folder.path()), 2u);
+
+    EXPECT_EQ(running.commit(), 0);
+    EXPECT_EQ(VyrTest::readFile(path), "written by the other program\n");
+    EXPECT_EQ(entriesIn(folder.path()), 1u);
 }
 
 } // namespace
