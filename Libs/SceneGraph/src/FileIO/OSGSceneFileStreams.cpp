@@ -2,7 +2,6 @@
 
 #include "OSGRegularFile.h"
 
-#include <cerrno>
 #include <cstring>
 
 namespace OSG
@@ -11,11 +10,6 @@ namespace OSG
 namespace
 {
 const SizeT WriteBufferSize = SizeT(1) << 20;
-
-std::string systemError()
-{
-    return std::strerror(errno);
-}
 } // namespace
 
 SceneDataReader::SceneDataReader(const UInt8* data, SizeT size) : _data(data), _size(size), _pos(0), _limit(size) {}
@@ -48,25 +42,18 @@ SizeT SceneDataReader::readBytes(void* dst, SizeTArg size)
 }
 
 SceneFileWriter::SceneFileWriter(const std::string& path)
-    : _path(path), _partPath(path + ".part"), _file(nullptr), _used(0), _written(0), _maxBytes(~UInt64(0)),
-      _failed(false), _committed(false)
+    : _used(0), _written(0), _maxBytes(~UInt64(0)), _failed(false), _committed(false)
 {
-    _file = std::fopen(_partPath.c_str(), "wb");
-    if(_file == nullptr)
+    std::string error;
+    if(!_file.open(path, error))
     {
-        setFailed("cannot create '" + _partPath + "': " + systemError());
+        setFailed(error);
         return;
     }
     _buffer.resize(WriteBufferSize);
 }
 
-SceneFileWriter::~SceneFileWriter()
-{
-    if(_file != nullptr)
-        std::fclose(_file);
-    if(!_committed && !_partPath.empty())
-        std::remove(_partPath.c_str());
-}
+SceneFileWriter::~SceneFileWriter() = default;
 
 void SceneFileWriter::setFailed(const std::string& what)
 {
@@ -75,12 +62,18 @@ void SceneFileWriter::setFailed(const std::string& what)
     _failed = true;
 }
 
+void SceneFileWriter::putOut(const void* data, SizeT size)
+{
+    std::string error;
+    if(!_file.write(data, size, error))
+        setFailed(error);
+}
+
 bool SceneFileWriter::flushBuffer()
 {
-    if(_used == 0 || _file == nullptr)
+    if(_used == 0 || !_file.isOpen())
         return !_failed;
-    if(std::fwrite(_buffer.data(), 1, _used, _file) != _used)
-        setFailed("writing '" + _partPath + "' failed: " + systemError());
+    putOut(_buffer.data(), _used);
     _used = 0;
     return !_failed;
 }
@@ -94,7 +87,7 @@ void SceneFileWriter::setMaxBytes(UInt64 bytes, const std::string& why)
 void SceneFileWriter::writeBytes(const void* src, SizeTArg size)
 {
     _written += size;
-    if(_failed || _file == nullptr)
+    if(_failed || !_file.isOpen())
         return;
     if(_written > _maxBytes)
     {
@@ -113,8 +106,7 @@ void SceneFileWriter::writeBytes(const void* src, SizeTArg size)
         return;
     if(size >= _buffer.size())
     {
-        if(std::fwrite(src, 1, size, _file) != size)
-            setFailed("writing '" + _partPath + "' failed: " + systemError());
+        putOut(src, size);
         return;
     }
     std::memcpy(_buffer.data(), src, size);
@@ -128,20 +120,13 @@ SizeT SceneFileWriter::readBytes(void*, SizeTArg)
 
 bool SceneFileWriter::commit()
 {
-    if(_file == nullptr || _committed)
+    if(!_file.isOpen() || _committed)
         return _committed;
-    flushBuffer();
-    if(std::fflush(_file) != 0)
-        setFailed("writing '" + _partPath + "' failed: " + systemError());
-    int closed = std::fclose(_file);
-    _file      = nullptr;
-    if(closed != 0)
-        setFailed("closing '" + _partPath + "' failed: " + systemError());
-    if(_failed)
-        return false;
-    if(std::rename(_partPath.c_str(), _path.c_str()) != 0)
+    std::string error;
+    if(!flushBuffer() || !_file.commit(error))
     {
-        setFailed("cannot replace '" + _path + "': " + systemError());
+        setFailed(error);
+        _file.abort();
         return false;
     }
     _committed = true;

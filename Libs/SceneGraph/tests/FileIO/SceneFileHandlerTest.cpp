@@ -6,6 +6,7 @@
 #include "OSGRegularFile.h"
 #include "OSGSceneFileHandler.h"
 
+#include "FileSizeLimit.h"
 #include "HostileFiles.h"
 #include "SceneFileTestUtil.h"
 #include "SceneGraphLogCapture.h"
@@ -32,6 +33,18 @@ std::vector<std::string> suffixes(UInt32 flags)
 }
 
 using OSGTest::makeNamedGroup;
+
+// The temporary files ("<name>.<8 hex digits>.part") of writes in the folder.
+std::vector<std::string> temporaryFilesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for(const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        if(entry.path().extension() == ".part")
+            names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
 
 TEST(SceneFileHandler, SuffixListsAreSortedLowerCaseAndFollowTheFlags)
 {
@@ -171,7 +184,7 @@ TEST(SceneFileHandler, TheWritersRefuseWhatTheReadersWouldRefuse)
                                ", the most a scene file may have to be read back"))
             << ::testing::PrintToString(log.pieces());
         EXPECT_EQ(std::filesystem::file_size(path), size) << "the older file stays";
-        EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+        EXPECT_EQ(temporaryFilesIn(folder.path()), std::vector<std::string>());
         EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(path.c_str())), nullptr);
         EXPECT_TRUE(log.warned("is too large"));
         root->subChild(root->getNChildren() - 1);
@@ -204,21 +217,42 @@ TEST(SceneFileHandler, TheResolverNamesAnotherPathForAMissingFile)
     EXPECT_STREQ(getName(copy), "resolved");
 }
 
+// A write that breaks off part-way (the disk full) keeps the older file whole and leaves no
+// temporary file; one that a killed write left is removed by the next write of the file.
 TEST(SceneFileHandler, AFailedWriteLeavesTheOldFileAsItWas)
 {
     VyrTest::TempDir folder;
-    std::string      path = folder.file("keep.osb");
-    NodeRecPtr       old  = makeNamedGroup("old");
-    ASSERT_TRUE(SceneFileHandler::the()->write(old, path.c_str()));
-    std::vector<UInt8> before = OSGTest::readBytes(path);
+    NodeRecPtr       old         = makeNamedGroup("old");
+    NodeRecPtr       replacement = makeNamedGroup("new");
+    for(int i = 0; i < 200; ++i)
+        makeNamedGroup("child " + std::to_string(i), replacement);
+    for(const char* name : {"keep.osb", "keep.osg"})
+    {
+        SCOPED_TRACE(name);
+        const std::string path = folder.file(name);
+        ASSERT_TRUE(SceneFileHandler::the()->write(old, path.c_str()));
+        const std::vector<UInt8> before = OSGTest::readBytes(path);
+        ASSERT_LT(before.size(), 4096u);
+        {
+            VyrTest::FileSizeLimit        limit(4096);
+            OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+            EXPECT_FALSE(SceneFileHandler::the()->write(replacement, path.c_str()));
+            ASSERT_EQ(log.pieces().size(), 1u) << ::testing::PrintToString(log.pieces());
+            const std::string& message = log.pieces().front();
+            EXPECT_NE(message.find(std::string(name + 5) + " writer: cannot write '" + path + "': "), std::string::npos)
+                << message;
+            EXPECT_NE(message.find("File too large"), std::string::npos) << message;
+        }
+        EXPECT_EQ(OSGTest::readBytes(path), before);
+        EXPECT_EQ(temporaryFilesIn(folder.path()), std::vector<std::string>());
 
-    // The writer's temporary file cannot be made, so nothing may be written.
-    ::mkdir((path + ".part").c_str(), 0700);
-    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-    NodeRecPtr                    replacement = makeNamedGroup("new");
-    EXPECT_FALSE(SceneFileHandler::the()->write(replacement, path.c_str()));
-    EXPECT_TRUE(log.warned("keep.osb"));
-    EXPECT_EQ(OSGTest::readBytes(path), before);
+        OSGTest::writeText(path + ".0123abcd.part", "left by a killed write");
+        ASSERT_TRUE(SceneFileHandler::the()->write(replacement, path.c_str()));
+        NodeRecPtr copy = SceneFileHandler::the()->read(path.c_str());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->getNChildren(), 200u);
+        EXPECT_EQ(temporaryFilesIn(folder.path()), std::vector<std::string>());
+    }
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 // buffered file writer that replaces its target only once everything was written.
 #pragma once
 
+#include "AtomicFile.h"
 #include "OSGBinaryDataHandler.h"
 #include "OSGConfig.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -41,19 +41,20 @@ class OSG_SYSTEM_DLLMAPPING SceneDataReader : public ExceptionBinaryDataHandler
     SizeT        _limit;
 };
 
-// Writes into "<path>.part" through a buffer and renames that file to `path` in
-// commit(), so a failed write never leaves a truncated file in place of an old one.
+// Writes through a buffer into a temporary file beside `path` (Util::AtomicFile), which
+// replaces the file in commit() once it is on disk, so a failed or killed write never
+// leaves a truncated file in place of an old one.
 class OSG_SYSTEM_DLLMAPPING SceneFileWriter : public ExceptionBinaryDataHandler
 {
   public:
     explicit SceneFileWriter(const std::string& path);
-    // Removes the partial file when commit() did not succeed.
+    // Removes the temporary file when commit() did not succeed.
     ~SceneFileWriter() override;
 
     SceneFileWriter(const SceneFileWriter&)            = delete;
     SceneFileWriter& operator=(const SceneFileWriter&) = delete;
 
-    bool isOpen() const { return _file != nullptr; }
+    bool isOpen() const { return _file.isOpen(); }
     bool hasFailed() const { return _failed; }
     // Why opening, writing or committing failed.
     const std::string& getError() const { return _error; }
@@ -75,11 +76,10 @@ class OSG_SYSTEM_DLLMAPPING SceneFileWriter : public ExceptionBinaryDataHandler
 
   private:
     bool flushBuffer();
+    void putOut(const void* data, SizeT size);
     void setFailed(const std::string& what);
 
-    std::string       _path;
-    std::string       _partPath;
-    std::FILE*        _file;
+    Util::AtomicFile  _file;
     std::vector<char> _buffer;
     SizeT             _used;
     UInt64            _written;
