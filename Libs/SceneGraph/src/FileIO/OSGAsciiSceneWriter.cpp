@@ -41,6 +41,8 @@ class AsciiSceneWriter
 
 bool AsciiSceneWriter::write(std::string& error)
 {
+    if(!_content.checkNesting(error))
+        return false;
     _out.putText(std::string(AsciiSceneFormat::Header) + "\n\n");
     UInt32 fileId = 0;
     for(FieldContainer* container : _content.getContainers())

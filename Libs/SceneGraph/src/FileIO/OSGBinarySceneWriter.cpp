@@ -38,6 +38,8 @@ class BinarySceneWriter
 
 bool BinarySceneWriter::write(std::string& error)
 {
+    if(!_content.checkNesting(error))
+        return false;
     writeHeader();
     for(FieldContainer* container : _content.getContainers())
     {

@@ -4,7 +4,7 @@
 #include "OSGFieldContainerFactory.h"
 #include "OSGImage.h"
 #include "OSGLog.h"
-#include "OSGNestingGraph.h"
+#include "OSGNativeNesting.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -201,30 +201,19 @@ bool NativeSceneBuilder::checkChildren()
 
 bool NativeSceneBuilder::checkOwningGraph()
 {
-    // A visit edge is weak: it counts toward the nesting, but a cycle through it is legal
-    // (traversals do not enter a subtree holding its own visitor).
-    NestingGraph graph;
+    NativeNesting nesting;
     for(const PendingPointers& pending : _pending)
     {
-        if(!pending.field->owning && !pending.field->visit)
-            continue;
         for(UInt32 i = 0; i < pending.count; ++i)
         {
             const UInt32 target = _targets[pending.begin + i];
             if(target != 0)
-                graph.addEdge(pending.container, target - 1, !pending.field->owning);
+                nesting.addPointer(pending.container, target - 1, *pending.field);
         }
     }
-    const NestingGraph::Result result = graph.check(static_cast<UInt32>(_containers.size()), MaxNesting);
-    const std::string          item   = result.result == NestingGraph::Fine
-                                            ? std::string()
-                                            : describe(_containers[result.item]->getType(), _fileIds[result.item]);
-    if(result.result == NestingGraph::TooDeep)
-        return fail("the " + item + " starts a chain of more than " + std::to_string(MaxNesting) +
-                    " containers nested in or visiting each other");
-    if(result.result == NestingGraph::Cycle)
-        return fail("the " + item + " holds itself through a cycle of pointers");
-    return true;
+    std::string why;
+    auto        item = [this](UInt32 index) { return describe(_containers[index]->getType(), _fileIds[index]); };
+    return nesting.check(static_cast<UInt32>(_containers.size()), item, why) || fail(why);
 }
 
 bool NativeSceneBuilder::applyPointers()

@@ -2,6 +2,7 @@
 
 #include "OSGAttachment.h"
 #include "OSGAttachmentMapSFields.h"
+#include "OSGNativeNesting.h"
 
 #include <algorithm>
 
@@ -92,6 +93,34 @@ void NativeSceneContent::getPointers(FieldContainer* container, const NativeFiel
     fileIds.clear();
     for(FieldContainer* target : targets)
         fileIds.push_back(getFileId(target));
+}
+
+bool NativeSceneContent::checkNesting(std::string& why)
+{
+    NativeNesting       nesting;
+    std::vector<UInt32> fileIds;
+    std::vector<UInt16> bindings;
+    for(UInt32 index = 0; index < _containers.size(); ++index)
+    {
+        for(const NativeField& field : _fieldTable.get(_containers[index]->getType()).fields)
+        {
+            if(!field.isPointer() || (!field.owning && !field.visit))
+                continue;
+            getPointers(_containers[index], field, fileIds, bindings);
+            for(UInt32 fileId : fileIds)
+            {
+                if(fileId != 0)
+                    nesting.addPointer(index, fileId - 1, field);
+            }
+        }
+    }
+    auto item = [this](UInt32 index) {
+        return _containers[index]->getType().getName() + " @" + std::to_string(index + 1);
+    };
+    if(nesting.check(static_cast<UInt32>(_containers.size()), item, why))
+        return true;
+    why += "; such a file would not be read back";
+    return false;
 }
 
 } // namespace OSG

@@ -3,6 +3,7 @@
 #include "OSGBinarySceneFormat.h"
 #include "OSGGroup.h"
 #include "OSGName.h"
+#include "OSGNativeNesting.h"
 #include "OSGNativeSceneBuilder.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGTransform.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 using namespace OSG;
 
@@ -312,6 +314,49 @@ TEST_F(NativeRobustness, ScenesNestedDeeperThanTheLimitAreRejected)
     chain(NativeSceneBuilder::MaxNesting + 1, osb, osg);
     expectRejected(writeOsb("deeper.osb", osb.bytes()), "binary chain", "nested");
     expectRejected(writeOsg("deeper.osg", osg), "text chain", "nested");
+}
+
+// What the readers refuse for its nesting, the writers do not write: a chain as deep as
+// the readers take comes back, one level more is refused with the reason and the older
+// file of the name stays.
+TEST_F(NativeRobustness, TheWritersRefuseScenesNestedDeeperThanTheReadersTake)
+{
+    NodeRecPtr root = Node::create();
+    Node*      last = root;
+    for(UInt32 depth = 1; depth < NativeNesting::MaxNesting; ++depth)
+    {
+        NodeRecPtr child = Node::create();
+        last->addChild(child);
+        last = child;
+    }
+    for(const char* name : {"deepest.osb", "deepest.osg"})
+    {
+        const std::string path = file(name);
+        ASSERT_TRUE(SceneFileHandler::the()->write(root, path.c_str())) << name;
+        NodeRecPtr copy = SceneFileHandler::the()->read(path.c_str());
+        ASSERT_NE(copy, nullptr) << name;
+        UInt32 depth = 1;
+        for(Node* n = copy; n->getNChildren() == 1; n = n->getChild(0))
+            ++depth;
+        EXPECT_EQ(depth, NativeNesting::MaxNesting) << name;
+    }
+
+    last->addChild(NodeRecPtr(Node::create()));
+    for(const char* name : {"deepest.osb", "deepest.osg"})
+    {
+        const std::string             path   = file(name);
+        const std::vector<UInt8>      before = OSGTest::readBytes(path);
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+        EXPECT_FALSE(SceneFileHandler::the()->write(root, path.c_str())) << name;
+        EXPECT_TRUE(log.warned(std::string(name + 8) + " writer: cannot write '" + path +
+                               "': the Node @1 starts a chain of more than " +
+                               std::to_string(NativeNesting::MaxNesting) +
+                               " containers nested in or visiting each other; such a file would not be read back"))
+            << ::testing::PrintToString(log.pieces());
+        EXPECT_EQ(OSGTest::readBytes(path), before) << name;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(_folder.path()), std::filesystem::directory_iterator()),
+              4);
 }
 
 TEST_F(NativeRobustness, EveryByteFlipIsSurvived)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "OSGNativeFieldTable.h"
+#include "OSGNativeNesting.h"
 #include "OSGNode.h"
 
 #include <string>
@@ -21,10 +22,9 @@ namespace OSG
 class OSG_SYSTEM_DLLMAPPING NativeSceneBuilder
 {
   public:
-    // The longest chain of containers holding or visiting each other (a node, its child,
-    // a VisitSubTree's subtree, ...) that a file may describe. Releasing, traversing and bounding a scene recurse along such
-    // chains, so a far deeper one would overflow the stack; real scenes stay far below.
-    static constexpr UInt32 MaxNesting = 4096;
+    // The longest chain of containers holding or visiting each other that a file may
+    // describe (OSGNativeNesting.h, which the writers keep to as well).
+    static constexpr UInt32 MaxNesting = NativeNesting::MaxNesting;
 
     // `format` and `source` name the reader and the file in messages.
     NativeSceneBuilder(const Char8* format, const std::string& source);

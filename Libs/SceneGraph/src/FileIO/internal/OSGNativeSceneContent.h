@@ -7,6 +7,7 @@
 #include "OSGNativeFieldTable.h"
 #include "OSGNode.h"
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +29,10 @@ class OSG_SYSTEM_DLLMAPPING NativeSceneContent
     // maps only.
     void getPointers(FieldContainer* container, const NativeField& field, std::vector<UInt32>& fileIds,
                      std::vector<UInt16>& bindings) const;
+
+    // False with `why` when the containers nest deeper than the readers take
+    // (OSGNativeNesting.h): such a file would not read back.
+    bool checkNesting(std::string& why);
 
   private:
     void getTargets(FieldContainer* container, const NativeField& field, std::vector<FieldContainer*>& targets,
