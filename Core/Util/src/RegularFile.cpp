@@ -176,6 +176,20 @@ bool RegularFile::readAll(std::string& text, std::string& error) const
     return readWhole(text, error);
 }
 
+bool RegularFile::readStart(std::uint64_t bytes, std::vector<std::uint8_t>& data, std::string& error) const
+{
+    data.clear();
+    if (m_fd < 0) {
+        error = "no file is open";
+        return false;
+    }
+    data.resize(static_cast<size_t>(bytes < m_size ? bytes : m_size));
+    if (readInto(reinterpret_cast<char*>(data.data()), data.size(), error))
+        return true;
+    data.clear();
+    return false;
+}
+
 bool RegularFile::read(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& data,
                        std::string& error)
 {

@@ -42,6 +42,9 @@ public:
     // reading fails or the file shrank meanwhile.
     bool readAll(std::vector<std::uint8_t>& data, std::string& error) const;
     bool readAll(std::string& text, std::string& error) const;
+    // Reads the first `bytes` bytes (all of a shorter file): a reader tells a file of another
+    // kind by them before it reads the whole.
+    bool readStart(std::uint64_t bytes, std::vector<std::uint8_t>& data, std::string& error) const;
 
     // open() and readAll() in one; `data` or `text` is empty after a failure.
     static bool read(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& data,

@@ -7,6 +7,7 @@
 #include "OSGLog.h"
 #include "OSGNativeSceneBuilder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace OSG
@@ -61,12 +62,12 @@ class AsciiSceneReader
 
 NodeTransitPtr AsciiSceneReader::read()
 {
-    const SizeT headerSize = std::strlen(AsciiSceneFormat::Header);
-    _pos                   = _begin;
-    if(SizeT(_end - _begin) < headerSize || std::memcmp(_begin, AsciiSceneFormat::Header, headerSize) != 0 ||
-       (_begin + headerSize < _end && _begin[headerSize] != '\n' && _begin[headerSize] != '\r'))
+    _pos = _begin;
+    std::string why;
+    if(!AsciiSceneFormat::checkStart(reinterpret_cast<const UInt8*>(_begin),
+                                     std::min(SizeT(_end - _begin), AsciiSceneFormat::StartBytes), why))
     {
-        _builder.fail("the file is not a text scene file (wrong first line)");
+        _builder.fail(why);
         return _builder.finish();
     }
     try
@@ -306,6 +307,19 @@ bool AsciiSceneReader::readPointers(UInt32 index, const NativeField& field, cons
 }
 
 } // namespace
+
+bool AsciiSceneFormat::checkStart(const UInt8* data, SizeT size, std::string& why)
+{
+    const SizeT  headerSize = sizeof(Header) - 1;
+    const Char8* text       = reinterpret_cast<const Char8*>(data);
+    if(size < headerSize || std::memcmp(text, Header, headerSize) != 0 ||
+       (size > headerSize && text[headerSize] != '\n' && text[headerSize] != '\r'))
+    {
+        why = "the file is not a text scene file (wrong first line)";
+        return false;
+    }
+    return true;
+}
 
 NodeTransitPtr AsciiSceneFormat::read(const UInt8* data, SizeT size, const std::string& source)
 {

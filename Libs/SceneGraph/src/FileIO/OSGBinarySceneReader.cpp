@@ -6,6 +6,7 @@
 #include "OSGNativeSceneBuilder.h"
 #include "OSGSceneFileStreams.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace OSG
@@ -86,16 +87,10 @@ bool BinarySceneReader::checkCount(UInt32 count, SizeT entrySize, const char* wh
 
 bool BinarySceneReader::readHeader()
 {
-    Char8 magic[sizeof(BinarySceneFormat::Magic)];
-    if(_in.getRemaining() < sizeof(magic) + sizeof(UInt32))
-        return _builder.fail("the file is too short to be a binary scene file");
-    _in.get(magic, sizeof(magic));
-    if(std::memcmp(magic, BinarySceneFormat::Magic, sizeof(magic)) != 0)
-        return _builder.fail("the file is not a binary scene file (wrong magic)");
-    UInt32 version = 0;
-    _in.getValue(version);
-    if(version != BinarySceneFormat::Version)
-        return _builder.fail("the file has the unsupported version " + std::to_string(version));
+    std::string why;
+    if(!BinarySceneFormat::checkStart(_in.current(), std::min(_in.getRemaining(), BinarySceneFormat::StartBytes), why))
+        return _builder.fail(why);
+    _in.skip(BinarySceneFormat::StartBytes);
     return true;
 }
 
@@ -251,6 +246,29 @@ bool BinarySceneReader::readPointers(UInt32 index, const NativeField& field)
 }
 
 } // namespace
+
+bool BinarySceneFormat::checkStart(const UInt8* data, SizeT size, std::string& why)
+{
+    if(size < StartBytes)
+    {
+        why = "the file is too short to be a binary scene file";
+        return false;
+    }
+    if(std::memcmp(data, Magic, sizeof(Magic)) != 0)
+    {
+        why = "the file is not a binary scene file (wrong magic)";
+        return false;
+    }
+    SceneDataReader in(data + sizeof(Magic), sizeof(UInt32));
+    UInt32          version = 0;
+    in.getValue(version);
+    if(version != Version)
+    {
+        why = "the file has the unsupported version " + std::to_string(version);
+        return false;
+    }
+    return true;
+}
 
 NodeTransitPtr BinarySceneFormat::read(const UInt8* data, SizeT size, const std::string& source)
 {

@@ -10,30 +10,46 @@
 namespace OSG
 {
 
-NativeSceneFileType::NativeSceneFileType(const Char8* name, const Char8* suffix, ReadF readF, WriteF writeF)
-    : SceneFileType({suffix}, OSG_READ_SUPPORTED | OSG_WRITE_SUPPORTED), _name(name), _read(readF), _write(writeF)
+NativeSceneFileType::NativeSceneFileType(const Format& format)
+    : SceneFileType({format.name}, OSG_READ_SUPPORTED | OSG_WRITE_SUPPORTED), _format(format)
 {}
 
 NativeSceneFileType* NativeSceneFileType::createBinary()
 {
-    return new NativeSceneFileType("osb", "osb", &BinarySceneFormat::read, &BinarySceneFormat::write);
+    return new NativeSceneFileType({"osb", &BinarySceneFormat::read, &BinarySceneFormat::write,
+                                    &BinarySceneFormat::checkStart, BinarySceneFormat::StartBytes});
 }
 
 NativeSceneFileType* NativeSceneFileType::createAscii()
 {
-    return new NativeSceneFileType("osg", "osg", &AsciiSceneFormat::read, &AsciiSceneFormat::write);
+    return new NativeSceneFileType({"osg", &AsciiSceneFormat::read, &AsciiSceneFormat::write,
+                                    &AsciiSceneFormat::checkStart, AsciiSceneFormat::StartBytes});
 }
 
 NodeTransitPtr NativeSceneFileType::read(const std::string& path) const
 {
+    RegularFile        file;
     std::vector<UInt8> data;
     std::string        error;
-    if(!RegularFile::read(path, SceneFileHandler::the()->getMaxFileBytes(), data, error))
+    if(!file.open(path, SceneFileHandler::the()->getMaxFileBytes(), error) ||
+       !file.readStart(_format.startBytes, data, error))
     {
-        SWARNING << _name << " reader: " << error << endLog;
+        SWARNING << _format.name << " reader: " << error << endLog;
         return NodeTransitPtr();
     }
-    return _read(data.data(), data.size(), path);
+    // A file of another kind is told by its first bytes, before the whole of it is read
+    // (a large one would take memory and time for nothing); the message is the reader's.
+    if(!_format.checkStart(data.data(), data.size(), error))
+    {
+        SWARNING << _format.name << " reader: " << path << ": " << error << endLog;
+        return NodeTransitPtr();
+    }
+    if(!file.readAll(data, error))
+    {
+        SWARNING << _format.name << " reader: " << error << endLog;
+        return NodeTransitPtr();
+    }
+    return _format.read(data.data(), data.size(), path);
 }
 
 bool NativeSceneFileType::write(Node* node, const std::string& path) const
@@ -48,7 +64,7 @@ bool NativeSceneFileType::write(Node* node, const std::string& path) const
         if(node == nullptr)
             error = "there is no node to write";
         else
-            ok = out.isOpen() && _write(node, out, error) && out.commit();
+            ok = out.isOpen() && _format.write(node, out, error) && out.commit();
     }
     catch(const std::exception& exception)
     {
@@ -58,7 +74,7 @@ bool NativeSceneFileType::write(Node* node, const std::string& path) const
     {
         if(error.empty())
             error = out.getError();
-        SWARNING << _name << " writer: cannot write '" << path << "': " << error << endLog;
+        SWARNING << _format.name << " writer: cannot write '" << path << "': " << error << endLog;
     }
     return ok;
 }

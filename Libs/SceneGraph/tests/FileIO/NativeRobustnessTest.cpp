@@ -15,6 +15,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using namespace OSG;
 
@@ -40,6 +42,21 @@ void expectRejected(const std::string& path, const std::string& what, const std:
     }
     EXPECT_EQ(node, nullptr) << what;
     EXPECT_EQ(OSGTest::liveContainers(), before) << what;
+}
+
+// The bytes this process has read from files so far, as the kernel counts them.
+UInt64 bytesReadSoFar()
+{
+    std::ifstream in("/proc/self/io");
+    std::string   key;
+    UInt64        value = 0;
+    while(in >> key >> value)
+    {
+        if(key == "rchar:")
+            return value;
+    }
+    ADD_FAILURE() << "/proc/self/io tells no rchar";
+    return 0;
 }
 
 // ---- a small encoder of binary scene files, to build broken ones --------------------
@@ -357,6 +374,27 @@ TEST_F(NativeRobustness, TheWritersRefuseScenesNestedDeeperThanTheReadersTake)
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(_folder.path()), std::filesystem::directory_iterator()),
               4);
+}
+
+// A file of another kind is told by its first bytes: a large file of zeros named as a
+// scene file is refused without being read whole (the bytes this process reads show it).
+TEST_F(NativeRobustness, AFileOfAnotherKindIsRefusedByItsFirstBytes)
+{
+    const struct
+    {
+        const char* name;
+        const char* message;
+    } cases[]         = {{"zeros.osb", "(wrong magic)"}, {"zeros.osg", "(wrong first line)"}};
+    const UInt64 size = UInt64(256) << 20;
+    for(const auto& c : cases)
+    {
+        const std::string path = file(c.name);
+        OSGTest::writeText(path, "");
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0); // sparse: no disk taken
+        const UInt64 before = bytesReadSoFar();
+        expectRejected(path, c.name, c.message);
+        EXPECT_LT(bytesReadSoFar() - before, UInt64(1) << 20) << c.name;
+    }
 }
 
 TEST_F(NativeRobustness, EveryByteFlipIsSurvived)

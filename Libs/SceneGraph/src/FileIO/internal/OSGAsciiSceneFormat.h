@@ -24,6 +24,13 @@ class SceneFileWriter;
 namespace AsciiSceneFormat
 {
 const Char8 Header[] = "#VYR-OSG 1 ascii";
+// The bytes checkStart() looks at: the first line and the line break after it.
+const SizeT StartBytes = sizeof(Header);
+
+// Whether `data`, the first `size` bytes of a file (at most StartBytes), can begin a text
+// scene file; false with `why` otherwise. A file of another kind is told by them before
+// the whole of it is read.
+OSG_SYSTEM_DLLMAPPING bool checkStart(const UInt8* data, SizeT size, std::string& why);
 
 // Writes `root` (not null) and all it holds; false with `error` set when a field cannot
 // be written or the output fails.

@@ -21,6 +21,13 @@ namespace BinarySceneFormat
 {
 const Char8  Magic[8] = {'V', 'Y', 'R', '-', 'O', 'S', 'B', '\n'};
 const UInt32 Version  = 1;
+// The bytes checkStart() looks at: the magic and the version.
+const SizeT StartBytes = sizeof(Magic) + sizeof(UInt32);
+
+// Whether `data`, the first `size` bytes of a file (at most StartBytes), can begin a
+// binary scene file; false with `why` otherwise. A file of another kind is told by them
+// before the whole of it is read.
+OSG_SYSTEM_DLLMAPPING bool checkStart(const UInt8* data, SizeT size, std::string& why);
 
 // Writes `root` (not null) and all it holds; false with `error` set when a field cannot
 // be written or the output fails.
