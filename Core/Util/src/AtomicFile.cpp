@@ -52,38 +52,6 @@ bool isTemporaryOf(const char* name, const std::string& base)
     return std::strcmp(at, Tail) == 0;
 }
 
-// A writer holds the lock of its temporary file from its creation to its end, so a temporary
-// file whose lock can be taken at once was left by a writer that is gone (killed, or ended
-// without cleaning up): such files of `target`'s name are removed. Only regular files, never
-// through a link, and only while the name still names the file whose lock was taken.
-void removeLeftTemporaries(const std::string& target)
-{
-    const std::string::size_type slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return;
-    const int folderFd = ::dirfd(dir);
-    while (const struct dirent* entry = ::readdir(dir)) {
-        if (!isTemporaryOf(entry->d_name, base))
-            continue;
-        struct stat named;
-        if (::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
-            continue;
-        const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat opened;
-        struct stat now;
-        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(folderFd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, opened))
-            ::unlinkat(folderFd, entry->d_name, 0);
-        ::close(fd);
-    }
-    ::closedir(dir);
-}
-
 // Takes the lock that tells the clean-up of other writers that this temporary file is in use.
 // False when the clean-up removed the name before the lock was taken: the file is no longer
 // the one the name names. A file system without locks leaves the file unlocked, and the
@@ -135,6 +103,38 @@ int createBeside(const std::string& target, std::string& temporary, std::string&
 }
 
 } // namespace
+
+// A writer holds the lock of its temporary file from its creation to its end, so a temporary
+// file whose lock can be taken at once was left by a writer that is gone (killed, or ended
+// without cleaning up): such files of `path`'s name are removed. Only regular files, never
+// through a link, and only while the name still names the file whose lock was taken.
+void AtomicFile::removeLeftTemporaries(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const int folderFd = ::dirfd(dir);
+    while (const struct dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryOf(entry->d_name, base))
+            continue;
+        struct stat named;
+        if (::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
+            continue;
+        const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened;
+        struct stat now;
+        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(folderFd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, opened))
+            ::unlinkat(folderFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
 
 AtomicFile::~AtomicFile()
 {

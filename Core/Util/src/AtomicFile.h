@@ -48,6 +48,11 @@ public:
     // open(), write() and commit() in one.
     static bool write(const std::string& path, const std::string& content, std::string& error);
 
+    // Removes the temporary files beside `path` (the file itself, not a link's target) that no
+    // running writer holds, as open() does first: for a caller that gives up a file which will
+    // not be written again.
+    static void removeLeftTemporaries(const std::string& path);
+
 private:
     int m_fd = -1;
     std::string m_targetPath;
