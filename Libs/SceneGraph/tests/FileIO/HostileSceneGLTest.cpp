@@ -15,7 +15,6 @@
 
 #include "OSGImage.h"
 #include "OSGIntersectAction.h"
-#include "OSGNativeSceneBuilder.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGSimpleTexturedMaterial.h"
 
@@ -113,12 +112,6 @@ const HostileCase hostileCases[] = {
     {"two billion mipmap levels",
      [] { return NodeRecPtr(OSGFuzz::forgedImageScene(1, 1, 2000000000)); },
      "2000000000 mipmap levels are more than a 1 x 1 x 1 image has",
-     {},
-     false,
-     nullptr},
-    {"a chain of visits past the nesting limit",
-     [] { return NodeRecPtr(OSGFuzz::visitChainScene(NativeSceneBuilder::MaxNesting + 1)); },
-     "nested in or visiting each other",
      {},
      false,
      nullptr},

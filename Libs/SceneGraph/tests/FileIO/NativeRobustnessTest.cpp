@@ -8,6 +8,7 @@
 #include "OSGSceneFileHandler.h"
 #include "OSGTransform.h"
 
+#include "SceneFileHostileScenes.h"
 #include "SceneFileTestUtil.h"
 #include "SceneGraphLogCapture.h"
 
@@ -331,6 +332,47 @@ TEST_F(NativeRobustness, ScenesNestedDeeperThanTheLimitAreRejected)
     chain(NativeSceneBuilder::MaxNesting + 1, osb, osg);
     expectRejected(writeOsb("deeper.osb", osb.bytes()), "binary chain", "nested");
     expectRejected(writeOsg("deeper.osg", osg), "text chain", "nested");
+
+    // The same through visits: the root's children each hold a VisitSubTree visiting the
+    // next one, so `links` children make a chain of 2 * links containers. A visit is no
+    // parent, yet traversals recurse along it all the same.
+    auto visits = [](UInt32 links, OsbFile& osb, std::string& osg) {
+        const OsbType       node{"Node", {{"children", "MFUnrecChildNodePtr"}, {"core", "SFUnrecChildNodeCorePtr"}}};
+        const OsbType       visit{"VisitSubTree", {{"subTreeRoot", "SFWeakNodePtr"}}};
+        std::vector<UInt32> children{links};
+        osg = "#VYR-OSG 1 ascii\nNode @1 {\n  children =";
+        for(UInt32 i = 0; i < links; ++i)
+        {
+            children.push_back(2 + 2 * i);
+            osg += " @" + std::to_string(2 + 2 * i);
+        }
+        osg += "\n}\n";
+        MemoryBinaryDataHandler list;
+        for(UInt32 id : children)
+            list.putValue(id);
+        osb = OsbFile{{node, visit}, {0}, {{list.getData(), u32s({0})}}};
+        for(UInt32 i = 0; i < links; ++i)
+        {
+            const UInt32 id   = 2 + 2 * i;
+            const bool   last = i + 1 == links;
+            osb.containers.push_back(0);
+            osb.data.push_back({u32s({0}), u32s({last ? 0 : id + 1})});
+            osg += "Node @" + std::to_string(id) + " {\n" + (last ? "" : "  core = @" + std::to_string(id + 1) + "\n") +
+                   "}\n";
+            if(last)
+                break;
+            osb.containers.push_back(1);
+            osb.data.push_back({u32s({id + 2})});
+            osg +=
+                "VisitSubTree @" + std::to_string(id + 1) + " {\n  subTreeRoot = @" + std::to_string(id + 2) + "\n}\n";
+        }
+    };
+    visits(NativeSceneBuilder::MaxNesting / 2, osb, osg);
+    for(const std::string& path : {writeOsb("visits.osb", osb.bytes()), writeOsg("visits.osg", osg)})
+        EXPECT_NE(NodeRecPtr(SceneFileHandler::the()->read(path.c_str())), nullptr) << path;
+    visits(NativeSceneBuilder::MaxNesting / 2 + 1, osb, osg);
+    expectRejected(writeOsb("visits.osb", osb.bytes()), "binary visits", "nested in or visiting each other");
+    expectRejected(writeOsg("visits.osg", osg), "text visits", "nested in or visiting each other");
 }
 
 // What the readers refuse for its nesting, the writers do not write: a chain as deep as
@@ -371,6 +413,14 @@ TEST_F(NativeRobustness, TheWritersRefuseScenesNestedDeeperThanTheReadersTake)
                                " containers nested in or visiting each other; such a file would not be read back"))
             << ::testing::PrintToString(log.pieces());
         EXPECT_EQ(OSGTest::readBytes(path), before) << name;
+    }
+    // Visits count as levels as well.
+    NodeRecPtr visits = OSGFuzz::visitChainScene(NativeNesting::MaxNesting);
+    for(const char* name : {"visits.osb", "visits.osg"})
+    {
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+        EXPECT_FALSE(SceneFileHandler::the()->write(visits, file(name).c_str())) << name;
+        EXPECT_TRUE(log.warned("nested in or visiting each other; such a file would not be read back")) << name;
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(_folder.path()), std::filesystem::directory_iterator()),
               4);
