@@ -3,8 +3,9 @@
 //   - a traversal over a tree of 1M nodes;
 //   - writing and reading a scene of 2M triangles (positions, normals, indices) as
 //     "osb" and "osg", in MB/s of file, beside a plain memcpy, fwrite and fread of as
-//     many bytes in the same run. The binary format should reach a third of the plain
-//     copy's rate at least.
+//     many bytes in the same run; the plain write is put on disk (fdatasync) before it
+//     counts as done, as a scene write is. The binary format should reach a third of the
+//     plain copy's rate at least.
 //   SceneGraphBenchmark [nodes=1000000] [grid=1000 (2 * grid^2 triangles)] [folder=$TMPDIR]
 #include "OSGGeometry.h"
 #include "OSGGeoProperties.h"
@@ -22,6 +23,7 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace OSG;
@@ -160,7 +162,8 @@ struct PlainFile
     void write()
     {
         std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (f == nullptr || std::fwrite(source.data(), 1, source.size(), f) != source.size())
+        if (f == nullptr || std::fwrite(source.data(), 1, source.size(), f) != source.size() || std::fflush(f) != 0
+            || ::fdatasync(::fileno(f)) != 0)
             std::printf("plain write failed\n");
         if (f != nullptr)
             std::fclose(f);
@@ -205,10 +208,11 @@ void fileFigures(UInt32 grid, const std::string& folder)
         double mb = megabytes(bytes);
         std::printf("%s %7.1f MB: write %7.1f ms %7.1f MB/s  read %7.1f ms %7.1f MB/s%s\n", suffix, mb, write * 1e3,
                     mb / write, read * 1e3, mb / read, ok ? "" : "  (FAILED)");
-        std::printf("    plain, same bytes: memcpy %7.1f MB/s  fwrite %7.1f MB/s  fread %7.1f MB/s\n", mb / plainCopy,
-                    mb / plainWrite, mb / plainRead);
-        std::printf("    %s against plain: write %.2f of fwrite, read %.2f of fread%s\n", suffix, plainWrite / write,
-                    plainRead / read, std::string(suffix) == "osb" ? " (goal: at least 0.33 each)" : "");
+        std::printf("    plain, same bytes: memcpy %7.1f MB/s  fwrite+fdatasync %7.1f MB/s  fread %7.1f MB/s\n",
+                    mb / plainCopy, mb / plainWrite, mb / plainRead);
+        std::printf("    %s against plain: write %.2f of fwrite+fdatasync, read %.2f of fread%s\n", suffix,
+                    plainWrite / write, plainRead / read,
+                    std::string(suffix) == "osb" ? " (goal: at least 0.33 each)" : "");
     }
 }
 
