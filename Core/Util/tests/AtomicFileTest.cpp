@@ -17,22 +17,10 @@
 #include <vector>
 
 using Util::AtomicFile;
+using VyrTest::entriesIn;
+using VyrTest::namesIn;
 
 namespace {
-
-std::size_t entriesIn(const std::filesystem::path& folder)
-{
-    return static_cast<std::size_t>(
-        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
-}
-
-std::set<std::string> namesIn(const std::filesystem::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // A writer in a child process: it opens `path`, writes `content`, tells the parent through its
 // pipe and waits for a word back: 'c' commits (exit status 0 when that succeeds), anything else

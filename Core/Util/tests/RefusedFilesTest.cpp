@@ -18,12 +18,6 @@ using Util::RefusedFiles;
 
 namespace {
 
-std::size_t namesIn(const std::filesystem::path& folder)
-{
-    return static_cast<std::size_t>(
-        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
-}
-
 // Earlier kept files are never overwritten: the user's file takes the first free name.
 TEST(RefusedFiles, ARefusedFileIsKeptUnderAFreeNameBeforeItIsReplaced)
 {
@@ -57,11 +51,11 @@ TEST(RefusedFiles, ARefusedFileIsKeptUnderAFreeNameBeforeItIsReplaced)
         EXPECT_NE(warning.find("'" + folder.file(c.kept) + "'"), std::string::npos) << warning;
 
         // The file written is the program's own: the next write just replaces it.
-        const std::size_t entries = namesIn(folder.path());
+        const std::size_t entries = VyrTest::entriesIn(folder.path());
         EXPECT_FALSE(refused.contains(path));
         ASSERT_TRUE(refused.write(path, "and again", warning, error)) << error;
         EXPECT_EQ(warning, "");
-        EXPECT_EQ(namesIn(folder.path()), entries);
+        EXPECT_EQ(VyrTest::entriesIn(folder.path()), entries);
     }
 }
 
@@ -98,7 +92,7 @@ TEST(RefusedFiles, FilesMissingReadWithoutFaultOrChangedSinceAreReplacedAsBefore
         ASSERT_TRUE(refused.write(path, "a=1\n", warning, error)) << error;
         EXPECT_EQ(warning, "");
         EXPECT_EQ(VyrTest::readFile(path), "a=1\n");
-        EXPECT_EQ(namesIn(folder.path()), 1u);
+        EXPECT_EQ(VyrTest::entriesIn(folder.path()), 1u);
     }
 }
 
@@ -157,7 +151,7 @@ TEST(RefusedFiles, WithoutAFreeNameTheRefusedFileIsLeftAsItIs)
     EXPECT_NE(error.find("cannot be kept"), std::string::npos) << error;
     EXPECT_NE(error.find("it is left as it is"), std::string::npos) << error;
     EXPECT_EQ(VyrTest::readFile(path), "mine");
-    EXPECT_EQ(namesIn(folder.path()), 1001u);
+    EXPECT_EQ(VyrTest::entriesIn(folder.path()), 1001u);
 }
 
 } // namespace
