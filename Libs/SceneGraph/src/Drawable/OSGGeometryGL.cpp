@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,14 +71,20 @@ struct GeometryGLData
     Vec3f origin;
 };
 
-// Positions farther from the origin than this many times their extent are drawn relative
-// to their centre. Single precision steps there are some millionths of the extent or
-// coarser, and the vertex transform, where terms of the distance cancel, would shake the
-// points by pixels once the view comes close (survey coordinates of a cloud of some metres).
-constexpr Real64 RelativeDrawingRatio = 128.0;
+// Geometry is drawn relative to its centre only where single precision cannot place its
+// points at the camera: where its extent spans fewer steps of single precision at its
+// position (the spacing at its coordinate farthest out) than this. A view that shows the
+// geometry whole, some 2000 pixels across, then has pixels smaller than one step, and the
+// vertex transform, where terms of the distance from the origin cancel, is off by a step
+// or two: points sit pixels from their place even framed, and more as the view comes
+// closer (a 100 m cloud at y = 1e6 spans 1600 steps, at 5.4e6 200). Geometry spanning more
+// steps is drawn from its stored positions with the model-view matrix as it is, so a
+// program reading gl_Vertex sees what the geometry stores (a 16 m board at y = 1e5 spans
+// 2048 steps, a 10 cm part 13 m out some 100,000).
+constexpr Real64 RelativeDrawingSteps = 2048.0;
 
-// The centre of the positions when they lie far out for their extent (three floats a
-// vertex only), else zero.
+// The centre of the positions when single precision cannot hold them for drawing from
+// where they lie (three floats a vertex only), else zero.
 Vec3f drawingOrigin(const GeoVectorProperty* positions)
 {
     if(positions->getFormat() != GL_FLOAT || positions->getDimension() != 3 || positions->getStride() < 12)
@@ -96,15 +103,18 @@ Vec3f drawingOrigin(const GeoVectorProperty* positions)
             hi[k] = i == 0 ? p[k] : std::max(hi[k], p[k]);
         }
     }
-    Real64 largest = 0.0, extent = 0.0;
+    Real32 largest = 0.f;
+    Real64 extent  = 0.0;
     Vec3f  centre;
     for(UInt32 k = 0; k < 3; ++k)
     {
-        largest   = std::max({largest, std::fabs(Real64(lo[k])), std::fabs(Real64(hi[k]))});
+        largest   = std::max({largest, std::fabs(lo[k]), std::fabs(hi[k])});
         extent    = std::max(extent, Real64(hi[k]) - Real64(lo[k]));
         centre[k] = Real32((Real64(lo[k]) + Real64(hi[k])) / 2.0);
     }
-    return largest > RelativeDrawingRatio * extent ? centre : Vec3f(0.f, 0.f, 0.f);
+    // The spacing of single-precision values at the coordinate farthest out.
+    const Real64 step = Real64(std::nextafter(largest, std::numeric_limits<Real32>::infinity())) - Real64(largest);
+    return extent < RelativeDrawingSteps * step ? centre : Vec3f(0.f, 0.f, 0.f);
 }
 
 // The positions less `origin`, in double before rounding (values close to the origin come
@@ -550,15 +560,34 @@ namespace
 // write local-space positions into a target) adds this uniform to gl_Vertex; it is the
 // geometry's drawing origin, zero for positions drawn as they are. It is set at every draw
 // of a geometry, so a program shared by several geometries never keeps another's origin.
-void tellProgramTheOrigin(const Vec3f& origin)
+// The program in force is the one the draw env's state activated (fixed function: none).
+void tellProgramTheOrigin(const DrawEnv* env, const Vec3f& origin)
 {
-    GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    const GLuint program = env->getActiveShader();
     if(program == 0)
         return;
-    const GLint location = glGetUniformLocation(GLuint(program), "osg_DrawOrigin");
+    const GLint location = glGetUniformLocation(program, "osg_DrawOrigin");
     if(location >= 0)
         glUniform3f(location, origin[0], origin[1], origin[2]);
+}
+
+// Loads the model-view matrix for positions drawn relative to `origin`, keeping the one in
+// force on the stack: the draw env's model-view matrix, taken in double, with the origin
+// added to its translation. The viewing's large translation and the origin cancel there, in
+// double, not in the single-precision vertex transform.
+void loadShiftedModelView(const DrawEnv* env, const Vec3f& origin)
+{
+    Real64 modelView[16];
+    env->calcModelView(modelView);
+    GLfloat shifted[16];
+    for(UInt32 i = 0; i < 12; ++i)
+        shifted[i] = GLfloat(modelView[i]);
+    for(UInt32 r = 0; r < 4; ++r)
+        shifted[12 + r] = GLfloat(modelView[r] * origin[0] + modelView[4 + r] * origin[1] +
+                                  modelView[8 + r] * origin[2] + modelView[12 + r]);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadMatrixf(shifted);
 }
 
 Action::ResultE drawData(GeometryGLData& data, DrawEnv* env)
@@ -578,26 +607,10 @@ Action::ResultE drawData(GeometryGLData& data, DrawEnv* env)
     const GLuint vbo = win->getGLObjectId(data.glObject);
     const GLuint ibo = win->getGLObjectId(data.glObject + 1);
 
-    // Positions drawn relative to their centre take it back through the model-view matrix,
-    // added in double: the matrix's large translation and the centre cancel there, not in
-    // the vertex transform.
     const bool relative = data.origin != Vec3f(0.f, 0.f, 0.f);
-    tellProgramTheOrigin(data.origin);
-    GLint   matrixMode = GL_MODELVIEW;
-    GLfloat modelview[16];
+    tellProgramTheOrigin(env, data.origin);
     if(relative)
-    {
-        glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-        glMatrixMode(GL_MODELVIEW);
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-        GLfloat shifted[16];
-        std::memcpy(shifted, modelview, sizeof(shifted));
-        for(UInt32 r = 0; r < 4; ++r)
-            shifted[12 + r] =
-                GLfloat(Real64(modelview[r]) * data.origin[0] + Real64(modelview[4 + r]) * data.origin[1] +
-                        Real64(modelview[8 + r]) * data.origin[2] + Real64(modelview[12 + r]));
-        glLoadMatrixf(shifted);
-    }
+        loadShiftedModelView(env, data.origin);
 
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     for(const AttribLayout& layout : data.attribs)
@@ -619,10 +632,7 @@ Action::ResultE drawData(GeometryGLData& data, DrawEnv* env)
         disableArray(layout);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     if(relative)
-    {
-        glLoadMatrixf(modelview);
-        glMatrixMode(GLenum(matrixMode));
-    }
+        glPopMatrix();
 
     if(RenderActionBase* action = env->getAction())
     {

@@ -44,6 +44,18 @@ void DrawEnv::reset()
     clearStatistics();
 }
 
+void DrawEnv::calcModelView(Real64 (&modelView)[16]) const
+{
+    for(UInt32 c = 0; c < 4; ++c)
+        for(UInt32 r = 0; r < 4; ++r)
+        {
+            Real64 sum = 0.0;
+            for(UInt32 k = 0; k < 4; ++k)
+                sum += Real64(_cameraViewing[k][r]) * Real64(_objectToWorld[c][k]);
+            modelView[4 * c + r] = sum;
+        }
+}
+
 void DrawEnv::setViewportDimension(Int32 left, Int32 bottom, Int32 right, Int32 top, bool full)
 {
     // Edges a scene sets in pixels may be anything an Int32 holds.

@@ -77,6 +77,9 @@ class OSG_SYSTEM_DLLMAPPING DrawEnv
     // ---- the object being drawn
     void          setObjectToWorld(const Matrix& m) { _objectToWorld = m; }
     const Matrix& getObjectToWorld() const { return _objectToWorld; }
+    // Its model-view matrix, the viewing times the object's matrix, multiplied in double
+    // (columns first, as OpenGL takes it); the partition loads the single-precision product.
+    void calcModelView(Real64 (&modelView)[16]) const;
 
     // ---- tiles of a large image: full size (0, 0 untiled) and region (l, r, b, t)
     void         setTileFullSize(const Vec2u& size) { _tileFullSize = size; }

@@ -1,6 +1,7 @@
 // Scenes stored far from the origin, as survey data is (x = 500,000, y = 5,400,000 and
 // beyond), drawn from close by: the picture is the one of the same scene at the origin, the
-// camera's pose, the near plane a ten-thousandth of the far one, and turned views too.
+// camera's pose, the near plane a ten-thousandth of the far one, and turned views too; and
+// what programs read of the positions, far out and where single precision still holds them.
 #include "GLTestScenes.h"
 #include "GLTestSupport.h"
 
@@ -8,6 +9,7 @@
 #include "OSGMatrixUtility.h"
 #include "OSGSimpleSHLChunk.h"
 
+#include <string>
 #include <vector>
 
 using namespace OSG;
@@ -18,9 +20,9 @@ namespace
 
 const Color3f red(1.f, 0.f, 0.f), green(0.f, 1.f, 0.f);
 
-// One quad a cell of a 16 x 16 board of unit cells at `offset`, the cells of one colour
-// only, with absolute positions as a reader stores them.
-NodeTransitPtr boardCells(const Vec3d& offset, bool even, const Color3f& colour)
+// One quad a cell of a 16 x 16 board of cells `cell` wide at `offset`, the cells of one
+// colour only, with absolute positions as a reader stores them.
+NodeTransitPtr boardCells(const Vec3d& offset, bool even, const Color3f& colour, Real64 cell = 1.0)
 {
     GeoPnt3fPropertyRecPtr  positions = GeoPnt3fProperty::create();
     GeoUInt8PropertyRecPtr  types     = GeoUInt8Property::create();
@@ -31,7 +33,8 @@ NodeTransitPtr boardCells(const Vec3d& offset, bool even, const Color3f& colour)
             if(((i + j) % 2 == 0) != even)
                 continue;
             for(auto [di, dj] : {std::pair(0, 0), std::pair(1, 0), std::pair(1, 1), std::pair(0, 1)})
-                positions->push_back(Pnt3f(Real32(offset[0] + i + di), Real32(offset[1] + j + dj), Real32(offset[2])));
+                positions->push_back(
+                    Pnt3f(Real32(offset[0] + (i + di) * cell), Real32(offset[1] + (j + dj) * cell), Real32(offset[2])));
         }
     types->push_back(UInt8(GL_QUADS));
     lengths->push_back(UInt32(positions->size()));
@@ -81,6 +84,51 @@ class FarFromOriginGLTest : public RenderFixture
         return shot;
     }
 
+    // The board at `offset`, of cells `cell` wide, seen from above (y up the image), each
+    // cell drawn with a program that colours it by `rows`, a GLSL expression of its stored
+    // height in cells above the board's base (uniforms `base` and `cell`): green from row 8
+    // up, red below. Expects the upper half of the picture green and the lower red.
+    void expectRowsColouredByHeight(const Vec3d& offset, Real64 cell, const std::string& rows)
+    {
+        SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
+        shl->setVertexProgram("#version 120\n"
+                              "uniform vec3 osg_DrawOrigin;\n"
+                              "uniform float base;\n"
+                              "uniform float cell;\n"
+                              "varying float rows;\n"
+                              "void main()\n"
+                              "{\n"
+                              "    rows = " +
+                              rows +
+                              ";\n"
+                              "    gl_Position = ftransform();\n"
+                              "}\n");
+        shl->setFragmentProgram("#version 120\n"
+                                "varying float rows;\n"
+                                "void main() { gl_FragColor = rows > 8.0 ? vec4(0, 1, 0, 1) : vec4(1, 0, 0, 1); }\n");
+        shl->addUniformVariable("base", Real32(offset[1]));
+        shl->addUniformVariable("cell", Real32(cell));
+        root->clearChildren();
+        for(bool even : {true, false})
+        {
+            NodeRecPtr cells = boardCells(offset, even, red, cell);
+            dynamic_cast<ChunkMaterial*>(dynamic_cast<Geometry*>(cells->getCore())->getMaterial())->addChunk(shl);
+            root->addChild(cells);
+        }
+        const Pnt3f from(Real32(offset[0] + 8.0 * cell), Real32(offset[1] + 8.0 * cell),
+                         Real32(offset[2] + 30.0 * cell));
+        const Pnt3f at(Real32(offset[0] + 8.0 * cell), Real32(offset[1] + 8.0 * cell), Real32(offset[2]));
+        Matrix      pose;
+        ASSERT_TRUE(MatrixLookAt(pose, from, at, Vec3f(0.f, 1.f, 0.f)));
+        dynamic_cast<Transform*>(beacon->getCore())->setMatrix(pose);
+        camera->setFar(Real32(100.0 * cell));
+        camera->setNear(Real32(0.1 * cell));
+        render();
+        const std::vector<UInt8> pixels = readBGRA(Size, Size);
+        EXPECT_TRUE(near(bgraPixel(pixels.data(), Size, Size / 2, Size / 2 + Size / 8), {0, 255, 0}));
+        EXPECT_TRUE(near(bgraPixel(pixels.data(), Size, Size / 2, Size / 2 - Size / 8), {255, 0, 0}));
+    }
+
     static int differing(const Shot& a, const Shot& b)
     {
         int count = 0;
@@ -122,45 +170,31 @@ TEST_F(FarFromOriginGLTest, AFarBoardLooksAsAtTheOrigin)
 // its centre: it adds the drawing origin it is given to gl_Vertex.
 TEST_F(FarFromOriginGLTest, ProgramsReadTheStoredPositionsThroughTheDrawingOrigin)
 {
-    SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
-    shl->setVertexProgram("#version 120\n"
-                          "uniform vec3 osg_DrawOrigin;\n"
-                          "uniform float base;\n"
-                          "varying vec4 colour;\n"
-                          "void main()\n"
-                          "{\n"
-                          "    float y = gl_Vertex.y + osg_DrawOrigin.y * gl_Vertex.w;\n"
-                          "    colour = y - base > 7.5 ? vec4(0.0, 1.0, 0.0, 1.0) : vec4(1.0, 0.0, 0.0, 1.0);\n"
-                          "    gl_Position = ftransform();\n"
-                          "}\n");
-    shl->setFragmentProgram("#version 120\n"
-                            "varying vec4 colour;\n"
-                            "void main() { gl_FragColor = colour; }\n");
-    for(const Vec3d& offset : {Vec3d(0.0, 0.0, 0.0), Vec3d(5e5, 5.4e6, 320.0)})
+    for(const Vec3d& offset : {Vec3d(0.0, 0.0, 0.0), Vec3d(0.0, 1e5, 0.0), Vec3d(5e5, 5.4e6, 320.0)})
     {
         SCOPED_TRACE(testing::Message() << "offset " << offset);
-        shl->addUniformVariable("base", Real32(offset[1]));
-        // The board's cells of both colours, each geometry coloured by the program: rows at
-        // stored y of 8 above the board's base and more are green, the rows below red.
-        root->clearChildren();
-        for(bool even : {true, false})
-        {
-            NodeRecPtr cells = boardCells(offset, even, red);
-            dynamic_cast<ChunkMaterial*>(dynamic_cast<Geometry*>(cells->getCore())->getMaterial())->addChunk(shl);
-            root->addChild(cells);
-        }
-        const Pnt3f from(Real32(offset[0] + 8.0), Real32(offset[1] + 8.0), Real32(offset[2] + 30.0));
-        const Pnt3f at(Real32(offset[0] + 8.0), Real32(offset[1] + 8.0), Real32(offset[2]));
-        Matrix      pose;
-        ASSERT_TRUE(MatrixLookAt(pose, from, at, Vec3f(0.f, 1.f, 0.f)));
-        dynamic_cast<Transform*>(beacon->getCore())->setMatrix(pose);
-        camera->setFar(100.f);
-        camera->setNear(0.1f);
-        render();
-        const std::vector<UInt8> pixels = readBGRA(Size, Size);
-        // Seen from above with y up the image, the upper half of the board is green.
-        EXPECT_TRUE(near(bgraPixel(pixels.data(), Size, Size / 2, Size / 2 + Size / 8), {0, 255, 0}));
-        EXPECT_TRUE(near(bgraPixel(pixels.data(), Size, Size / 2, Size / 2 - Size / 8), {255, 0, 0}));
+        expectRowsColouredByHeight(offset, 1.0, "(gl_Vertex.y + osg_DrawOrigin.y * gl_Vertex.w - base) / cell");
+    }
+}
+
+// Where single precision holds the positions for drawing from where they lie, they are drawn
+// as stored: a scene's own program that knows nothing of the drawing origin reads them in
+// gl_Vertex, as it did before far-out geometry was drawn relative to its centre.
+TEST_F(FarFromOriginGLTest, ProgramsSeeTheStoredPositionsWhereSinglePrecisionHoldsThem)
+{
+    const struct
+    {
+        const char* what;
+        Vec3d       offset;
+        Real64      cell;
+    } cases[] = {
+        {"a 16 x 16 board of unit cells at y = 100,000", Vec3d(0.0, 1e5, 0.0), 1.0},
+        {"a 10 cm part 13 m from the origin", Vec3d(13.0, 0.0, 0.0), 0.1 / 16.0},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        expectRowsColouredByHeight(c.offset, c.cell, "(gl_Vertex.y - base) / cell");
     }
 }
 
