@@ -83,8 +83,8 @@ struct GeometryGLData
 // 2048 steps, a 10 cm part 13 m out some 100,000).
 constexpr Real64 RelativeDrawingSteps = 2048.0;
 
-// The centre of the positions when single precision cannot hold them for drawing from
-// where they lie (three floats a vertex only), else zero.
+// The origin to draw the positions relative to when single precision cannot hold them for
+// drawing from where they lie (three floats a vertex only), else zero.
 Vec3f drawingOrigin(const GeoVectorProperty* positions)
 {
     if(positions->getFormat() != GL_FLOAT || positions->getDimension() != 3 || positions->getStride() < 12)
@@ -105,16 +105,27 @@ Vec3f drawingOrigin(const GeoVectorProperty* positions)
     }
     Real32 largest = 0.f;
     Real64 extent  = 0.0;
-    Vec3f  centre;
     for(UInt32 k = 0; k < 3; ++k)
     {
-        largest   = std::max({largest, std::fabs(lo[k]), std::fabs(hi[k])});
-        extent    = std::max(extent, Real64(hi[k]) - Real64(lo[k]));
-        centre[k] = Real32((Real64(lo[k]) + Real64(hi[k])) / 2.0);
+        largest = std::max({largest, std::fabs(lo[k]), std::fabs(hi[k])});
+        extent  = std::max(extent, Real64(hi[k]) - Real64(lo[k]));
     }
     // The spacing of single-precision values at the coordinate farthest out.
     const Real64 step = Real64(std::nextafter(largest, std::numeric_limits<Real32>::infinity())) - Real64(largest);
-    return extent < RelativeDrawingSteps * step ? centre : Vec3f(0.f, 0.f, 0.f);
+    if(extent >= RelativeDrawingSteps * step)
+        return Vec3f(0.f, 0.f, 0.f);
+    // The origin is the centre rounded to a grid of a power of two some 1024 extents wide:
+    // neighbouring small geometries share it, and so the shifted matrix (a run of them
+    // changes no state), while their positions stay within 513 extents of it, where single
+    // precision still holds them to 16,000 steps across (eight times the steps above).
+    const Real64 grid = extent > 0.0 ? std::exp2(std::floor(std::log2(1024.0 * extent))) : 0.0;
+    Vec3f        origin;
+    for(UInt32 k = 0; k < 3; ++k)
+    {
+        const Real64 middle = (Real64(lo[k]) + Real64(hi[k])) / 2.0;
+        origin[k]           = Real32(grid > 0.0 ? std::round(middle / grid) * grid : middle);
+    }
+    return origin;
 }
 
 // The positions less `origin`, in double before rounding (values close to the origin come
@@ -571,26 +582,44 @@ void tellProgramTheOrigin(const DrawEnv* env, const Vec3f& origin)
         glUniform3f(location, origin[0], origin[1], origin[2]);
 }
 
-// Loads the model-view matrix for positions drawn relative to `origin`, keeping the one in
-// force on the stack: the draw env's model-view matrix, taken in double, with the origin
-// added to its translation. The viewing's large translation and the origin cancel there, in
-// double, not in the single-precision vertex transform.
-void loadShiftedModelView(const DrawEnv* env, const Vec3f& origin)
+// The model-view matrix for positions drawn relative to `origin`: the draw env's model-view
+// matrix, taken in double, with the origin added to its translation. The viewing's large
+// translation and the origin cancel there, in double, not in the single-precision vertex
+// transform. Neighbours drawn one after the other mostly share their matrices and origin:
+// the last result is kept for them (rendering runs on one thread).
+Matrix shiftedModelView(const DrawEnv* env, const Vec3f& origin)
 {
+    struct Last
+    {
+        Matrix viewing, object, shifted;
+        Vec3f  origin;
+        bool   valid = false;
+    };
+    static Last last;
+    auto        same = [](const Matrix& a, const Matrix& b) {
+        return std::memcmp(a.getValues(), b.getValues(), 16 * sizeof(Real32)) == 0;
+    };
+    if(last.valid && same(last.viewing, env->getCameraViewing()) && same(last.object, env->getObjectToWorld()) &&
+       std::memcmp(last.origin.getValues(), origin.getValues(), sizeof(origin)) == 0)
+        return last.shifted;
+
     Real64 modelView[16];
     env->calcModelView(modelView);
-    GLfloat shifted[16];
-    for(UInt32 i = 0; i < 12; ++i)
-        shifted[i] = GLfloat(modelView[i]);
-    for(UInt32 r = 0; r < 4; ++r)
-        shifted[12 + r] = GLfloat(modelView[r] * origin[0] + modelView[4 + r] * origin[1] +
-                                  modelView[8 + r] * origin[2] + modelView[12 + r]);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadMatrixf(shifted);
+    for(UInt32 c = 0; c < 4; ++c)
+        for(UInt32 r = 0; r < 4; ++r)
+            last.shifted[c][r] = c < 3 ? Real32(modelView[4 * c + r])
+                                       : Real32(modelView[r] * origin[0] + modelView[4 + r] * origin[1] +
+                                                modelView[8 + r] * origin[2] + modelView[12 + r]);
+    last.viewing = env->getCameraViewing();
+    last.object  = env->getObjectToWorld();
+    last.origin  = origin;
+    last.valid   = true;
+    return last.shifted;
 }
 
-Action::ResultE drawData(GeometryGLData& data, DrawEnv* env)
+// `loadsModelView`: the draw loads the draw env's model-view matrix (a partition's object);
+// else it draws with OpenGL's, shifting it for the draw where the positions are relative.
+Action::ResultE drawData(GeometryGLData& data, DrawEnv* env, bool loadsModelView)
 {
     if(env == nullptr || env->getWindow() == nullptr)
         return Action::Continue;
@@ -609,8 +638,14 @@ Action::ResultE drawData(GeometryGLData& data, DrawEnv* env)
 
     const bool relative = data.origin != Vec3f(0.f, 0.f, 0.f);
     tellProgramTheOrigin(env, data.origin);
-    if(relative)
-        loadShiftedModelView(env, data.origin);
+    if(loadsModelView)
+        env->loadModelView(relative ? shiftedModelView(env, data.origin) : env->getModelView());
+    else if(relative)
+    {
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadMatrixf(shiftedModelView(env, data.origin).getValues());
+    }
 
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     for(const AttribLayout& layout : data.attribs)
@@ -631,7 +666,7 @@ Action::ResultE drawData(GeometryGLData& data, DrawEnv* env)
     for(const AttribLayout& layout : data.attribs)
         disableArray(layout);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if(relative)
+    if(relative && !loadsModelView)
         glPopMatrix();
 
     if(RenderActionBase* action = env->getAction())
@@ -654,7 +689,7 @@ Action::ResultE drawGeometry(Geometry* geo, DrawEnv* env)
     if(geo == nullptr)
         return Action::Continue;
     GLDebug::Scope scope("draw", geo);
-    return drawData(glDataOf(geo), env);
+    return drawData(glDataOf(geo), env, false);
 }
 
 std::function<Action::ResultE(DrawEnv*)> makeGeometryDrawFunctor(Geometry* geo)
@@ -662,7 +697,7 @@ std::function<Action::ResultE(DrawEnv*)> makeGeometryDrawFunctor(Geometry* geo)
     if(geo == nullptr)
         return [](DrawEnv*) { return Action::Continue; };
     GeometryGLData* data = &glDataOf(geo);
-    return [data](DrawEnv* env) { return drawData(*data, env); };
+    return [data](DrawEnv* env) { return drawData(*data, env, true); };
 }
 
 } // namespace OSG

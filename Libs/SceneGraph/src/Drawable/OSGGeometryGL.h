@@ -15,11 +15,13 @@ namespace OSG
 class DrawEnv;
 class Geometry;
 
-// Draws `geo` with the state already active; counts it into the draw env's action's
-// statistics.
+// Draws `geo` with the state already active and OpenGL's model-view matrix in force (for
+// positions drawn relative to a drawing origin, shifted for the draw from the draw env's
+// viewing and object matrices); counts it into the draw env's action's statistics.
 OSG_SYSTEM_DLLMAPPING Action::ResultE drawGeometry(Geometry* geo, DrawEnv* env);
 // The same as a functor for a partition: the geometry's GL data is found once, when
-// the functor is made, not at every draw.
+// the functor is made, not at every draw; it loads the draw env's model-view matrix itself
+// (DrawEnv::loadModelView), shifted by the drawing origin where the geometry has one.
 OSG_SYSTEM_DLLMAPPING std::function<Action::ResultE(DrawEnv*)> makeGeometryDrawFunctor(Geometry* geo);
 
 // Told by the geometry: its data changed (the buffers are rebuilt at the next draw), or

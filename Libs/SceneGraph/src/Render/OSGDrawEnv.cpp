@@ -1,15 +1,18 @@
 #include "OSGDrawEnv.h"
 
+#include "OSGGL.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace OSG
 {
 
 DrawEnv::DrawEnv()
     : _pWindow(nullptr), _pAction(nullptr), _pixLeft(0), _pixBottom(0), _pixRight(-1), _pixTop(-1), _full(true),
-      _cameraNear(0.1f), _cameraFar(100.f), _vpSet(false), _tileFullSize(0u, 0u), _tileRegion(0.f, 1.f, 0.f, 1.f),
-      _pActiveState(nullptr), _pActiveOverride(nullptr), _numStateChanges(0), _numChunkChanges(0), _numShaderChanges(0),
-      _numShaderParamChanges(0), _activeShader(0)
+      _cameraNear(0.1f), _cameraFar(100.f), _vpSet(false), _modelViewLoaded(false), _tileFullSize(0u, 0u),
+      _tileRegion(0.f, 1.f, 0.f, 1.f), _pActiveState(nullptr), _pActiveOverride(nullptr), _numStateChanges(0),
+      _numChunkChanges(0), _numShaderChanges(0), _numShaderParamChanges(0), _activeShader(0)
 {}
 
 DrawEnv::~DrawEnv() = default;
@@ -35,6 +38,8 @@ void DrawEnv::reset()
     _vpToWorld.setIdentity();
     _vpWorldToScreen.setIdentity();
     _objectToWorld.setIdentity();
+    _modelView.setIdentity();
+    _modelViewLoaded = false;
     _tileFullSize.setValues(0u, 0u);
     _tileRegion.setValues(0.f, 1.f, 0.f, 1.f);
     _pActiveState    = nullptr;
@@ -54,6 +59,16 @@ void DrawEnv::calcModelView(Real64 (&modelView)[16]) const
                 sum += Real64(_cameraViewing[k][r]) * Real64(_objectToWorld[c][k]);
             modelView[4 * c + r] = sum;
         }
+}
+
+void DrawEnv::loadModelView(const Matrix& m)
+{
+    if(_modelViewLoaded && std::memcmp(_loadedModelView.getValues(), m.getValues(), 16 * sizeof(Real32)) == 0)
+        return;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(m.getValues());
+    _loadedModelView = m;
+    _modelViewLoaded = true;
 }
 
 void DrawEnv::setViewportDimension(Int32 left, Int32 bottom, Int32 right, Int32 top, bool full)

@@ -74,12 +74,21 @@ class OSG_SYSTEM_DLLMAPPING DrawEnv
     const Matrix& getVPCameraToWorld() const { return _vpToWorld; }
     const Matrix& getVPWorldToScreen() const { return _vpWorldToScreen; }
 
-    // ---- the object being drawn
+    // ---- the object being drawn: its matrix and its model-view matrix (the viewing times
+    // the object's matrix, in single precision), which the partition sets for each object
     void          setObjectToWorld(const Matrix& m) { _objectToWorld = m; }
     const Matrix& getObjectToWorld() const { return _objectToWorld; }
-    // Its model-view matrix, the viewing times the object's matrix, multiplied in double
-    // (columns first, as OpenGL takes it); the partition loads the single-precision product.
+    void          setModelView(const Matrix& m) { _modelView = m; }
+    const Matrix& getModelView() const { return _modelView; }
+    // The model-view matrix multiplied in double (columns first, as OpenGL takes it).
     void calcModelView(Real64 (&modelView)[16]) const;
+
+    // ---- OpenGL's model-view matrix. A load is skipped while OpenGL holds the matrix from
+    // an earlier load through here, so objects drawn one after the other with one matrix
+    // change no state; code that may change the matrix otherwise (callbacks, chunks, which
+    // activateState covers) is followed by forgetLoadedModelView.
+    void loadModelView(const Matrix& m);
+    void forgetLoadedModelView() { _modelViewLoaded = false; }
 
     // ---- tiles of a large image: full size (0, 0 untiled) and region (l, r, b, t)
     void         setTileFullSize(const Vec2u& size) { _tileFullSize = size; }
@@ -122,7 +131,9 @@ class OSG_SYSTEM_DLLMAPPING DrawEnv
     bool   _vpSet;
     Matrix _vpFullProjection, _vpProjection, _vpProjectionTrans;
     Matrix _vpViewing, _vpToWorld, _vpWorldToScreen;
-    Matrix _objectToWorld;
+    Matrix _objectToWorld, _modelView;
+    Matrix _loadedModelView;
+    bool   _modelViewLoaded;
     Vec2u  _tileFullSize;
     Vec4f  _tileRegion;
 

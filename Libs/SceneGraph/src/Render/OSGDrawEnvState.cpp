@@ -53,6 +53,8 @@ void DrawEnv::activateState(State* state, StateOverride* over)
     if(state == _pActiveState && over == _pActiveOverride && state != nullptr)
         return;
     ++_numStateChanges;
+    // Chunks may load matrices of their own (light and clip-plane beacons).
+    forgetLoadedModelView();
     const std::vector<UInt32>& order = priorityOrder();
     if(_activeChunks.size() < StateChunkClass::getNumIds())
         _activeChunks.resize(StateChunkClass::getNumIds(), nullptr);
@@ -87,6 +89,7 @@ void DrawEnv::activateState(State* state, StateOverride* over)
 
 void DrawEnv::deactivateState()
 {
+    forgetLoadedModelView();
     const std::vector<UInt32>& order = priorityOrder();
     for(auto it = order.rbegin(); it != order.rend(); ++it)
     {

@@ -211,7 +211,7 @@ void RenderAction::popLight()
         p->popLight();
 }
 
-bool RenderAction::dropDrawable(const RenderPartition::DrawFunctor& func, Material* ownMaterial)
+bool RenderAction::dropDrawable(const RenderPartition::DrawFunctor& func, Material* ownMaterial, bool loadsModelView)
 {
     RenderPartition* partition = getActivePartition();
     Node*            node      = getActNode();
@@ -257,7 +257,7 @@ bool RenderAction::dropDrawable(const RenderPartition::DrawFunctor& func, Materi
         State* state = material->getState(pass);
         if(state == nullptr)
             continue;
-        partition->dropObject(func, state, material->getSortKey(), pass, transparent, center);
+        partition->dropObject(func, state, material->getSortKey(), pass, transparent, center, loadsModelView);
     }
     return true;
 }

@@ -78,7 +78,8 @@ class OSG_SYSTEM_DLLMAPPING RenderAction : public RenderActionBase
     // Drops the drawable of the node being entered into the active partition: once per
     // pass of its material (an enclosing material group's, else `ownMaterial`, else the
     // default material). False when it lies outside the view (frustum culling).
-    bool dropDrawable(const RenderPartition::DrawFunctor& func, Material* ownMaterial);
+    // `loadsModelView`: see RenderPartition::dropObject.
+    bool dropDrawable(const RenderPartition::DrawFunctor& func, Material* ownMaterial, bool loadsModelView = false);
 
     // ---- statistics of the frame
     StatCollector* getStatistics() const { return getStatCollector(); }

@@ -45,7 +45,9 @@ Action::ResultE geometryEnter(NodeCore* core, Action* action)
 {
     Geometry*     geo = static_cast<Geometry*>(core);
     RenderAction* ra  = renderAction(action);
-    ra->dropDrawable(makeGeometryDrawFunctor(geo), geo->getMaterial());
+    // The geometry's draw loads its model-view matrix itself: shifted by its drawing origin
+    // where it is drawn relative to one.
+    ra->dropDrawable(makeGeometryDrawFunctor(geo), geo->getMaterial(), true);
     return Action::Continue;
 }
 

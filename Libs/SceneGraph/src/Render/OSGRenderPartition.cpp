@@ -43,13 +43,14 @@ struct RenderPartition::DrawEntry
     StateUnrecPtr         state;
     StateOverride*        override = nullptr;
     Matrix                matrix;
-    Int32                 lightSet    = -1;
-    UInt32                sortKey     = 0;
-    UInt32                pass        = 0;
-    UInt32                order       = 0;
-    UInt32                group       = 0;
-    bool                  transparent = false;
-    Real32                depth       = 0.f;
+    Int32                 lightSet       = -1;
+    UInt32                sortKey        = 0;
+    UInt32                pass           = 0;
+    UInt32                order          = 0;
+    UInt32                group          = 0;
+    bool                  transparent    = false;
+    bool                  loadsModelView = false;
+    Real32                depth          = 0.f;
 };
 
 RenderPartition::RenderPartition(RenderAction* action, Mode mode)
@@ -387,12 +388,13 @@ void RenderPartition::dropFunctor(const DrawFunctor& func, State* state, UInt32 
 }
 
 void RenderPartition::dropObject(const DrawFunctor& func, State* state, UInt32 sortKey, UInt32 pass, bool transparent,
-                                 const Pnt3f& worldCenter)
+                                 const Pnt3f& worldCenter, bool loadsModelView)
 {
     dropFunctor(func, state, sortKey, false);
-    DrawEntry& entry  = _entries.back();
-    entry.pass        = pass;
-    entry.transparent = transparent || (entry.override != nullptr && entry.override->isTransparent());
+    DrawEntry& entry     = _entries.back();
+    entry.pass           = pass;
+    entry.loadsModelView = loadsModelView;
+    entry.transparent    = transparent || (entry.override != nullptr && entry.override->isTransparent());
     if(entry.transparent)
     {
         Pnt3f eye;
@@ -460,26 +462,38 @@ void RenderPartition::drawEntries()
         });
     }
 
+    // Objects that load their model-view matrix themselves do so through the draw env, which
+    // skips loads of the matrix OpenGL holds: a run of objects with one matrix changes none.
     Int32         currentLights = -1;
     const Matrix& viewing       = _drawEnv.getCameraViewing();
+    Matrix        modelview     = viewing;
+    _drawEnv.forgetLoadedModelView();
     for(DrawEntry* e : order)
     {
+        if(e->lightSet != currentLights)
+            _drawEnv.forgetLoadedModelView();
         applyLights(e->lightSet, currentLights);
         if(e->state != nullptr)
             _drawEnv.activateState(e->state.get(), e->override);
         else if(_drawEnv.getActiveState() != nullptr)
             _drawEnv.deactivateState();
-        Matrix modelview = viewing;
+        modelview = viewing;
         modelview.mult(e->matrix);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(modelview.getValues());
         _drawEnv.setObjectToWorld(e->matrix);
+        _drawEnv.setModelView(modelview);
+        if(!e->loadsModelView)
+            _drawEnv.loadModelView(modelview);
         GLDebug::Scope scope("draw", e->origin);
         if(e->func)
             e->func(&_drawEnv);
         else if(e->simple)
             e->simple(&_drawEnv);
+        if(!e->loadsModelView)
+            _drawEnv.forgetLoadedModelView();
     }
+    // What follows the objects finds the last one's matrix, as it always did.
+    _drawEnv.loadModelView(modelview);
+    _drawEnv.forgetLoadedModelView();
     _drawEnv.deactivateState();
     applyLights(-1, currentLights);
 }

@@ -167,9 +167,11 @@ class OSG_SYSTEM_DLLMAPPING RenderPartition
     // of one sort key keep their drop order; states are grouped in order of first use.
     void dropFunctor(const DrawFunctor& func, State* state, UInt32 sortKey, bool ignoreOverrides = false);
     // An object of the scene: its functor, state, sort key, render pass, transparency and
-    // the world-space centre of its volume (for back-to-front sorting).
+    // the world-space centre of its volume (for back-to-front sorting). A functor that
+    // `loadsModelView` loads its model-view matrix itself (the draw env's, through
+    // DrawEnv::loadModelView); the partition loads it for the others.
     void   dropObject(const DrawFunctor& func, State* state, UInt32 sortKey, UInt32 pass, bool transparent,
-                      const Pnt3f& worldCenter);
+                      const Pnt3f& worldCenter, bool loadsModelView = false);
     bool   isEmpty() const;
     UInt32 getNDrawn() const;
 
