@@ -28,6 +28,7 @@ const char* const kTypes[] = {
     "LineChunk",
     "PointChunk",
     "ColorMaskChunk",
+    "TwoSidedLightingChunk",
     "ClipPlaneChunk",
     "TextureObjChunk",
     "TextureEnvChunk",

@@ -23,6 +23,7 @@
 #include "OSGSwitch.h"
 #include "OSGTestAttachment.h"
 #include "OSGTransform.h"
+#include "OSGTwoSidedLightingChunk.h"
 
 #include "SceneFileTestUtil.h"
 #include "TestNodes.h"
@@ -150,6 +151,7 @@ struct ModelScene : OSGTest::ModelLayout
         chunks->addChunk(blend);
         chunks->addChunk(polygon);
         chunks->addChunk(MaterialChunkRecPtr(MaterialChunk::create()));
+        chunks->addChunk(TwoSidedLightingChunkRecPtr(TwoSidedLightingChunk::create()));
 
         ComponentTransformRecPtr place = ComponentTransform::create();
         place->setTranslation(Vec3f(1, 2, 3));
@@ -218,6 +220,10 @@ TEST_P(SceneLayoutRoundTrip, TheWholeLayoutComesBack)
     Node* model3 = scene->getChild(2)->getChild(0)->getChild(1);
     auto* looks  = dynamic_cast<MaterialGroup*>(model3->getChild(0)->getCore());
     ASSERT_NE(looks, nullptr);
+    auto* chunks = dynamic_cast<ChunkMaterial*>(looks->getMaterial());
+    ASSERT_NE(chunks, nullptr);
+    EXPECT_EQ(chunks->getNChunks(), 4u);
+    EXPECT_NE(chunks->find(*TwoSidedLightingChunk::getStaticClass()), nullptr);
     auto* first  = dynamic_cast<Geometry*>(model3->getChild(0)->getChild(0)->getCore());
     auto* second = dynamic_cast<Geometry*>(model3->getChild(0)->getChild(1)->getCore());
     ASSERT_NE(first, nullptr);

@@ -19,6 +19,7 @@
 #include "OSGTextureObjChunk.h"
 #include "OSGThread.h"
 #include "OSGTransform.h"
+#include "OSGTwoSidedLightingChunk.h"
 
 using namespace OSG;
 using namespace OSGTest;
@@ -322,6 +323,40 @@ TEST_F(ChunkGLTest, AClipPlaneKeepsOneSideAndFollowsItsBeacon)
     draw(state);
     EXPECT_TRUE(pixelIs(56, 32, 255, 0, 0));
     EXPECT_TRUE(pixelIs(40, 32, 0, 0, 255));
+}
+
+// A face wound away from the viewer, its normal pointing away too (an inward face of a
+// closed model seen from outside), under a white light from the viewer: lit on the side the
+// viewer sees with two-sided lighting, dark without, and dark again once the chunk is off.
+TEST_F(ChunkGLTest, TwoSidedLightingLightsTheSideOfAFaceTheViewerSees)
+{
+    GeometryRecPtr           inward    = makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
+    GeoVectorProperty*       positions = inward->getPositions();
+    const std::vector<Pnt3f> corners   = {Pnt3f(-1.f, -1.f, 0.f), Pnt3f(-1.f, 1.f, 0.f), Pnt3f(1.f, 1.f, 0.f),
+                                          Pnt3f(1.f, -1.f, 0.f)};
+    for(UInt32 i = 0; i < 4; ++i)
+    {
+        positions->setValue(corners[i], i);
+        inward->getNormals()->setValue(Vec3f(0.f, 0.f, -1.f), i);
+    }
+    MaterialChunkRecPtr lit = MaterialChunk::create();
+    lit->setDiffuse(Color4f(1.f, 1.f, 1.f, 1.f));
+    const GLfloat towardsTheLight[4] = {0.f, 0.f, 1.f, 0.f};
+    glLightfv(GL_LIGHT0, GL_POSITION, towardsTheLight);
+    glEnable(GL_LIGHT0);
+
+    StateRecPtr oneSided = stateWith(lit);
+    draw(oneSided, inward);
+    EXPECT_LT(readPixel(32, 32)[0], 80);
+
+    TwoSidedLightingChunkRecPtr twoSides = TwoSidedLightingChunk::create();
+    StateRecPtr                 twoSided = stateWith(lit, twoSides);
+    draw(twoSided, inward);
+    EXPECT_GT(readPixel(32, 32)[0], 200);
+
+    draw(oneSided, inward);
+    EXPECT_LT(readPixel(32, 32)[0], 80);
+    glDisable(GL_LIGHT0);
 }
 
 } // namespace

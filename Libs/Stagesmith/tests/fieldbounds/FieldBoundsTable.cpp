@@ -144,6 +144,7 @@ std::vector<TypeEntry> makeTable()
                             F("stippleRepeat", "handed to OpenGL, which clamps it to 1..256"),
                             F("stipplePattern", "a bit pattern")}),
         drawn("PointChunk", {F("size", "handed to OpenGL, which clamps it to its point sizes")}),
+        drawn("TwoSidedLightingChunk"),
         drawn("PolygonChunk", {F("cullFace", GLValue), F("frontFace", GLValue), F("frontMode", GLValue),
                                F("backMode", GLValue), F("offsetFactor", GLValue), F("offsetBias", GLValue),
                                F("stipple", "32 rows are read at most; missing rows are empty")}),
