@@ -16,6 +16,7 @@
 #include "OSGSimpleMaterial.h"
 #include "OSGSimpleTexturedMaterial.h"
 #include "OSGTransform.h"
+#include "OSGTwoSidedLightingChunk.h"
 
 #include <assimp/DefaultIOStream.h>
 #include <assimp/DefaultIOSystem.h>
@@ -156,6 +157,7 @@ class MeshConverter
     std::vector<SimpleMaterialRecPtr>  _materials;
     std::map<std::string, ImageRecPtr> _textures; // by reference, null for one that failed
     UInt32                             _droppedFaces = 0;
+    TwoSidedLightingChunkRecPtr        _twoSidedLighting; // shared by the materials
 };
 
 // Textured materials modulate the lit colour by the image, as the model's viewer would.
@@ -174,6 +176,12 @@ SimpleMaterialTransitPtr MeshConverter::convertMaterial(const aiMaterial& source
     else
         material = SimpleMaterial::create();
     convertColours(source, material.get());
+    // Models wind some faces, or all, away from where they are seen (inside out, mirrored,
+    // faces of both sides): lit on one side only, such a face would be black from the side
+    // a viewer looks at.
+    if(_twoSidedLighting == nullptr)
+        _twoSidedLighting = TwoSidedLightingChunk::create();
+    material->addChunk(_twoSidedLighting);
     return material;
 }
 

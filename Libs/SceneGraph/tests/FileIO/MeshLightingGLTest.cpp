@@ -1,11 +1,13 @@
 // Mesh files drawn under a light from the camera, as a viewer's headlight shines: a facet
 // facing the light is bright, one turned 60 degrees from it half as bright, whatever format
-// the mesh came in and whether or not its file gives the facets' normals.
+// the mesh came in and whether or not its file gives the facets' normals; and a model whose
+// faces are wound away from the viewer looks as its correctly wound twin.
 #include "GLTestSupport.h"
 #include "TempDir.h"
 
 #include "OSGDirectionalLight.h"
 #include "OSGSceneFileHandler.h"
+#include "OSGTransform.h"
 
 #include <cstring>
 #include <fstream>
@@ -79,24 +81,68 @@ std::string binaryStl(const std::vector<Facet>& facets, const std::string& heade
     return bytes;
 }
 
-std::string obj(const std::vector<Facet>& facets)
+// An OBJ file; without normals the reader derives them from the corners' order.
+std::string obj(const std::vector<Facet>& facets, bool withNormals = true)
 {
     std::string text, faces;
     int         index = 0;
     for(const Facet& facet : facets)
     {
-        text += "vn " + std::to_string(facet.normal[0]) + " " + std::to_string(facet.normal[1]) + " " +
-                std::to_string(facet.normal[2]) + "\n";
+        if(withNormals)
+            text += "vn " + std::to_string(facet.normal[0]) + " " + std::to_string(facet.normal[1]) + " " +
+                    std::to_string(facet.normal[2]) + "\n";
         faces += "f";
         for(const Pnt3f& p : facet.corners)
         {
             text += "v " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
             ++index;
-            faces += " " + std::to_string(index) + "//" + std::to_string((index + 2) / 3);
+            faces += " " + std::to_string(index) + (withNormals ? "//" + std::to_string((index + 2) / 3) : "");
         }
         faces += "\n";
     }
     return text + faces;
+}
+
+// An OFF file: no normals, the reader derives them from the corners' order.
+std::string off(const std::vector<Facet>& facets)
+{
+    std::string text = "OFF\n" + std::to_string(3 * facets.size()) + " " + std::to_string(facets.size()) + " 0\n";
+    for(const Facet& facet : facets)
+        for(const Pnt3f& p : facet.corners)
+            text += std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
+    for(std::size_t f = 0; f < facets.size(); ++f)
+        text += "3 " + std::to_string(3 * f) + " " + std::to_string(3 * f + 1) + " " + std::to_string(3 * f + 2) + "\n";
+    return text;
+}
+
+// A cube of side 2 about the origin, its facets wound counter-clockwise seen from outside.
+std::vector<Facet> cube()
+{
+    std::vector<Facet> facets;
+    for(UInt32 axis = 0; axis < 3; ++axis)
+        for(Real32 side : {-1.f, 1.f})
+        {
+            // u, v span the face so that u x v points outwards.
+            Vec3f n(0.f, 0.f, 0.f), u(0.f, 0.f, 0.f), v(0.f, 0.f, 0.f);
+            n[axis]           = side;
+            u[(axis + 1) % 3] = side;
+            v[(axis + 2) % 3] = 1.f;
+            const Pnt3f c     = Pnt3f(0.f, 0.f, 0.f) + n;
+            facets.push_back({n, {c - u - v, c + u - v, c + u + v}});
+            facets.push_back({n, {c - u - v, c + u + v, c - u + v}});
+        }
+    return facets;
+}
+
+// The model turned inside out: every facet wound the other way, its normal pointing inwards.
+std::vector<Facet> inward(std::vector<Facet> facets)
+{
+    for(Facet& facet : facets)
+    {
+        facet.normal = -facet.normal;
+        std::swap(facet.corners[1], facet.corners[2]);
+    }
+    return facets;
 }
 
 class MeshLightingGLTest : public RenderFixture
@@ -154,6 +200,60 @@ TEST_F(MeshLightingGLTest, AFacetTurnedFromTheLightIsDarkerThanOneFacingIt)
         EXPECT_NEAR(double(grey(turned)) / grey(facing), 0.5, 0.1) << grey(turned) << " / " << grey(facing);
         root->clearChildren();
     }
+}
+
+// Faces seen from their back, wound and (where the file gives them) with normals pointing away
+// from the viewer, are lit on the side the viewer sees: the cube turned inside out shows the
+// shades of its correctly wound twin, face-on and turned 30 degrees, in each format.
+TEST_F(MeshLightingGLTest, FacesWoundAwayFromTheViewerAreLitOnTheSideItSees)
+{
+    struct Case
+    {
+        const char* suffix;
+        std::string (*write)(const std::vector<Facet>&);
+    } cases[] = {
+        {".off", [](const std::vector<Facet>& f) { return off(f); }},        // normals from the winding
+        {".obj", [](const std::vector<Facet>& f) { return obj(f, false); }}, // normals from the winding
+        {".stl", [](const std::vector<Facet>& f) { return asciiStl(f); }},   // normals given
+    };
+    for(const Case& c : cases)
+        for(Real32 degrees : {0.f, 30.f})
+        {
+            SCOPED_TRACE(testing::Message() << c.suffix << " turned " << degrees << " degrees");
+            // Face-on the front face fills the middle; turned, the front face is right of the
+            // middle (lit by cos 30) and the left face left of it (cos 60).
+            const std::vector<std::pair<int, int>> spots = degrees == 0.f
+                                                               ? std::vector<std::pair<int, int>>{{32, 32}}
+                                                               : std::vector<std::pair<int, int>>{{42, 32}, {17, 32}};
+            std::vector<int> shades[2]; // of the correctly wound cube, of the one turned inside out
+            for(int inside : {0, 1})
+            {
+                const std::string file = std::string(inside ? "inward" : "outward") + c.suffix;
+                NodeRecPtr        model =
+                    SceneFileHandler::the()->read(write(file, c.write(inside ? inward(cube()) : cube())).c_str());
+                ASSERT_NE(model, nullptr);
+                Matrix turn;
+                turn.setRotate(Quaternion(Vec3f(0.f, 1.f, 0.f), degrees * 3.14159265f / 180.f));
+                TransformRecPtr xform = Transform::create();
+                xform->setMatrix(turn);
+                NodeRecPtr turned = makeNodeWith(xform.get());
+                turned->addChild(model);
+                show(turned);
+                render();
+                for(const auto& [x, y] : spots)
+                    shades[inside].push_back(grey(readPixel(x, y)));
+                root->clearChildren();
+            }
+            for(std::size_t i = 0; i < spots.size(); ++i)
+            {
+                EXPECT_GT(shades[0][i], 50) << "spot " << i;
+                EXPECT_NEAR(shades[1][i], shades[0][i], 12) << "spot " << i << " of the cube turned inside out";
+            }
+            if(degrees != 0.f)
+            {
+                EXPECT_GT(shades[0][0] - shades[0][1], 30) << "the front face is lit more than the side face";
+            }
+        }
 }
 
 } // namespace
