@@ -1,8 +1,9 @@
 // The deferred-mapping stage lighting a white plane that faces the camera with the
 // programs the library ships: two coloured point lights give the sum of both, a light
-// switched off loses exactly its share, a shadow-casting spot light darkens the plane
-// behind an occluder, every viewport and render action gets correct stage data of its
-// own, and lights, programs and lists the stage cannot use are warned about and left out.
+// switched off loses exactly its share, the plane seen from its back is lit as its front, a
+// shadow-casting spot light darkens the plane behind an occluder, every viewport and render
+// action gets correct stage data of its own, and lights, programs and lists the stage cannot
+// use are warned about and left out.
 #include "DeferredMappingPrograms.h"
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
@@ -111,6 +112,29 @@ TEST_F(DeferredMappingStageGLTest, TwoLightsGiveTheSumOfBothAndALightSwitchedOff
             EXPECT_NEAR(both[i][c], redOnly[i][c] + greenOnly[i][c], 2) << "sample " << i << " channel " << c;
     // The light passes read the lights' positions: the red one falls off to the sides.
     EXPECT_LT(redOnly[0][0], redOnly[7][0]);
+}
+
+// The plane wound the other way, its normal pointing away from the camera (a face of a model
+// seen from its back): the light falls on the side the camera sees, as on the plane's front.
+TEST_F(DeferredMappingStageGLTest, APlaneSeenFromItsBackIsLitAsItsFront)
+{
+    addLight(pointLight(Color3f(0.5f, 0.f, 0.f), Pnt3f(0.f, 0.f, 2.f)));
+    render();
+    const std::vector<RGBA> front = samples();
+
+    auto*       plane     = dynamic_cast<Geometry*>(stageNode->getChild(0)->getCore());
+    const Pnt3f corners[] = {Pnt3f(-3.f, -3.f, 0.f), Pnt3f(-3.f, 3.f, 0.f), Pnt3f(3.f, 3.f, 0.f),
+                             Pnt3f(3.f, -3.f, 0.f)};
+    for(UInt32 i = 0; i < 4; ++i)
+    {
+        plane->getPositions()->setValue(corners[i], i);
+        plane->getNormals()->setValue(Vec3f(0.f, 0.f, -1.f), i);
+    }
+    render();
+    EXPECT_TRUE(pixelIs(32, 32, 128, 0, 0, 3));
+    const std::vector<RGBA> back = samples();
+    for(std::size_t i = 0; i < front.size(); ++i)
+        EXPECT_NEAR(back[i][0], front[i][0], 2) << "sample " << i;
 }
 
 TEST_F(DeferredMappingStageGLTest, TheAmbientPassShowsTheColourAndTheBackgroundStaysWhereNothingIsDrawn)
