@@ -12,11 +12,15 @@
 #include "RenderPipelineTesting.h"
 
 #include "OSGChunkMaterial.h"
+#include "OSGDirectionalLight.h"
 #include "OSGMaterialChunk.h"
+#include "OSGSimpleMaterial.h"
 #include "OSGSimpleSHLChunk.h"
+#include "OSGTwoSidedLightingChunk.h"
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -173,6 +177,48 @@ TEST_F(PipelineRenderGLTest, ColourMappingShowsTheAttributeRampInTheMapsColours)
     render();
     EXPECT_TRUE(pixelIs(1, 32, 249, 249, 249));
     EXPECT_TRUE(pixelIs(62, 32, 5, 5, 5));
+}
+
+// A face wound away from the camera, its normal pointing away too, in a material lit on both
+// sides (as mesh imports make them), under a headlight: every mode shows it as it shows the
+// same face wound towards the camera, and the lit modes show it lit.
+TEST_F(PipelineRenderGLTest, AFaceSeenFromItsBackLooksAsItsFrontInEveryMode)
+{
+    OSG::SimpleMaterialRecPtr material = OSG::SimpleMaterial::create();
+    material->setDiffuse(OSG::Color3f(0.8f, 0.8f, 0.8f));
+    material->addChunk(OSG::TwoSidedLightingChunkRecPtr(OSG::TwoSidedLightingChunk::create()));
+    OSG::DirectionalLightRecPtr headlight = OSG::DirectionalLight::create();
+    headlight->setDirection(OSG::Vec3f(0.f, 0.f, 1.f));
+    headlight->setBeacon(beacon);
+    OSG::NodeRecPtr lit = OSG::Node::create();
+    lit->setCore(headlight);
+    scene->addChild(lit);
+    const OSG::Pnt3f away[] = {OSG::Pnt3f(-H, -H, 0.f), OSG::Pnt3f(-H, H, 0.f), OSG::Pnt3f(H, H, 0.f),
+                               OSG::Pnt3f(H, -H, 0.f)};
+    for (const char* mode : {"FORWARD", "TESTING", "HDR", "COLOR_MAPPING"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_NE(show(mode), nullptr);
+        int shade[2] = {0, 0};
+        for (int backwards : {0, 1}) {
+            OSG::GeometryRecPtr face = OSGTest::makeQuadGeo(-H, -H, H, H);
+            for (OSG::UInt32 i = 0; i < 4 && backwards; ++i) {
+                face->getPositions()->setValue(away[i], i);
+                face->getNormals()->setValue(OSG::Vec3f(0.f, 0.f, -1.f), i);
+            }
+            face->setMaterial(material);
+            OSG::NodeRecPtr node = OSG::Node::create();
+            node->setCore(face);
+            lit->clearChildren();
+            lit->addChild(node);
+            render();
+            shade[backwards] = OSGTest::readPixel(32, 32)[0];
+        }
+        EXPECT_NEAR(shade[1], shade[0], 8) << "seen from the back, the face shows " << shade[1];
+        if (std::string(mode) != "COLOR_MAPPING") {
+            EXPECT_GT(shade[0], 150) << "the headlight lights the face";
+        }
+        pipelines.clear();
+    }
 }
 
 } // namespace
