@@ -37,15 +37,15 @@ namespace
 {
 
 // The extensions frame-buffer objects need, registered at the first use.
-struct Extensions
+struct FrameBufferExtensions
 {
     UInt32 fboExtension         = Window::registerExtension("GL_ARB_framebuffer_object");
     UInt32 drawBuffersExtension = Window::registerExtension("GL_ARB_draw_buffers");
 };
 
-const Extensions& extensions()
+const FrameBufferExtensions& frameBufferExtensions()
 {
-    static const Extensions ids;
+    static const FrameBufferExtensions ids;
     return ids;
 }
 
@@ -259,7 +259,7 @@ bool activateFrameBufferObjectGL(FrameBufferObject* fbo, DrawEnv* env, GLenum dr
     Window* win = env != nullptr ? env->getWindow() : nullptr;
     if(fbo == nullptr || win == nullptr)
         return false;
-    if(!win->hasExtOrVersion(extensions().fboExtension, 0x0300))
+    if(!win->hasExtOrVersion(frameBufferExtensions().fboExtension, 0x0300))
     {
         warnOncePer(fbo, "FrameBufferObject::activate: the context has no frame-buffer objects "
                          "(GL_ARB_framebuffer_object); nothing is drawn into the target.");
@@ -306,7 +306,7 @@ bool activateFrameBufferObjectGL(FrameBufferObject* fbo, DrawEnv* env, GLenum dr
     const MFGLenum& drawBuffers = *fbo->getMFDrawBuffers();
     if(drawBuffer != GL_NONE)
         glDrawBuffer(drawBuffer);
-    else if(drawBuffers.size() > 1 && win->hasExtOrVersion(extensions().drawBuffersExtension, 0x0200))
+    else if(drawBuffers.size() > 1 && win->hasExtOrVersion(frameBufferExtensions().drawBuffersExtension, 0x0200))
         glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), &drawBuffers[0]);
     else if(!drawBuffers.empty())
     {

@@ -27,16 +27,16 @@ namespace
 {
 
 // The extensions textures need, registered at the first use.
-struct Extensions
+struct TextureExtensions
 {
     UInt32 floatExtension      = Window::registerExtension("GL_ARB_texture_float");
     UInt32 rectangleExtension  = Window::registerExtension("GL_ARB_texture_rectangle");
     UInt32 anisotropyExtension = Window::registerExtension("GL_EXT_texture_filter_anisotropic");
 };
 
-const Extensions& extensions()
+const TextureExtensions& textureExtensions()
 {
-    static const Extensions ids;
+    static const TextureExtensions ids;
     return ids;
 }
 
@@ -115,7 +115,7 @@ void setParameters(const TextureObjChunk* chunk, GLenum target, Window* win)
     glTexParameteri(target, GL_DEPTH_TEXTURE_MODE, static_cast<GLint>(chunk->getDepthMode()));
     if(target != GL_TEXTURE_RECTANGLE)
         glTexParameterf(target, GL_TEXTURE_LOD_BIAS, chunk->getLodBias());
-    if(chunk->getAnisotropy() > 1.f && win->hasExtension(extensions().anisotropyExtension))
+    if(chunk->getAnisotropy() > 1.f && win->hasExtension(textureExtensions().anisotropyExtension))
         glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, chunk->getAnisotropy());
 }
 
@@ -133,13 +133,13 @@ UInt64 upload(const TextureObjChunk* chunk, GLenum target, Window* win)
                            "texture stays empty.");
         return 0;
     }
-    if(isFloatFormat(internalFormat) && !win->hasExtOrVersion(extensions().floatExtension, 0x0300))
+    if(isFloatFormat(internalFormat) && !win->hasExtOrVersion(textureExtensions().floatExtension, 0x0300))
     {
         warnOncePer(chunk, "TextureObjChunk: float textures need GL_ARB_texture_float; the texture stays "
                            "empty.");
         return 0;
     }
-    if(target == GL_TEXTURE_RECTANGLE && !win->hasExtOrVersion(extensions().rectangleExtension, 0x0301))
+    if(target == GL_TEXTURE_RECTANGLE && !win->hasExtOrVersion(textureExtensions().rectangleExtension, 0x0301))
     {
         warnOncePer(chunk, "TextureObjChunk: rectangle textures need GL_ARB_texture_rectangle; the texture "
                            "stays empty.");
@@ -224,7 +224,7 @@ GLenum bindingQuery(GLenum target)
     }
 }
 
-UInt32 handleGL(TextureObjChunk* chunk, DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode)
+UInt32 handleTextureGL(TextureObjChunk* chunk, DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode)
 {
     Window* win = env->getWindow();
     GLuint  id  = win->getGLObjectId(osgId);
@@ -255,7 +255,7 @@ UInt32 handleGL(TextureObjChunk* chunk, DrawEnv* env, UInt32 osgId, Window::GLOb
     return 0;
 }
 
-void destroyGL(DrawEnv*, UInt32 glId, Window::GLObjectStatusE)
+void destroyTextureGL(DrawEnv*, UInt32 glId, Window::GLObjectStatusE)
 {
     GLuint id = glId;
     if(id != 0)
@@ -333,8 +333,8 @@ UInt32 TextureObjChunk::validateGL(DrawEnv* pEnv)
     {
         TextureObjChunk* self = this;
         setGLId(Window::registerGLObject([self](DrawEnv* env, UInt32 osgId, Window::GLObjectStatusE mode,
-                                                UInt64) { return handleGL(self, env, osgId, mode); },
-                                         &destroyGL));
+                                                UInt64) { return handleTextureGL(self, env, osgId, mode); },
+                                         &destroyTextureGL));
     }
     TextureGLData& data = textureTable()[this];
     if(data.target != getGLTarget())
