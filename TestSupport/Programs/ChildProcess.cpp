@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 
+#include "SlowMachine.h"
 #include "TempDir.h"
 
 #include <fcntl.h>
@@ -52,11 +53,11 @@ bool ChildProcess::isRunning()
     return !m_finished;
 }
 
-int ChildProcess::wait(int timeoutMilliseconds)
+int ChildProcess::wait(int processorSeconds)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    const auto lastResort = std::chrono::steady_clock::now() + std::chrono::seconds(VyrTest::ClockLastResortSeconds);
     while (isRunning()) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (VyrTest::processorSeconds(m_pid) > processorSeconds || std::chrono::steady_clock::now() > lastResort) {
             kill(m_pid, SIGKILL);
             waitpid(m_pid, &m_status, 0);
             m_finished = true;

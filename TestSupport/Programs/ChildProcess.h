@@ -19,8 +19,10 @@ public:
     // Kills the child if it still runs.
     ~ChildProcess();
 
-    // The exit code, or -1 when the child did not end by itself within the time (it is killed).
-    int wait(int timeoutMilliseconds);
+    // The exit code, or -1 when the child did not end by itself (it is killed then): it used
+    // `processorSeconds` of processor time, or it used so little that it waits on something that
+    // never comes and the clock's last resort ran out (SlowMachine.h).
+    int wait(int processorSeconds);
     bool isRunning();
 
     std::string standardOutput() const;

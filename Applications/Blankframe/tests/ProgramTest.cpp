@@ -45,7 +45,7 @@ protected:
                               {"TEMP", (dir.path() / "temp").string()},
                               {"VYR_TEST_WINDOW_PROBE", (dir.path() / "probe").string()}},
                              dir.str());
-        exitCode = process.wait(30000);
+        exitCode = process.wait(30);
         errors = process.standardError();
         return VyrTest::readProbeReport((dir.path() / "probe" / "report.txt").string());
     }
@@ -130,7 +130,7 @@ TEST_F(BlankframeProgram, TheNavigationFollowsRemappedBindings)
                           {"VYR_TEST_WINDOW_PROBE", (dir.path() / "probe").string()},
                           {"VYR_TEST_WINDOW_SCRIPT", (dir.path() / "script.txt").string()}},
                          dir.str());
-    ASSERT_EQ(process.wait(60000), 0) << process.standardError();
+    ASSERT_EQ(process.wait(60), 0) << process.standardError();
     EXPECT_EQ(process.standardError().find("Probe: cannot play"), std::string::npos) << process.standardError();
     VyrTest::expectNavigated(dir.path() / "probe");
 }

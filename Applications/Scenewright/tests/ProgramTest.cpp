@@ -6,6 +6,7 @@
 #include "ChildProcess.h"
 #include "NavigationScript.h"
 #include "ProgramTree.h"
+#include "SlowMachine.h"
 #include "TempDir.h"
 #include "X11Window.h"
 
@@ -67,7 +68,7 @@ protected:
         const fs::path probe = dir.path() / "probe";
         fs::create_directories(probe);
         auto process = run({}, program, {{"VYR_TEST_WINDOW_PROBE", probe.string()}});
-        const int exitCode = process->wait(30000);
+        const int exitCode = process->wait(30);
         errors = process->standardError();
         EXPECT_EQ(exitCode, 0) << errors;
         return VyrTest::readProbeReport((probe / "report.txt").string());
@@ -98,7 +99,7 @@ TEST_F(Program, HelpPrintsOptionsAndExitsWithZero)
 {
     dir.write("data/Quendel Qel/Scenewright/config.ini", "broken line\n");
     auto program = run({"--help"});
-    ASSERT_EQ(program->wait(20000), 0) << program->standardError();
+    ASSERT_EQ(program->wait(20), 0) << program->standardError();
     const std::string out = program->standardOutput();
     for (const char* text : {"Allowed options", "--fullscreen", "--loadFile", "--response-file", "--debug", "--help"})
         EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
@@ -121,7 +122,7 @@ TEST_F(Program, ParseErrorsExitWithOne)
     for (const Case& c : cases) {
         dir.write("data/Quendel Qel/Scenewright/config.ini", c.config);
         auto program = run(c.args);
-        EXPECT_EQ(program->wait(20000), 1) << c.logged;
+        EXPECT_EQ(program->wait(20), 1) << c.logged;
         EXPECT_NE(program->standardError().find(c.logged), std::string::npos) << program->standardError();
         // Nothing is written back: the user's file stays as it was.
         EXPECT_EQ(VyrTest::readFile(configFile()), c.config);
@@ -224,7 +225,7 @@ TEST_F(Program, TheViewerShowsALoadedPointCloudFileAndMeshFile)
     for (const fs::path& model : {ply, obj}) {
         fs::remove(probe / "view.png");
         auto process = run({"--loadFile", model.string()}, program, {{"VYR_TEST_WINDOW_PROBE", probe.string()}});
-        ASSERT_EQ(process->wait(30000), 0) << process->standardError();
+        ASSERT_EQ(process->wait(30), 0) << process->standardError();
         const QImage view(QString::fromStdString((probe / "view.png").string()));
         ASSERT_FALSE(view.isNull()) << model << "\n" << process->standardError();
         ASSERT_GE(view.width(), 100);
@@ -256,7 +257,7 @@ TEST_F(Program, TheNavigationFramesTheLoadedModelAndFollowsTheMouse)
     auto process = run(
         {"--loadFile", ply.string()}, program,
         {{"VYR_TEST_WINDOW_PROBE", probe.string()}, {"VYR_TEST_WINDOW_SCRIPT", (dir.path() / "script.txt").string()}});
-    ASSERT_EQ(process->wait(60000), 0) << process->standardError();
+    ASSERT_EQ(process->wait(60), 0) << process->standardError();
     EXPECT_EQ(process->standardError().find("Probe: cannot play"), std::string::npos) << process->standardError();
     VyrTest::expectNavigated(probe);
 }
@@ -276,7 +277,7 @@ TEST_F(Program, LoadInNewViewportLeavesBothViewsDrawingTheirModels)
     auto process = run(
         {"--loadFile", (dir.path() / "red.ply").string()}, program,
         {{"VYR_TEST_WINDOW_PROBE", probe.string()}, {"VYR_TEST_WINDOW_SCRIPT", (dir.path() / "script.txt").string()}});
-    ASSERT_EQ(process->wait(60000), 0) << process->standardError();
+    ASSERT_EQ(process->wait(60), 0) << process->standardError();
     const std::string errors = process->standardError();
     EXPECT_EQ(errors.find("Probe: "), std::string::npos) << errors;
     EXPECT_NE(errors.find("Creating OSGModel ScenewrightModel_0"), std::string::npos) << errors;
@@ -323,8 +324,8 @@ TEST_F(Program, ABindingFileRefusedAtTheStartIsKeptAtExitAndTheWrittenOneIsReadN
 TEST_F(Program, StartsFromTheBuildTreeAndShutsDownInOrder)
 {
     auto program = run({"--fullscreen", "--loadFile", "scene.osb", "--response-file", "/nonexistent/response"});
-    ASSERT_TRUE(closeWindowByTitle("Vyr - Velmora", 20000)) << program->standardError();
-    ASSERT_EQ(program->wait(20000), 0) << program->standardError();
+    ASSERT_TRUE(closeWindowByTitle("Vyr - Velmora", VyrTest::WindowWaitMilliseconds)) << program->standardError();
+    ASSERT_EQ(program->wait(20), 0) << program->standardError();
 
     const std::string err = program->standardError();
     EXPECT_NE(err.find("Loaded "), std::string::npos) << err;

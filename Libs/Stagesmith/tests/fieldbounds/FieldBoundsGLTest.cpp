@@ -3,22 +3,26 @@
 // infinity and 1e30; for multi fields also 100000 entries), and every text field with hostile
 // texts (format codes, paths upwards, broken and deeply nested GLSL, a megabyte): a small
 // scene with the container is sized, picked and drawn, twice. Each case must finish within
-// 10 s in a process limited to 2 GB of address space; a value outside the field's bound must
-// be warned about once, naming the type and the field; and the second frame of a view left
-// open must log nothing new. The bounds are the table beside this file (FieldBoundsTable.cpp);
+// 10 s of processor time in a process limited to 2 GB of address space; a value outside the
+// field's bound must be warned about once, naming the type and the field; and the second frame
+// of a view left open must log nothing new. The bounds are the table beside this file (FieldBoundsTable.cpp);
 // a type or field without an entry fails.
 //
 // The cases run in batches in child processes (this program started again with
 // --field-bounds-child <first> <count>; --field-bounds-list prints the cases), several at once; a case that crashes, runs out of memory or hangs
 // ends its child, is reported with its type, field and value, and the batch goes on in a
-// new child from the next case.
+// new child from the next case. The time a case takes is the child's processor time, which a
+// busy machine does not stretch; the clock only ends a child that uses almost none (blocked),
+// after a last resort far beyond what a busy machine needs.
 #include "FieldBoundsCases.h"
 
 #include "OSGInit.h"
 #include "OSGLog.h"
+#include "SlowMachine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -45,7 +49,7 @@ namespace
 
 using FieldBoundsTest::Case;
 
-constexpr int         CaseSeconds    = 10;
+constexpr int         CaseSeconds    = 10; // of processor time
 constexpr int         StartSeconds   = 30; // a child's start (osgInit, the context) and its first case
 constexpr rlim_t      AddressSpace   = rlim_t(2) << 30;
 constexpr std::size_t ChildrenAtOnce = 4;
@@ -60,14 +64,18 @@ std::string selfPath()
 // One child working through the cases [next, end).
 struct Child
 {
-    pid_t                                 pid     = -1;
-    int                                   fd      = -1;
-    std::size_t                           next    = 0;
-    std::size_t                           end     = 0;
-    bool                                  inCase  = false;
-    std::size_t                           current = 0;
-    std::string                           buffer;
-    std::chrono::steady_clock::time_point deadline;
+    pid_t       pid     = -1;
+    int         fd      = -1;
+    std::size_t next    = 0;
+    std::size_t end     = 0;
+    bool        inCase  = false;
+    std::size_t current = 0;
+    std::string buffer;
+    // What the current case (or the start) may use: processor time from `processorAtStart` on,
+    // and, as a last resort, the clock.
+    double                                processorAtStart = 0;
+    int                                   processorSeconds = 0;
+    std::chrono::steady_clock::time_point lastResort;
 };
 
 class Runner
@@ -116,8 +124,8 @@ class Runner
                 Child& child = *owners[i];
                 if(fds[i].revents != 0)
                     read(child);
-                if(child.pid > 0 && std::chrono::steady_clock::now() > child.deadline)
-                    kill(child, "did not finish within " + std::to_string(CaseSeconds) + " s");
+                if(child.pid > 0)
+                    guard(child);
             }
         }
         ++_batches;
@@ -165,8 +173,27 @@ class Runner
         child.fd     = pipeFds[0];
         child.inCase = false;
         child.buffer.clear();
-        child.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(StartSeconds);
+        startClock(child, StartSeconds);
         ++_started;
+    }
+
+    // Times the child's next step from now on: its start or a case.
+    static void startClock(Child& child, int processorSeconds)
+    {
+        child.processorAtStart = std::max(0.0, VyrTest::processorSeconds(child.pid));
+        child.processorSeconds = processorSeconds;
+        child.lastResort = std::chrono::steady_clock::now() + std::chrono::seconds(VyrTest::ClockLastResortSeconds);
+    }
+
+    // Ends a child whose step used up its processor time, or that waits on something that never comes.
+    void guard(Child& child)
+    {
+        const double used = VyrTest::processorSeconds(child.pid) - child.processorAtStart;
+        if(used > child.processorSeconds)
+            kill(child, "did not finish within " + std::to_string(child.processorSeconds) + " s of processor time");
+        else if(std::chrono::steady_clock::now() > child.lastResort)
+            kill(child, "did not finish within " + std::to_string(VyrTest::ClockLastResortSeconds) +
+                            " s on the clock, using " + std::to_string(used) + " s of processor time (blocked?)");
     }
 
     void read(Child& child)
@@ -190,9 +217,9 @@ class Runner
                 space == std::string::npos ? 0 : std::strtoul(text.c_str() + space + 1, nullptr, 10);
             if(word == "begin")
             {
-                child.inCase   = true;
-                child.current  = index;
-                child.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(CaseSeconds);
+                child.inCase  = true;
+                child.current = index;
+                startClock(child, CaseSeconds);
             }
             else if(word == "ok" || word == "fail")
             {

@@ -22,6 +22,7 @@
 #include "Plugin.h"
 #include "PluginCreate.h"
 #include "QtInteractionPluginAPI.h"
+#include "SlowMachine.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,7 +161,7 @@ void sendMouse(QWidget* view, QEvent::Type type, QPoint at, Qt::MouseButton butt
 }
 
 // Chooses the file in the file dialog once one is shown (the step that opens it comes later and
-// waits in the dialog); tries every tenth of a second.
+// waits in the dialog); tries every tenth of a second, as long as a busy machine may take to show it.
 void answerFileDialog(QString path, int attemptsLeft)
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -225,7 +226,7 @@ bool playStep(QMainWindow* window, QWidget* view, const QString& folder, const Q
         return true;
     }
     if (command == "file" && words.size() >= 2) {
-        answerFileDialog(QStringList(words.mid(1)).join(' '), 100);
+        answerFileDialog(QStringList(words.mid(1)).join(' '), VyrTest::WindowWaitMilliseconds / 100);
         return true;
     }
     if (command == "action" && words.size() >= 2) {
@@ -271,7 +272,8 @@ void quitThroughFileMenu(QMainWindow* window)
     VLOG_ERROR << "Probe: File > Exit not found.";
 }
 
-// Waits for the main window to be shown and painted, reports, then quits through the menu.
+// Waits for the main window to be shown and painted (looking every twentieth of a second, as long as
+// a busy machine may take to show it), reports, then quits through the menu.
 void probe(QObject* context, QString folder, int attemptsLeft)
 {
     QMainWindow* window = shownMainWindow();
@@ -331,7 +333,7 @@ public:
         if (const char* folder = std::getenv("VYR_TEST_WINDOW_PROBE")) {
             const QString target = QString::fromLocal8Bit(folder);
             QObject* context = &m_probeContext;
-            QTimer::singleShot(0, context, [=] { probe(context, target, 200); });
+            QTimer::singleShot(0, context, [=] { probe(context, target, VyrTest::WindowWaitMilliseconds / 50); });
         }
     }
 

@@ -1,0 +1,50 @@
+#pragma once
+// How long tests wait, so that the suite passes on a machine busy with other work. A guard against a
+// hang counts the processor time of the work it guards, which a busy machine does not stretch. What
+// waits on another process that needs little processor time (the X server showing a window, drawing
+// a frame, handing over an event) gets a clock allowance far above what it takes on an idle
+// machine, since a starved X server stretches it many times over.
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace VyrTest {
+
+// For waits on the window system: a window shown, exposed or activated, a dialog, a frame, a
+// queued event handed on. Idle, these take milliseconds; Qt's own default (5 s) is too short when
+// the machine runs several times as many busy processes as it has processors.
+constexpr int WindowWaitMilliseconds = 60000;
+
+// The clock's last resort for a guarded child that uses no processor time (blocked on something
+// that never comes): well above what a busy machine needs, and below CTest's 300 s for a test.
+constexpr int ClockLastResortSeconds = 240;
+
+// The processor time the process `pid` (all its threads) has used, in seconds; -1 when it cannot
+// be read (the process is gone or was reaped).
+inline double processorSeconds(pid_t pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return -1.0;
+    char text[1024];
+    const size_t length = std::fread(text, 1, sizeof(text) - 1, file);
+    std::fclose(file);
+    text[length] = '\0';
+    // The command name (field 2) may hold blanks and parentheses: the fields after it are counted
+    // from its last ')'. utime and stime are fields 14 and 15, in clock ticks.
+    const std::string stat(text);
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return -1.0;
+    unsigned long long utime = 0, stime = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime)
+        != 2)
+        return -1.0;
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace VyrTest
