@@ -3,6 +3,7 @@
 
 #include "ModelTestSupport.h"
 #include "OSGTreeViewWithoutCores.h"
+#include "SlowMachine.h"
 #include "TreePicture.h"
 
 #include <QApplication>
@@ -65,7 +66,7 @@ protected:
         tree->resize(500, 700);
         tree->show();
         QApplication::setActiveWindow(tree.get());
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(tree.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(tree.get(), VyrTest::WindowWaitMilliseconds));
     }
     void contentChanged() { TreeTest::contentChanged(*model); }
     void select(std::initializer_list<OSG::Node*> nodes) { TreeTest::select(*model, nodes); }

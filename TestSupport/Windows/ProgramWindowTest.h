@@ -6,6 +6,7 @@
 // The scene graph's headers declare members named like Qt's "emit" macro: they come first.
 #include "OSGName.h"
 #include "OSGNode.h"
+#include "SlowMachine.h"
 
 #include "EventHandler.h"
 #include "EventSystem.h"
@@ -103,7 +104,7 @@ protected:
     {
         window->show();
         window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
+        if (!QTest::qWaitForWindowActive(window, VyrTest::WindowWaitMilliseconds))
             return false;
         const int combination = keys[0];
         QTest::keyClick(window, Qt::Key(combination & ~Qt::KeyboardModifierMask),

@@ -11,6 +11,7 @@
 #include "OSGModel.h"
 #include "OSGRenderView.h"
 #include "OSGViewerWindow.h"
+#include "SlowMachine.h"
 #include "TempDir.h"
 #include "ViewerOptions.h"
 
@@ -77,7 +78,7 @@ inline std::unique_ptr<OSGViewerWindow> showViewerWindow(Environment& env, int w
     auto window = std::make_unique<OSGViewerWindow>(&env.kernel, nullptr, name, false, stereoMode, cluster);
     window->resize(width, height);
     window->QWidget::show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), VyrTest::WindowWaitMilliseconds));
     return window;
 }
 

@@ -2,6 +2,7 @@
 #include "LogCapture.h"
 #include "Logger.h"
 #include "LoggerUtil.h"
+#include "SlowMachine.h"
 #include "TempDir.h"
 
 #include <QAbstractItemModel>
@@ -304,7 +305,8 @@ void answerNextMenu(const QString& actionText)
             poll->deleteLater();
             return;
         }
-        if (++*tries > 300) // give up after about 3 s rather than hang
+        // Give up rather than hang, after as long as a busy machine may take to show the menu.
+        if (++*tries > VyrTest::WindowWaitMilliseconds / 10)
             poll->deleteLater();
     });
     poll->start(10);

@@ -1,6 +1,7 @@
 // The redraw timer: every tick draws the whole frame, whether or not anything changed since the
 // last one; the panel's interval box and setRedrawTimerActive are what changes that.
 
+#include "SlowMachine.h"
 #include "ViewerTestSupport.h"
 
 #include <QElapsedTimer>
@@ -35,7 +36,7 @@ protected:
             centre = QColor(pixel[0], pixel[1], pixel[2]);
         });
         // The scene is complete once a frame has shown it; nothing changes from here on.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return finished > 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return finished > 0; }, VyrTest::WindowWaitMilliseconds));
     }
     void TearDown() override
     {
@@ -44,12 +45,13 @@ protected:
         window.reset();
     }
 
-    // Counts from zero until the timer has ticked `count` times; false when it has not within ten
-    // seconds. The frame the last tick asked for may still be on its way then.
+    // Counts from zero until the timer has ticked `count` times; false when it has not within the
+    // time a busy machine may take for so many frames. The frame the last tick asked for may still be
+    // on its way then.
     bool tick(int count)
     {
         ticks = started = finished = 0;
-        return QTest::qWaitFor([this, count] { return ticks >= count; }, 10000);
+        return QTest::qWaitFor([this, count] { return ticks >= count; }, VyrTest::WindowWaitMilliseconds);
     }
 
     Environment env;

@@ -1,6 +1,7 @@
 // Screenshots of the render view: tiles put together equal one frame of the same view at the same
 // size, the refusals of the capture, its progress and log lines, and the view as it was afterwards.
 
+#include "SlowMachine.h"
 #include "ViewerTestSupport.h"
 
 #include "IRenderPipeline.h"
@@ -37,7 +38,7 @@ protected:
         view->setCoordinateSystemVisible(false);
         view->resize(300, 200);
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), VyrTest::WindowWaitMilliseconds));
         // A grid of coloured boxes with gaps, beyond the view on every side: sharp edges everywhere,
         // so a tile drawn one pixel off shows.
         for (int i = 0; i < 11; ++i)

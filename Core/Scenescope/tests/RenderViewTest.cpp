@@ -1,6 +1,7 @@
 // The render view in a viewer window under the test's X server: what its frames show, the selection
 // highlight, the pipelines of the view, the camera options and the events it sends and follows.
 
+#include "SlowMachine.h"
 #include "ViewerTestSupport.h"
 
 #include "CommandFactory.h"
@@ -331,7 +332,7 @@ TEST_F(RenderView, FullScreenIsAnActiveWindowSkippingMissingScreensAndReturnsToT
     EXPECT_EQ(view->parentWidget(), nullptr);
     EXPECT_EQ(view->geometry(), QGuiApplication::primaryScreen()->geometry());
     // It takes the keys at once, the host's key that leaves it among them.
-    EXPECT_TRUE(QTest::qWaitForWindowActive(view));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(view, VyrTest::WindowWaitMilliseconds));
     window->setFullScreen(false, {});
     EXPECT_EQ(view->parentWidget(), window->getSplitter());
     EXPECT_EQ(window->getSplitter()->indexOf(view), 1);

@@ -1,6 +1,7 @@
 // The screenshot dialog: its controls, the size entry, the file filter and suffix check, and what a
 // save does in each case, with the file dialog and the message box behind the dialog's seams.
 
+#include "SlowMachine.h"
 #include "ViewerTestSupport.h"
 
 #include "IRenderPipeline.h"
@@ -119,7 +120,7 @@ TEST_F(ScreenshotDialog, EditsMoveTheSlidersWithinTheirRange)
     // Focus leaving an edit finishes it, so the dialog must hold the focus.
     dialog->show();
     dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get(), VyrTest::WindowWaitMilliseconds));
     struct Case
     {
         QLineEdit* edit;

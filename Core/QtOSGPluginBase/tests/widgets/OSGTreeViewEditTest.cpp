@@ -1,6 +1,7 @@
 // The scene tree's own interactions on a display, with real keyboard and mouse events: the in-place
 // name editor, drops, and the slow second click.
 
+#include "SlowMachine.h"
 #include "TreeTestSupport.h"
 
 #include <QAction>
@@ -50,18 +51,18 @@ TEST_F(OSGTreeViewEdit, EnterSubmitsEscapeRevertsTabStays)
     EXPECT_EQ(finished.count(), 0);
     ASSERT_NE(editor(), nullptr);
     QTest::keyClick(editor(), Qt::Key_Return);
-    QTRY_COMPARE(finished.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, VyrTest::WindowWaitMilliseconds);
     EXPECT_EQ(finished[0][0].value<QTreeWidgetItem*>(), item(a));
     EXPECT_EQ(finished[0][1].toInt(), 0);
     EXPECT_TRUE(finished[0][2].toBool());
     EXPECT_EQ(item(a)->text(0), "lamp");
-    QTRY_VERIFY(editor() == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(editor() == nullptr, VyrTest::WindowWaitMilliseconds);
 
     ASSERT_TRUE(tree->editItemText(item(b), 0));
     editor()->setFocus();
     QTest::keyClicks(editor(), "x");
     QTest::keyClick(editor(), Qt::Key_Escape);
-    QTRY_COMPARE(finished.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, VyrTest::WindowWaitMilliseconds);
     EXPECT_FALSE(finished[1][2].toBool());
 
     // A change of the selection while editing ends the edit as cancelled.

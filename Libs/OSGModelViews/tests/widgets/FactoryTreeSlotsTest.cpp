@@ -3,6 +3,7 @@
 // and the default camera's beacon with and without a viewer.
 
 #include "PanelTestSupport.h"
+#include "SlowMachine.h"
 
 #include "FCInfoWidget.h"
 #include "IOSGRenderWindow.h"
@@ -62,7 +63,7 @@ TEST_F(FactoryTreeSlotsTest, RenameEditsTheBareNameAndEndsInOneCommand)
     editor()->selectAll();
     QTest::keyClicks(editor(), "lamp");
     QTest::keyClick(editor(), Qt::Key_Return);
-    QTRY_VERIFY(editor() == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(editor() == nullptr, VyrTest::WindowWaitMilliseconds);
     ASSERT_EQ(stack()->count(), 1);
     EXPECT_EQ(topText(), "Rename Node");
     EXPECT_EQ(OSGU::getNodeName(b), "lamp");
@@ -74,7 +75,7 @@ TEST_F(FactoryTreeSlotsTest, RenameEditsTheBareNameAndEndsInOneCommand)
     editor()->selectAll();
     QTest::keyClicks(editor(), "other");
     QTest::keyClick(editor(), Qt::Key_Escape);
-    QTRY_VERIFY(editor() == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(editor() == nullptr, VyrTest::WindowWaitMilliseconds);
     EXPECT_EQ(stack()->count(), 1);
     EXPECT_EQ(item(b)->text(0), "[Group] lamp");
 
@@ -90,7 +91,7 @@ TEST_F(FactoryTreeSlotsTest, RenameEditsTheBareNameAndEndsInOneCommand)
     editor()->selectAll();
     QTest::keyClicks(editor(), "named");
     QTest::keyClick(editor(), Qt::Key_Return);
-    QTRY_COMPARE(OSGU::getNodeName(unnamed), std::string("named"));
+    QTRY_COMPARE_WITH_TIMEOUT(OSGU::getNodeName(unnamed), std::string("named"), VyrTest::WindowWaitMilliseconds);
     stack()->undo();
     EXPECT_EQ(OSG::getName(unnamed), nullptr);
     EXPECT_EQ(item(unnamed)->text(0), "[Group]  NoName");
@@ -107,7 +108,7 @@ TEST_F(FactoryTreeSlotsTest, ARefusedRenameShowsTheNodesNameAgainAtOnce)
     QTest::keyClicks(editor(), "other");
     VyrTest::LogCapture log;
     QTest::keyClick(editor(), Qt::Key_Return);
-    QTRY_VERIFY(editor() == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(editor() == nullptr, VyrTest::WindowWaitMilliseconds);
     EXPECT_TRUE(log.contains("cannot be renamed"));
     EXPECT_EQ(stack()->count(), 0);
     EXPECT_EQ(item(scene)->text(0).toStdString(), tree->itemText(scene));
@@ -143,7 +144,7 @@ TEST_F(FactoryTreeSlotsTest, ItemBoundRenameEditsTheCarriedItemAndEndsWithTheSel
     editor()->selectAll();
     QTest::keyClicks(editor(), "cone");
     QTest::keyClick(editor(), Qt::Key_Return);
-    QTRY_COMPARE(OSGU::getNodeName(c), std::string("cone"));
+    QTRY_COMPARE_WITH_TIMEOUT(OSGU::getNodeName(c), std::string("cone"), VyrTest::WindowWaitMilliseconds);
 
     // Ended as cancelled by the factory: the item shows its node, nothing is renamed.
     const int entries = stack()->count();
@@ -151,7 +152,7 @@ TEST_F(FactoryTreeSlotsTest, ItemBoundRenameEditsTheCarriedItemAndEndsWithTheSel
     action->trigger();
     ASSERT_NE(editor(), nullptr);
     factory.nodeRenameItemSelectionChanged();
-    QTRY_VERIFY(editor() == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(editor() == nullptr, VyrTest::WindowWaitMilliseconds);
     EXPECT_EQ(item(c)->text(0), "[Group] cone");
     EXPECT_EQ(stack()->count(), entries);
 

@@ -9,6 +9,7 @@
 #include "ModelTestSupport.h"
 #include "OSGTreeViewWithoutCores.h"
 #include "RenderManager.h"
+#include "SlowMachine.h"
 #include "TreeTestSupport.h"
 #include "TreeViewMainWidget.h"
 
@@ -68,7 +69,7 @@ protected:
         panel->resize(500, 700);
         panel->show();
         QApplication::setActiveWindow(panel.get());
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(panel.get(), VyrTest::WindowWaitMilliseconds));
         tree = panel->getTreeView();
         scene = model->getSceneNode();
     }
