@@ -8,6 +8,7 @@
 #include "OSGGL.h"
 #include "OSGGLDebug.h"
 #include "OSGLog.h"
+#include "OSGOwnStack.h"
 #include "OSGRenderActionBase.h"
 #include "OSGShaderProgramChunkGL.h"
 #include "OSGShaderProgramVariableChunk.h"
@@ -37,6 +38,13 @@ const Extensions& extensions()
     static const Extensions ids;
     return ids;
 }
+
+// The driver's compiler may recurse once per statement of a chain in which each statement
+// takes the one before (Mesa's takes about 0.8 KiB of stack for each "float b = a * u + w;"):
+// 10,000 of them overran a program's 8 MiB main stack. Compiling and linking run on a stack
+// of 256 MiB, room for some 300,000 such statements, which take the compiler hours; memory is
+// taken only as deep as a compile goes.
+constexpr std::size_t CompilerStackBytes = std::size_t(256) << 20;
 
 struct ProgramGLData
 {
@@ -233,7 +241,8 @@ UInt32 handleGL(ShaderProgramChunk* chunk, DrawEnv* env, UInt32 osgId, Window::G
         forgetLocations(win, old);
         glDeleteProgram(old);
     }
-    const GLuint program = buildProgram(chunk, win);
+    GLuint program = 0;
+    runOnOwnStack(CompilerStackBytes, [&] { program = buildProgram(chunk, win); });
     // A new program may carry the name of one of an earlier context of this window, whose
     // uniform locations are not its own.
     forgetLocations(win, program);

@@ -2,7 +2,7 @@
 // after a leading #version, a variable chunk sets uniforms of whatever program is in
 // force, a program of a new context finds its own uniforms, and a broken program or a
 // context without GLSL leaves fixed function (the material's colour) with the reason
-// logged once.
+// logged once, and a long program does not overrun the stack of the thread that draws.
 #include "GLTestScenes.h"
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
@@ -19,6 +19,11 @@
 #include "OSGThread.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace OSG;
 using namespace OSGTest;
@@ -279,6 +284,52 @@ TEST_F(ShaderGLTest, GeometrySlotsReachTheLegacyAttributes)
     StateRecPtr state = stateWith(shl);
     draw(state);
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 128, 2));
+}
+
+// A fragment program of 10,000 statements, each taking the one before: the driver's compiler
+// recurses once per statement (Mesa's takes about 8 MiB for them), and a program's main stack
+// holds 8 MiB. Drawn in a process of its own started with half that stack, so the proof does not
+// hang on a few hundred KiB, and without the driver's shader cache (which would skip the compile
+// of a text it has seen), it ends normally and shows the program's colour.
+TEST_F(ShaderGLTest, AProgramOfTenThousandChainedStatementsDrawsOnASmallMainStack)
+{
+    std::string fragment   = "#version 120\n"
+                             "uniform float u;\n"
+                             "uniform float w;\n"
+                             "void main() {\n"
+                             "  float v0 = gl_FragCoord.x * 0.001;\n";
+    const int   statements = 10000;
+    for(int i = 1; i <= statements; ++i)
+        fragment += "  float v" + std::to_string(i) + " = v" + std::to_string(i - 1) + " * u + w;\n";
+    // The compiler folds the chain away once it has walked it: the walk is what recurses, and the
+    // test is spared the cost of the rest (Mesa's compile alone takes 13 s of processor time).
+    fragment +=
+        "  gl_FragColor = vec4(0.0, clamp(v" + std::to_string(statements) + ", 0.0, 1.0) * 0.0 + 1.0, 0.0, 1.0);\n}\n";
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_STACK, &before), 0);
+    rlimit programs   = before;
+    programs.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t(4) << 20);
+    ASSERT_EQ(::setrlimit(RLIMIT_STACK, &programs), 0);
+    const char*       cache       = std::getenv("MESA_SHADER_CACHE_DISABLE");
+    const std::string cacheBefore = cache != nullptr ? cache : "";
+    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    EXPECT_EXIT(
+        {
+            SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
+            shl->setVertexProgram(vertexText);
+            shl->setFragmentProgram(fragment);
+            StateRecPtr state = stateWith(shl);
+            draw(state);
+            ::_exit(pixelIs(32, 32, 0, 255, 0, 2) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    if(cache != nullptr)
+        ::setenv("MESA_SHADER_CACHE_DISABLE", cacheBefore.c_str(), 1);
+    else
+        ::unsetenv("MESA_SHADER_CACHE_DISABLE");
+    ::setrlimit(RLIMIT_STACK, &before);
 }
 
 } // namespace
