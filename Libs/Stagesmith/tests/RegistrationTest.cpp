@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 using namespace OSG;
 using StagesmithTest::stagesmithTypes;
@@ -39,6 +41,28 @@ namespace
 
 const char* const PointerFieldPrefixes[] = {"MFUnrefd", "MFRec", "MFUnrec", "MFWeak",
                                             "SFUnrefd", "SFRec", "SFUnrec", "SFWeak"};
+
+// The tests here walk the rows of StagesmithTypesTest.h: a type the library registers without a
+// row would be checked by none of them.
+TEST(Registration, EveryTypeRegisteredUnderTheLibrarysNameHasARow)
+{
+    std::set<std::string> rows;
+    for(const TypeRow& row : stagesmithTypes())
+        rows.insert(row.name);
+    std::set<std::string> registered;
+    for(auto it = TypeFactory::the()->beginTypes(); it != TypeFactory::the()->endTypes(); ++it)
+    {
+        const auto* type = dynamic_cast<const FieldContainerType*>(it->second);
+        if(type != nullptr && type->getFcdXML().find("library=\"VyrCoreFieldContainers\"") != std::string::npos)
+            registered.insert(type->getName());
+    }
+    for(const std::string& name : registered)
+        EXPECT_EQ(rows.count(name), 1u) << name << " is registered under the library's name but has no row";
+    // The other way round too, so that a change in how types name their library cannot leave the
+    // check above with nothing to walk.
+    for(const std::string& name : rows)
+        EXPECT_EQ(registered.count(name), 1u) << name << " has a row but is not registered under the library's name";
+}
 
 TEST(Registration, EveryTypeIsRegisteredUnderTheLibraryWithItsParentAndGroup)
 {
