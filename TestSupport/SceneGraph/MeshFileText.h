@@ -119,6 +119,26 @@ inline std::string doublingGltf(OSG::UInt32 levels)
     return text + "{\"mesh\":0}" + gltfTriangleTail();
 }
 
+// `roots` nodes that the scene lists, each with `children` children of their own holding the
+// triangle: roots * (children + 1) nodes, none listed twice.
+inline std::string treeGltf(OSG::UInt32 roots, OSG::UInt32 children)
+{
+    std::string listed, nodes;
+    for(OSG::UInt32 r = 0; r < roots; ++r)
+    {
+        const OSG::UInt32 first = roots + r * children;
+        listed += (r > 0 ? "," : "") + std::to_string(r);
+        nodes += r > 0 ? ",{\"children\":[" : "{\"children\":[";
+        for(OSG::UInt32 c = 0; c < children; ++c)
+            nodes += (c > 0 ? "," : "") + std::to_string(first + c);
+        nodes += "]}";
+    }
+    for(OSG::UInt32 i = 0; i < roots * children; ++i)
+        nodes += ",{\"mesh\":0}";
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[)" + listed + "]}],\"nodes\":[" + nodes +
+           gltfTriangleTail();
+}
+
 // A node listing the node holding the triangle `times` times as its child (`asChild`), or a
 // scene listing that node `times` times.
 inline std::string listingGltf(OSG::UInt32 times, bool asChild)
@@ -141,13 +161,40 @@ inline std::string bufferFileGltf(const std::string& uri, OSG::UInt64 bytes)
            gltfTriangleTail(uri, bytes);
 }
 
+// The start of a COLLADA document up to its nodes: the triangle (0, 0, 0), (1, 0, 0),
+// (0, 1, 0) as the geometry "tri".
+inline std::string colladaTriangleHead()
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1"><library_geometries><geometry id="tri"><mesh><source id="p"><float_array id="pa" count="9">0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor source="#pa" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source><vertices id="v"><input semantic="POSITION" source="#p"/></vertices><triangles count="1"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles></mesh></geometry></library_geometries>)";
+}
+
+// The rest of a COLLADA document whose visual scene holds `scene`.
+inline std::string colladaSceneTail(const std::string& scene)
+{
+    return "<library_visual_scenes><visual_scene id=\"s\">" + scene +
+           "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>";
+}
+
+// `roots` nodes of the visual scene, each holding `children` nodes of the triangle:
+// roots * (children + 1) nodes, none instanced.
+inline std::string treeCollada(OSG::UInt32 roots, OSG::UInt32 children)
+{
+    std::string root = "<node>";
+    for(OSG::UInt32 c = 0; c < children; ++c)
+        root += "<node><instance_geometry url=\"#tri\"/></node>";
+    root += "</node>";
+    std::string scene;
+    for(OSG::UInt32 r = 0; r < roots; ++r)
+        scene += root;
+    return colladaTriangleHead() + colladaSceneTail(scene);
+}
+
 // A COLLADA triangle below `levels` nodes: elements within each other, or library nodes
 // each instancing the next (`instanced`), `instances` times.
 inline std::string nestedCollada(OSG::UInt32 levels, bool instanced, OSG::UInt32 instances = 1)
 {
-    std::string text =
-        R"(<?xml version="1.0" encoding="utf-8"?>
-<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1"><library_geometries><geometry id="tri"><mesh><source id="p"><float_array id="pa" count="9">0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor source="#pa" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source><vertices id="v"><input semantic="POSITION" source="#p"/></vertices><triangles count="1"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles></mesh></geometry></library_geometries>)";
+    std::string text = colladaTriangleHead();
     std::string scene;
     if(instanced)
     {
@@ -174,8 +221,7 @@ inline std::string nestedCollada(OSG::UInt32 levels, bool instanced, OSG::UInt32
         for(OSG::UInt32 i = 0; i < levels; ++i)
             scene += "</node>";
     }
-    return text + "<library_visual_scenes><visual_scene id=\"s\">" + scene +
-           "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>";
+    return text + colladaSceneTail(scene);
 }
 
 // A COLLADA triangle whose position array says it holds `count` values: the import

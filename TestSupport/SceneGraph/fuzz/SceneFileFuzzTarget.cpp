@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if(!OSG::osgInit(0, nullptr))
         return 1;
     OSG::MeshImportBudget budget = OSG::SceneFileHandler::the()->getMeshImportBudget();
-    budget.inProcess             = true;
+    OSGFuzz::useFuzzingMeshImportBudget(budget);
     OSG::SceneFileHandler::the()->setMeshImportBudget(budget);
     OSGFuzz::prepareSceneUse();
     return 0;

@@ -134,6 +134,12 @@ const std::string& hostileFileFolder()
     return folder;
 }
 
+void useFuzzingMeshImportBudget(MeshImportBudget& budget)
+{
+    budget.inProcess   = true;
+    budget.memoryBytes = UInt64(512) << 20;
+}
+
 NodeTransitPtr readMeshInput(const std::uint8_t* data, std::size_t size)
 {
     // Named per process: test programs may read inputs side by side.

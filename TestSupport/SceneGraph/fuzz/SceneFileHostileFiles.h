@@ -5,6 +5,7 @@
 // files.
 #pragma once
 
+#include "OSGMeshImportBudget.h"
 #include "OSGNode.h"
 
 #include <cstddef>
@@ -18,6 +19,11 @@ namespace OSGFuzz
 
 // The folder, "hostile-files/" in the working folder, made with its files on first use.
 const std::string& hostileFileFolder();
+
+// The mesh import's budget of the fuzzing: in the fuzzer's own process, whose memory
+// limit (2 GiB) stands in for the helper's, with room for the fuzzer itself; the node limit
+// (what that memory holds) stays below the nodes the seeds list too often.
+void useFuzzingMeshImportBudget(OSG::MeshImportBudget& budget);
 
 // Reads the bytes as a mesh file lying in that folder (its format known by its content);
 // null when they are no model the importer reads.

@@ -64,9 +64,13 @@ RegularFileStream::~RegularFileStream()
     _open->erase(this);
 }
 
-ConfinedIOSystem::ConfinedIOSystem(const std::string& modelPath, UInt64 maxBytes)
-    : _folder(modelFolder(modelPath)), _maxBytes(maxBytes)
-{}
+ConfinedIOSystem::ConfinedIOSystem(const std::string& modelPath, UInt64 maxBytes, FilesObserver observer)
+    : _folder(modelFolder(modelPath)), _maxBytes(maxBytes), _observer(std::move(observer))
+{
+    char resolved[PATH_MAX];
+    if(realpath(modelPath.c_str(), resolved) != nullptr)
+        _counted.insert(resolved);
+}
 
 ConfinedIOSystem::~ConfinedIOSystem()
 {
@@ -98,9 +102,19 @@ Assimp::IOStream* ConfinedIOSystem::Open(const char* pFile, const char* pMode)
         warn(error.empty() ? "cannot read '" + name + "'" : error);
         return nullptr;
     }
+    count(name, file.getSize());
     file.release();
     ++_opened;
     return new RegularFileStream(stream, name, _open);
+}
+
+void ConfinedIOSystem::count(const std::string& name, UInt64 bytes)
+{
+    char resolved[PATH_MAX];
+    if(!_observer || realpath(name.c_str(), resolved) == nullptr || !_counted.insert(resolved).second)
+        return;
+    _countedBytes += bytes;
+    _observer(_countedBytes);
 }
 
 void ConfinedIOSystem::warn(const std::string& text)
@@ -109,8 +123,8 @@ void ConfinedIOSystem::warn(const std::string& text)
         _refusals.push_back(text);
 }
 
-MeshImport::MeshImport(const std::string& path, UInt64 maxFileBytes)
-    : _path(path), _io(new ConfinedIOSystem(path, maxFileBytes))
+MeshImport::MeshImport(const std::string& path, UInt64 maxFileBytes, FilesObserver observer)
+    : _path(path), _io(new ConfinedIOSystem(path, maxFileBytes, std::move(observer)))
 {
     _importer.SetIOHandler(_io);
 }

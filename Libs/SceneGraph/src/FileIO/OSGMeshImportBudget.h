@@ -1,7 +1,8 @@
 // What one mesh import may cost as a whole: the import library allocates and loops inside
 // itself where no scan of the file beforehand can bound it, so a model is imported by a
-// helper process of its own that runs under a memory and a time limit and hands the scene
-// back as a native binary scene file. The scene-file handler holds the budget in force.
+// helper process of its own that is watched for the memory it uses and the processor time
+// it takes, and hands the scene back as a native binary scene file. The scene-file handler
+// holds the budget in force.
 #pragma once
 
 #include "OSGBaseTypes.h"
@@ -13,22 +14,43 @@ namespace OSG
 
 struct OSG_SYSTEM_DLLMAPPING MeshImportBudget
 {
-    // A model of a million triangles takes about 600 MiB and 7 to 10 s of processor time to
-    // import (bench/meshimport): room for it, while a hostile file is stopped well within 30 s.
-    static constexpr UInt64 DefaultMemoryBytes = UInt64(2) << 30;
-    static constexpr UInt32 DefaultSeconds     = 20;
-    // Real models have some thousands; the import library spends about 70 us and 1 KiB on
-    // each, and this program as much again.
-    static constexpr UInt64 DefaultMaxNodes = 100000;
+    // What one node of a model costs the helper, counted high: the import library's node
+    // (about 1.1 KiB, most of it its fixed-size name) and its parse of the file, and the nodes,
+    // cores and names this library makes of it. bench/meshimport measures about 4 KiB (600 MiB
+    // for 150,000 glTF nodes); reading the scene back takes about 2.5 KiB a node more, in the
+    // calling program, after the helper has ended.
+    static constexpr UInt64 NodeBytes = UInt64(8) << 10;
+    // Processor time: at least DefaultSeconds, and DefaultSecondsPerMiB more for each MiB of
+    // the model's files. Beside twice as many busy processes as processors, bench/meshimport
+    // measures at most about 2.3 s per MiB (a glTF made of nodes; meshes take under 1 s), so a
+    // large model has several times what it needs, while a small file that keeps the import
+    // busy is stopped within about half a minute.
+    static constexpr UInt32 DefaultSeconds       = 30;
+    static constexpr UInt32 DefaultSecondsPerMiB = 8;
+    // A helper that neither uses processor time nor waits for it this long on the clock is
+    // hung; a helper that a busy machine starves is not.
+    static constexpr UInt32 DefaultHungSeconds = 60;
+    // The helper's address space is limited too, far above its memory budget: only a backstop
+    // for what it reserves between two looks at the memory it uses.
+    static constexpr UInt32 AddressSpaceFactor = 4;
 
-    // The address space of the helper process, and the most bytes the model file, a file
-    // it names, and the scene handed back may have.
-    UInt64 memoryBytes = DefaultMemoryBytes;
-    // Processor time of the helper process; it is stopped after twice that on the clock.
-    UInt32 seconds = DefaultSeconds;
-    // The most nodes a model may become once every node it lists more than once is copied
-    // for each listing (checked on the file before the import).
-    UInt64 maxNodes = DefaultMaxNodes;
+    // Half the machine's memory, like the most a scene file may have
+    // (SceneFileHandler::getMemoryTiedFileBytes).
+    static UInt64 getMachineMemoryBytes();
+
+    // The memory the helper process may use (resident), and the most bytes the model file,
+    // a file it names, and the scene handed back may have.
+    UInt64 memoryBytes = getMachineMemoryBytes();
+    // The least processor time of the helper process, and how much more per MiB of the files
+    // the model is read from (the model file and the files it names).
+    UInt32 seconds       = DefaultSeconds;
+    UInt32 secondsPerMiB = DefaultSecondsPerMiB;
+    // The clock time without progress after which the helper is taken for hung.
+    UInt32 hungSeconds = DefaultHungSeconds;
+    // The most nodes a model may become, each node it lists more than once copied for each
+    // listing (checked on the file before the import); 0: as many as the memory budget holds
+    // at NodeBytes a node.
+    UInt64 maxNodes = 0;
     // Imports in the calling process instead, bounded by the checks of the file alone:
     // for a process with limits of its own (a fuzzer).
     bool inProcess = false;
@@ -36,9 +58,16 @@ struct OSG_SYSTEM_DLLMAPPING MeshImportBudget
     // library's lib/ folder, where the build and the installation put it.
     std::string helper;
 
-    // The defaults, with the sizes and counts the environment gives: OSG_MESH_IMPORT_MIB,
-    // OSG_MESH_IMPORT_SECONDS and OSG_MESH_NODE_LIMIT (whole numbers above 0; another value
-    // is told and the default kept).
+    // The node limit in force.
+    UInt64 getMaxNodes() const;
+    // The processor time of an import whose files have `fileBytes` in all.
+    UInt64 getSeconds(UInt64 fileBytes) const;
+    // The helper's address space.
+    UInt64 getAddressSpaceBytes() const;
+
+    // The defaults, with the sizes and counts the environment gives: OSG_MESH_IMPORT_MIB
+    // (memory), OSG_MESH_IMPORT_SECONDS (the least processor time) and OSG_MESH_NODE_LIMIT
+    // (whole numbers above 0; another value is told and the default kept).
     static MeshImportBudget fromEnvironment();
 };
 

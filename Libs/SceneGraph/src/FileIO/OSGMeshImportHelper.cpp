@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A sanitizer reserves terabytes of address space for itself, so a sanitized helper cannot
@@ -61,8 +63,8 @@ void sendPiece(const Char8* data, Int32 size, void*)
         writeAll(data, bytes);
 }
 
-// Past the memory limit the import has lost: it ends at once, before the import library
-// catches the failure and goes on with less.
+// Past the limit of its address space the import has lost: it ends at once, before the
+// import library catches the failure and goes on with less.
 void outOfMemory()
 {
     std::_Exit(OutOfMemory);
@@ -82,31 +84,80 @@ void limit(int resource, UInt64 soft, UInt64 hard)
     ::setrlimit(resource, &bounds);
 }
 
+// The address space the process has mapped (its libraries, mostly).
+UInt64 mappedBytes()
+{
+    unsigned long long pages = 0;
+    FILE*              statm = std::fopen("/proc/self/statm", "r");
+    if(statm != nullptr)
+    {
+        if(std::fscanf(statm, "%llu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return UInt64(pages) * UInt64(::sysconf(_SC_PAGESIZE));
+}
+
+// The processor time of the import grows with the files it reads: the helper's own limit
+// follows, and the calling program is told, as a piece of the log.
+class ProcessorTime
+{
+  public:
+    ProcessorTime(const MeshImportBudget& budget, UInt64 modelBytes) : _budget(budget)
+    {
+        // The soft limit may grow up to the hard one: that stays as it is; the calling
+        // program ends the helper a second past the soft one.
+        struct rlimit bounds;
+        _hard = ::getrlimit(RLIMIT_CPU, &bounds) == 0 ? UInt64(bounds.rlim_max) : UInt64(RLIM_INFINITY);
+        set(modelBytes);
+    }
+
+    void set(UInt64 fileBytes)
+    {
+        limit(RLIMIT_CPU, std::min(_budget.getSeconds(fileBytes), _hard), _hard);
+        const std::string record = filesRecord(fileBytes);
+        sendPiece(record.data(), static_cast<Int32>(record.size()), nullptr);
+    }
+
+  private:
+    MeshImportBudget _budget;
+    UInt64           _hard;
+};
+
 } // namespace
 
 int helperMain(int argc, char** argv)
 {
-    UInt64 memory = 0, seconds = 0, imageBudget = 0, maxFileBytes = 0, level = 0;
-    if(argc != 8 || !number(argv[3], memory) || !number(argv[4], seconds) || !number(argv[5], imageBudget) ||
-       !number(argv[6], maxFileBytes) || !number(argv[7], level) || memory == 0 || seconds == 0)
+    MeshImportBudget budget;
+    UInt64           memory = 0, seconds = 0, perMiB = 0, imageBudget = 0, maxFileBytes = 0, level = 0;
+    if(argc != 9 || !number(argv[3], memory) || !number(argv[4], seconds) || !number(argv[5], perMiB) ||
+       !number(argv[6], imageBudget) || !number(argv[7], maxFileBytes) || !number(argv[8], level) || memory == 0 ||
+       seconds == 0 || seconds > UINT32_MAX || perMiB > UINT32_MAX)
     {
         std::fprintf(stderr,
-                     "usage: %s <model> <scene to write (.osb)> <memory bytes> <seconds> <image decode budget bytes> "
-                     "<bytes of a file the model names> <log level>\n",
+                     "usage: %s <model> <scene to write (.osb)> <memory bytes> <least seconds> <seconds per MiB> "
+                     "<image decode budget bytes> <bytes of a file the model names> <log level>\n",
                      argc > 0 ? argv[0] : "OSGMeshImport");
         return Usage;
     }
+    budget.memoryBytes   = memory;
+    budget.seconds       = static_cast<UInt32>(seconds);
+    budget.secondsPerMiB = static_cast<UInt32>(perMiB);
     // The helper does not outlive the program that waits for it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if(::getppid() == 1)
         return Refused;
     std::set_new_handler(outOfMemory);
 #ifndef OSG_MESH_IMPORT_SANITIZED
-    limit(RLIMIT_AS, memory, memory);
+    // The calling program watches the memory the helper uses; its address space is limited
+    // only far above that, against what it reserves between two looks.
+    const UInt64 space = mappedBytes() + budget.getAddressSpaceBytes();
+    limit(RLIMIT_AS, space, space);
 #endif
-    // At the processor time of the budget the helper is told (SIGXCPU ends it), a second
-    // later it is killed.
-    limit(RLIMIT_CPU, seconds, seconds + 1);
+    // At the processor time of the budget the helper is told (SIGXCPU ends it).
+    struct stat   model;
+    const UInt64  modelBytes = ::stat(argv[1], &model) == 0 ? UInt64(model.st_size) : 0;
+    ProcessorTime time(budget, modelBytes);
 
     osgLog().getLogBuf().setCallback(&sendPiece, nullptr, false);
     osgLog().setLogType(LOG_BUFFER);
@@ -117,7 +168,8 @@ int helperMain(int argc, char** argv)
     // The scene handed back may take what the import may.
     SceneFileHandler::the()->setMaxFileBytes(memory);
 
-    NodeRecPtr root = MeshSceneFileType::import(argv[1], maxFileBytes);
+    NodeRecPtr root = MeshSceneFileType::import(argv[1], maxFileBytes,
+                                                [&time, modelBytes](UInt64 bytes) { time.set(modelBytes + bytes); });
     const bool done = root != nullptr && SceneFileHandler::the()->write(root, argv[2]);
     osgLog().flushMessage();
     // The scene and the library are left to the end of the process: releasing them would

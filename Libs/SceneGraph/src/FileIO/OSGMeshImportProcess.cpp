@@ -4,6 +4,7 @@
 #include "OSGBinarySceneFormat.h"
 #include "OSGImageFileHandler.h"
 #include "OSGLog.h"
+#include "OSGMeshImportWatch.h"
 #include "OSGRegularFile.h"
 
 #include <algorithm>
@@ -15,9 +16,10 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -36,10 +38,13 @@ namespace
 // Any object of this library: where it was loaded from tells where the helper lies.
 const char LibraryAnchor = 0;
 
-// Passes the helper's log records on to this process's log as they come.
+// Passes the helper's log records on to this process's log as they come, and hands the
+// bytes of the model's files that control records tell to `filesRead`.
 class LogRelay
 {
   public:
+    explicit LogRelay(std::function<void(UInt64)> filesRead) : _filesRead(std::move(filesRead)) {}
+
     void add(const char* data, size_t size)
     {
         _pending.insert(_pending.end(), data, data + size);
@@ -76,6 +81,12 @@ class LogRelay
   private:
     void pass(const std::string& piece)
     {
+        UInt64 bytes = 0;
+        if(readFilesRecord(piece, bytes))
+        {
+            _filesRead(bytes);
+            return;
+        }
         if(_passed >= MaxLogPieces)
         {
             ++_dropped;
@@ -95,9 +106,10 @@ class LogRelay
         osgLog().write(LOG_WARNING, piece);
     }
 
-    std::vector<char> _pending;
-    UInt32            _passed  = 0;
-    UInt32            _dropped = 0;
+    std::function<void(UInt64)> _filesRead;
+    std::vector<char>           _pending;
+    UInt32                      _passed  = 0;
+    UInt32                      _dropped = 0;
 };
 
 // A file name for the helper's scene in the temporary folder, made (empty) so no other
@@ -203,42 +215,46 @@ class Helper
         return true;
     }
 
-    // Passes the helper's log on until it ends or `deadline` passes (then it is killed).
-    // False when it was killed for the time.
-    bool wait(std::chrono::steady_clock::time_point deadline, LogRelay& relay)
+    // Passes the helper's log on and watches it until it ends, or until the watch ends it
+    // (Watch::Going when it ended by itself).
+    Watch::Verdict wait(Watch& watch, LogRelay& relay)
     {
-        char buffer[4096];
+        // How often the helper is looked at: often enough that the memory it takes between
+        // two looks stays small beside the budget.
+        const int interval = 20;
+        char      buffer[4096];
         while(_pid > 0)
         {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if(left.count() <= 0)
-            {
-                ::kill(_pid, SIGKILL);
-                reap(true);
-                return false;
-            }
-            const int timeout = static_cast<int>(std::min<long long>(left.count(), 50));
             if(_log >= 0)
             {
                 pollfd ready{_log, POLLIN, 0};
-                if(::poll(&ready, 1, timeout) > 0)
+                if(::poll(&ready, 1, interval) > 0)
                     readLog(buffer, sizeof(buffer), relay);
             }
             else // The helper is ending: it closed its log as it exited.
-                ::poll(nullptr, 0, std::min(timeout, 2));
+                ::poll(nullptr, 0, 2);
             reap(false);
+            Sample sample;
+            sample.clock = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+            if(_pid == 0 || !look(_pid, watch.getLastCpu(), sample))
+                continue;
+            const Watch::Verdict verdict = watch.add(sample);
+            if(verdict != Watch::Going)
+            {
+                ::kill(_pid, SIGKILL);
+                reap(true);
+                return verdict;
+            }
         }
         // What the helper wrote before it ended is still in the pipe; a process it left
         // behind holding the pipe is not waited for.
         pollfd ready{_log, POLLIN, 0};
         while(_log >= 0 && ::poll(&ready, 1, 0) > 0)
             readLog(buffer, sizeof(buffer), relay);
-        return true;
+        return Watch::Going;
     }
 
-    int                  getStatus() const { return _status; }
-    const struct rusage& getUsage() const { return _usage; }
+    int getStatus() const { return _status; }
 
   private:
     void readLog(char* buffer, size_t size, LogRelay& relay)
@@ -257,7 +273,7 @@ class Helper
     {
         pid_t done = -1;
         do
-            done = ::wait4(_pid, &_status, block ? 0 : WNOHANG, &_usage);
+            done = ::waitpid(_pid, &_status, block ? 0 : WNOHANG);
         while(done < 0 && errno == EINTR);
         if(done < 0)
             _status = Vanished;
@@ -265,37 +281,51 @@ class Helper
             _pid = 0;
     }
 
-    pid_t         _pid    = 0;
-    int           _log    = -1;
-    int           _status = 0;
-    struct rusage _usage  = {};
+    pid_t _pid    = 0;
+    int   _log    = -1;
+    int   _status = 0;
 };
 
-std::string timeBudget(const std::string& limit)
+std::string timeBudget(const MeshImportBudget& budget, UInt64 fileBytes)
 {
-    return "its import takes longer than the mesh import's time budget (" + limit +
-           "; OSG_MESH_IMPORT_SECONDS sets it)";
+    return "its import takes longer than the mesh import's time budget (" +
+           std::to_string(budget.getSeconds(fileBytes)) + " s of processor time for its " +
+           RegularFile::formatSize(fileBytes) + " of files: " + std::to_string(budget.seconds) + " s and " +
+           std::to_string(budget.secondsPerMiB) + " s per MiB; OSG_MESH_IMPORT_SECONDS sets the " +
+           std::to_string(budget.seconds) + " s)";
 }
 
-std::string memoryBudget(const MeshImportBudget& budget)
+std::string memoryBudget(const MeshImportBudget& budget, const char* what = "")
 {
-    return "the mesh import's memory budget (" + RegularFile::formatSize(budget.memoryBytes) +
+    return "the mesh import's memory budget (" + RegularFile::formatSize(budget.memoryBytes) + what +
            "; OSG_MESH_IMPORT_MIB sets it)";
 }
 
-// Why the helper did not hand over a scene, from how it ended; empty when it did, or when
-// it refused the model and its log told why.
-std::string whyNot(int status, const struct rusage& usage, const MeshImportBudget& budget, UInt32 toldPieces)
+// Why the helper did not hand over a scene, from how it ended (or why the watch ended it);
+// empty when it did, or when it refused the model and its log told why.
+std::string whyNot(const Helper& helper, Watch::Verdict verdict, const MeshImportBudget& budget, UInt64 fileBytes,
+                   UInt32 toldPieces)
 {
+    switch(verdict)
+    {
+    case Watch::MemoryInUse:
+        return "its import needs more memory than " + memoryBudget(budget, " of memory in use");
+    case Watch::ProcessorTime:
+        return timeBudget(budget, fileBytes);
+    case Watch::Hung:
+        return "the mesh import helper hangs: it has neither used nor waited for processor time for " +
+               std::to_string(budget.hungSeconds) + " s";
+    case Watch::Going:
+        break;
+    }
+    const int status = helper.getStatus();
     if(status == Helper::Vanished)
         return "the end of the mesh import helper cannot be learnt";
     if(WIFSIGNALED(status))
     {
-        const int    signal = WTERMSIG(status);
-        const double used   = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-        if(signal == SIGXCPU || (signal == SIGKILL && used >= budget.seconds))
-            return timeBudget(std::to_string(budget.seconds) + " s of processor time");
+        const int signal = WTERMSIG(status);
+        if(signal == SIGXCPU)
+            return timeBudget(budget, fileBytes);
         return "the mesh import library ended on signal " + std::to_string(signal) + " (" + strsignal(signal) +
                ") while importing it";
     }
@@ -307,7 +337,9 @@ std::string whyNot(int status, const struct rusage& usage, const MeshImportBudge
     case Refused:
         return toldPieces > 0 ? std::string() : "the mesh import refused it";
     case OutOfMemory:
-        return "its import needs more memory than " + memoryBudget(budget);
+        return "its import reserves more address space than the mesh import allows: " +
+               std::to_string(MeshImportBudget::AddressSpaceFactor) + " times its memory budget (" +
+               RegularFile::formatSize(budget.memoryBytes) + "; OSG_MESH_IMPORT_MIB sets it)";
     default:
         return "the mesh import helper ended with exit code " + std::to_string(code);
     }
@@ -325,6 +357,21 @@ std::string defaultHelperPath()
     return (slash == std::string::npos ? std::string("./") : library.substr(0, slash + 1)) + "../bin/OSGMeshImport";
 }
 
+std::string filesRecord(UInt64 bytes)
+{
+    return FilesRecord + std::to_string(bytes);
+}
+
+bool readFilesRecord(const std::string& piece, UInt64& bytes)
+{
+    const size_t length = sizeof(FilesRecord) - 1;
+    if(piece.compare(0, length, FilesRecord) != 0 || piece.size() == length)
+        return false;
+    char* end = nullptr;
+    bytes     = std::strtoull(piece.c_str() + length, &end, 10);
+    return *end == '\0';
+}
+
 NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt64 maxFileBytes)
 {
     auto refuse = [&path](const std::string& reason) {
@@ -337,22 +384,26 @@ NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt
     SceneTempFile scene;
     if(scene.getPath().empty())
         return refuse(std::string("no temporary file for its scene: ") + std::strerror(errno));
+    struct stat model;
+    UInt64      fileBytes = ::stat(path.c_str(), &model) == 0 ? UInt64(model.st_size) : 0;
 
+    // The helper limits its processor time from the same sizes; the watch is the backstop.
+    Watch       watch(budget.memoryBytes, double(budget.getSeconds(fileBytes)), double(budget.hungSeconds));
+    LogRelay    relay([&](UInt64 bytes) {
+        fileBytes = std::max(fileBytes, bytes);
+        watch.setCpuSeconds(double(budget.getSeconds(fileBytes)));
+    });
     Helper      process;
-    LogRelay    relay;
     std::string error;
-    const auto  started = std::chrono::steady_clock::now();
     if(!process.start({helper, path, scene.getPath(), std::to_string(budget.memoryBytes),
-                       std::to_string(budget.seconds), std::to_string(ImageFileHandler::the()->getDecodeBudget()),
-                       std::to_string(maxFileBytes), std::to_string(osgLog().getLogLevel())},
+                       std::to_string(budget.seconds), std::to_string(budget.secondsPerMiB),
+                       std::to_string(ImageFileHandler::the()->getDecodeBudget()), std::to_string(maxFileBytes),
+                       std::to_string(osgLog().getLogLevel())},
                       error))
         return refuse("the mesh import helper '" + helper + "': " + error);
-    // Processor time is the budget; the clock stops a helper that waits instead.
-    const bool ended = process.wait(started + std::chrono::seconds(2 * UInt64(budget.seconds)), relay);
+    const Watch::Verdict verdict = process.wait(watch, relay);
     relay.finish(path);
-    if(!ended)
-        return refuse(timeBudget(std::to_string(2 * UInt64(budget.seconds)) + " s on the clock"));
-    const std::string reason = whyNot(process.getStatus(), process.getUsage(), budget, relay.getPassed());
+    const std::string reason = whyNot(process, verdict, budget, fileBytes, relay.getPassed());
     if(!reason.empty())
         return refuse(reason);
     if(!WIFEXITED(process.getStatus()) || WEXITSTATUS(process.getStatus()) != Imported)

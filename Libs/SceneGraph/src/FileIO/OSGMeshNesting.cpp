@@ -87,27 +87,42 @@ class NodeGraph
     UInt32 list()
     {
         _graph.markList(_count);
+        ++_lists;
         return _count++;
     }
     void hold(UInt32 holder, UInt32 held) { _graph.addEdge(holder, held); }
 
-    bool check(UInt32 limit, UInt64 maxNodes, std::string& reason) const
+    bool check(UInt32 limit, const MeshImportBudget& budget, std::string& reason) const
     {
-        const NestingGraph::Result result = _graph.check(_count, limit, maxNodes);
+        const UInt64               maxNodes = budget.getMaxNodes();
+        const NestingGraph::Result result   = _graph.check(_count, limit, maxNodes);
         if(result.result == NestingGraph::TooDeep)
             reason = "its nodes nest deeper than " + std::to_string(limit) + " levels";
         else if(result.result == NestingGraph::Cycle)
             reason = "one of its nodes holds itself";
+        else if(result.result == NestingGraph::TooMany && _count - _lists > maxNodes)
+            reason = "it has " + std::to_string(_count - _lists) + " nodes, more than " + std::to_string(maxNodes) +
+                     " (" + limitSource(budget) + ")";
         else if(result.result == NestingGraph::TooMany)
             reason = "its nodes become more than " + std::to_string(maxNodes) +
-                     " once a node listed more than once is copied for each listing (OSG_MESH_NODE_LIMIT sets how many "
-                     "it may become)";
+                     " once a node listed more than once is copied for each listing (" + limitSource(budget) + ")";
         return result.result == NestingGraph::Fine;
     }
 
   private:
+    // Where the node limit comes from.
+    static std::string limitSource(const MeshImportBudget& budget)
+    {
+        if(budget.maxNodes != 0)
+            return "OSG_MESH_NODE_LIMIT sets how many it may become";
+        return "as many as the mesh import's memory budget holds: " + RegularFile::formatSize(budget.memoryBytes) +
+               " at " + RegularFile::formatSize(MeshImportBudget::NodeBytes) +
+               " a node; OSG_MESH_IMPORT_MIB or OSG_MESH_NODE_LIMIT sets another";
+    }
+
     std::unordered_map<std::string, UInt32> _ids;
     UInt32                                  _count = 0;
+    UInt32                                  _lists = 0;
     NestingGraph                            _graph;
 };
 
@@ -118,13 +133,13 @@ class NodeGraph
 class JsonScan
 {
   public:
-    JsonScan(ByteStream& in, UInt32 limit, UInt64 maxNodes) : _in(in), _limit(limit), _maxNodes(maxNodes) {}
+    JsonScan(ByteStream& in, UInt32 limit, const MeshImportBudget& budget) : _in(in), _limit(limit), _budget(budget) {}
 
     bool run(std::string& reason)
     {
         if(!scan(reason))
             return false;
-        return _nodes.check(_limit, _maxNodes, reason);
+        return _nodes.check(_limit, _budget, reason);
     }
 
   private:
@@ -369,7 +384,7 @@ class JsonScan
 
     ByteStream&                             _in;
     UInt32                                  _limit;
-    UInt64                                  _maxNodes;
+    const MeshImportBudget&                 _budget;
     std::vector<Frame>                      _frames;
     NodeGraph                               _nodes;
     std::unordered_map<std::string, UInt32> _scenes; // by index or key
@@ -379,7 +394,7 @@ class JsonScan
 class XmlScan
 {
   public:
-    XmlScan(ByteStream& in, UInt32 limit, UInt64 maxNodes) : _in(in), _limit(limit), _maxNodes(maxNodes) {}
+    XmlScan(ByteStream& in, UInt32 limit, const MeshImportBudget& budget) : _in(in), _limit(limit), _budget(budget) {}
 
     bool run(std::string& reason)
     {
@@ -401,7 +416,7 @@ class XmlScan
             else if(c >= 0 && !startTag(c, reason))
                 return false;
         }
-        return _nodes.check(_limit, _maxNodes, reason);
+        return _nodes.check(_limit, _budget, reason);
     }
 
   private:
@@ -523,9 +538,9 @@ class XmlScan
         return true;
     }
 
-    ByteStream& _in;
-    UInt32      _limit;
-    UInt64      _maxNodes;
+    ByteStream&             _in;
+    UInt32                  _limit;
+    const MeshImportBudget& _budget;
     // Per open element, the node it is or lies in (NoNode outside every node) and the
     // number of nodes within each other up to it.
     struct Open
@@ -544,7 +559,7 @@ UInt32 littleEndian32(const UInt8* bytes)
 
 } // namespace
 
-bool checkMeshNesting(const RegularFile& file, UInt32 limit, UInt64 maxNodes, std::string& reason)
+bool checkMeshNesting(const RegularFile& file, UInt32 limit, const MeshImportBudget& budget, std::string& reason)
 {
     ByteStream in(file, 0, file.getSize());
     UInt8      header[20];
@@ -555,7 +570,7 @@ bool checkMeshNesting(const RegularFile& file, UInt32 limit, UInt64 maxNodes, st
     if(got == sizeof(header) && std::memcmp(header, "glTF", 4) == 0)
     {
         ByteStream json(file, 20, 20 + UInt64(littleEndian32(header + 12)));
-        return JsonScan(json, limit, maxNodes).run(reason);
+        return JsonScan(json, limit, budget).run(reason);
     }
     // Text: after a byte-order mark and blanks, '{' starts glTF, '<' COLLADA.
     ByteStream text(file, 0, file.getSize());
@@ -567,9 +582,9 @@ bool checkMeshNesting(const RegularFile& file, UInt32 limit, UInt64 maxNodes, st
     while(isSpace(text.peek()))
         text.get();
     if(text.peek() == '{')
-        return JsonScan(text, limit, maxNodes).run(reason);
+        return JsonScan(text, limit, budget).run(reason);
     if(text.peek() == '<')
-        return XmlScan(text, limit, maxNodes).run(reason);
+        return XmlScan(text, limit, budget).run(reason);
     return true;
 }
 

@@ -401,13 +401,13 @@ NodeTransitPtr MeshSceneFileType::read(const std::string& path) const
 {
     // The model file itself is checked before the import library sees it: a regular
     // file that fits the import's memory, whose nodes nest no deeper than MaxNesting and do
-    // not become more than the budget allows once copied per listing.
+    // not become more than the budget holds, counted with a copy for each listing.
     const MeshImportBudget& budget   = SceneFileHandler::the()->getMeshImportBudget();
     const UInt64            maxBytes = std::min(budget.memoryBytes, SceneFileHandler::the()->getMaxFileBytes());
     std::string             reason;
     {
         RegularFile file;
-        if(!file.open(path, maxBytes, reason) || !checkMeshNesting(file, MaxNesting, budget.maxNodes, reason))
+        if(!file.open(path, maxBytes, reason) || !checkMeshNesting(file, MaxNesting, budget, reason))
         {
             SWARNING << "mesh importer: cannot read '" << path << "': " << reason << "." << endLog;
             return NodeTransitPtr();
@@ -420,9 +420,10 @@ NodeTransitPtr MeshSceneFileType::read(const std::string& path) const
     return MeshImportProcess::run(path, budget, maxBytes);
 }
 
-NodeTransitPtr MeshSceneFileType::import(const std::string& path, UInt64 maxFileBytes)
+NodeTransitPtr MeshSceneFileType::import(const std::string& path, UInt64 maxFileBytes,
+                                         const std::function<void(UInt64 bytes)>& filesOpened)
 {
-    MeshImport job(path, maxFileBytes);
+    MeshImport job(path, maxFileBytes, filesOpened);
     runOnDeepStack([&job] { job.run(); });
     for(const std::string& refusal : job.getRefusals())
         SWARNING << "mesh importer: " << refusal << "." << endLog;

@@ -199,12 +199,12 @@ TEST_F(HostileScene, IsRefusedWithItsMessageOrDrawnAndPickedInBoundedTime)
     }
 }
 
-// A sanitizer reserves more address space than any budget: a sanitized helper limits its
-// processor time only.
+// A sanitizer reserves more address space than any budget: a sanitized helper is watched for
+// the memory it uses only.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-const bool HelperLimitsItsMemory = false;
+const bool HelperLimitsItsAddressSpace = false;
 #else
-const bool HelperLimitsItsMemory = true;
+const bool HelperLimitsItsAddressSpace = true;
 #endif
 
 const UInt64 HugeBufferBytes = 3900000000ull;
@@ -220,22 +220,55 @@ struct HostileMeshCase
 };
 
 const char* const TooManyNodes = "its nodes become more than 100000 once a node listed more than once is copied";
+const char* const TooManyForTheMemory =
+    "once a node listed more than once is copied for each listing (as many as the mesh import's memory budget holds";
+
+// A grid of side x side quads as an OBJ (about 24 bytes a triangle in the file).
+std::string gridObj(int side)
+{
+    std::string text;
+    for(int i = 0; i <= side; ++i)
+        for(int j = 0; j <= side; ++j)
+            text += "v " + std::to_string(i) + " " + std::to_string(j) + " 0\n";
+    for(int i = 0; i < side; ++i)
+        for(int j = 0; j < side; ++j)
+        {
+            const int corner = i * (side + 1) + j + 1;
+            text += "f " + std::to_string(corner) + " " + std::to_string(corner + side + 1) + " " +
+                    std::to_string(corner + side + 2) + " " + std::to_string(corner + 1) + "\n";
+        }
+    return text;
+}
 
 const HostileMeshCase hostileMeshCases[] = {
     {"glTF nodes each listing the next twice over 40 levels", "doubling.gltf", [] { return OSGTest::doublingGltf(40); },
-     nullptr, TooManyNodes},
+     nullptr, TooManyForTheMemory},
     {"COLLADA nodes each instancing the next twice over 40 levels", "doubling.dae",
-     [] { return OSGTest::nestedCollada(40, true, 2); }, nullptr, TooManyNodes},
+     [] { return OSGTest::nestedCollada(40, true, 2); }, nullptr, TooManyForTheMemory},
     {"a node listing one child 100,001 times", "children.gltf", [] { return OSGTest::listingGltf(100001, true); },
-     nullptr, TooManyNodes},
+     [](MeshImportBudget& budget) { budget.maxNodes = 100000; }, TooManyNodes},
     {"a scene listing one node 120,000 times", "scene.gltf", [] { return OSGTest::listingGltf(120000, false); },
-     nullptr, TooManyNodes},
+     [](MeshImportBudget& budget) { budget.maxNodes = 100000; }, TooManyNodes},
     {"a buffer file of 3.9 GB", "buffer.gltf", [] { return OSGTest::bufferFileGltf("huge.bin", HugeBufferBytes); },
-     nullptr, "huge.bin' is too large (3.6 GiB; files of its kind may have 2.0 GiB)"},
+     [](MeshImportBudget& budget) { budget.memoryBytes = UInt64(2) << 30; },
+     "huge.bin' is too large (3.6 GiB; files of its kind may have 2.0 GiB)"},
+    // It only reserves the room: the library refuses the array too short for its claim.
     {"an array claiming 600 million values", "claiming.dae", [] { return OSGTest::claimingCollada(600000000); },
-     nullptr, "its import needs more memory than the mesh import's memory budget (2.0 GiB"},
+     nullptr, "claiming.dae"},
+    {"an array claiming 600 million values, past the address space", "claiming.dae",
+     [] { return OSGTest::claimingCollada(600000000); },
+     [](MeshImportBudget& budget) { budget.memoryBytes = UInt64(256) << 20; },
+     "its import reserves more address space than the mesh import allows: 4 times its memory budget (256.0 MiB"},
+    // Half a million triangles take some hundred MiB to import.
+    {"a model that uses more memory than the budget", "grid.obj", [] { return gridObj(500); },
+     [](MeshImportBudget& budget) { budget.memoryBytes = UInt64(96) << 20; },
+     "its import needs more memory than the mesh import's memory budget (96.0 MiB of memory in use"},
     {"a polygon of 20,000 corners in a second", "polygon.obj", [] { return OSGTest::polygonObj(20000); },
-     [](MeshImportBudget& budget) { budget.seconds = 1; }, "takes longer than the mesh import's time budget"},
+     [](MeshImportBudget& budget) {
+         budget.seconds       = 1;
+         budget.secondsPerMiB = 0;
+     },
+     "takes longer than the mesh import's time budget (1 s of processor time"},
     // Within the budget: 2^11 - 1 nodes, each drawing the triangle.
     {"glTF nodes each listing the next twice over 10 levels", "doubling10.gltf",
      [] { return OSGTest::doublingGltf(10); }, nullptr, nullptr},
@@ -247,7 +280,7 @@ TEST_F(HostileScene, MeshFilesBeyondTheImportsBudgetAreRefusedWithTheirReason)
     for(const HostileMeshCase& c : hostileMeshCases)
     {
         SCOPED_TRACE(c.name);
-        if(!HelperLimitsItsMemory && std::strstr(c.name, "claiming") != nullptr)
+        if(!HelperLimitsItsAddressSpace && std::strstr(c.name, "address space") != nullptr)
             continue;
         const std::string path = folder.file(c.file);
         std::ofstream(path, std::ios::binary) << c.text();

@@ -1,6 +1,7 @@
 // The files an import opens through the confined file system are counted, and every one is
 // closed again once the import is over, also when a malformed model makes the import library
-// give up half-way without closing what it opened. The fuzzing keeps the library's own leaks out
+// give up half-way without closing what it opened. The bytes of the files it opens besides the
+// model file are told, each file once, as the import's processor time grows with them. The fuzzing keeps the library's own leaks out
 // of its reports, and with them any stream of ours the library would keep: this count, and the
 // process's open descriptors, are what show such a stream.
 #include "OSGMeshImport.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace
 {
@@ -55,26 +57,31 @@ TEST(MeshImportFiles, EveryFileAnImportOpensIsClosedAgain)
         std::string model;
         OSG::UInt32 files; // at least opened
         bool        read;
+        OSG::UInt64 told; // the bytes of the files named, the last told
     } cases[] = {
         {"an obj with its material file",
-         write("quad.obj", "mtllib quad.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nusemtl red\nf 1 2 3\n"), 2, true},
-        {"a glTF with its buffer file", write("tri.gltf", gltfWithBuffer("tri.bin")), 2, true},
-        {"a glTF whose buffer file is cut short", write("cut.gltf", gltfWithBuffer("cut.bin")), 2, false},
-        {"a glTF whose buffer file is missing", write("lost.gltf", gltfWithBuffer("lost.bin")), 1, false},
+         write("quad.obj", "mtllib quad.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nusemtl red\nf 1 2 3\n"), 2, true, 20},
+        {"a glTF with its buffer file", write("tri.gltf", gltfWithBuffer("tri.bin")), 2, true, 36},
+        {"a glTF whose buffer file is cut short", write("cut.gltf", gltfWithBuffer("cut.bin")), 2, false, 20},
+        {"a glTF whose buffer file is missing", write("lost.gltf", gltfWithBuffer("lost.bin")), 1, false, 0},
         {"an obj whose material file is missing",
-         write("lost.obj", "mtllib lost.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n"), 1, true},
-        {"a COLLADA file broken off", write("junk.dae", "<COLLADA><library_geometries><geometry"), 1, false},
+         write("lost.obj", "mtllib lost.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n"), 1, true, 0},
+        {"a COLLADA file broken off", write("junk.dae", "<COLLADA><library_geometries><geometry"), 1, false, 0},
     };
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         const std::size_t before = openDescriptors();
         {
-            OSG::MeshImport import(c.model, OSG::UInt64(1) << 20);
+            std::vector<OSG::UInt64> told;
+            OSG::MeshImport          import(c.model, OSG::UInt64(1) << 20,
+                                            [&told](OSG::UInt64 bytes) { told.push_back(bytes); });
             import.run();
             EXPECT_EQ(import.getScene() != nullptr, c.read) << import.getError();
             import.release();
             EXPECT_GE(import.getOpenedStreams(), c.files);
+            EXPECT_EQ(told.empty() ? 0 : told.back(), c.told);
+            EXPECT_LE(told.size(), 1u) << "each file is told once";
         }
         EXPECT_EQ(openDescriptors(), before);
     }

@@ -1,7 +1,8 @@
 // A mesh import runs in the helper process under the import's budget, and a model is
-// checked before: one whose nodes become more than the budget's once copied per listing is
-// refused, as is one the helper cannot import within its limits. Stand-ins for the helper
-// show how each way of failing is told; the budget's settings come from the environment.
+// checked before: one whose nodes are more than the budget holds, or become more once copied
+// per listing, is refused, as is one the helper cannot import within its limits. Stand-ins
+// for the helper show how each way of failing is told; the budget's settings come from the
+// environment.
 #include "OSGGeometry.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGTraverse.h"
@@ -33,7 +34,9 @@ UInt32 countNodes(Node* root, bool geometries)
 }
 
 // Every listing of a node is a copy of it and all it holds: the count the import makes is
-// the count the check refuses at, whatever the format and whoever lists.
+// the count the check refuses at, whatever the format, whoever lists, and however many roots
+// the nodes hang from. The message tells nodes of the file from copies, and where the limit
+// comes from.
 TEST(MeshImportProcess, ModelsWhoseNodesBecomeTooManyAreRefusedBeforeTheImport)
 {
     VyrTest::TempDir folder;
@@ -41,26 +44,37 @@ TEST(MeshImportProcess, ModelsWhoseNodesBecomeTooManyAreRefusedBeforeTheImport)
         const std::vector<UInt8> bytes = OSGTest::binaryGltf(text);
         return std::string(bytes.begin(), bytes.end());
     };
+    const std::string copies  = "once a node listed more than once is copied for each listing";
+    const std::string limited = "(OSG_MESH_NODE_LIMIT sets how many it may become)";
     struct Case
     {
         const char* file;
         std::string text;
         UInt64      maxNodes;
-        UInt32      made; // the nodes the import makes; 0: refused
+        UInt32      made;   // the nodes the import makes; 0: refused
+        std::string reason; // of a refusal
     } cases[] = {
         // 2^11 - 1 nodes; the import adds no root for the one node the scene lists.
-        {"doubling.gltf", OSGTest::doublingGltf(10), 2047, 2047},
-        {"doubling.gltf", OSGTest::doublingGltf(10), 2046, 0},
-        {"doubling.glb", glb(OSGTest::doublingGltf(10)), 2046, 0},
+        {"doubling.gltf", OSGTest::doublingGltf(10), 2047, 2047, ""},
+        {"doubling.gltf", OSGTest::doublingGltf(10), 2046, 0, "its nodes become more than 2046 " + copies},
+        {"doubling.glb", glb(OSGTest::doublingGltf(10)), 2046, 0, "its nodes become more than 2046 " + copies},
         // The visual scene's node above 2^11 - 1 instanced library nodes, under a root of the
         // import's own.
-        {"doubling.dae", OSGTest::nestedCollada(11, true, 2), 2048, 2049},
-        {"doubling.dae", OSGTest::nestedCollada(11, true, 2), 2047, 0},
-        {"children.gltf", OSGTest::listingGltf(3000, true), 3001, 3001},
-        {"children.gltf", OSGTest::listingGltf(3000, true), 3000, 0},
+        {"doubling.dae", OSGTest::nestedCollada(11, true, 2), 2048, 2049, ""},
+        {"doubling.dae", OSGTest::nestedCollada(11, true, 2), 2047, 0, "its nodes become more than 2047 " + copies},
+        {"children.gltf", OSGTest::listingGltf(3000, true), 3001, 3001, ""},
+        {"children.gltf", OSGTest::listingGltf(3000, true), 3000, 0, "its nodes become more than 3000 " + copies},
         // The scene's listings under a root of the import's own.
-        {"scene.gltf", OSGTest::listingGltf(3000, false), 3000, 3001},
-        {"scene.gltf", OSGTest::listingGltf(3000, false), 2999, 0},
+        {"scene.gltf", OSGTest::listingGltf(3000, false), 3000, 3001, ""},
+        {"scene.gltf", OSGTest::listingGltf(3000, false), 2999, 0, "its nodes become more than 2999 " + copies},
+        // Two roots of 1501 nodes each, none listed twice: each root fits, both do not.
+        // A glTF scene listing them, and the visual scene of a COLLADA file, under a root of
+        // the import's own.
+        {"roots.gltf", OSGTest::treeGltf(2, 1500), 3002, 3003, ""},
+        {"roots.gltf", OSGTest::treeGltf(2, 1500), 3001, 0, "it has 3002 nodes, more than 3001 " + limited},
+        {"roots.glb", glb(OSGTest::treeGltf(2, 1500)), 3001, 0, "it has 3002 nodes, more than 3001 " + limited},
+        {"roots.dae", OSGTest::treeCollada(2, 1500), 3002, 3003, ""},
+        {"roots.dae", OSGTest::treeCollada(2, 1500), 3001, 0, "it has 3002 nodes, more than 3001 " + limited},
     };
     for(const Case& c : cases)
     {
@@ -72,8 +86,7 @@ TEST(MeshImportProcess, ModelsWhoseNodesBecomeTooManyAreRefusedBeforeTheImport)
         if(c.made == 0)
         {
             EXPECT_EQ(root, nullptr);
-            EXPECT_TRUE(log.warned("its nodes become more than " + std::to_string(c.maxNodes)))
-                << ::testing::PrintToString(log.pieces());
+            EXPECT_TRUE(log.warned(c.reason)) << ::testing::PrintToString(log.pieces());
             continue;
         }
         ASSERT_NE(root, nullptr) << ::testing::PrintToString(log.pieces());
@@ -81,12 +94,29 @@ TEST(MeshImportProcess, ModelsWhoseNodesBecomeTooManyAreRefusedBeforeTheImport)
     }
 }
 
+// Without a limit of its own, the node limit is what the memory budget holds.
+TEST(MeshImportProcess, TheNodeLimitFollowsTheMemoryBudget)
+{
+    VyrTest::TempDir  folder;
+    const std::string path = folder.file("roots.gltf");
+    OSGTest::writeText(path, OSGTest::treeGltf(2, 1500));
+    OSGTest::ScopedMeshImportBudget budget([](MeshImportBudget& b) {
+        b.maxNodes    = 0;
+        b.memoryBytes = 3001 * MeshImportBudget::NodeBytes;
+    });
+    OSGTest::SceneGraphLogCapture   log(LOG_WARNING);
+    EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(path.c_str())), nullptr);
+    EXPECT_TRUE(log.warned("it has 3002 nodes, more than 3001 (as many as the mesh import's memory budget holds: "
+                           "23.4 MiB at 8.0 KiB a node"))
+        << ::testing::PrintToString(log.pieces());
+}
+
 struct HelperCase
 {
     const char*                            what;
     std::string                            script; // the stand-in helper, after "#!/bin/sh"
     std::function<void(MeshImportBudget&)> budget;
-    const char*                            reason; // null: the scene is read
+    std::string                            reason; // empty: the scene is read
 };
 
 // Stand-ins for the helper, given the arguments the helper is given ($2: the scene file to
@@ -102,17 +132,45 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
         ASSERT_NE(read, nullptr);
         ASSERT_TRUE(SceneFileHandler::the()->write(read, scene.c_str()));
     }
-    const auto       none    = [](MeshImportBudget&) {};
+    const auto        none   = [](MeshImportBudget&) {};
+    const std::string least  = std::to_string(MeshImportBudget::DefaultSeconds);
+    const std::string perMiB = std::to_string(MeshImportBudget::DefaultSecondsPerMiB);
+    // A second at least, none more per MiB: the stand-ins' files have a few bytes.
+    const auto second = [](MeshImportBudget& budget) {
+        budget.seconds       = 1;
+        budget.secondsPerMiB = 0;
+    };
     const HelperCase cases[] = {
-        {"a scene handed over", "cp '" + scene + "' \"$2\"", none, nullptr},
+        {"a scene handed over", "cp '" + scene + "' \"$2\"", none, ""},
         {"a crash", "kill -SEGV $$", none, "ended on signal 11"},
         {"an exit code of its own", "exit 7", none, "the mesh import helper ended with exit code 7"},
         {"a refusal not told", "exit 1", none, "the mesh import refused it"},
-        {"the memory limit", "exit 3", none, "needs more memory than the mesh import's memory budget (2.0 GiB"},
+        {"the limit of its address space", "exit 3", [](MeshImportBudget& budget) { budget.memoryBytes = 1 << 30; },
+         "reserves more address space than the mesh import allows: 4 times its memory budget (1.0 GiB"},
+        // The shell holds what it reads: 200 MB past a budget of 32 MiB.
+        {"the memory in use", "x=$(head -c 200000000 /dev/zero | tr '\\000' a); exec sleep 60",
+         [](MeshImportBudget& budget) { budget.memoryBytes = 32 << 20; },
+         "needs more memory than the mesh import's memory budget (32.0 MiB of memory in use"},
         {"the processor time limit", "kill -XCPU $$", none,
-         "takes longer than the mesh import's time budget (20 s of processor time"},
-        {"the clock", "exec sleep 60", [](MeshImportBudget& budget) { budget.seconds = 1; },
-         "takes longer than the mesh import's time budget (2 s on the clock"},
+         "takes longer than the mesh import's time budget (" + least +
+             " s of processor time for its 32 bytes of files: " + least + " s and " + perMiB +
+             " s per MiB; OSG_MESH_IMPORT_SECONDS sets the " + least + " s)"},
+        // The time grows with the files the import opens, as the helper tells.
+        {"the processor time of the files opened", "printf '\\016\\000\\000\\000\\001files 5242880' >&3; kill -XCPU $$",
+         none,
+         "time budget (" +
+             std::to_string(MeshImportBudget::DefaultSeconds + 5 * MeshImportBudget::DefaultSecondsPerMiB) +
+             " s of processor time for its 5.0 MiB of files"},
+        // Busy past its processor time: its own limit would end it, and the watch does here.
+        // Busy, it is not hung, however short the time taken for a hang.
+        {"a helper busy past its processor time", "while :; do :; done",
+         [&second](MeshImportBudget& budget) {
+             second(budget);
+             budget.hungSeconds = 1;
+         },
+         "takes longer than the mesh import's time budget (1 s of processor time"},
+        {"a helper that hangs", "exec sleep 60", [](MeshImportBudget& budget) { budget.hungSeconds = 1; },
+         "the mesh import helper hangs: it has neither used nor waited for processor time for 1 s"},
         {"a scene larger than the memory budget", "truncate -s 300M \"$2\"",
          [](MeshImportBudget& budget) { budget.memoryBytes = UInt64(256) << 20; },
          "its imported scene takes 300.0 MiB, more than the mesh import's memory budget (256.0 MiB"},
@@ -133,7 +191,7 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
         });
         OSGTest::SceneGraphLogCapture   log(LOG_WARNING);
         NodeRecPtr                      read = SceneFileHandler::the()->read(model.c_str());
-        if(c.reason == nullptr)
+        if(c.reason.empty())
         {
             ASSERT_NE(read, nullptr) << ::testing::PrintToString(log.pieces());
             EXPECT_EQ(countNodes(read, true), 1u);
@@ -169,22 +227,29 @@ TEST(MeshImportProcess, TheHelpersLogIsPassedOnAndBounded)
 }
 
 // Like the image decode budget, the import's budget is set from the environment, whole
-// numbers above 0 only.
+// numbers above 0 only; without it, the memory is the machine's half, as for scene files,
+// the node limit what that memory holds, and the processor time grows with the files.
 TEST(MeshImportBudget, TheEnvironmentSetsTheBudget)
 {
+    const UInt64 half  = SceneFileHandler::getMemoryTiedFileBytes();
+    const UInt32 least = MeshImportBudget::DefaultSeconds;
     struct Case
     {
         const char* variable;
         const char* value;
-        UInt64 MeshImportBudget::*field;
-        UInt64                    expected;
-        bool                      told;
+        UInt64      memoryBytes;
+        UInt64      maxNodes; // getMaxNodes()
+        UInt32      seconds;
+        bool        told;
     } cases[] = {
-        {"OSG_MESH_IMPORT_MIB", "512", &MeshImportBudget::memoryBytes, UInt64(512) << 20, false},
-        {"OSG_MESH_IMPORT_MIB", "0", &MeshImportBudget::memoryBytes, MeshImportBudget::DefaultMemoryBytes, true},
-        {"OSG_MESH_IMPORT_MIB", "lots", &MeshImportBudget::memoryBytes, MeshImportBudget::DefaultMemoryBytes, true},
-        {"OSG_MESH_NODE_LIMIT", "250000", &MeshImportBudget::maxNodes, 250000, false},
-        {"OSG_MESH_NODE_LIMIT", "-1", &MeshImportBudget::maxNodes, MeshImportBudget::DefaultMaxNodes, true},
+        {"OSG_MESH_IMPORT_MIB", "512", UInt64(512) << 20, (UInt64(512) << 20) / MeshImportBudget::NodeBytes, least,
+         false},
+        {"OSG_MESH_IMPORT_MIB", "0", half, half / MeshImportBudget::NodeBytes, least, true},
+        {"OSG_MESH_IMPORT_MIB", "lots", half, half / MeshImportBudget::NodeBytes, least, true},
+        {"OSG_MESH_NODE_LIMIT", "250000", half, 250000, least, false},
+        {"OSG_MESH_NODE_LIMIT", "-1", half, half / MeshImportBudget::NodeBytes, least, true},
+        {"OSG_MESH_IMPORT_SECONDS", "90", half, half / MeshImportBudget::NodeBytes, 90, false},
+        {"OSG_MESH_IMPORT_SECONDS", "1.5", half, half / MeshImportBudget::NodeBytes, least, true},
     };
     for(const Case& c : cases)
     {
@@ -193,14 +258,15 @@ TEST(MeshImportBudget, TheEnvironmentSetsTheBudget)
         OSGTest::SceneGraphLogCapture log(LOG_WARNING);
         const MeshImportBudget        budget = MeshImportBudget::fromEnvironment();
         ::unsetenv(c.variable);
-        EXPECT_EQ(budget.*c.field, c.expected);
+        EXPECT_EQ(budget.memoryBytes, c.memoryBytes);
+        EXPECT_EQ(budget.getMaxNodes(), c.maxNodes);
+        EXPECT_EQ(budget.seconds, c.seconds);
         EXPECT_EQ(log.warned(c.variable), c.told);
     }
-    ::setenv("OSG_MESH_IMPORT_SECONDS", "90", 1);
-    EXPECT_EQ(MeshImportBudget::fromEnvironment().seconds, 90u);
-    ::unsetenv("OSG_MESH_IMPORT_SECONDS");
     const MeshImportBudget defaults = MeshImportBudget::fromEnvironment();
     EXPECT_EQ(defaults.seconds, MeshImportBudget::DefaultSeconds);
+    EXPECT_EQ(defaults.getSeconds(1000), defaults.seconds);
+    EXPECT_EQ(defaults.getSeconds(UInt64(100) << 20), defaults.seconds + 100 * MeshImportBudget::DefaultSecondsPerMiB);
     EXPECT_FALSE(defaults.inProcess);
 }
 

@@ -175,7 +175,7 @@ TEST(SceneFileFuzz, SeedsAndDeterministicMutationsAreSurvived)
 // this process (the helper process's limits are the hostile-file tests' concern).
 TEST(SceneFileFuzz, MeshSeedsAndDeterministicMutationsAreSurvived)
 {
-    OSGTest::ScopedMeshImportBudget inProcess([](MeshImportBudget& budget) { budget.inProcess = true; });
+    OSGTest::ScopedMeshImportBudget inProcess(OSGFuzz::useFuzzingMeshImportBudget);
     std::vector<std::vector<UInt8>> seeds;
     for(const auto& mesh : OSGFuzz::makeMeshSeeds())
         seeds.push_back(mesh.second);

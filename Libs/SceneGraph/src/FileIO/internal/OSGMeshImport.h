@@ -9,6 +9,7 @@
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,6 +34,10 @@ class RegularFileStream;
 // The streams of one confined file system that are not destroyed yet.
 using OpenStreams = std::set<RegularFileStream*>;
 
+// Told the bytes of all files an import has opened besides the model file, each once, when
+// it opens one more (the import's processor time grows with them).
+using FilesObserver = std::function<void(UInt64 bytes)>;
+
 // A file the import library reads, opened as a RegularFile, and listed while it is open.
 class RegularFileStream : public Assimp::DefaultIOStream
 {
@@ -49,7 +54,7 @@ class RegularFileStream : public Assimp::DefaultIOStream
 class ConfinedIOSystem : public Assimp::DefaultIOSystem
 {
   public:
-    ConfinedIOSystem(const std::string& modelPath, UInt64 maxBytes);
+    ConfinedIOSystem(const std::string& modelPath, UInt64 maxBytes, FilesObserver observer = FilesObserver());
     // Closes the streams the import library never closed: it gives some up when a model
     // breaks off (a glTF buffer shorter than declared), and nothing uses them once the
     // importer, which owns this file system, goes.
@@ -68,9 +73,13 @@ class ConfinedIOSystem : public Assimp::DefaultIOSystem
 
   private:
     void warn(const std::string& text);
+    void count(const std::string& name, UInt64 bytes);
 
     std::string                  _folder; // with a trailing '/'
     UInt64                       _maxBytes;
+    FilesObserver                _observer;
+    std::set<std::string>        _counted; // the real paths of the files counted, the model's first
+    UInt64                       _countedBytes = 0;
     std::vector<std::string>     _refusals;
     UInt32                       _opened = 0;
     std::shared_ptr<OpenStreams> _open   = std::make_shared<OpenStreams>();
@@ -81,7 +90,7 @@ class ConfinedIOSystem : public Assimp::DefaultIOSystem
 class MeshImport
 {
   public:
-    MeshImport(const std::string& path, UInt64 maxFileBytes);
+    MeshImport(const std::string& path, UInt64 maxFileBytes, FilesObserver observer = FilesObserver());
 
     void run();
     // Releases the scene (on the deep stack too: releasing recurses as well).

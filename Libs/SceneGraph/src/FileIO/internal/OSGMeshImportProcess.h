@@ -1,8 +1,9 @@
 // A mesh import in a helper process of its own (the program OSGMeshImport): the import
 // library allocates and loops inside itself where nothing can bound it beforehand, so the
-// helper imports under a memory and a processor-time limit and hands the scene back as a
-// native binary scene file; the calling program reads that with its own reader and also
-// survives the import library's crashes. Both sides are here, so they speak one protocol.
+// helper imports under a processor-time limit, watched for the memory it uses
+// (OSGMeshImportWatch.h), and hands the scene back as a native binary scene file; the
+// calling program reads that with its own reader and also survives the import library's
+// crashes. Both sides are here, so they speak one protocol.
 #pragma once
 
 #include "OSGMeshImportBudget.h"
@@ -22,7 +23,7 @@ enum ExitCode
     Imported    = 0,
     Refused     = 1, // the import failed; the helper logged why
     Usage       = 2,
-    OutOfMemory = 3 // an allocation passed the memory limit
+    OutOfMemory = 3 // an allocation passed the limit of its address space
 };
 
 // The descriptor the helper writes its log to, one record per piece: the piece's length
@@ -31,15 +32,23 @@ const int LogDescriptor = 3;
 // The most pieces and bytes of the helper's log that are passed on; the rest is counted.
 const UInt32 MaxLogPieces     = 100;
 const UInt32 MaxLogPieceBytes = 16384;
+// A piece that is no log line (pieces of the log start with their level's name): the bytes
+// of the model file and the files the import opened for it so far, in decimal after this.
+const char            FilesRecord[] = "\x01"
+                                      "files ";
+OSG_SYSTEM_DLLMAPPING std::string filesRecord(UInt64 bytes);
+OSG_SYSTEM_DLLMAPPING bool        readFilesRecord(const std::string& piece, UInt64& bytes);
 
 // Imports `path` (checked before) in the helper under `budget`, logs the helper's log as
 // this process's own, and reads back the scene it hands over. Null after logging why not:
-// what the helper logged, or the limit it passed, the signal that ended it, or a scene
-// larger than the memory budget. Files the model names may have `maxFileBytes`.
+// what the helper logged, or the limit it passed (memory in use, its address space,
+// processor time), that it hung, the signal that ended it, or a scene larger than the
+// memory budget. Files the model names may have `maxFileBytes`.
 OSG_SYSTEM_DLLMAPPING NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt64 maxFileBytes);
 
 // The helper's side: OSGMeshImport <model> <scene file to write (.osb)> <memory bytes>
-// <seconds> <image decode budget bytes> <bytes of a file the model names> <log level>.
+// <least seconds> <seconds per MiB of files> <image decode budget bytes> <bytes of a file the
+// model names> <log level>.
 OSG_SYSTEM_DLLMAPPING int helperMain(int argc, char** argv);
 
 // Where the helper is looked for when the budget names none.

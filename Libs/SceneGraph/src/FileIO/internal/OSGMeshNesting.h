@@ -7,6 +7,7 @@
 #pragma once
 
 #include "OSGBaseTypes.h"
+#include "OSGMeshImportBudget.h"
 #include "OSGRegularFile.h"
 
 #include <string>
@@ -17,9 +18,10 @@ namespace OSG
 // False with a reason when the file is glTF or COLLADA (known by its content, whatever
 // its name) and its nodes nest deeper than `limit` levels (children, or the nodes a
 // COLLADA node instances), a node holds itself, the file's JSON or XML nests deeper than
-// `limit`, or its nodes, each copied once per listing, are more than `maxNodes`; also when
-// its glTF text is no valid JSON. Other files pass.
-OSG_SYSTEM_DLLMAPPING bool checkMeshNesting(const RegularFile& file, UInt32 limit, UInt64 maxNodes,
+// `limit`, or its nodes are more than the budget's node limit: the nodes of the file, or
+// those it becomes from all its roots, each node copied once per listing; also when its
+// glTF text is no valid JSON. Other files pass.
+OSG_SYSTEM_DLLMAPPING bool checkMeshNesting(const RegularFile& file, UInt32 limit, const MeshImportBudget& budget,
                                             std::string& reason);
 
 } // namespace OSG

@@ -1,0 +1,131 @@
+#include "OSGMeshImportWatch.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace OSG
+{
+
+namespace MeshImportProcess
+{
+
+namespace
+{
+
+// What the helper may take past its processor time before the watch ends it: the helper's
+// own limit ends it first.
+const double ProcessorTimeGrace = 1.0;
+
+// The text of a small file of /proc, false when it cannot be read.
+bool readSmall(const std::string& path, char* buffer, size_t size)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if(fd < 0)
+        return false;
+    ssize_t got = -1;
+    do
+        got = ::read(fd, buffer, size - 1);
+    while(got < 0 && errno == EINTR);
+    ::close(fd);
+    if(got <= 0)
+        return false;
+    buffer[got] = '\0';
+    return true;
+}
+
+// The state of a task and, from its whole process's line, the user and system time in clock
+// ticks: fields 3, 14 and 15 of a stat line, counted after the command's closing parenthesis
+// (the command may hold spaces and parentheses).
+bool parseStat(const char* line, char& state, unsigned long long& ticks)
+{
+    const char* close = std::strrchr(line, ')');
+    if(close == nullptr || close[1] != ' ')
+        return false;
+    const char* at = close + 2;
+    state          = *at;
+    // Fields 3 to 13 lie before the user time.
+    for(int field = 3; field < 14; ++field)
+    {
+        at = std::strchr(at, ' ');
+        if(at == nullptr)
+            return false;
+        ++at;
+    }
+    char*                    end    = nullptr;
+    const unsigned long long user   = std::strtoull(at, &end, 10);
+    const unsigned long long system = std::strtoull(end, nullptr, 10);
+    ticks                           = user + system;
+    return true;
+}
+
+// Whether a thread of the process runs or waits for a processor.
+bool anyRunning(pid_t pid)
+{
+    const std::string folder = "/proc/" + std::to_string(pid) + "/task";
+    DIR*              tasks  = ::opendir(folder.c_str());
+    if(tasks == nullptr)
+        return false;
+    bool running = false;
+    char line[1024];
+    while(!running)
+    {
+        const dirent* task = ::readdir(tasks);
+        if(task == nullptr)
+            break;
+        char               state = 0;
+        unsigned long long ticks = 0;
+        if(task->d_name[0] != '.' && readSmall(folder + "/" + task->d_name + "/stat", line, sizeof(line)) &&
+           parseStat(line, state, ticks))
+            running = state == 'R';
+    }
+    ::closedir(tasks);
+    return running;
+}
+
+} // namespace
+
+bool look(pid_t pid, double lastCpu, Sample& sample)
+{
+    static const long  tick    = ::sysconf(_SC_CLK_TCK);
+    static const long  page    = ::sysconf(_SC_PAGESIZE);
+    const std::string  process = "/proc/" + std::to_string(pid);
+    char               line[1024];
+    char               state = 0;
+    unsigned long long ticks = 0, size = 0, resident = 0;
+    if(!readSmall(process + "/stat", line, sizeof(line)) || !parseStat(line, state, ticks) ||
+       !readSmall(process + "/statm", line, sizeof(line)) || std::sscanf(line, "%llu %llu", &size, &resident) != 2)
+        return false;
+    sample.cpu      = double(ticks) / double(tick > 0 ? tick : 100);
+    sample.resident = UInt64(resident) * UInt64(page > 0 ? page : 4096);
+    sample.waiting  = sample.cpu <= lastCpu && (state == 'R' || anyRunning(pid));
+    return true;
+}
+
+Watch::Verdict Watch::add(const Sample& sample)
+{
+    if(!_started || sample.cpu > _lastCpu || sample.waiting)
+        _idle = 0;
+    else
+        _idle += std::min(std::max(sample.clock - _lastClock, 0.0), MaxStretch);
+    _started   = true;
+    _lastCpu   = sample.cpu;
+    _lastClock = sample.clock;
+    if(sample.resident > _memoryBytes)
+        return MemoryInUse;
+    if(sample.cpu > _cpuSeconds + ProcessorTimeGrace)
+        return ProcessorTime;
+    if(_idle >= _hungSeconds)
+        return Hung;
+    return Going;
+}
+
+} // namespace MeshImportProcess
+
+} // namespace OSG

@@ -1,0 +1,73 @@
+// How the calling program watches the helper process of a mesh import: it looks at the
+// helper's resident memory and processor time every few milliseconds and ends it past the
+// memory budget, past the processor time (a backstop for the helper's own limit), or when it
+// hangs: when it has neither used processor time nor waited for a processor over a long
+// stretch of the clock. A helper that a busy machine starves waits for a processor, and one
+// that is slow uses some: neither is hung, however long it takes. The decision is a function
+// of the looks alone, apart from taking them.
+#pragma once
+
+#include "OSGBaseTypes.h"
+
+#include <sys/types.h>
+
+namespace OSG
+{
+
+namespace MeshImportProcess
+{
+
+// One look at the helper.
+struct Sample
+{
+    double clock    = 0;     // seconds on a steady clock
+    double cpu      = 0;     // processor seconds of all its threads
+    UInt64 resident = 0;     // bytes of memory it uses
+    bool   waiting  = false; // one of its threads runs or waits for a processor
+};
+
+// Takes a look at process `pid`. Whether it runs or waits for a processor is looked up only
+// when its processor time did not grow past `lastCpu`: the watch needs it only then. False
+// when the process cannot be looked at (it is gone).
+OSG_SYSTEM_DLLMAPPING bool look(pid_t pid, double lastCpu, Sample& sample);
+
+class OSG_SYSTEM_DLLMAPPING Watch
+{
+  public:
+    enum Verdict
+    {
+        Going,
+        MemoryInUse,   // it uses more than the memory budget
+        ProcessorTime, // it took more processor time than it may (and a second more)
+        Hung
+    };
+
+    Watch(UInt64 memoryBytes, double cpuSeconds, double hungSeconds)
+        : _memoryBytes(memoryBytes), _cpuSeconds(cpuSeconds), _hungSeconds(hungSeconds)
+    {}
+
+    // The processor time grows as the import opens files the model names.
+    void   setCpuSeconds(double seconds) { _cpuSeconds = seconds; }
+    double getCpuSeconds() const { return _cpuSeconds; }
+
+    double getLastCpu() const { return _lastCpu; }
+
+    Verdict add(const Sample& sample);
+
+    // The longest stretch between two looks that counts toward a hang: a longer one is a
+    // stretch in which the calling program did not get to look (it was stopped, or starved).
+    static constexpr double MaxStretch = 1.0;
+
+  private:
+    UInt64 _memoryBytes;
+    double _cpuSeconds;
+    double _hungSeconds;
+    bool   _started   = false;
+    double _lastCpu   = -1;
+    double _lastClock = 0;
+    double _idle      = 0; // the stretches counted since the last look that showed progress
+};
+
+} // namespace MeshImportProcess
+
+} // namespace OSG

@@ -1,0 +1,93 @@
+// When the calling program ends a mesh import's helper: past the memory in use or the
+// processor time, or when it hangs. The looks at the helper are made up here, so long
+// stretches of the clock take no time: a helper that a busy machine starves, or one that is
+// slow, is never taken for hung, however long it takes.
+#include "OSGMeshImportWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/types.h>
+#include <unistd.h>
+
+using namespace OSG;
+using namespace OSG::MeshImportProcess;
+
+namespace
+{
+
+const UInt64 Memory = UInt64(1) << 30;
+const double Cpu    = 30;
+const double Hang   = 60;
+
+struct WatchCase
+{
+    const char* what;
+    // The look at second `t` (one a second).
+    std::function<Sample(int t)> look;
+    int                          looks;
+    Watch::Verdict               verdict; // at the last look, Going at those before
+};
+
+Sample at(int t, double cpu, UInt64 resident = 64 << 20, bool waiting = false)
+{
+    Sample sample;
+    sample.clock    = 1000.0 + t;
+    sample.cpu      = cpu;
+    sample.resident = resident;
+    sample.waiting  = waiting;
+    return sample;
+}
+
+TEST(MeshImportWatch, EndsAHelperOnlyPastItsBudgetOrWhenItHangs)
+{
+    const WatchCase cases[] = {
+        {"busy within its time", [](int t) { return at(t, 0.9 * t); }, 33, Watch::Going},
+        {"busy past its time and a second", [](int t) { return at(t, 0.9 * t); }, 36, Watch::ProcessorTime},
+        {"starved by a busy machine for an hour", [](int t) { return at(t, 1.0, 64 << 20, true); }, 3600, Watch::Going},
+        {"a tick of processor time a minute for an hour", [](int t) { return at(t, 0.01 * (t / 59)); }, 3600,
+         Watch::Going},
+        {"blocked just short of the hang time", [](int t) { return at(t, 2.0); }, 60, Watch::Going},
+        {"blocked for the hang time", [](int t) { return at(t, 2.0); }, 61, Watch::Hung},
+        {"blocked after it worked", [](int t) { return at(t, t < 100 ? 0.2 * t : 20.0); }, 161, Watch::Hung},
+        {"at the memory budget", [](int t) { return at(t, t, Memory); }, 5, Watch::Going},
+        {"past the memory budget", [](int t) { return at(t, t, t < 4 ? Memory : Memory + 1); }, 5, Watch::MemoryInUse},
+        // The calling program stopped for an hour (with the helper, as a stopped job is):
+        // the stretch it did not look in is no hang.
+        {"not looked at for an hour", [](int t) { return at(t < 10 ? t : t + 3600, 2.0); }, 60, Watch::Going},
+    };
+    for(const WatchCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Watch watch(Memory, Cpu, Hang);
+        for(int t = 0; t + 1 < c.looks; ++t)
+            ASSERT_EQ(watch.add(c.look(t)), Watch::Going) << "at second " << t;
+        EXPECT_EQ(watch.add(c.look(c.looks - 1)), c.verdict);
+    }
+}
+
+// The processor time grows as the import opens the files the model names.
+TEST(MeshImportWatch, TheProcessorTimeGrowsWithTheFilesOpened)
+{
+    Watch watch(Memory, Cpu, Hang);
+    EXPECT_EQ(watch.add(at(0, 20)), Watch::Going);
+    watch.setCpuSeconds(60);
+    EXPECT_EQ(watch.add(at(40, 60)), Watch::Going);
+    EXPECT_EQ(watch.add(at(42, 61.5)), Watch::ProcessorTime);
+}
+
+// A look at a real process: this one, which uses processor time and memory and runs.
+TEST(MeshImportWatch, LooksAtAProcessThroughProc)
+{
+    Sample sample;
+    ASSERT_TRUE(look(::getpid(), 1e9, sample));
+    EXPECT_GT(sample.resident, UInt64(1) << 20);
+    EXPECT_GE(sample.cpu, 0.0);
+    EXPECT_TRUE(sample.waiting) << "this thread runs while it looks";
+    Sample again;
+    ASSERT_TRUE(look(::getpid(), -1, again));
+    EXPECT_FALSE(again.waiting) << "not looked up while the processor time grew";
+    EXPECT_FALSE(look(0x7ffffff0, 0, sample));
+}
+
+} // namespace
