@@ -3,6 +3,7 @@
 #include "OSGMeshSceneFileType.h"
 #include "OSGRegularFile.h"
 
+#include <assimp/config.h>
 #include <assimp/postprocess.h>
 
 #include <algorithm>
@@ -133,12 +134,16 @@ void MeshImport::run()
 {
     try
     {
-        // Points and lines stay apart from faces; polygons become triangles. Faces whose
+        // Points and lines stay apart from faces; polygons become triangles. Meshes whose
         // file gives no usable normals (none, or zero vectors as many STL writers leave
-        // them) get their own from their corners' order, so they are lit.
+        // them) get them from their faces, so they are lit: smooth where faces meet at a
+        // corner they share, so such corners stay one vertex, and each face's own where
+        // faces meet at an edge sharper than the smoothing angle, so faceted models keep
+        // their edges.
+        _importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, SmoothingDegrees);
         _scene = _importer.ReadFile(_path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
                                                aiProcess_SortByPType | aiProcess_FindInvalidData |
-                                               aiProcess_GenNormals | aiProcess_ValidateDataStructure);
+                                               aiProcess_GenSmoothNormals | aiProcess_ValidateDataStructure);
         if(_scene == nullptr)
             _error = _importer.GetErrorString();
         // The import library may add a root of its own above the file's nodes.

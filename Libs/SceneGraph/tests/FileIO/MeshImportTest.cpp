@@ -286,6 +286,61 @@ TEST_F(MeshImport, TexturedModelsKeepTheirDiffuseImageAndCoordinates)
     }
 }
 
+// A mesh whose file has no normals gets them from its faces: smooth where faces share a
+// corner, so a smooth model keeps one vertex per corner (each face's own normals would give
+// every face corner a vertex of its own), and flat where faces meet at a sharp edge, so a
+// faceted model keeps its edges.
+TEST_F(MeshImport, NormalsAreMadeSmoothOverSharedCornersAndFlatOverSharpEdges)
+{
+    // 20 x 20 quads of a gently curved surface: 441 corners.
+    std::string curved;
+    for(int i = 0; i <= 20; ++i)
+        for(int j = 0; j <= 20; ++j)
+            curved += "v " + std::to_string(i) + " " + std::to_string(j) + " " +
+                      std::to_string(0.02 * ((i - 10) * (i - 10) + (j - 10) * (j - 10))) + "\n";
+    for(int i = 0; i < 20; ++i)
+        for(int j = 0; j < 20; ++j)
+        {
+            const int corner = i * 21 + j + 1;
+            curved += "f " + std::to_string(corner) + " " + std::to_string(corner + 21) + " " +
+                      std::to_string(corner + 22) + " " + std::to_string(corner + 1) + "\n";
+        }
+    NodeRecPtr curvedRoot = read(write("curved.obj", curved));
+    ASSERT_NE(curvedRoot, nullptr);
+    auto* surface = dynamic_cast<Geometry*>(geometryNodes(curvedRoot).at(0)->getCore());
+    EXPECT_EQ(countTriangles(surface), 800u);
+    EXPECT_EQ(surface->getPositions()->size(), 441u);
+    ASSERT_NE(surface->getNormals(), nullptr);
+    // The lowest corner's normal is the surface's there: its faces' average.
+    UInt32 lowest = 0;
+    for(UInt32 i = 0; i < surface->getPositions()->size(); ++i)
+    {
+        if(surface->getPositions()->getValue<Pnt3f>(i) != Pnt3f(10, 10, 0))
+            continue;
+        ++lowest;
+        EXPECT_LT((surface->getNormals()->getValue<Vec3f>(i) - Vec3f(0, 0, 1)).length(), 1e-4f);
+    }
+    EXPECT_EQ(lowest, 1u);
+
+    // A cube: each face's corners have the face's normal, so 4 of the 24 corners per face.
+    const char* const cube     = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+                                 "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+    NodeRecPtr        cubeRoot = read(write("cube.obj", cube));
+    ASSERT_NE(cubeRoot, nullptr);
+    auto* box = dynamic_cast<Geometry*>(geometryNodes(cubeRoot).at(0)->getCore());
+    EXPECT_EQ(countTriangles(box), 12u);
+    EXPECT_EQ(box->getPositions()->size(), 24u);
+    ASSERT_NE(box->getNormals(), nullptr);
+    for(TriangleIterator it = box->beginTriangles(); it != box->endTriangles(); ++it)
+    {
+        Vec3f face = (it.getPosition(1) - it.getPosition(0)).cross(it.getPosition(2) - it.getPosition(0));
+        face.normalize();
+        for(Int32 corner = 0; corner < 3; ++corner)
+            EXPECT_LT((it.getNormal(corner) - face).length(), 1e-4f)
+                << "triangle " << it.getIndex() << ", corner " << corner;
+    }
+}
+
 // A texture that cannot be had leaves the material plain, with its colours, and says why.
 TEST_F(MeshImport, TexturesOutsideTheFolderOrMissingGivePlainMaterials)
 {

@@ -90,6 +90,9 @@ class ConfinedIOSystem : public Assimp::DefaultIOSystem
 class MeshImport
 {
   public:
+    // Faces of a mesh without normals that meet at a smaller angle are shaded as one surface.
+    static constexpr float SmoothingDegrees = 45.f;
+
     MeshImport(const std::string& path, UInt64 maxFileBytes, FilesObserver observer = FilesObserver());
 
     void run();

@@ -1,8 +1,8 @@
 // Mesh formats read through the mesh import library (assimp): obj, stl, off, 3ds, dae,
 // gltf and glb, as far as the installed library reads them. Each file becomes a tree of
 // Transform nodes (the file's node names and transforms) with a Geometry node per mesh
-// (positions, normals - the faces' own where the file gives none -, colours, texture
-// coordinates, indices) and SimpleMaterials shared by the meshes that use them. Files the
+// (positions, normals - made from the faces where the file gives none: smooth over shared
+// corners, flat over sharp edges -, colours, texture coordinates, indices) and SimpleMaterials shared by the meshes that use them. Files the
 // mesh refers to (materials, buffers) are read only from the model's own folder. Read-only.
 // A model is checked before the import and imported under the budget of
 // SceneFileHandler::getMeshImportBudget(), by default in a helper process (MeshImportProcess).
@@ -10,6 +10,8 @@
 
 #include "OSGNativeSceneBuilder.h"
 #include "OSGSceneFileType.h"
+
+#include <functional>
 
 namespace OSG
 {
@@ -30,8 +32,10 @@ class OSG_SYSTEM_DLLMAPPING MeshSceneFileType : public SceneFileType
     NodeTransitPtr read(const std::string& path) const override;
 
     // The import itself, in this process, with no check of the model file before: the
-    // helper process's work. Files the model names may have at most `maxFileBytes`.
-    static NodeTransitPtr import(const std::string& path, UInt64 maxFileBytes);
+    // helper process's work. Files the model names may have at most `maxFileBytes`;
+    // `filesOpened` is told the bytes of those opened so far as it opens one more.
+    static NodeTransitPtr import(const std::string& path, UInt64 maxFileBytes,
+                                 const std::function<void(UInt64 bytes)>& filesOpened = {});
 
   private:
     explicit MeshSceneFileType(std::vector<std::string> suffixes);
