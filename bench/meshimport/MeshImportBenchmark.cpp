@@ -1,11 +1,18 @@
-// What importing a model of about a million triangles costs against the mesh import's budget
-// (the goal: well inside it, so real models import as they did): a grid as a binary STL and as
-// an OBJ, imported through the helper process (the program's way) and in this process (the
-// baseline: the same work without a process of its own). Printed per file and way: the median
-// wall time, the processor time and peak resident size of the import (the helper's, or this
-// process's rise), and the budget.
-//   MeshImportBenchmark [quads per side] [repeats]      (default 708, about a million triangles; 3)
-#include "../support/ProcessMemory.h"
+// What loading large models costs with the mesh import's defaults, on a busy machine: a
+// binary STL of 2,000,000 triangles (a curved surface with the normals of its facets, as
+// CAD and scanning programs write them), an OBJ of 1,000,000 triangles without normals and a
+// glTF of 150,000 nodes, each loaded while twice as many busy processes as processors spin
+// beside it. Each load runs through the helper process (the program's way) and in this
+// process (the import without a process of its own), and through the import library's own
+// `assimp info` when that command is there. Printed per file and way: the clock, the
+// processor time (this process's and the helper's) and the peak memory of the load (the
+// resident memory of this process and the helper together, less this process's before the
+// load), sampled every 5 ms.
+// The loads alternate between the ways, each in a process of its own, and the medians of the
+// repeats are printed (a busy machine's load drifts while they run).
+//   MeshImportBenchmark [scale] [busy processes] [repeats]
+//     scale: a factor on the models' sizes (default 1); busy processes: default twice the
+//     processors (0: a quiet machine); repeats: default 3.
 #include "../support/Timing.h"
 #include "TempDir.h"
 
@@ -15,119 +22,386 @@
 #include "OSGThread.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
 using namespace OSG;
 
-// side x side quads of two triangles each in the z = 0 plane.
+float height(int i, int j)
+{
+    return 10.f * std::sin(float(i) * 0.05f) * std::cos(float(j) * 0.05f);
+}
+
+// side x side quads of two triangles each over the curved surface, with their facets' normals.
 void writeStl(const std::string& path, int side)
 {
     std::ofstream out(path, std::ios::binary);
-    const char header[80] = "grid";
+    const char header[80] = "curved grid";
     out.write(header, sizeof(header));
     const UInt32 count = UInt32(2 * side * side);
     out.write(reinterpret_cast<const char*>(&count), 4);
-    auto triangle = [&out](float x0, float y0, float x1, float y1, float x2, float y2) {
-        const float values[12] = {0, 0, 1, x0, y0, 0, x1, y1, 0, x2, y2, 0};
+    auto triangle = [&out](const Pnt3f& a, const Pnt3f& b, const Pnt3f& c) {
+        Vec3f normal = (b - a).cross(c - a);
+        normal.normalize();
+        const float values[12] = {normal[0], normal[1], normal[2], a[0], a[1], a[2],
+                                  b[0],      b[1],      b[2],      c[0], c[1], c[2]};
         const UInt16 attribute = 0;
         out.write(reinterpret_cast<const char*>(values), sizeof(values));
         out.write(reinterpret_cast<const char*>(&attribute), 2);
     };
+    auto corner = [](int i, int j) { return Pnt3f(float(i), float(j), height(i, j)); };
     for (int i = 0; i < side; ++i)
         for (int j = 0; j < side; ++j) {
-            triangle(i, j, i + 1, j, i + 1, j + 1);
-            triangle(i, j, i + 1, j + 1, i, j + 1);
+            triangle(corner(i, j), corner(i + 1, j), corner(i + 1, j + 1));
+            triangle(corner(i, j), corner(i + 1, j + 1), corner(i, j + 1));
         }
 }
 
+// The same surface as an OBJ without normals: shared corners, triangles.
 void writeObj(const std::string& path, int side)
 {
     std::ofstream out(path);
+    char line[96];
     for (int i = 0; i <= side; ++i)
-        for (int j = 0; j <= side; ++j)
-            out << "v " << i << ' ' << j << " 0\n";
-    out << "vn 0 0 1\n";
+        for (int j = 0; j <= side; ++j) {
+            std::snprintf(line, sizeof(line), "v %d %d %.4f\n", i, j, double(height(i, j)));
+            out << line;
+        }
     auto index = [side](int i, int j) { return i * (side + 1) + j + 1; };
     for (int i = 0; i < side; ++i)
         for (int j = 0; j < side; ++j) {
-            out << "f " << index(i, j) << "//1 " << index(i + 1, j) << "//1 " << index(i + 1, j + 1) << "//1\n";
-            out << "f " << index(i, j) << "//1 " << index(i + 1, j + 1) << "//1 " << index(i, j + 1) << "//1\n";
+            out << "f " << index(i, j) << ' ' << index(i + 1, j) << ' ' << index(i + 1, j + 1) << '\n';
+            out << "f " << index(i, j) << ' ' << index(i + 1, j + 1) << ' ' << index(i, j + 1) << '\n';
         }
 }
 
-double childCpuSeconds()
+// A root node holding nodes - 1 nodes, each placing the one triangle elsewhere.
+void writeGltf(const std::string& path, int nodes)
+{
+    std::ofstream out(path);
+    out << R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"children":[)";
+    for (int i = 1; i < nodes; ++i)
+        out << (i > 1 ? "," : "") << i;
+    out << "]}";
+    for (int i = 1; i < nodes; ++i)
+        out << R"(,{"mesh":0,"translation":[)" << i % 1000 << ',' << i / 1000 << ",0]}";
+    // The triangle (0, 0, 0), (1, 0, 0), (0, 1, 0) in base64.
+    out << R"(],"meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],"buffers":[{"byteLength":36,)"
+        << R"("uri":"data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}],)"
+        << R"("bufferViews":[{"buffer":0,"byteLength":36}],"accessors":[{"bufferView":0,"componentType":5126,)"
+        << R"("count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]}]})";
+}
+
+double seconds(const timeval& t)
+{
+    return double(t.tv_sec) + double(t.tv_usec) * 1e-6;
+}
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double reapedChildrenCpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-long childPeakKb()
+// Resident bytes of a process, 0 when it is gone.
+long long residentBytes(const std::string& process)
 {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return usage.ru_maxrss;
+    std::ifstream statm("/proc/" + process + "/statm");
+    long long size = 0, resident = 0;
+    if (!(statm >> size >> resident))
+        return 0;
+    return resident * sysconf(_SC_PAGESIZE);
 }
 
-void measure(const std::string& path, bool inProcess, int repeats)
+// Samples the resident memory of this process and of its children (the helper) together,
+// until stopped; keeps the peak and its own processor time.
+class MemorySampler
 {
+public:
+    explicit MemorySampler(pid_t mainThread)
+        : _children("/proc/self/task/" + std::to_string(mainThread) + "/children")
+    {
+        _thread = std::thread([this] { run(); });
+    }
+    ~MemorySampler() { stop(); }
+
+    void stop()
+    {
+        if (!_thread.joinable())
+            return;
+        _stop = true;
+        _thread.join();
+    }
+    long long peak() const { return _peak; }
+    double cpu() const { return _cpu; }
+
+private:
+    void run()
+    {
+        const double start = threadCpuSeconds();
+        while (!_stop) {
+            long long total = residentBytes("self");
+            std::ifstream children(_children);
+            pid_t child = 0;
+            while (children >> child)
+                total += residentBytes(std::to_string(child));
+            _peak = std::max(_peak.load(), total);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        _cpu = threadCpuSeconds() - start;
+    }
+
+    std::string _children;
+    std::atomic<bool> _stop{false};
+    std::atomic<long long> _peak{0};
+    std::atomic<double> _cpu{0};
+    std::thread _thread;
+};
+
+struct Figures
+{
+    bool read = false;
+    double wall = 0, cpu = 0;
+    long long peak = 0; // bytes above this process's resident memory before the load
+};
+
+// One load in this process, set up for it alone (OSGInit, nothing loaded before).
+Figures load(const std::string& path, bool inProcess)
+{
+    osgLog().setLogType(std::getenv("MESH_BENCH_LOG") != nullptr ? LOG_STDERR : LOG_NONE);
+    Figures figures;
+    if (!osgInit(0, nullptr))
+        return figures;
     MeshImportBudget budget = SceneFileHandler::the()->getMeshImportBudget();
     budget.inProcess = inProcess;
     SceneFileHandler::the()->setMeshImportBudget(budget);
-    std::vector<double> wall, cpu;
-    long peakKb = 0;
-    for (int r = 0; r < repeats; ++r) {
-        Bench::resetPeak();
-        const long before = Bench::statusKb("VmRSS:");
-        const double cpuBefore = inProcess ? Bench::processCpuSeconds() : childCpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        NodeRecPtr root = SceneFileHandler::the()->read(path.c_str());
-        wall.push_back(Bench::msSince(start));
-        cpu.push_back((inProcess ? Bench::processCpuSeconds() : childCpuSeconds()) - cpuBefore);
-        const long peak = inProcess ? Bench::statusKb("VmHWM:") - before : childPeakKb();
-        peakKb = std::max(peakKb, peak);
-        if (root == nullptr) {
-            std::printf("  %s: not read\n", path.c_str());
-            return;
-        }
-        root = nullptr;
-        commitChangesAndClear();
+    const pid_t mainThread = pid_t(syscall(SYS_gettid));
+    const long long baseline = residentBytes("self");
+    const double cpuBefore = Bench::processCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    MemorySampler sampler(mainThread);
+    NodeRecPtr root = SceneFileHandler::the()->read(path.c_str());
+    figures.read = root != nullptr;
+    sampler.stop();
+    figures.wall = Bench::msSince(start) / 1000.0;
+    figures.cpu = Bench::processCpuSeconds() - cpuBefore - sampler.cpu() + reapedChildrenCpuSeconds();
+    figures.peak = sampler.peak() - baseline;
+    return figures;
+}
+
+// Runs `command` and reads the figures it prints ("read wall cpu peak"); `ownPeak`: the
+// command is no load of ours, and the peak is its resident peak.
+Figures measure(const std::vector<std::string>& command, bool ownPeak)
+{
+    Figures figures;
+    int out[2];
+    if (pipe(out) != 0)
+        return figures;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (std::getenv("MESH_BENCH_LOG") == nullptr)
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& argument : command)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof(buffer))) != 0;)
+        if (got > 0)
+            text.append(buffer, size_t(got));
+        else if (errno != EINTR)
+            break;
+    close(out[0]);
+    if (failed != 0)
+        return figures;
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
-    std::printf("  %-10s %-14s %8.0f ms wall  %6.2f s processor  %6ld MiB peak\n",
-                path.substr(path.find_last_of('.') + 1).c_str(), inProcess ? "in process" : "helper process",
-                Bench::median(wall), Bench::median(cpu), peakKb / 1024);
+    if (ownPeak) {
+        figures.wall = Bench::msSince(start) / 1000.0;
+        figures.read = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        figures.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+        figures.peak = static_cast<long long>(usage.ru_maxrss) * 1024;
+        return figures;
+    }
+    int read = 0;
+    std::istringstream(text) >> read >> figures.wall >> figures.cpu >> figures.peak;
+    figures.read = read != 0;
+    return figures;
+}
+
+bool hasAssimp()
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && access((folder + "/assimp").c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+// The median of each figure; read when every load read the model.
+Figures median(const std::vector<Figures>& runs)
+{
+    Figures middle;
+    std::vector<double> wall, cpu, peak;
+    middle.read = !runs.empty();
+    for (const Figures& run : runs) {
+        middle.read = middle.read && run.read;
+        wall.push_back(run.wall);
+        cpu.push_back(run.cpu);
+        peak.push_back(double(run.peak));
+    }
+    middle.wall = Bench::median(wall);
+    middle.cpu = Bench::median(cpu);
+    middle.peak = static_cast<long long>(Bench::median(peak));
+    return middle;
+}
+
+void print(const char* way, const Figures& f, const Figures* baseline)
+{
+    if (!f.read) {
+        std::printf("    %-16s not read\n", way);
+        return;
+    }
+    std::printf("    %-16s %7.1f s clock  %7.1f s processor  %7.0f MiB peak", way, f.wall, f.cpu,
+                double(f.peak) / double(1 << 20));
+    if (baseline != nullptr && baseline->read && baseline->cpu > 0 && baseline->peak > 0)
+        std::printf("  (x%.2f processor, x%.2f memory of the in-process import)", f.cpu / baseline->cpu,
+                    double(f.peak) / double(baseline->peak));
+    std::printf("\n");
+}
+
+std::string loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int side = argc > 1 ? std::atoi(argv[1]) : 708;
-    const int repeats = argc > 2 ? std::atoi(argv[2]) : 3;
-    osgLog().setLogType(LOG_NONE);
-    if (!osgInit(0, nullptr))
-        return 1;
+    // One load, in a process of its own: "--load helper|in-process <model>".
+    if (argc == 4 && std::strcmp(argv[1], "--load") == 0) {
+        const Figures f = load(argv[3], std::strcmp(argv[2], "in-process") == 0);
+        std::printf("%d %.3f %.3f %lld\n", f.read ? 1 : 0, f.wall, f.cpu, f.peak);
+        osgExit();
+        return 0;
+    }
+    const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    const int busyCount = argc > 2 ? std::atoi(argv[2]) : int(2 * processors);
+    const int repeats = std::max(argc > 3 ? std::atoi(argv[3]) : 3, 1);
+    const std::string loadBefore = loadAverage();
+
     VyrTest::TempDir folder;
-    const std::string stl = folder.file("grid.stl"), obj = folder.file("grid.obj");
-    writeStl(stl, side);
-    writeObj(obj, side);
-    const MeshImportBudget budget = SceneFileHandler::the()->getMeshImportBudget();
-    std::printf("Mesh import of %d triangles (budget: %llu MiB, %u s of processor time); the helper's peak is "
-                "its whole resident size, this process's the rise during the import:\n",
-                2 * side * side, static_cast<unsigned long long>(budget.memoryBytes >> 20), budget.seconds);
-    for (const std::string& path : {stl, obj})
-        for (bool inProcess : {false, true})
-            measure(path, inProcess, repeats);
-    osgExit();
+    const int stlSide = int(std::lround(1000 * std::sqrt(scale)));
+    const int objSide = int(std::lround(707 * std::sqrt(scale)));
+    const int nodes = int(std::lround(150000 * scale));
+    const std::string stl = folder.file("curved.stl"), obj = folder.file("curved.obj"),
+                      gltf = folder.file("nodes.gltf");
+    writeStl(stl, stlSide);
+    writeObj(obj, objSide);
+    writeGltf(gltf, nodes);
+
+    std::vector<pid_t> busy;
+    for (int i = 0; i < busyCount; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            volatile unsigned long spin = 0;
+            for (;;)
+                spin = spin + 1;
+        }
+        if (pid > 0)
+            busy.push_back(pid);
+    }
+
+    const MeshImportBudget budget = MeshImportBudget::fromEnvironment();
+    const bool assimp = hasAssimp();
+    std::printf("Mesh imports with the defaults (memory budget %.1f GiB, node limit %llu, processor time %u s "
+                "and %u s per MiB)\nbeside %d busy processes on %ld processors (load average before: %s), medians "
+                "of %d loads:\n",
+                double(budget.memoryBytes) / double(1 << 30), static_cast<unsigned long long>(budget.getMaxNodes()),
+                budget.seconds, budget.secondsPerMiB, busyCount, processors, loadBefore.c_str(), repeats);
+    const struct
+    {
+        std::string path;
+        std::string what;
+    } models[] = {
+        {stl, std::to_string(2 * stlSide * stlSide) + "-triangle binary STL"},
+        {obj, std::to_string(2 * objSide * objSide) + "-triangle OBJ without normals"},
+        {gltf, std::to_string(nodes) + "-node glTF"},
+    };
+    const std::string self = "/proc/self/exe";
+    for (const auto& model : models) {
+        std::ifstream file(model.path, std::ios::binary | std::ios::ate);
+        const UInt64 bytes = UInt64(file.tellg());
+        std::printf("  %s (%.1f MiB; processor time budget %llu s):\n", model.what.c_str(),
+                    double(bytes) / double(1 << 20), static_cast<unsigned long long>(budget.getSeconds(bytes)));
+        std::fflush(stdout);
+        std::vector<Figures> inProcess, helper, library;
+        for (int r = 0; r < repeats; ++r) {
+            inProcess.push_back(measure({self, "--load", "in-process", model.path}, false));
+            helper.push_back(measure({self, "--load", "helper", model.path}, false));
+            if (assimp)
+                library.push_back(measure({"assimp", "info", model.path}, true));
+        }
+        const Figures baseline = median(inProcess);
+        print("helper process", median(helper), &baseline);
+        print("in process", baseline, nullptr);
+        if (assimp)
+            print("assimp info", median(library), nullptr);
+        std::fflush(stdout);
+    }
+    if (!assimp)
+        std::printf("(no `assimp` command: the import library's own figures are left out)\n");
+    std::printf("load average after: %s\n", loadAverage().c_str());
+
+    for (pid_t pid : busy)
+        kill(pid, SIGKILL);
+    for (pid_t pid : busy)
+        waitpid(pid, nullptr, 0);
     return 0;
 }
