@@ -7,6 +7,8 @@
 #include "OSGMeshImportWatch.h"
 #include "OSGRegularFile.h"
 
+#include "AtomicFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -135,7 +137,8 @@ class SceneTempFile
         if(_path.empty())
             return;
         std::remove(_path.c_str());
-        std::remove((_path + ".part").c_str());
+        // A helper ended while writing the scene leaves its writer's temporary file beside it.
+        Util::AtomicFile::removeLeftTemporaries(_path);
     }
     SceneTempFile(const SceneTempFile&)            = delete;
     SceneTempFile& operator=(const SceneTempFile&) = delete;

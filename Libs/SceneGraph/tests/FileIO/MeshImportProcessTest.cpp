@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <sys/stat.h>
 
 using namespace OSG;
@@ -201,6 +203,38 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
         EXPECT_TRUE(log.warned(c.reason)) << ::testing::PrintToString(log.pieces());
         EXPECT_TRUE(log.warned("triangle.obj"));
     }
+}
+
+// The helper's scene goes to the temporary folder: a helper killed while writing it leaves its
+// scene file and the writer's temporary file there, and both go with the read that gave up.
+TEST(MeshImportProcess, AHelperKilledWhileWritingItsSceneLeavesNoFileBehind)
+{
+    VyrTest::TempDir  folder;
+    const std::string model = folder.file("triangle.obj");
+    OSGTest::writeText(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const std::string helper = folder.file("helper.sh");
+    OSGTest::writeText(helper, "#!/bin/sh\necho part > \"$2.0123abcd.part\"; kill -KILL $$\n");
+    ASSERT_EQ(::chmod(helper.c_str(), 0700), 0);
+    const std::filesystem::path temporary = folder.path() / "tmp";
+    ASSERT_TRUE(std::filesystem::create_directory(temporary));
+
+    const char*       former = std::getenv("TMPDIR");
+    const std::string kept   = former != nullptr ? former : "";
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    NodeRecPtr read;
+    {
+        OSGTest::ScopedMeshImportBudget standIn([&](MeshImportBudget& budget) { budget.helper = helper; });
+        OSGTest::SceneGraphLogCapture   log(LOG_WARNING);
+        read = SceneFileHandler::the()->read(model.c_str());
+        EXPECT_TRUE(log.warned("ended on signal 9")) << ::testing::PrintToString(log.pieces());
+    }
+    if(former != nullptr)
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+
+    EXPECT_EQ(read, nullptr);
+    EXPECT_EQ(VyrTest::namesIn(temporary), std::set<std::string>());
 }
 
 // The helper's log is this program's: its warnings arrive as warnings, each once, however
