@@ -7,6 +7,7 @@
 // stages with an HDR stage (as the pipelines of one view) spend of the render action's frame
 // budget at 1920 x 1080, and how much the process's resident memory grew for them.
 //   ColorMappingBenchmark [points] [frames]      (default 1000000 and 20)
+#include "../support/HeadlessBenchWindow.h"
 #include "../support/ProcessMemory.h"
 
 #include "OSGColorMappingStage.h"
@@ -168,13 +169,9 @@ int main(int argc, char** argv)
     }
     osgInit(argc, argv);
     {
-        HeadlessWindowRecPtr window = HeadlessWindow::create();
-        window->resize(1024, 768);
-        window->init();
-        if (!window->isValid()) {
-            std::fprintf(stderr, "no headless OpenGL context\n");
+        HeadlessWindowRecPtr window = Bench::openHeadlessWindow(1024, 768);
+        if (window == nullptr)
             return 1;
-        }
         std::printf("renderer: %s, %d points, 1024 x 768\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                     points);
 

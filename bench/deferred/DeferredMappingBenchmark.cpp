@@ -6,6 +6,7 @@
 //   DeferredMappingBenchmark [triangles] [frames]      (default 1000000 and 20)
 #include "DeferredMappingPrograms.h"
 
+#include "../support/HeadlessBenchWindow.h"
 #include "../support/Timing.h"
 #include "../support/TriangleScenes.h"
 
@@ -85,13 +86,9 @@ int main(int argc, char** argv)
     }
     osgInit(argc, argv);
     {
-        HeadlessWindowRecPtr window = HeadlessWindow::create();
-        window->resize(1024, 768);
-        window->init();
-        if (!window->isValid()) {
-            std::fprintf(stderr, "no headless OpenGL context\n");
+        HeadlessWindowRecPtr window = Bench::openHeadlessWindow(1024, 768);
+        if (window == nullptr)
             return 1;
-        }
         std::printf("renderer: %s, 1024 x 768, 8 point lights, ",
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         NodeRecPtr sheet = makeSheet(triangles);

@@ -7,6 +7,7 @@
 // too); the tiny window leaves the drawing calls' own work, the large one adds rasterising.
 // Batches of the two alternate, and each figure is the median of the batches.
 //   FarOriginBenchmark [quads] [frames] [offset]      (default 10000, 200 and 1e6)
+#include "../support/HeadlessBenchWindow.h"
 #include "../support/Timing.h"
 
 #include "OSGChangeList.h"
@@ -105,13 +106,9 @@ int main(int argc, char** argv)
     }
     osgInit(argc, argv);
     {
-        HeadlessWindowRecPtr window = HeadlessWindow::create();
-        window->resize(512, 512);
-        window->init();
-        if (!window->isValid()) {
-            std::fprintf(stderr, "no headless OpenGL context\n");
+        HeadlessWindowRecPtr window = Bench::openHeadlessWindow(512, 512);
+        if (window == nullptr)
             return 1;
-        }
         std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
         const int side = int(std::ceil(std::sqrt(double(quads))));

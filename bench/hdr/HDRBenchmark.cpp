@@ -5,6 +5,7 @@
 // and the ratio, then what the HDR frame spent of the render action's frame budget and what the
 // budget's bookkeeping costs against the frame.
 //   HDRBenchmark [triangles] [frames]      (default 1000000 and 10)
+#include "../support/HeadlessBenchWindow.h"
 #include "../support/Timing.h"
 #include "../support/TriangleScenes.h"
 
@@ -82,13 +83,9 @@ int main(int argc, char** argv)
     }
     osgInit(argc, argv);
     {
-        HeadlessWindowRecPtr window = HeadlessWindow::create();
-        window->resize(1920, 1080);
-        window->init();
-        if (!window->isValid()) {
-            std::fprintf(stderr, "no headless OpenGL context\n");
+        HeadlessWindowRecPtr window = Bench::openHeadlessWindow(1920, 1080);
+        if (window == nullptr)
             return 1;
-        }
         NodeRecPtr mesh = makeMesh(triangles);
         const auto* geo = dynamic_cast<Geometry*>(mesh->getCore());
         std::printf("renderer: %s, %u triangles, 1920 x 1080\n",

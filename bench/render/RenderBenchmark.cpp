@@ -6,6 +6,7 @@
 // large window (rasterising dominates on a software renderer) and a tiny one (the
 // CPU side dominates); each the median of alternating frames.
 //   RenderBenchmark [nodes] [frames]      (default 10000 and 30)
+#include "../support/HeadlessBenchWindow.h"
 #include "../support/Timing.h"
 #include "../support/TriangleScenes.h"
 
@@ -143,13 +144,9 @@ int main(int argc, char** argv)
     }
     osgInit(argc, argv);
     {
-        HeadlessWindowRecPtr window = HeadlessWindow::create();
-        window->resize(512, 512);
-        window->init();
-        if (!window->isValid()) {
-            std::fprintf(stderr, "no headless OpenGL context\n");
+        HeadlessWindowRecPtr window = Bench::openHeadlessWindow(512, 512);
+        if (window == nullptr)
             return 1;
-        }
         std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
         // The scene: a grid of nodes filling the view, lit by one directional light.

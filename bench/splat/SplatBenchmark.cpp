@@ -5,6 +5,7 @@
 // splatting frame replayed one by one, each timed the same way, so the figures show
 // where the time goes; the projection pass is what remains of the frame.
 //   SplatBenchmark [points] [width] [height] [frames]   (default 1000000 1024 768 5)
+#include "../support/HeadlessBenchWindow.h"
 #include "OSGAutoSplatsStage.h"
 #include "OSGAutoSplatsStageData.h"
 #include "OSGGeometry.h"
@@ -106,13 +107,9 @@ int main(int argc, char** argv)
     const int frames = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
     osgInit(argc, argv);
     {
-        HeadlessWindowRecPtr window = HeadlessWindow::create();
-        window->resize(width, height);
-        window->init();
-        if (!window->isValid()) {
-            std::fprintf(stderr, "no headless OpenGL context\n");
+        HeadlessWindowRecPtr window = Bench::openHeadlessWindow(width, height);
+        if (window == nullptr)
             return 1;
-        }
         window->activate();
 
         NodeRecPtr root = Node::create();
