@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 
 namespace OSG
 {
@@ -164,6 +165,38 @@ void MeshImport::release()
 {
     _importer.FreeScene();
     _scene = nullptr;
+}
+
+// The import library recurses once per level of a model's nesting, in reading, post-
+// processing and releasing a scene: it runs on a stack that holds the deepest nesting
+// the readers accept (with room for a sanitizer's larger frames), whatever the stack of
+// the thread that asks.
+namespace
+{
+
+const size_t ImportStackBytes = size_t(64) << 20;
+
+} // namespace
+
+void runOnDeepStack(const std::function<void()>& job)
+{
+    pthread_attr_t attributes;
+    pthread_t      thread;
+    bool           started = false;
+    if(pthread_attr_init(&attributes) == 0)
+    {
+        auto run = [](void* argument) -> void* {
+            (*static_cast<const std::function<void()>*>(argument))();
+            return nullptr;
+        };
+        started = pthread_attr_setstacksize(&attributes, ImportStackBytes) == 0 &&
+                  pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&job)) == 0;
+        pthread_attr_destroy(&attributes);
+    }
+    if(started)
+        pthread_join(thread, nullptr);
+    else
+        job();
 }
 
 } // namespace OSG

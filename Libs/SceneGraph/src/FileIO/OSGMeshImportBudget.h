@@ -1,7 +1,7 @@
 // What one mesh import may cost as a whole: the import library allocates and loops inside
 // itself where no scan of the file beforehand can bound it, so a model is imported by a
 // helper process of its own that is watched for the memory it uses and the processor time
-// it takes, and hands the scene back as a native binary scene file. The scene-file handler
+// it takes, and hands the import library's scene back to be converted. The scene-file handler
 // holds the budget in force.
 #pragma once
 

@@ -1,11 +1,10 @@
-// The helper process's side of a mesh import: limits itself, imports, writes the scene.
+// The helper process's side of a mesh import: limits itself, imports, hands the scene over.
 #include "OSGMeshImportProcess.h"
 
-#include "OSGImageFileHandler.h"
 #include "OSGInit.h"
 #include "OSGLog.h"
+#include "OSGMeshHandOff.h"
 #include "OSGMeshSceneFileType.h"
-#include "OSGSceneFileHandler.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -129,14 +128,14 @@ class ProcessorTime
 int helperMain(int argc, char** argv)
 {
     MeshImportBudget budget;
-    UInt64           memory = 0, seconds = 0, perMiB = 0, imageBudget = 0, maxFileBytes = 0, level = 0;
-    if(argc != 9 || !number(argv[3], memory) || !number(argv[4], seconds) || !number(argv[5], perMiB) ||
-       !number(argv[6], imageBudget) || !number(argv[7], maxFileBytes) || !number(argv[8], level) || memory == 0 ||
-       seconds == 0 || seconds > UINT32_MAX || perMiB > UINT32_MAX)
+    UInt64           memory = 0, seconds = 0, perMiB = 0, maxFileBytes = 0, level = 0;
+    if(argc != 8 || !number(argv[3], memory) || !number(argv[4], seconds) || !number(argv[5], perMiB) ||
+       !number(argv[6], maxFileBytes) || !number(argv[7], level) || memory == 0 || seconds == 0 ||
+       seconds > UINT32_MAX || perMiB > UINT32_MAX)
     {
         std::fprintf(stderr,
-                     "usage: %s <model> <scene to write (.osb)> <memory bytes> <least seconds> <seconds per MiB> "
-                     "<image decode budget bytes> <bytes of a file the model names> <log level>\n",
+                     "usage: %s <model> <hand-off to write> <memory bytes> <least seconds> <seconds per MiB> "
+                     "<bytes of a file the model names> <log level>\n",
                      argc > 0 ? argv[0] : "OSGMeshImport");
         return Usage;
     }
@@ -148,6 +147,8 @@ int helperMain(int argc, char** argv)
     if(::getppid() == 1)
         return Refused;
     std::set_new_handler(outOfMemory);
+    // A crash of the import library leaves no core file: the model is told, not the helper.
+    limit(RLIMIT_CORE, 0, 0);
 #ifndef OSG_MESH_IMPORT_SANITIZED
     // The calling program watches the memory the helper uses; its address space is limited
     // only far above that, against what it reserves between two looks.
@@ -164,17 +165,21 @@ int helperMain(int argc, char** argv)
     osgLog().setLogLevel(static_cast<LogLevel>(std::min<UInt64>(level, LOG_DEBUG)));
     if(!osgInit(0, nullptr))
         return Refused;
-    ImageFileHandler::the()->setDecodeBudget(imageBudget);
-    // The scene handed back may take what the import may.
-    SceneFileHandler::the()->setMaxFileBytes(memory);
-
-    NodeRecPtr root = MeshSceneFileType::import(argv[1], maxFileBytes,
-                                                [&time, modelBytes](UInt64 bytes) { time.set(modelBytes + bytes); });
-    const bool done = root != nullptr && SceneFileHandler::the()->write(root, argv[2]);
+    // The helper ends as soon as the scene is handed over: releasing it and the library
+    // would only cost time. The calling program converts it, and decodes its images.
+    const std::string handOff = argv[2];
+    MeshSceneFileType::importScene(
+        argv[1], maxFileBytes, [&time, modelBytes](UInt64 bytes) { time.set(modelBytes + bytes); },
+        [&](const aiScene& scene) {
+            std::string error;
+            const bool  done = MeshHandOff::write(scene, handOff, memory, error);
+            if(!done)
+                SWARNING << "mesh importer: cannot read '" << argv[1] << "': " << error << "." << endLog;
+            osgLog().flushMessage();
+            std::_Exit(done ? Imported : Refused);
+        });
     osgLog().flushMessage();
-    // The scene and the library are left to the end of the process: releasing them would
-    // only cost time.
-    std::_Exit(done ? Imported : Refused);
+    std::_Exit(Refused);
 }
 
 } // namespace MeshImportProcess

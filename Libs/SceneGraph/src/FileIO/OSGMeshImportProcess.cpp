@@ -1,13 +1,11 @@
 // The calling program's side of a mesh import in the helper process.
 #include "OSGMeshImportProcess.h"
 
-#include "OSGBinarySceneFormat.h"
-#include "OSGImageFileHandler.h"
 #include "OSGLog.h"
+#include "OSGMeshHandOff.h"
 #include "OSGMeshImportWatch.h"
+#include "OSGMeshSceneFileType.h"
 #include "OSGRegularFile.h"
-
-#include "AtomicFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -114,40 +112,59 @@ class LogRelay
     UInt32                      _dropped = 0;
 };
 
-// A file name for the helper's scene in the temporary folder, made (empty) so no other
-// takes it; removed with whatever the helper left there.
-class SceneTempFile
+// A file name for the helper's hand-off in the temporary folder, made (empty) so no other
+// takes it; removed with whatever the helper wrote there.
+class HandOffFile
 {
   public:
-    SceneTempFile()
+    HandOffFile()
     {
         const char* folder = std::getenv("TMPDIR");
-        std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/osg-mesh-XXXXXX.osb";
+        std::string name =
+            std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/osg-mesh-XXXXXX.handoff";
         std::vector<char> buffer(name.begin(), name.end());
         buffer.push_back('\0');
-        const int fd = ::mkostemps(buffer.data(), 4, O_CLOEXEC);
+        const int fd = ::mkostemps(buffer.data(), 8, O_CLOEXEC);
         if(fd >= 0)
         {
             ::close(fd);
             _path = buffer.data();
         }
     }
-    ~SceneTempFile()
+    ~HandOffFile()
     {
-        if(_path.empty())
-            return;
-        std::remove(_path.c_str());
-        // A helper ended while writing the scene leaves its writer's temporary file beside it.
-        Util::AtomicFile::removeLeftTemporaries(_path);
+        if(!_path.empty())
+            std::remove(_path.c_str());
     }
-    SceneTempFile(const SceneTempFile&)            = delete;
-    SceneTempFile& operator=(const SceneTempFile&) = delete;
+    HandOffFile(const HandOffFile&)            = delete;
+    HandOffFile& operator=(const HandOffFile&) = delete;
 
     const std::string& getPath() const { return _path; }
 
   private:
     std::string _path;
 };
+
+// The helper's environment: this program's, with one arena of the allocator for the
+// import's threads (it allocates from a thread of its own; a second arena kept a quarter
+// more memory), unless the environment tunes the allocator already.
+std::vector<char*> helperEnvironment(std::string& tunables)
+{
+    std::vector<char*> environment;
+    bool               tuned = false;
+    for(char** variable = environ; *variable != nullptr; ++variable)
+    {
+        tuned = tuned || std::strncmp(*variable, "GLIBC_TUNABLES=", 15) == 0;
+        environment.push_back(*variable);
+    }
+    if(!tuned)
+    {
+        tunables = "GLIBC_TUNABLES=glibc.malloc.arena_max=1";
+        environment.push_back(const_cast<char*>(tunables.c_str()));
+    }
+    environment.push_back(nullptr);
+    return environment;
+}
 
 // A child process with the read end of its log pipe; killed and reaped if still running
 // when it goes.
@@ -204,7 +221,9 @@ class Helper
         for(const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        const int failed = ::posix_spawn(&_pid, argv[0], &actions, &attributes, argv.data(), environ);
+        std::string        tunables;
+        std::vector<char*> environment = helperEnvironment(tunables);
+        const int failed = ::posix_spawn(&_pid, argv[0], &actions, &attributes, argv.data(), environment.data());
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         ::close(pipeEnds[1]);
@@ -384,8 +403,8 @@ NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt
     const std::string helper = budget.helper.empty() ? defaultHelperPath() : budget.helper;
     if(helper.empty() || ::access(helper.c_str(), X_OK) != 0)
         return refuse("the mesh import helper '" + helper + "' is missing");
-    SceneTempFile scene;
-    if(scene.getPath().empty())
+    HandOffFile handOff;
+    if(handOff.getPath().empty())
         return refuse(std::string("no temporary file for its scene: ") + std::strerror(errno));
     struct stat model;
     UInt64      fileBytes = ::stat(path.c_str(), &model) == 0 ? UInt64(model.st_size) : 0;
@@ -398,10 +417,9 @@ NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt
     });
     Helper      process;
     std::string error;
-    if(!process.start({helper, path, scene.getPath(), std::to_string(budget.memoryBytes),
+    if(!process.start({helper, path, handOff.getPath(), std::to_string(budget.memoryBytes),
                        std::to_string(budget.seconds), std::to_string(budget.secondsPerMiB),
-                       std::to_string(ImageFileHandler::the()->getDecodeBudget()), std::to_string(maxFileBytes),
-                       std::to_string(osgLog().getLogLevel())},
+                       std::to_string(maxFileBytes), std::to_string(osgLog().getLogLevel())},
                       error))
         return refuse("the mesh import helper '" + helper + "': " + error);
     const Watch::Verdict verdict = process.wait(watch, relay);
@@ -412,19 +430,22 @@ NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt
     if(!WIFEXITED(process.getStatus()) || WEXITSTATUS(process.getStatus()) != Imported)
         return NodeTransitPtr();
 
-    RegularFile file;
-    if(!file.open(scene.getPath(), ~UInt64(0), error))
-        return refuse("the mesh import handed over no scene: " + error);
-    if(file.getSize() == 0)
+    struct stat handed;
+    if(::stat(handOff.getPath().c_str(), &handed) != 0 || handed.st_size == 0)
         return refuse("the mesh import handed over no scene");
-    if(file.getSize() > budget.memoryBytes)
-        return refuse("its imported scene takes " + RegularFile::formatSize(file.getSize()) + ", more than " +
+    if(UInt64(handed.st_size) > budget.memoryBytes)
+        return refuse("its imported scene takes " + RegularFile::formatSize(UInt64(handed.st_size)) + ", more than " +
                       memoryBudget(budget));
-    std::vector<UInt8> data;
-    if(!file.readAll(data, error))
+    // What the helper hands over becomes the import library's scene here, converted as an
+    // import in this program converts it.
+    MeshHandOff::Limits limits;
+    limits.memoryBytes                = budget.memoryBytes;
+    limits.maxNodes                   = budget.getMaxNodes() + 1; // the import may add a root
+    limits.maxDepth                   = MeshSceneFileType::MaxNesting + 1;
+    const MeshHandOff::ScenePtr scene = MeshHandOff::readFile(handOff.getPath(), limits, error);
+    if(scene == nullptr)
         return refuse("the mesh import handed over no scene: " + error);
-    file.close();
-    return BinarySceneFormat::read(data.data(), data.size(), path);
+    return MeshSceneFileType::convert(*scene, path);
 }
 
 } // namespace MeshImportProcess

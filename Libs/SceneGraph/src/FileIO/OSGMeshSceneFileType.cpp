@@ -31,7 +31,6 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <pthread.h>
 #include <sys/stat.h>
 
 namespace OSG
@@ -352,33 +351,6 @@ GeometryTransitPtr MeshConverter::convertMesh(const aiMesh& mesh)
     return geo;
 }
 
-// The import library recurses once per level of a model's nesting, in reading, post-
-// processing and releasing a scene: it runs on a stack that holds the deepest nesting
-// the readers accept (with room for a sanitizer's larger frames), whatever the stack of
-// the thread that asks.
-const size_t ImportStackBytes = size_t(64) << 20;
-
-void runOnDeepStack(const std::function<void()>& job)
-{
-    pthread_attr_t attributes;
-    pthread_t      thread;
-    bool           started = false;
-    if(pthread_attr_init(&attributes) == 0)
-    {
-        auto run = [](void* argument) -> void* {
-            (*static_cast<const std::function<void()>*>(argument))();
-            return nullptr;
-        };
-        started = pthread_attr_setstacksize(&attributes, ImportStackBytes) == 0 &&
-                  pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&job)) == 0;
-        pthread_attr_destroy(&attributes);
-    }
-    if(started)
-        pthread_join(thread, nullptr);
-    else
-        job();
-}
-
 } // namespace
 
 MeshSceneFileType::MeshSceneFileType(std::vector<std::string> suffixes)
@@ -423,6 +395,15 @@ NodeTransitPtr MeshSceneFileType::read(const std::string& path) const
 NodeTransitPtr MeshSceneFileType::import(const std::string& path, UInt64 maxFileBytes,
                                          const std::function<void(UInt64 bytes)>& filesOpened)
 {
+    NodeRecPtr root;
+    importScene(path, maxFileBytes, filesOpened, [&root, &path](const aiScene& scene) { root = convert(scene, path); });
+    return NodeTransitPtr(root.get());
+}
+
+bool MeshSceneFileType::importScene(const std::string& path, UInt64 maxFileBytes,
+                                    const std::function<void(UInt64 bytes)>&         filesOpened,
+                                    const std::function<void(const aiScene& scene)>& use)
+{
     MeshImport job(path, maxFileBytes, filesOpened);
     runOnDeepStack([&job] { job.run(); });
     for(const std::string& refusal : job.getRefusals())
@@ -431,25 +412,30 @@ NodeTransitPtr MeshSceneFileType::import(const std::string& path, UInt64 maxFile
     if(scene == nullptr)
     {
         SWARNING << "mesh importer: cannot read '" << path << "': " << job.getError() << endLog;
+        return false;
+    }
+    use(*scene);
+    runOnDeepStack([&job] { job.release(); });
+    return true;
+}
+
+NodeTransitPtr MeshSceneFileType::convert(const aiScene& scene, const std::string& path)
+{
+    if(scene.mRootNode == nullptr || scene.mNumMeshes == 0)
+    {
+        SWARNING << "mesh importer: '" << path << "' holds no meshes." << endLog;
         return NodeTransitPtr();
     }
-    NodeRecPtr root;
-    if(scene->mRootNode == nullptr || scene->mNumMeshes == 0)
-        SWARNING << "mesh importer: '" << path << "' holds no meshes." << endLog;
-    else
+    try
     {
-        try
-        {
-            MeshConverter converter(*scene, path);
-            root = converter.convert();
-        }
-        catch(const std::exception& error)
-        {
-            SWARNING << "mesh importer: cannot read '" << path << "': " << error.what() << endLog;
-        }
+        MeshConverter converter(scene, path);
+        return converter.convert();
     }
-    runOnDeepStack([&job] { job.release(); });
-    return NodeTransitPtr(root.get());
+    catch(const std::exception& error)
+    {
+        SWARNING << "mesh importer: cannot read '" << path << "': " << error.what() << endLog;
+    }
+    return NodeTransitPtr();
 }
 
 } // namespace OSG

@@ -4,6 +4,8 @@
 // for the helper show how each way of failing is told; the budget's settings come from the
 // environment.
 #include "OSGGeometry.h"
+#include "OSGMeshHandOff.h"
+#include "OSGMeshSceneFileType.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGTraverse.h"
 
@@ -12,6 +14,7 @@
 #include "SceneGraphLogCapture.h"
 #include "ScopedMeshImportBudget.h"
 
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -128,12 +131,12 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
     VyrTest::TempDir  folder;
     const std::string model = folder.file("triangle.obj");
     OSGTest::writeText(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-    const std::string scene = folder.file("handed-over.osb");
-    {
-        NodeRecPtr read = SceneFileHandler::the()->read(model.c_str());
-        ASSERT_NE(read, nullptr);
-        ASSERT_TRUE(SceneFileHandler::the()->write(read, scene.c_str()));
-    }
+    // What the helper hands over for it.
+    const std::string scene = folder.file("handed-over");
+    std::string       error;
+    ASSERT_TRUE(MeshSceneFileType::importScene(model, UInt64(1) << 20, {}, [&](const aiScene& imported) {
+        EXPECT_TRUE(MeshHandOff::write(imported, scene, UInt64(1) << 20, error)) << error;
+    }));
     const auto        none   = [](MeshImportBudget&) {};
     const std::string least  = std::to_string(MeshImportBudget::DefaultSeconds);
     const std::string perMiB = std::to_string(MeshImportBudget::DefaultSecondsPerMiB);
@@ -177,7 +180,8 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
          [](MeshImportBudget& budget) { budget.memoryBytes = UInt64(256) << 20; },
          "its imported scene takes 300.0 MiB, more than the mesh import's memory budget (256.0 MiB"},
         {"no scene file", "exit 0", none, "the mesh import handed over no scene"},
-        {"no scene in the file", "echo junk > \"$2\"", none, "the file is too short to be a binary scene file"},
+        {"no scene in the file", "echo junk > \"$2\"", none,
+         "the mesh import handed over no scene: it is no hand-off of the mesh import helper"},
         {"no helper", "", [](MeshImportBudget& budget) { budget.helper = "/no/such/OSGMeshImport"; },
          "the mesh import helper '/no/such/OSGMeshImport' is missing"},
     };
@@ -205,15 +209,15 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
     }
 }
 
-// The helper's scene goes to the temporary folder: a helper killed while writing it leaves its
-// scene file and the writer's temporary file there, and both go with the read that gave up.
+// The helper's scene goes to the temporary folder: a helper killed while writing it leaves
+// what it wrote there, and that goes with the read that gave up.
 TEST(MeshImportProcess, AHelperKilledWhileWritingItsSceneLeavesNoFileBehind)
 {
     VyrTest::TempDir  folder;
     const std::string model = folder.file("triangle.obj");
     OSGTest::writeText(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     const std::string helper = folder.file("helper.sh");
-    OSGTest::writeText(helper, "#!/bin/sh\necho part > \"$2.0123abcd.part\"; kill -KILL $$\n");
+    OSGTest::writeText(helper, "#!/bin/sh\necho part > \"$2\"; kill -KILL $$\n");
     ASSERT_EQ(::chmod(helper.c_str(), 0700), 0);
     const std::filesystem::path temporary = folder.path() / "tmp";
     ASSERT_TRUE(std::filesystem::create_directory(temporary));

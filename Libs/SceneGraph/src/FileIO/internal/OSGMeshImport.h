@@ -29,6 +29,11 @@ bool insideFolder(const std::string& folder, const char* file);
 // recursion.
 UInt32 nodeDepth(const aiNode* root);
 
+// Runs `job` on a thread whose stack holds the import library's recursion over the deepest
+// nesting the readers accept (reading, post-processing and releasing a scene), whatever the
+// stack of the thread that asks; waits for it.
+void runOnDeepStack(const std::function<void()>& job);
+
 class RegularFileStream;
 
 // The streams of one confined file system that are not destroyed yet.

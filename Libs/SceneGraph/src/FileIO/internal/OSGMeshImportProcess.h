@@ -1,9 +1,9 @@
 // A mesh import in a helper process of its own (the program OSGMeshImport): the import
 // library allocates and loops inside itself where nothing can bound it beforehand, so the
 // helper imports under a processor-time limit, watched for the memory it uses
-// (OSGMeshImportWatch.h), and hands the scene back as a native binary scene file; the
-// calling program reads that with its own reader and also survives the import library's
-// crashes. Both sides are here, so they speak one protocol.
+// (OSGMeshImportWatch.h), and hands the import library's scene back (OSGMeshHandOff.h); the
+// calling program converts that into nodes and also survives the import library's crashes.
+// Both sides are here, so they speak one protocol.
 #pragma once
 
 #include "OSGMeshImportBudget.h"
@@ -46,9 +46,8 @@ OSG_SYSTEM_DLLMAPPING bool        readFilesRecord(const std::string& piece, UInt
 // memory budget. Files the model names may have `maxFileBytes`.
 OSG_SYSTEM_DLLMAPPING NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt64 maxFileBytes);
 
-// The helper's side: OSGMeshImport <model> <scene file to write (.osb)> <memory bytes>
-// <least seconds> <seconds per MiB of files> <image decode budget bytes> <bytes of a file the
-// model names> <log level>.
+// The helper's side: OSGMeshImport <model> <hand-off to write> <memory bytes> <least seconds>
+// <seconds per MiB of files> <bytes of a file the model names> <log level>.
 OSG_SYSTEM_DLLMAPPING int helperMain(int argc, char** argv);
 
 // Where the helper is looked for when the budget names none.

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+struct aiScene;
+
 namespace OSG
 {
 
@@ -21,8 +23,8 @@ class OSG_SYSTEM_DLLMAPPING MeshSceneFileType : public SceneFileType
   public:
     // The deepest nesting of a model's nodes that is read. Its scene nests a few containers
     // deeper (a root of the import library's, a mesh's node, its geometry, material, texture
-    // and image), and is read back from the helper process like any native scene file: so
-    // it stays within the native readers' limit, and a native file it is saved as reads.
+    // and image): so it stays within the native readers' limit, and a native file it is
+    // saved as reads.
     static constexpr UInt32 MaxNesting = NativeSceneBuilder::MaxNesting - 8;
 
     // Null when the mesh import library reads none of the formats.
@@ -36,6 +38,13 @@ class OSG_SYSTEM_DLLMAPPING MeshSceneFileType : public SceneFileType
     // `filesOpened` is told the bytes of those opened so far as it opens one more.
     static NodeTransitPtr import(const std::string& path, UInt64 maxFileBytes,
                                  const std::function<void(UInt64 bytes)>& filesOpened = {});
+    // The import alone: `use` is given the import library's scene while it lives. False after
+    // logging why there is none.
+    static bool importScene(const std::string& path, UInt64 maxFileBytes,
+                            const std::function<void(UInt64 bytes)>&         filesOpened,
+                            const std::function<void(const aiScene& scene)>& use);
+    // The nodes of an imported scene; null after logging why there are none.
+    static NodeTransitPtr convert(const aiScene& scene, const std::string& path);
 
   private:
     explicit MeshSceneFileType(std::vector<std::string> suffixes);

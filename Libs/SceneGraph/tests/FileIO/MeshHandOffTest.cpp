@@ -1,0 +1,354 @@
+// The mesh import helper hands the import library's scene over as a file of its own: what
+// the calling program makes of it is what an import in the program itself makes, and a
+// hand-off that a helper could not have written (cut short, counts past its bytes, nodes that
+// form no tree, more than the budget) is refused with a reason, never read past its end.
+#include "OSGMeshHandOff.h"
+#include "OSGMeshImport.h"
+#include "OSGMeshImportProcess.h"
+#include "OSGMeshSceneFileType.h"
+#include "OSGSceneFileHandler.h"
+
+#include "MeshFileText.h"
+#include "SceneFileTestUtil.h"
+#include "SceneGraphLogCapture.h"
+#include "ScopedMeshImportBudget.h"
+#include "TexturedMeshSamples.h"
+
+#include <assimp/scene.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <signal.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace OSG;
+
+namespace
+{
+
+const UInt64 Budget = UInt64(64) << 20;
+
+// Generous limits, or those given.
+MeshHandOff::Limits limits(UInt64 memoryBytes = Budget, UInt64 maxNodes = 1000, UInt32 maxDepth = 64)
+{
+    MeshHandOff::Limits limits;
+    limits.memoryBytes = memoryBytes;
+    limits.maxNodes    = maxNodes;
+    limits.maxDepth    = maxDepth;
+    return limits;
+}
+
+// The hand-off the helper writes for `model`.
+std::vector<UInt8> handOff(const std::string& model, const std::string& file)
+{
+    std::string error;
+    const bool  imported = MeshSceneFileType::importScene(model, Budget, {}, [&](const aiScene& scene) {
+        EXPECT_TRUE(MeshHandOff::write(scene, file, Budget, error)) << error;
+    });
+    EXPECT_TRUE(imported) << model;
+    return OSGTest::readBytes(file);
+}
+
+// Models of every format with what the conversion reads: nested named nodes with transforms,
+// points, lines and triangles, normals, colours, texture coordinates, materials with their
+// colours, files and embedded images.
+std::vector<std::string> writeModels(const std::string& folder)
+{
+    const auto write = [&folder](const std::string& name, const std::string& text) {
+        OSGTest::writeText(folder + "/" + name, text);
+        return folder + "/" + name;
+    };
+    std::vector<std::string> models = {OSGTest::writeTexturedObj(folder, 2.f), OSGTest::writeTexturedGltf(folder, 3.f)};
+    models.push_back(write("shapes.obj", "o Shapes\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 1\nv 2 2 2\n"
+                                         "p 5\nl 1 5\nf 1 2 3 4\n"));
+    models.push_back(write("tri.stl", "solid tri\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
+                                      "vertex 0 1 0\nendloop\nendfacet\nendsolid tri\n"));
+    models.push_back(write("quad.off", "COFF\n4 2 0\n0 0 0 255 0 0 255\n1 0 0 0 255 0 255\n1 1 0 0 0 255 255\n"
+                                       "0 1 0 255 255 0 255\n3 0 1 2\n3 0 2 3\n"));
+    models.push_back(write("nested.gltf", OSGTest::nestedGltf(12)));
+    models.push_back(write("tree.dae", OSGTest::treeCollada(3, 4)));
+    return models;
+}
+
+// Little-endian fields of a hand-off made by hand.
+struct Bytes
+{
+    std::vector<UInt8> data;
+
+    Bytes& raw(const void* from, size_t size)
+    {
+        const auto* at = static_cast<const UInt8*>(from);
+        data.insert(data.end(), at, at + size);
+        return *this;
+    }
+    Bytes& u32(UInt32 value) { return raw(&value, 4); }
+    Bytes& u64(UInt64 value) { return raw(&value, 8); }
+    Bytes& text(const std::string& value)
+    {
+        u32(static_cast<UInt32>(value.size()));
+        return raw(value.data(), value.size());
+    }
+    Bytes& matrix()
+    {
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        return raw(identity, sizeof(identity));
+    }
+};
+
+// A hand-off of one triangle under nodes that each parent[i] says hang from where.
+struct Made
+{
+    std::vector<UInt32> parents     = {~UInt32(0)};
+    std::string         nodeName    = "root";
+    UInt32              nodeCount   = 0; // 0: as many as parents
+    UInt32              vertexCount = 3;
+    UInt32              faceCount   = 1;
+    UInt64              indexCount  = 3;
+    UInt32              faceSize    = 3;
+    UInt32              imageWidth  = 0; // a compressed image of that many bytes, when above 0
+    UInt32              imageBytes  = 0;
+    std::string         magic       = "OSGMHOF1";
+    std::string         tail;
+
+    std::vector<UInt8> bytes() const
+    {
+        Bytes b;
+        b.raw(magic.data(), magic.size());
+        b.u32(nodeCount != 0 ? nodeCount : UInt32(parents.size()));
+        for(size_t i = 0; i < parents.size(); ++i)
+        {
+            b.u32(parents[i]).text(i == 0 ? nodeName : "child").matrix();
+            b.u32(i + 1 == parents.size() ? 1 : 0);
+            if(i + 1 == parents.size())
+                b.u32(0);
+        }
+        b.u32(1).text("triangle").u32(0).u32(vertexCount).u32(0);
+        const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        b.raw(corners, sizeof(corners));
+        b.u32(faceCount).u64(indexCount).u32(faceSize).u32(0).u32(1).u32(2);
+        b.u32(0); // materials
+        b.u32(imageWidth > 0 ? 1 : 0);
+        if(imageWidth > 0)
+        {
+            b.text("*0").u32(imageWidth).u32(0).raw("png\0\0\0\0\0", 9);
+            b.data.resize(b.data.size() + imageBytes, 0x55);
+        }
+        b.raw("END.", 4);
+        return b.raw(tail.data(), tail.size()).data;
+    }
+};
+
+} // namespace
+
+// Through the helper and in the program itself, every model becomes the same nodes, cores,
+// properties, materials and images.
+TEST(MeshHandOff, TheCallingProgramMakesWhatAnImportInItselfMakes)
+{
+    VyrTest::TempDir folder;
+    for(const std::string& model : writeModels(folder.path().string()))
+    {
+        SCOPED_TRACE(model);
+        NodeRecPtr                    helped, inProcess;
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+        {
+            OSGTest::ScopedMeshImportBudget throughHelper([](MeshImportBudget& budget) { budget.inProcess = false; });
+            helped = SceneFileHandler::the()->read(model.c_str());
+        }
+        {
+            OSGTest::ScopedMeshImportBudget inItself([](MeshImportBudget& budget) { budget.inProcess = true; });
+            inProcess = SceneFileHandler::the()->read(model.c_str());
+        }
+        ASSERT_NE(inProcess, nullptr) << ::testing::PrintToString(log.pieces());
+        ASSERT_NE(helped, nullptr) << ::testing::PrintToString(log.pieces());
+        EXPECT_EQ(OSGTest::compareGraphs(inProcess, helped), std::vector<std::string>());
+    }
+}
+
+// Each way a hand-off can break is told; the made one that breaks nothing is read.
+TEST(MeshHandOff, AHandOffNoHelperWritesIsRefusedWithItsReason)
+{
+    const auto change = [](const std::function<void(Made&)>& edit) {
+        Made made;
+        edit(made);
+        return made;
+    };
+    const UInt32 none = ~UInt32(0);
+    struct Case
+    {
+        const char*         what;
+        Made                made;
+        MeshHandOff::Limits limits;
+        std::string         reason; // empty: read
+    } cases[] = {
+        {"a hand-off", Made(), limits(), ""},
+        {"nested nodes", change([=](Made& m) {
+             m.parents = {none, 0, 1, 1};
+         }),
+         limits(), ""},
+        {"a compressed image", change([](Made& m) { m.imageWidth = m.imageBytes = 7; }), limits(), ""},
+        {"other bytes", change([](Made& m) { m.magic = "OSGMHOF0"; }), limits(),
+         "it is no hand-off of the mesh import helper"},
+        {"bytes past its end", change([](Made& m) { m.tail = "x"; }), limits(), "it goes on past its end"},
+        {"no nodes", change([](Made& m) { m.parents.clear(); }), limits(), "it holds no nodes"},
+        {"more nodes than bytes", change([](Made& m) { m.nodeCount = 100000000; }), limits(),
+         "it lists more nodes than it holds"},
+        {"more nodes than the limit", change([=](Made& m) {
+             m.parents = {none, 0, 0};
+         }),
+         limits(Budget, 2), "it has 3 nodes, more than the 2 of the mesh import's node limit"},
+        {"nodes nested too deep", change([=](Made& m) {
+             m.parents = {none, 0, 1};
+         }),
+         limits(Budget, 1000, 2), "its nodes nest deeper than 2 levels"},
+        {"a node hung from one after it", change([=](Made& m) {
+             m.parents = {none, 2, 0};
+         }),
+         limits(), "its nodes form no tree"},
+        {"a node hung from itself", change([=](Made& m) {
+             m.parents = {none, 1};
+         }),
+         limits(), "its nodes form no tree"},
+        {"a second root", change([=](Made& m) {
+             m.parents = {none, none};
+         }),
+         limits(), "its nodes form no tree"},
+        {"a name longer than the library's", change([](Made& m) { m.nodeName = std::string(1024, 'n'); }), limits(),
+         "it holds a name of 1024 bytes, longer than the import's names"},
+        {"more vertices than bytes", change([](Made& m) { m.vertexCount = 4000000; }), limits(),
+         "it lists more values than it holds"},
+        {"more faces than bytes", change([](Made& m) { m.faceCount = 100; }), limits(),
+         "it lists more faces than it holds"},
+        {"more indices than bytes", change([](Made& m) { m.indexCount = UInt64(1) << 60; }), limits(),
+         "it lists more indices than it holds"},
+        {"faces listing other indices", change([](Made& m) { m.faceSize = 2; }), limits(),
+         "its faces list other indices than it holds"},
+        {"an image past its bytes", change([](Made& m) {
+             m.imageWidth = 4000;
+             m.imageBytes = 7;
+         }),
+         limits(), "it lists more image bytes than it holds"},
+        {"more than the memory budget", Made(), limits(1024),
+         "its scene takes more than the mesh import's memory budget"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<UInt8>    bytes = c.made.bytes();
+        std::string                 error;
+        const MeshHandOff::ScenePtr scene = MeshHandOff::read(bytes.data(), bytes.size(), c.limits, error);
+        if(c.reason.empty())
+        {
+            ASSERT_NE(scene, nullptr) << error;
+            EXPECT_EQ(scene->mNumMeshes, 1u);
+            EXPECT_EQ(scene->mMeshes[0]->mNumFaces, 1u);
+            continue;
+        }
+        EXPECT_EQ(scene, nullptr);
+        EXPECT_EQ(error, c.reason);
+    }
+}
+
+// A hand-off cut at any byte is refused; whole, it is read.
+TEST(MeshHandOff, EveryCutOfAHandOffIsRefused)
+{
+    VyrTest::TempDir folder;
+    for(const std::string& model : {OSGTest::writeTexturedGltf(folder.path().string(), 1.f),
+                                    OSGTest::writeTexturedObj(folder.path().string(), 1.f)})
+    {
+        SCOPED_TRACE(model);
+        const std::vector<UInt8> bytes = handOff(model, folder.file("handed-over"));
+        ASSERT_GT(bytes.size(), 100u);
+        std::string error;
+        EXPECT_NE(MeshHandOff::read(bytes.data(), bytes.size(), limits(), error), nullptr) << error;
+        UInt32 refused = 0;
+        for(size_t size = 0; size < bytes.size(); ++size)
+        {
+            // The cut copy ends where its block ends: a read past it is a sanitizer's finding.
+            const std::vector<UInt8> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+            error.clear();
+            refused += MeshHandOff::read(cut.data(), cut.size(), limits(), error) == nullptr && !error.empty() ? 1 : 0;
+        }
+        EXPECT_EQ(refused, bytes.size());
+    }
+}
+
+// The helper leaves no core file when the import library crashes: its limit is 0. It hands
+// over into a named pipe here, and waits with it full while its limits are read.
+TEST(MeshImportProcess, TheHelperWritesNoCoreFile)
+{
+    VyrTest::TempDir  folder;
+    const std::string model = folder.file("grid.obj");
+    {
+        // 3600 corners and 7000 triangles: a hand-off larger than a pipe holds.
+        std::ofstream out(model);
+        for(int i = 0; i < 60; ++i)
+            for(int j = 0; j < 60; ++j)
+                out << "v " << i << ' ' << j << ' ' << (i * j) % 7 << '\n';
+        for(int i = 0; i < 59; ++i)
+            for(int j = 0; j < 59; ++j)
+                out << "f " << i * 60 + j + 1 << ' ' << i * 60 + j + 2 << ' ' << (i + 1) * 60 + j + 2 << ' '
+                    << (i + 1) * 60 + j + 1 << '\n';
+    }
+    const std::string pipe = folder.file("hand-off");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int handed = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(handed, 0);
+    const std::string        helper    = MeshImportProcess::defaultHelperPath();
+    std::vector<std::string> arguments = {
+        helper, model, pipe, std::to_string(Budget), "30", "8", std::to_string(Budget), "0"};
+    std::vector<char*> argv;
+    for(std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+
+    // Until the pipe is full, or the helper ended.
+    int       queued = 0, status = 0;
+    pid_t     ended = 0;
+    const int full  = ::fcntl(handed, F_GETPIPE_SZ);
+    for(int look = 0; look < 60 * 100 && queued < full && ended == 0; ++look)
+    {
+        ::usleep(10000);
+        ::ioctl(handed, FIONREAD, &queued);
+        ended = ::waitpid(pid, &status, WNOHANG);
+    }
+    std::string core;
+    {
+        std::ifstream limitsFile("/proc/" + std::to_string(pid) + "/limits");
+        std::string   line;
+        while(std::getline(limitsFile, line))
+            if(line.rfind("Max core file size", 0) == 0)
+                core = line.substr(std::strlen("Max core file size"));
+    }
+    // The rest of the hand-off, to its end.
+    ::fcntl(handed, F_SETFL, O_RDONLY);
+    UInt64 bytes = 0;
+    char   buffer[65536];
+    for(ssize_t got = 0; (got = ::read(handed, buffer, sizeof(buffer))) > 0;)
+        bytes += UInt64(got);
+    ::close(handed);
+    if(ended == 0)
+    {
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    }
+
+    EXPECT_EQ(ended, 0) << "the helper ended before its hand-off filled the pipe";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == MeshImportProcess::Imported) << status;
+    EXPECT_GT(bytes, UInt64(full));
+    std::istringstream limit(core);
+    std::string        soft, hard;
+    limit >> soft >> hard;
+    EXPECT_EQ(soft, "0") << core;
+    EXPECT_EQ(hard, "0") << core;
+}
