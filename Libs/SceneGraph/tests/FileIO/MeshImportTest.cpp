@@ -346,6 +346,8 @@ TEST_F(MeshImport, TexturesOutsideTheFolderOrMissingGivePlainMaterials)
 {
     ::mkdir(_folder.file("model").c_str(), 0700);
     OSGTest::writeTexturedObj(_folder.str(), 1.f); // quadrants.png beside the folder
+    // A link in the folder that leads out of it.
+    ASSERT_EQ(::symlink("../quadrants.png", _folder.file("model/linked.png").c_str()), 0);
     struct Case
     {
         const char* reference;
@@ -353,6 +355,7 @@ TEST_F(MeshImport, TexturesOutsideTheFolderOrMissingGivePlainMaterials)
     } cases[] = {
         {"../quadrants.png", "from its folder only"},
         {"/etc/passwd", "from its folder only"},
+        {"linked.png", "from its folder only"},
         {"missing.png", "does not exist"},
     };
     for(const Case& c : cases)
@@ -459,8 +462,7 @@ TEST_F(MeshImport, MaterialFilesThatAreNoRegularFilesAreRefused)
         OSGTest::SceneGraphLogCapture log(LOG_WARNING);
         NodeRecPtr                    root = read(write("material.obj", obj));
         ASSERT_NE(root, nullptr);
-        EXPECT_TRUE(log.warned(c.kind == VyrTest::HostileFileKind::EndlessDevice ? "from its folder only" : c.message))
-            << ::testing::PrintToString(log.pieces());
+        EXPECT_TRUE(log.warned(c.message)) << ::testing::PrintToString(log.pieces());
     }
 }
 
@@ -480,8 +482,7 @@ TEST_F(MeshImport, TexturesThatAreNoFittingImageFilesGivePlainMaterials)
         const std::string name = std::string(c.what) + ".png";
         ASSERT_TRUE(
             VyrTest::makeHostileFile(_folder.file(name), c.kind, ImageFileHandler::the()->getMaxFileBytes() + 1));
-        // The link leads out of the model's folder before it leads to a device.
-        cases.push_back({name, c.kind == VyrTest::HostileFileKind::EndlessDevice ? "from its folder only" : c.message});
+        cases.push_back({name, c.message});
     }
     ASSERT_TRUE(OSGTest::writeFaxTiff(_folder.file("fax.tif"), 16384, 16384));
     OSGTest::writeBytes(_folder.file("huge.png"), OSGTest::pngClaiming(16384, 16384, 6, 40000));
