@@ -14,17 +14,17 @@ namespace OSG
 
 struct OSG_SYSTEM_DLLMAPPING MeshImportBudget
 {
-    // What one node of a model costs the helper, counted high: the import library's node
-    // (about 1.1 KiB, most of it its fixed-size name) and its parse of the file, and the nodes,
-    // cores and names this library makes of it. bench/meshimport measures about 4 KiB (600 MiB
-    // for 150,000 glTF nodes); reading the scene back takes about 2.5 KiB a node more, in the
-    // calling program, after the helper has ended.
+    // What one node of a model costs, counted high: the import library's node (about 1.1 KiB,
+    // most of it its fixed-size name) and its parse of the file in the helper; the library's
+    // node again and the nodes, cores and names this library makes of it in the calling
+    // program, after the helper has ended. bench/meshimport measures about 3 KiB at the peak
+    // (432 MiB for 150,000 glTF nodes, each with its mesh's node).
     static constexpr UInt64 NodeBytes = UInt64(8) << 10;
     // Processor time: at least DefaultSeconds, and DefaultSecondsPerMiB more for each MiB of
     // the model's files. Beside twice as many busy processes as processors, bench/meshimport
-    // measures at most about 2.3 s per MiB (a glTF made of nodes; meshes take under 1 s), so a
-    // large model has several times what it needs, while a small file that keeps the import
-    // busy is stopped within about half a minute.
+    // measures at most about 0.8 s per MiB for the whole load (a glTF made of nodes; meshes take
+    // about half that), so a large model has several times what it needs, while a small file
+    // that keeps the import busy is stopped within about half a minute.
     static constexpr UInt32 DefaultSeconds       = 30;
     static constexpr UInt32 DefaultSecondsPerMiB = 8;
     // A helper that neither uses processor time nor waits for it this long on the clock is
