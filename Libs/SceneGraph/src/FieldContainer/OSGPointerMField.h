@@ -77,12 +77,13 @@ class PointerMFieldCommon : public PointerFieldTargets<ObjT, RefCountPolicyT, Li
         this->release(old);
     }
 
+    // Targets are let go last first: a target shared by many (a core of thousands of nodes)
+    // then loses each holder at the end of its parents, where removing it moves nothing.
     void clear()
     {
         StorageType old;
         old.swap(_values);
-        for(ObjT* p : old)
-            this->release(p);
+        releaseAll(old);
     }
 
     // New entries are `value` (null by default); removed entries release theirs.
@@ -109,8 +110,7 @@ class PointerMFieldCommon : public PointerFieldTargets<ObjT, RefCountPolicyT, Li
         for(ObjT* p : values)
             this->acquire(p);
         values.swap(_values);
-        for(ObjT* p : values)
-            this->release(p);
+        releaseAll(values);
     }
 
     SizeT getBinSize() const { return sizeof(UInt32) * (1 + _values.size()); }
@@ -132,6 +132,12 @@ class PointerMFieldCommon : public PointerFieldTargets<ObjT, RefCountPolicyT, Li
   protected:
     explicit PointerMFieldCommon(LinkT link) : Inherited(link), _values() {}
     ~PointerMFieldCommon() { clear(); }
+
+    void releaseAll(const StorageType& values)
+    {
+        for(auto it = values.rbegin(); it != values.rend(); ++it)
+            this->release(*it);
+    }
 
     StorageType _values;
 };
@@ -238,10 +244,11 @@ template <class ObjT, Int32 NamespaceI> class ParentPointerMField<ObjT*, Namespa
     const_iterator end() const { return _values.end(); }
     UInt16         getParentFieldPos(size_type i) const { return _parentFieldPos[i]; }
 
+    // Looked up from the end, where the holders let go first stand (see clear()).
     Int32 findIndex(ObjT* value) const
     {
-        auto it = std::find(_values.begin(), _values.end(), value);
-        return it == _values.end() ? -1 : static_cast<Int32>(it - _values.begin());
+        auto it = std::find(_values.rbegin(), _values.rend(), value);
+        return it == _values.rend() ? -1 : static_cast<Int32>(_values.rend() - it) - 1;
     }
     void push_back(ObjT* value, UInt16 childFieldId)
     {

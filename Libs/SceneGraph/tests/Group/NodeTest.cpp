@@ -3,6 +3,7 @@
 #include "OSGGroup.h"
 #include "OSGName.h"
 #include "OSGNode.h"
+#include "OSGReleaseProbeCore.h"
 #include "OSGTransform.h"
 #include "OSGTraverse.h"
 #include "OSGVolumeTestCore.h"
@@ -100,6 +101,34 @@ TEST(Nodes, ACoreKnowsTheNodesUsingIt)
     EXPECT_EQ(core->getParentNode(0), n2.get());
     EXPECT_EQ(core->getRefCount(), 2);
     EXPECT_EQ(n1->getCore()->getType(), Transform::getClassType());
+}
+
+// A core shared by thousands of nodes (one mesh a model places many times) loses them last
+// first when their scene goes, each at the end of its nodes, and so also when the scene's
+// children are cleared: dropping such a scene moves no entry of the core's list. A node that
+// lets go of its core alone still leaves the others in their order.
+TEST(Nodes, ASharedCoreLosesItsNodesLastFirstWhenTheSceneGoes)
+{
+    ReleaseProbeCoreRecPtr core  = ReleaseProbeCore::create();
+    const UInt32           count = 1000;
+    {
+        NodeRecPtr root = Node::create();
+        root->setCore(Group::create());
+        for(UInt32 i = 0; i < count; ++i)
+            root->addChild(makeNode(core));
+        // One from the middle first.
+        root->getChild(count / 2)->setCore(Group::create());
+        ASSERT_EQ(core->getReleases().size(), 1u);
+        EXPECT_EQ(core->getReleases()[0], std::make_pair(count / 2, count));
+        EXPECT_EQ(core->getParentNode(count / 2), root->getChild(count / 2 + 1));
+    }
+    const auto& releases = core->getReleases();
+    ASSERT_EQ(releases.size(), count);
+    UInt32 atTheEnd = 0;
+    for(size_t i = 1; i < releases.size(); ++i)
+        atTheEnd += releases[i].first + 1 == releases[i].second ? 1 : 0;
+    EXPECT_EQ(atTheEnd, count - 1);
+    EXPECT_EQ(core->getNParents(), 0u);
 }
 
 TEST(Nodes, ToWorldMultipliesTheAncestorsTransforms)
