@@ -1,12 +1,13 @@
 // Writes the seed scenes of the scene-file fuzzing into a corpus folder, in both native
-// formats, the hostile ones, those with the stage library's cores and the mesh files ("mesh-*")
-// among them:
+// formats, the hostile ones, those with the stage library's cores, the mesh files ("mesh-*")
+// and the mesh import helper's hand-offs of them ("handoff-*") among them:
 // SceneFileFuzzSeedWriter <folder>.
 #include "OSGInit.h"
 #include "OSGSceneFileHandler.h"
 #include "SceneFileBoundScenes.h"
 #include "SceneFileBudgetScenes.h"
 #include "SceneFileFuzzSeeds.h"
+#include "SceneFileHandOffs.h"
 #include "SceneFileHostileFiles.h"
 #include "SceneFileHostileScenes.h"
 
@@ -70,7 +71,13 @@ int main(int argc, char** argv)
             }
         }
     }
-    for(const auto& seed : OSGFuzz::makeMeshSeeds())
+    std::vector<std::pair<std::string, std::vector<OSG::UInt8>>> files    = OSGFuzz::makeMeshSeeds();
+    std::vector<std::pair<std::string, std::vector<OSG::UInt8>>> handOffs = OSGFuzz::makeHandOffSeeds();
+    // None at all: the import or the hand-off is broken.
+    if(handOffs.empty())
+        ++failures;
+    files.insert(files.end(), handOffs.begin(), handOffs.end());
+    for(const auto& seed : files)
     {
         std::ofstream out(std::string(argv[1]) + "/" + seed.first, std::ios::binary);
         out.write(reinterpret_cast<const char*>(seed.second.data()), static_cast<std::streamsize>(seed.second.size()));

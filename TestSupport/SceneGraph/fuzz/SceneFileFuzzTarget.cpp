@@ -1,7 +1,9 @@
 // Fuzz target over both native scene readers and the mesh importer: the input is read as
 // a binary and as a text scene file (only one of them when SCENE_FUZZ_FORMAT is "osb" or
-// "osg"), or, when it is "mesh", as a mesh file beside the files a model may name; an
-// accepted scene is used the way a viewer uses a loaded scene (sized, picked and drawn).
+// "osg"), or, when it is "mesh", as a mesh file beside the files a model may name, or, when
+// it is "handoff", as what the mesh import helper hands back to the calling program (read
+// under the limits of the fuzzing's mesh import budget and converted); an accepted scene is
+// used the way a viewer uses a loaded scene (sized, picked and drawn).
 // Under libFuzzer, models are imported in the fuzzer's own process (libFuzzer's memory and
 // time limits stand in for the helper process's, and the import's code is covered); the
 // tests that run this target over its seeds import through the helper process.
@@ -11,6 +13,7 @@
 #include "OSGLog.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGThread.h"
+#include "SceneFileHandOffs.h"
 #include "SceneFileHostileFiles.h"
 #include "SceneFileUse.h"
 
@@ -50,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool initialised = OSG::osgInit(0, nullptr);
     static const bool binary = readsFormat("osb"), text = readsFormat("osg");
-    static const bool mesh = std::strcmp(onlyFormat(), "mesh") == 0;
+    static const bool mesh    = std::strcmp(onlyFormat(), "mesh") == 0;
+    static const bool handOff = std::strcmp(onlyFormat(), "handoff") == 0;
     if(!initialised)
         return 0;
     if(binary)
@@ -66,6 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if(mesh)
     {
         OSG::NodeRecPtr root = OSGFuzz::readMeshInput(data, size);
+        OSGFuzz::useScene(root);
+    }
+    if(handOff)
+    {
+        OSG::NodeRecPtr root = OSGFuzz::readHandOffInput(data, size);
         OSGFuzz::useScene(root);
     }
     // Clearing also forgets the creation records, which would otherwise pile up.

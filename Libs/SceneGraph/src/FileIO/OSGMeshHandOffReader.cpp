@@ -233,10 +233,18 @@ bool readMaterial(Reader& in, aiMaterial& material)
     UInt32 flags = 0;
     if(!in.u32(flags))
         return false;
+    // Each property becomes a block of the import library's, whose key is a string of the
+    // library's fixed size, and a block of its value; the material's list of them is made with
+    // room for five and doubles when full. A few bytes of the hand-off make a kilobyte.
+    const auto property = [&in](UInt64 valueBytes) {
+        return in.charge(1, sizeof(aiMaterialProperty) + valueBytes + 2 * BlockBytes + 2 * sizeof(aiMaterialProperty*));
+    };
+    if(!in.charge(1, 5 * sizeof(aiMaterialProperty*) + BlockBytes))
+        return false;
     aiString text;
     if(flags & HasName)
     {
-        if(!in.string(text))
+        if(!in.string(text) || !property(sizeof(UInt32) + text.length + 1))
             return false;
         material.AddProperty(&text, AI_MATKEY_NAME);
     }
@@ -249,7 +257,7 @@ bool readMaterial(Reader& in, aiMaterial& material)
         aiColor3D value;
         if(!(flags & colour.first))
             continue;
-        if(!in.bytes(&value, sizeof(value)))
+        if(!in.bytes(&value, sizeof(value)) || !property(sizeof(value)))
             return false;
         material.AddProperty(&value, 1, colour.second, 0, 0);
     }
@@ -259,7 +267,7 @@ bool readMaterial(Reader& in, aiMaterial& material)
         float value = 0;
         if(!(flags & number.first))
             continue;
-        if(!in.bytes(&value, sizeof(value)))
+        if(!in.bytes(&value, sizeof(value)) || !property(sizeof(value)))
             return false;
         material.AddProperty(&value, 1, number.second, 0, 0);
     }
@@ -268,7 +276,7 @@ bool readMaterial(Reader& in, aiMaterial& material)
     {
         if(!(flags & texture.first))
             continue;
-        if(!in.string(text))
+        if(!in.string(text) || !property(sizeof(UInt32) + text.length + 1))
             return false;
         material.AddProperty(&text, AI_MATKEY_TEXTURE(texture.second, 0));
     }
@@ -281,11 +289,15 @@ bool readTexture(Reader& in, aiTexture& texture)
        !in.bytes(texture.achFormatHint, sizeof(texture.achFormatHint)))
         return false;
     texture.achFormatHint[sizeof(texture.achFormatHint) - 1] = '\0';
-    // A compressed image (no height) is its file's bytes, the rest texels.
-    const UInt64 bytes =
-        texture.mHeight == 0 ? UInt64(texture.mWidth) : UInt64(texture.mWidth) * texture.mHeight * sizeof(aiTexel);
+    // A compressed image (no height) is its file's bytes, the rest texels (whose bytes a forged
+    // size could take past 64 bits).
+    const UInt64 count = texture.mHeight == 0 ? UInt64(texture.mWidth) : UInt64(texture.mWidth) * texture.mHeight;
+    const UInt64 each  = texture.mHeight == 0 ? 1 : sizeof(aiTexel);
+    if(!in.fits(count, each, "image bytes"))
+        return false;
+    const UInt64 bytes  = count * each;
     const UInt64 texels = std::max<UInt64>((bytes + sizeof(aiTexel) - 1) / sizeof(aiTexel), 1);
-    if(!in.fits(bytes, 1, "image bytes") || !in.charge(1, texels * sizeof(aiTexel) + BlockBytes))
+    if(!in.charge(1, texels * sizeof(aiTexel) + BlockBytes))
         return false;
     texture.pcData = new aiTexel[texels]();
     return in.bytes(texture.pcData, bytes);

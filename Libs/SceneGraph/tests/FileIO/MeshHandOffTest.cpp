@@ -117,6 +117,7 @@ struct Made
     UInt32              faceSize    = 3;
     UInt32              imageWidth  = 0; // a compressed image of that many bytes, when above 0
     UInt32              imageBytes  = 0;
+    UInt32              materials   = 0; // each with a name, four colours, shininess and opacity
     std::string         magic       = "OSGMHOF1";
     std::string         tail;
 
@@ -136,7 +137,13 @@ struct Made
         const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
         b.raw(corners, sizeof(corners));
         b.u32(faceCount).u64(indexCount).u32(faceSize).u32(0).u32(1).u32(2);
-        b.u32(0); // materials
+        b.u32(materials);
+        for(UInt32 i = 0; i < materials; ++i)
+        {
+            b.u32(0x7f).text("m");
+            const float values[14] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 8, 1};
+            b.raw(values, sizeof(values));
+        }
         b.u32(imageWidth > 0 ? 1 : 0);
         if(imageWidth > 0)
         {
@@ -237,6 +244,10 @@ TEST(MeshHandOff, AHandOffNoHelperWritesIsRefusedWithItsReason)
              m.imageBytes = 7;
          }),
          limits(), "it lists more image bytes than it holds"},
+        // Each property of a material takes the import library a kilobyte, from a few bytes.
+        {"materials", change([](Made& m) { m.materials = 10; }), limits(UInt64(1) << 20), ""},
+        {"materials past the memory budget", change([](Made& m) { m.materials = 200; }), limits(UInt64(1) << 20),
+         "its scene takes more than the mesh import's memory budget"},
         {"more than the memory budget", Made(), limits(1024),
          "its scene takes more than the mesh import's memory budget"},
     };

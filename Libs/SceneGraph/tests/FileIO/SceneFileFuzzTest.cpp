@@ -1,6 +1,6 @@
 // Runs the scene-file fuzz target over seed files written by the writers and a fixed
 // number of deterministic mutations of them, bounded to a few seconds; the same for the
-// mesh inputs of the fuzzing. A crash fails
+// mesh inputs of the fuzzing and the mesh import helper's hand-offs. A crash fails
 // the test run; every input must leave no container alive.
 #include "OSGFileIOTestCore.h"
 #include "OSGKindsTestContainer.h"
@@ -8,6 +8,7 @@
 #include "OSGThread.h"
 
 #include "SceneFileFuzzSeeds.h"
+#include "SceneFileHandOffs.h"
 #include "SceneFileHostileFiles.h"
 #include "SceneFileHostileScenes.h"
 #include "SceneFileTestUtil.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -118,6 +120,31 @@ NodeTransitPtr testTypeScene()
     return NodeTransitPtr(root.get());
 }
 
+// Reads each seed with `read` and uses its scene, then deterministic mutations of the seeds
+// (`mutatorSeed` starts them): the first hundred on any machine and build (a sanitizer's is
+// many times slower), more while the time lasts. No mutation may leave a container alive.
+void useSeedsAndMutations(const std::vector<std::vector<UInt8>>& seeds, UInt64 mutatorSeed,
+                          NodeTransitPtr (*read)(const std::uint8_t* data, std::size_t size))
+{
+    OSGFuzz::prepareSceneUse();
+    for(const std::vector<UInt8>& seed : seeds)
+        OSGFuzz::useScene(NodeRecPtr(read(seed.data(), seed.size())));
+    commitChangesAndClear();
+    const UInt32 baseline = OSGTest::liveContainers();
+    const auto   deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    Mutator      mutator(mutatorSeed);
+    UInt32       runs = 0;
+    while(runs < 4000 && (runs <= 100 || std::chrono::steady_clock::now() < deadline))
+    {
+        const SizeT        s     = mutator.below(static_cast<UInt32>(seeds.size()));
+        std::vector<UInt8> input = mutator.mutate(seeds[s], seeds[mutator.below(static_cast<UInt32>(seeds.size()))]);
+        OSGFuzz::useScene(NodeRecPtr(read(input.data(), input.size())));
+        commitChangesAndClear();
+        ++runs;
+        ASSERT_EQ(OSGTest::liveContainers(), baseline) << "input " << runs << " from seed " << s;
+    }
+}
+
 TEST(SceneFileFuzz, SeedsAndDeterministicMutationsAreSurvived)
 {
     VyrTest::TempDir                folder;
@@ -180,25 +207,36 @@ TEST(SceneFileFuzz, MeshSeedsAndDeterministicMutationsAreSurvived)
     for(const auto& mesh : OSGFuzz::makeMeshSeeds())
         seeds.push_back(mesh.second);
     OSGTest::SceneGraphLogCapture quiet(LOG_LOG);
-    OSGFuzz::prepareSceneUse();
-    for(const std::vector<UInt8>& seed : seeds)
-        OSGFuzz::useScene(NodeRecPtr(OSGFuzz::readMeshInput(seed.data(), seed.size())));
-    commitChangesAndClear();
-    const UInt32 baseline = OSGTest::liveContainers();
-    const auto   deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    Mutator      mutator(0xD15C0ULL);
-    UInt32       runs = 0;
-    // The first hundred mutations on any machine and build (a sanitizer's is many times
-    // slower), more while the time lasts.
-    while(runs < 4000 && (runs <= 100 || std::chrono::steady_clock::now() < deadline))
+    useSeedsAndMutations(seeds, 0xD15C0ULL, OSGFuzz::readMeshInput);
+}
+
+// The hand-offs of the mesh seeds' models and of the scene made of what no model holds, with
+// the inputs of earlier findings (regressions/*.handoff), then their mutations: each read as the
+// calling program reads what its helper hands over, under the mesh fuzzing's budget, converted
+// and used. Every seed must become nodes, or the fuzzing would start from refused inputs.
+TEST(SceneFileFuzz, MeshHandOffSeedsAndDeterministicMutationsAreSurvived)
+{
+    OSGTest::SceneGraphLogCapture   quiet(LOG_LOG);
+    std::vector<std::vector<UInt8>> seeds;
+    std::set<std::string>           names;
+    for(const auto& handOff : OSGFuzz::makeHandOffSeeds())
     {
-        const SizeT        s     = mutator.below(static_cast<UInt32>(seeds.size()));
-        std::vector<UInt8> input = mutator.mutate(seeds[s], seeds[mutator.below(static_cast<UInt32>(seeds.size()))]);
-        OSGFuzz::useScene(NodeRecPtr(OSGFuzz::readMeshInput(input.data(), input.size())));
-        commitChangesAndClear();
-        ++runs;
-        ASSERT_EQ(OSGTest::liveContainers(), baseline) << "input " << runs << " from seed " << s;
+        names.insert(handOff.first);
+        seeds.push_back(handOff.second);
     }
+    // Textured models (an image of the model's folder, and one embedded), the nesting at the
+    // readers' limit, and the made scene.
+    for(const char* name : {"handoff-textured-obj", "handoff-textured-gltf", "handoff-textured-file-gltf",
+                            "handoff-limit-gltf", "handoff-made"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+    for(SizeT s = 0; s < seeds.size(); ++s)
+        EXPECT_NE(NodeRecPtr(OSGFuzz::readHandOffInput(seeds[s].data(), seeds[s].size())), nullptr) << "seed " << s;
+    for(const auto& entry : std::filesystem::directory_iterator(SCENE_FUZZ_REGRESSIONS_DIR))
+    {
+        if(entry.path().extension() == ".handoff")
+            seeds.push_back(OSGTest::readBytes(entry.path().string()));
+    }
+    useSeedsAndMutations(seeds, 0x4A4D0FFULL, OSGFuzz::readHandOffInput);
 }
 
 // Inputs the fuzzing once failed on (regressions/), each run right after a scene whose
