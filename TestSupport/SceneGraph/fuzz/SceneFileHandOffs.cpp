@@ -35,17 +35,6 @@ MeshImportBudget fuzzingBudget()
     return budget;
 }
 
-// What the calling program reads a hand-off under, from that budget.
-MeshHandOff::Limits handOffLimits()
-{
-    const MeshImportBudget budget = fuzzingBudget();
-    MeshHandOff::Limits    limits;
-    limits.memoryBytes = budget.memoryBytes;
-    limits.maxNodes    = budget.getMaxNodes() + 1; // the import may add a root
-    limits.maxDepth    = MeshSceneFileType::MaxNesting + 1;
-    return limits;
-}
-
 // The model whose hand-off an input is: a file of the hostile-file folder, so that the
 // textures the materials name are looked for among its files.
 const std::string& handedModel()
@@ -215,7 +204,7 @@ bool handOverMadeScene(const std::string& handOff)
 NodeTransitPtr readHandOffInput(const std::uint8_t* data, std::size_t size)
 {
     std::string                 error;
-    const MeshHandOff::ScenePtr scene = MeshHandOff::read(data, size, handOffLimits(), error);
+    const MeshHandOff::ScenePtr scene = MeshHandOff::read(data, size, MeshHandOff::limitsFor(fuzzingBudget()), error);
     if(scene == nullptr)
         return NodeTransitPtr();
     return MeshSceneFileType::convert(*scene, handedModel());

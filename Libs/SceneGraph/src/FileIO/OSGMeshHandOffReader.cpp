@@ -1,6 +1,7 @@
 #include "OSGMeshHandOff.h"
 #include "OSGMeshHandOffFormat.h"
 #include "OSGMeshImport.h"
+#include "OSGMeshSceneFileType.h"
 #include "OSGRegularFile.h"
 
 #include <assimp/material.h>
@@ -318,6 +319,15 @@ template <class T> bool readList(Reader& in, T**& list, unsigned int& number, UI
 }
 
 } // namespace
+
+Limits limitsFor(const MeshImportBudget& budget)
+{
+    Limits limits;
+    limits.memoryBytes = budget.memoryBytes;
+    limits.maxNodes    = budget.getMaxNodes() + 1;
+    limits.maxDepth    = MeshSceneFileType::MaxNesting + 1;
+    return limits;
+}
 
 void SceneRelease::operator()(aiScene* scene) const
 {

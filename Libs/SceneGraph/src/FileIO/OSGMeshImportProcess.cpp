@@ -438,11 +438,7 @@ NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt
                       memoryBudget(budget));
     // What the helper hands over becomes the import library's scene here, converted as an
     // import in this program converts it.
-    MeshHandOff::Limits limits;
-    limits.memoryBytes                = budget.memoryBytes;
-    limits.maxNodes                   = budget.getMaxNodes() + 1; // the import may add a root
-    limits.maxDepth                   = MeshSceneFileType::MaxNesting + 1;
-    const MeshHandOff::ScenePtr scene = MeshHandOff::readFile(handOff.getPath(), limits, error);
+    const MeshHandOff::ScenePtr scene = MeshHandOff::readFile(handOff.getPath(), MeshHandOff::limitsFor(budget), error);
     if(scene == nullptr)
         return refuse("the mesh import handed over no scene: " + error);
     return MeshSceneFileType::convert(*scene, path);

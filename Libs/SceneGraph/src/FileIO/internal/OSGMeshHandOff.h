@@ -9,6 +9,7 @@
 #pragma once
 
 #include "OSGBaseTypes.h"
+#include "OSGMeshImportBudget.h"
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,10 @@ struct Limits
     UInt64 maxNodes    = 0;
     UInt32 maxDepth    = 0; // levels of nodes, the root's being 1
 };
+
+// What a hand-off may make under a mesh import's budget: its memory, its nodes and a root the
+// import may add, the nesting of models the import reads and that root.
+OSG_SYSTEM_DLLMAPPING Limits limitsFor(const MeshImportBudget& budget);
 
 // A scene read back; it is released on a stack deep enough for its nesting.
 struct SceneRelease
