@@ -23,7 +23,7 @@ struct OSG_SYSTEM_DLLMAPPING MeshImportBudget
     // Processor time: at least DefaultSeconds, and DefaultSecondsPerMiB more for each MiB of
     // the model's files. Beside twice as many busy processes as processors, bench/meshimport
     // measures at most about 0.8 s per MiB for the whole load (a glTF made of nodes; meshes take
-    // about half that), so a large model has several times what it needs, while a small file
+    // half that or less), so a large model has several times what it needs, while a small file
     // that keeps the import busy is stopped within about half a minute.
     static constexpr UInt32 DefaultSeconds       = 30;
     static constexpr UInt32 DefaultSecondsPerMiB = 8;
