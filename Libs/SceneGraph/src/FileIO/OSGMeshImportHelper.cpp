@@ -83,6 +83,7 @@ void limit(int resource, UInt64 soft, UInt64 hard)
     ::setrlimit(resource, &bounds);
 }
 
+#ifndef OSG_MESH_IMPORT_SANITIZED
 // The address space the process has mapped (its libraries, mostly).
 UInt64 mappedBytes()
 {
@@ -96,6 +97,7 @@ UInt64 mappedBytes()
     }
     return UInt64(pages) * UInt64(::sysconf(_SC_PAGESIZE));
 }
+#endif
 
 // The processor time of the import grows with the files it reads: the helper's own limit
 // follows, and the calling program is told, as a piece of the log.
