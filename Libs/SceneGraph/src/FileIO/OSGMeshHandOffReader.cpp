@@ -249,37 +249,31 @@ bool readMaterial(Reader& in, aiMaterial& material)
             return false;
         material.AddProperty(&text, AI_MATKEY_NAME);
     }
-    const std::pair<UInt32, const char*> colours[] = {{HasDiffuse, "$clr.diffuse"},
-                                                      {HasAmbient, "$clr.ambient"},
-                                                      {HasEmissive, "$clr.emissive"},
-                                                      {HasSpecular, "$clr.specular"}};
-    for(const auto& colour : colours)
+    for(const MaterialProperty& colour : Colours)
     {
         aiColor3D value;
-        if(!(flags & colour.first))
+        if(!(flags & colour.flag))
             continue;
         if(!in.bytes(&value, sizeof(value)) || !property(sizeof(value)))
             return false;
-        material.AddProperty(&value, 1, colour.second, 0, 0);
+        material.AddProperty(&value, 1, colour.key, colour.type, colour.index);
     }
-    for(const auto& number :
-        {std::make_pair(HasShininess, "$mat.shininess"), std::make_pair(HasOpacity, "$mat.opacity")})
+    for(const MaterialProperty& number : Numbers)
     {
         float value = 0;
-        if(!(flags & number.first))
+        if(!(flags & number.flag))
             continue;
         if(!in.bytes(&value, sizeof(value)) || !property(sizeof(value)))
             return false;
-        material.AddProperty(&value, 1, number.second, 0, 0);
+        material.AddProperty(&value, 1, number.key, number.type, number.index);
     }
-    for(const auto& texture : {std::make_pair(HasDiffuseTexture, aiTextureType_DIFFUSE),
-                               std::make_pair(HasBaseColorTexture, aiTextureType_BASE_COLOR)})
+    for(const MaterialProperty& texture : Textures)
     {
-        if(!(flags & texture.first))
+        if(!(flags & texture.flag))
             continue;
         if(!in.string(text) || !property(sizeof(UInt32) + text.length + 1))
             return false;
-        material.AddProperty(&text, AI_MATKEY_TEXTURE(texture.second, 0));
+        material.AddProperty(&text, texture.key, texture.type, texture.index);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <unistd.h>
 #include <vector>
 
@@ -179,17 +180,6 @@ void writeMesh(Writer& out, const aiMesh* mesh)
         out.put(mesh->mFaces[f].mIndices, sizeof(UInt32) * mesh->mFaces[f].mNumIndices);
 }
 
-template <class ValueT>
-bool getProperty(const aiMaterial& material, const char* key, unsigned int type, unsigned int index, ValueT& value)
-{
-    return material.Get(key, type, index, value) == AI_SUCCESS;
-}
-
-bool getTexture(const aiMaterial& material, aiTextureType type, aiString& path)
-{
-    return material.GetTextureCount(type) > 0 && material.GetTexture(type, 0, &path) == AI_SUCCESS && path.length > 0;
-}
-
 void writeMaterial(Writer& out, const aiMaterial* material)
 {
     if(material == nullptr)
@@ -197,36 +187,32 @@ void writeMaterial(Writer& out, const aiMaterial* material)
         out.putU32(0);
         return;
     }
-    aiString  name, diffuseTexture, baseTexture;
-    aiColor3D diffuse, ambient, emissive, specular;
-    float     shininess = 0, opacity = 0;
-    UInt32    flags = 0;
-    flags |= getProperty(*material, AI_MATKEY_NAME, name) ? HasName : 0;
-    flags |= getProperty(*material, AI_MATKEY_COLOR_DIFFUSE, diffuse) ? HasDiffuse : 0;
-    flags |= getProperty(*material, AI_MATKEY_COLOR_AMBIENT, ambient) ? HasAmbient : 0;
-    flags |= getProperty(*material, AI_MATKEY_COLOR_EMISSIVE, emissive) ? HasEmissive : 0;
-    flags |= getProperty(*material, AI_MATKEY_COLOR_SPECULAR, specular) ? HasSpecular : 0;
-    flags |= getProperty(*material, AI_MATKEY_SHININESS, shininess) ? HasShininess : 0;
-    flags |= getProperty(*material, AI_MATKEY_OPACITY, opacity) ? HasOpacity : 0;
-    flags |= getTexture(*material, aiTextureType_DIFFUSE, diffuseTexture) ? HasDiffuseTexture : 0;
-    flags |= getTexture(*material, aiTextureType_BASE_COLOR, baseTexture) ? HasBaseColorTexture : 0;
+    const auto found = [material](const MaterialProperty& p, auto& value) {
+        return material->Get(p.key, p.type, p.index, value) == AI_SUCCESS;
+    };
+    aiString  name;
+    aiColor3D colours[std::size(Colours)];
+    float     numbers[std::size(Numbers)] = {};
+    aiString  textures[std::size(Textures)];
+    UInt32    flags = material->Get(AI_MATKEY_NAME, name) == AI_SUCCESS ? HasName : 0;
+    for(size_t i = 0; i < std::size(Colours); ++i)
+        flags |= found(Colours[i], colours[i]) ? Colours[i].flag : 0;
+    for(size_t i = 0; i < std::size(Numbers); ++i)
+        flags |= found(Numbers[i], numbers[i]) ? Numbers[i].flag : 0;
+    for(size_t i = 0; i < std::size(Textures); ++i)
+        flags |= found(Textures[i], textures[i]) && textures[i].length > 0 ? Textures[i].flag : 0;
     out.putU32(flags);
     if(flags & HasName)
         out.putString(name);
-    for(const auto& colour : {std::make_pair(HasDiffuse, &diffuse), std::make_pair(HasAmbient, &ambient),
-                              std::make_pair(HasEmissive, &emissive), std::make_pair(HasSpecular, &specular)})
-    {
-        if(flags & colour.first)
-            out.put(colour.second, sizeof(aiColor3D));
-    }
-    if(flags & HasShininess)
-        out.put(&shininess, sizeof(float));
-    if(flags & HasOpacity)
-        out.put(&opacity, sizeof(float));
-    if(flags & HasDiffuseTexture)
-        out.putString(diffuseTexture);
-    if(flags & HasBaseColorTexture)
-        out.putString(baseTexture);
+    for(size_t i = 0; i < std::size(Colours); ++i)
+        if(flags & Colours[i].flag)
+            out.put(&colours[i], sizeof(aiColor3D));
+    for(size_t i = 0; i < std::size(Numbers); ++i)
+        if(flags & Numbers[i].flag)
+            out.put(&numbers[i], sizeof(float));
+    for(size_t i = 0; i < std::size(Textures); ++i)
+        if(flags & Textures[i].flag)
+            out.putString(textures[i]);
 }
 
 void writeTexture(Writer& out, const aiTexture* texture)

@@ -14,6 +14,7 @@
 
 #include "OSGBaseTypes.h"
 
+#include <assimp/material.h>
 #include <assimp/scene.h>
 
 #include <type_traits>
@@ -53,6 +54,24 @@ inline constexpr UInt32 HasShininess        = 1u << 5;
 inline constexpr UInt32 HasOpacity          = 1u << 6;
 inline constexpr UInt32 HasDiffuseTexture   = 1u << 7;
 inline constexpr UInt32 HasBaseColorTexture = 1u << 8;
+
+// A material property the hand-off holds, the flag that tells it is there, and where the import
+// library keeps it; in the order the hand-off holds them, after the name.
+struct MaterialProperty
+{
+    UInt32       flag;
+    const char*  key;
+    unsigned int type;
+    unsigned int index;
+};
+inline constexpr MaterialProperty Colours[] = {{HasDiffuse, AI_MATKEY_COLOR_DIFFUSE},
+                                               {HasAmbient, AI_MATKEY_COLOR_AMBIENT},
+                                               {HasEmissive, AI_MATKEY_COLOR_EMISSIVE},
+                                               {HasSpecular, AI_MATKEY_COLOR_SPECULAR}};
+inline constexpr MaterialProperty Numbers[] = {{HasShininess, AI_MATKEY_SHININESS}, {HasOpacity, AI_MATKEY_OPACITY}};
+// The first texture of each kind.
+inline constexpr MaterialProperty Textures[] = {{HasDiffuseTexture, AI_MATKEY_TEXTURE(aiTextureType_DIFFUSE, 0)},
+                                                {HasBaseColorTexture, AI_MATKEY_TEXTURE(aiTextureType_BASE_COLOR, 0)}};
 
 } // namespace Format
 
