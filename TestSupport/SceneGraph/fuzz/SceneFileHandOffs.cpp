@@ -3,9 +3,7 @@
 #include "SceneFileHostileFiles.h"
 
 #include "OSGMeshHandOff.h"
-#include "OSGMeshNesting.h"
 #include "OSGMeshSceneFileType.h"
-#include "OSGRegularFile.h"
 #include "OSGSceneFileHandler.h"
 
 #include <assimp/material.h>
@@ -63,16 +61,12 @@ std::vector<UInt8> readBytes(const std::string& path)
 // caller makes of the model file; false when either refuses it.
 bool handOver(const std::string& path, const std::string& handOff)
 {
-    const MeshImportBudget budget   = fuzzingBudget();
-    const UInt64           maxBytes = std::min(budget.memoryBytes, SceneFileHandler::the()->getMaxFileBytes());
+    const MeshImportBudget budget = fuzzingBudget();
     std::string            reason;
-    {
-        RegularFile file;
-        if(!file.open(path, maxBytes, reason) || !checkMeshNesting(file, MeshSceneFileType::MaxNesting, budget, reason))
-            return false;
-    }
+    if(!MeshSceneFileType::checkModel(path, budget, reason))
+        return false;
     bool written = false;
-    MeshSceneFileType::importScene(path, maxBytes, {}, [&](const aiScene& scene) {
+    MeshSceneFileType::importScene(path, MeshSceneFileType::maxModelBytes(budget), {}, [&](const aiScene& scene) {
         written = MeshHandOff::write(scene, handOff, budget.memoryBytes, reason);
     });
     return written;

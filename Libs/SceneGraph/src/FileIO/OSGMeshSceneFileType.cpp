@@ -369,27 +369,31 @@ MeshSceneFileType* MeshSceneFileType::create()
     return suffixes.empty() ? nullptr : new MeshSceneFileType(std::move(suffixes));
 }
 
+UInt64 MeshSceneFileType::maxModelBytes(const MeshImportBudget& budget)
+{
+    return std::min(budget.memoryBytes, SceneFileHandler::the()->getMaxFileBytes());
+}
+
+bool MeshSceneFileType::checkModel(const std::string& path, const MeshImportBudget& budget, std::string& reason)
+{
+    RegularFile file;
+    return file.open(path, maxModelBytes(budget), reason) && checkMeshNesting(file, MaxNesting, budget, reason);
+}
+
 NodeTransitPtr MeshSceneFileType::read(const std::string& path) const
 {
-    // The model file itself is checked before the import library sees it: a regular
-    // file that fits the import's memory, whose nodes nest no deeper than MaxNesting and do
-    // not become more than the budget holds, counted with a copy for each listing.
-    const MeshImportBudget& budget   = SceneFileHandler::the()->getMeshImportBudget();
-    const UInt64            maxBytes = std::min(budget.memoryBytes, SceneFileHandler::the()->getMaxFileBytes());
+    const MeshImportBudget& budget = SceneFileHandler::the()->getMeshImportBudget();
     std::string             reason;
+    if(!checkModel(path, budget, reason))
     {
-        RegularFile file;
-        if(!file.open(path, maxBytes, reason) || !checkMeshNesting(file, MaxNesting, budget, reason))
-        {
-            SWARNING << "mesh importer: cannot read '" << path << "': " << reason << "." << endLog;
-            return NodeTransitPtr();
-        }
+        SWARNING << "mesh importer: cannot read '" << path << "': " << reason << "." << endLog;
+        return NodeTransitPtr();
     }
     // What the import library does inside itself is bounded as a whole: by the helper
     // process's limits, or by those of a process that imports in itself.
     if(budget.inProcess)
-        return import(path, maxBytes);
-    return MeshImportProcess::run(path, budget, maxBytes);
+        return import(path, maxModelBytes(budget));
+    return MeshImportProcess::run(path, budget, maxModelBytes(budget));
 }
 
 NodeTransitPtr MeshSceneFileType::import(const std::string& path, UInt64 maxFileBytes,

@@ -8,6 +8,7 @@
 // SceneFileHandler::getMeshImportBudget(), by default in a helper process (MeshImportProcess).
 #pragma once
 
+#include "OSGMeshImportBudget.h"
 #include "OSGNativeSceneBuilder.h"
 #include "OSGSceneFileType.h"
 
@@ -30,7 +31,14 @@ class OSG_SYSTEM_DLLMAPPING MeshSceneFileType : public SceneFileType
     // Null when the mesh import library reads none of the formats.
     static MeshSceneFileType* create();
 
-    const Char8*   getName() const override { return "mesh importer"; }
+    const Char8* getName() const override { return "mesh importer"; }
+
+    // The most bytes a model file, and each file it names, may have under `budget`.
+    static UInt64 maxModelBytes(const MeshImportBudget& budget);
+    // The check of a model file before the import library sees it: a regular file of at most
+    // maxModelBytes(), whose nodes nest no deeper than MaxNesting and do not become more than
+    // the budget holds, counted with a copy for each listing. False with `reason`.
+    static bool    checkModel(const std::string& path, const MeshImportBudget& budget, std::string& reason);
     NodeTransitPtr read(const std::string& path) const override;
 
     // The import itself, in this process, with no check of the model file before: the
