@@ -12,11 +12,13 @@
 #include "SceneFileTestUtil.h"
 #include "SceneGraphLogCapture.h"
 #include "ScopedMeshImportBudget.h"
+#include "SlowMachine.h"
 #include "TexturedMeshSamples.h"
 
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -324,11 +326,14 @@ TEST(MeshImportProcess, TheHelperWritesNoCoreFile)
     pid_t pid = 0;
     ASSERT_EQ(::posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv.data(), environ), 0);
 
-    // Until the pipe is full, or the helper ended.
-    int       queued = 0, status = 0;
-    pid_t     ended = 0;
-    const int full  = ::fcntl(handed, F_GETPIPE_SZ);
-    for(int look = 0; look < 60 * 100 && queued < full && ended == 0; ++look)
+    // Until the pipe is full, or the helper ended; a helper that hangs is given up after a
+    // minute of its processor time (the import takes milliseconds), or the clock's last resort.
+    int        queued = 0, status = 0;
+    pid_t      ended = 0;
+    const int  full  = ::fcntl(handed, F_GETPIPE_SZ);
+    const auto start = std::chrono::steady_clock::now();
+    while(queued < full && ended == 0 && VyrTest::processorSeconds(pid) < 60 &&
+          std::chrono::steady_clock::now() - start < std::chrono::seconds(VyrTest::ClockLastResortSeconds))
     {
         ::usleep(10000);
         ::ioctl(handed, FIONREAD, &queued);
