@@ -316,13 +316,13 @@ InputMapper::InputActionToInputEventMapping::toFileEntries() const
     return entries;
 }
 
-void InputMapper::InputActionToInputEventMapping::loadFromFile(const std::string& path)
+bool InputMapper::InputActionToInputEventMapping::loadFromFile(const std::string& path)
 {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) {
         VLOG_ERROR << "'" << path << "' does not exist.";
-        return;
+        return false;
     }
 
     // Only a regular file of bounded size: a named pipe would block, a link to an endless device
@@ -332,7 +332,7 @@ void InputMapper::InputActionToInputEventMapping::loadFromFile(const std::string
     if (!Util::RegularFile::read(path, Util::RegularFile::MaxSettingsBytes, text, error)) {
         VLOG_ERROR << "XML exception for '" << path << "': " << error;
         refused.add(path);
-        return;
+        return false;
     }
     std::istringstream in(text);
     std::unique_ptr<boost::archive::xml_iarchive> archive;
@@ -345,38 +345,37 @@ void InputMapper::InputActionToInputEventMapping::loadFromFile(const std::string
         // Also a well-formed prologue of another archive (its signature is refused here).
         VLOG_ERROR << "XML exception for '" << path << "': " << e.what();
         refused.add(path);
-        return;
+        return false;
     } catch (...) {
         VLOG_ERROR << "XML exception for '" << path << "': unknown error";
         refused.add(path);
-        return;
+        return false;
     }
 
     mappingFileEntryBudget(*archive).fileBytes = text.size();
-    std::string misnamed;
-    if (!mappingFileElements(*archive).scan(text, misnamed)) {
-        VLOG_ERROR << "Failed loading '" << path << "': " << misnamed;
-        refused.add(path);
-        in.setstate(std::ios::failbit);
-        return;
-    }
+    mappingFileElements(*archive).scan(text);
     bool loaded = false;
     try {
         element(*archive, "map", *this);
+        mappingFileElements(*archive).finished();
         loaded = true;
     } catch (const std::exception& e) {
         VLOG_ERROR << "Failed loading '" << path << "': " << e.what();
     } catch (...) {
         VLOG_ERROR << "Failed loading '" << path << "'";
     }
+    // A file with a fault is refused even when its entries were applied: what is written in its
+    // place holds them, and the file itself is kept beside.
     if (loaded)
         refused.remove(path);
     else
         refused.add(path);
+    const bool applied = mappingFileApplied(*archive).applied;
     // Closing the archive reads the closing root element and throws from its destructor when the
     // file ends before it. The content has been read (or failed) by now, so skip that check.
     in.setstate(std::ios::failbit);
     archive.reset();
+    return applied;
 }
 
 void InputMapper::InputActionToInputEventMapping::saveToFile(const std::string& path) const

@@ -55,9 +55,10 @@ public:
         };
 
         // Reads a mapping file and applies its entries to the actions of equal handler and action
-        // name. Failures are logged; the bindings then stay as they were, and a file that is there
-        // but refused is noted in `refused`.
-        void loadFromFile(const std::string& path);
+        // name; true when they were applied. Failures are logged, and a file that is there but
+        // refused is noted in `refused`. The bindings stay as they were after a failure, unless it
+        // came only after the entries (in the closing part of "map"): they are applied then.
+        bool loadFromFile(const std::string& path);
         // Writes every action as a mapping file. Failures are logged. A file noted as refused is
         // first kept beside it ("<name>.refused", logged): it may hold the user's own bindings.
         void saveToFile(const std::string& path) const;

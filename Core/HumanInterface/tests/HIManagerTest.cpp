@@ -248,6 +248,11 @@ TEST_F(HIManagerTest, AUserFileRefusedAtCreationIsKeptBesideTheOneSavedAtRemoval
     ASSERT_NE(good.find(listed), std::string::npos);
     std::string badValue = good;
     badValue.replace(badValue.find("<m_key>"), 7, "<m_key>x");
+    std::string misnamed = good;
+    misnamed.replace(misnamed.find("<m_key>"), 7, "<m_kez>");
+    misnamed.replace(misnamed.find("</m_key>"), 8, "</m_kez>");
+    std::string misclosed = good;
+    misclosed.replace(misclosed.find("</map>"), 6, "</mop>");
     std::string badCount = good;
     badCount.replace(badCount.find(listed), listed.size(), "<count>18446744073709551615</count>");
     std::mt19937 random(7);
@@ -267,6 +272,8 @@ TEST_F(HIManagerTest, AUserFileRefusedAtCreationIsKeptBesideTheOneSavedAtRemoval
         {"missing", false, "", 0, nullptr},
         {"read without fault", true, good, 0, nullptr},
         {"one bad value", true, badValue, 0, "Failed loading '"},
+        {"a misnamed element", true, misnamed, 0, "it has the element 'm_kez' where 'm_key' belongs"},
+        {"a misnamed closing tag of the mapping", true, misclosed, 0, "the element 'map' is closed by '</mop>'"},
         {"a list count its size cannot hold", true, badCount, 0, "Failed loading '"},
         {"random bytes", true, noise, 0, "XML exception for '"},
         {"more than 16 MiB", true, good, overSize, "is too large"},

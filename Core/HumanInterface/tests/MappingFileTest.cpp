@@ -196,7 +196,9 @@ TEST_F(MappingFileTest, VersionZeroFilesLoadToTheSameBindings)
 
 // Every element must bear the name the layout gives it, at its opening and its closing tag. The
 // archive's own check of closing tags read past the expected name when the file's tag was longer,
-// so those files must be refused without it (the sanitizer builds read them too).
+// so those files must be refused without it (the sanitizer builds read them too). A fault is met
+// where the file has it: up to the end of the list nothing applies, after it (the closing part of
+// "map" and of the root) the entries stand, and the file is refused all the same.
 TEST_F(MappingFileTest, MisnamedElementsAndClosingTagsAreRefused)
 {
     auto replaced = [](std::string file, const std::string& what, const std::string& by) {
@@ -211,38 +213,46 @@ TEST_F(MappingFileTest, MisnamedElementsAndClosingTagsAreRefused)
         const char* what;
         std::string file;
         const char* message; // after "Failed loading '<path>': ", empty when it loads
+        bool applied;
     } cases[] = {
-        {"well-formed", good, ""},
+        {"well-formed", good, "", true},
         {"misnamed element", replaced(good, "<m_key>87</m_key>", "<m_kez>87</m_kez>"),
-         "it has the element 'm_kez' where 'm_key' belongs"},
+         "it has the element 'm_kez' where 'm_key' belongs", false},
         {"misnamed outermost element", replaced(replaced(good, "<map ", "<mop "), "</map>", "</mop>"),
-         "it has the element 'mop' where 'map' belongs"},
+         "it has the element 'mop' where 'map' belongs", false},
         {"closing tag of another element", replaced(good, "<m_key>87</m_key>", "<m_key>87</m_type>"),
-         "the element 'm_key' is closed by '</m_type>'"},
+         "the element 'm_key' is closed by '</m_type>'", false},
         {"misnamed opening tag", replaced(good, "<m_key>87</m_key>", "<m_kez>87</m_key>"),
-         "the element 'm_kez' is closed by '</m_key>'"},
+         "it has the element 'm_kez' where 'm_key' belongs", false},
         {"closing tag longer than the name", replaced(good, "<m_key>87</m_key>", "<m_key>87</m_key_and_more>"),
-         "the element 'm_key' is closed by '</m_key_and_more>'"},
+         "the element 'm_key' is closed by '</m_key_and_more>'", false},
+        {"closing tag a prefix of the name", replaced(good, "<m_key>87</m_key>", "<m_key>87</m_ke>"),
+         "the element 'm_key' is closed by '</m_ke>'", false},
         {"long name at both ends", replaced(good, "<m_type>6</m_type>", "<" + longName + ">6</" + longName + ">"),
-         "it has the element 'm_type_xxx"},
-        {"closing tag without element", good + "</boost_serialization>\n", "closes no element"},
+         "it has the element 'm_type_xxx", false},
+        {"misnamed closing tag of the list", replaced(good, "</tempList>", "</tempLis>"),
+         "the element 'tempList' is closed by '</tempLis>'", false},
+        {"misnamed closing tag of the mapping", replaced(good, "</map>", "</mop>"),
+         "the element 'map' is closed by '</mop>'", true},
+        {"closing tag without element", good + "</boost_serialization>\n", "closes no element", true},
     };
     setBindings();
-    const auto before = bindings();
+    const auto fromFile = bindings();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (auto& action : mapper.getMapping().actions)
             action.primary = action.secondary = InputEvent();
         const auto cleared = bindings();
         log.clear();
+        mapper.getMapping().refused = Util::RefusedFiles();
         const std::string path = dir.write("tags.xml", c.file);
-        mapper.loadBindings(path);
+        EXPECT_EQ(mapper.getMapping().loadFromFile(path), c.applied);
+        EXPECT_EQ(bindings(), c.applied ? fromFile : cleared);
+        EXPECT_EQ(mapper.getMapping().refused.contains(path), *c.message != '\0');
         if (*c.message == '\0') {
-            EXPECT_EQ(bindings(), before);
             EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
             continue;
         }
-        EXPECT_EQ(bindings(), cleared);
         const std::string line = log.find("Failed loading '" + path + "': ");
         EXPECT_NE(line.find("ERROR"), std::string::npos) << ::testing::PrintToString(log.lines());
         EXPECT_NE(line.find(c.message), std::string::npos) << line;

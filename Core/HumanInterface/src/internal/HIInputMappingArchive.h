@@ -5,7 +5,8 @@
 // bindings hold one "param" for the key or the buttons, are still read. The list of entries is
 // laid out as Boost's own list form, but read against the size of the file: a count the file
 // cannot hold is refused before any entry exists. Every element is read through element(), which
-// checks that the file's next element bears the name the layout expects.
+// checks that the file's next element bears the name the layout expects, and that its closing tag
+// closes it.
 
 #include "HIInputMapper.h"
 #include "HIMappingFileElements.h"
@@ -63,13 +64,32 @@ MappingFileElements& mappingFileElements(Archive& ar)
     return ar.template get_helper<MappingFileElements>(&key);
 }
 
-// Writes or reads `value` as the element `name`; reading checks the file's next element first.
+// Whether the reading of the archive got as far as applying the file's entries: a failure after
+// that point (in the closing part of "map") leaves them applied.
+struct MappingFileApplied
+{
+    bool applied = false;
+};
+
+template <class Archive>
+MappingFileApplied& mappingFileApplied(Archive& ar)
+{
+    static char key;
+    return ar.template get_helper<MappingFileApplied>(&key);
+}
+
+// Writes or reads `value` as the element `name`; reading checks the file's next element first and
+// its closing tag after its content.
 template <class Archive, class T>
 void element(Archive& ar, const char* name, T& value)
 {
-    if constexpr (Archive::is_loading::value)
-        mappingFileElements(ar).expect(name);
-    ar& boost::serialization::make_nvp(name, value);
+    if constexpr (Archive::is_loading::value) {
+        const std::size_t index = mappingFileElements(ar).expect(name);
+        ar& boost::serialization::make_nvp(name, value);
+        mappingFileElements(ar).closed(index);
+    } else {
+        ar& boost::serialization::make_nvp(name, value);
+    }
 }
 
 } // namespace HI
@@ -163,13 +183,14 @@ void save(Archive& ar, const HI::InputMapper::InputActionToInputEventMapping& ma
 }
 
 // The whole list is read before anything is applied, so a file that breaks off in the middle
-// leaves the bindings as they were.
+// leaves the bindings as they were; one that breaks off after the list has them applied.
 template <class Archive>
 void load(Archive& ar, HI::InputMapper::InputActionToInputEventMapping& mapping, const unsigned int /*version*/)
 {
     std::list<HI::InputMapper::InputActionToInputEventMapping::FileEntry> tempList;
     HI::element(ar, "tempList", tempList);
     mapping.apply(tempList);
+    HI::mappingFileApplied(ar).applied = true;
 }
 
 } // namespace serialization

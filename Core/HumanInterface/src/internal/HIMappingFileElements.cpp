@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace HI {
 
@@ -31,11 +32,14 @@ std::string tagName(const std::string& text, std::size_t begin, std::size_t end)
 
 } // namespace
 
-bool MappingFileElements::scan(const std::string& text, std::string& error)
+void MappingFileElements::scan(const std::string& text)
 {
     names.clear();
     next = 0;
-    std::vector<std::string> open;
+    faultyClosing = None;
+    fault.clear();
+    // The open elements: their names, and their indices in `names` (AtRoot for the archive's own).
+    std::vector<std::pair<std::string, std::size_t>> open;
     std::size_t at = 0;
     // A tag runs from '<' to the first '>', as the archive reads it.
     for (std::size_t lt; (lt = text.find('<', at)) != std::string::npos;) {
@@ -49,36 +53,53 @@ bool MappingFileElements::scan(const std::string& text, std::string& error)
         if (kind == '/') {
             const std::string name = tagName(text, lt + 2, gt);
             if (open.empty()) {
-                error = "the closing tag " + quotedClosing(name) + " closes no element";
-                return false;
+                faultyClosing = AtRoot;
+                fault = "the closing tag " + quotedClosing(name) + " closes no element";
+                return;
             }
             // The lengths first: the names are compared only when they are as long.
-            const std::string& element = open.back();
+            const std::string& element = open.back().first;
             if (name.size() != element.size() || std::memcmp(name.data(), element.data(), name.size()) != 0) {
-                error = "the element " + quoted(element) + " is closed by " + quotedClosing(name);
-                return false;
+                faultyClosing = open.back().second;
+                fault = "the element " + quoted(element) + " is closed by " + quotedClosing(name);
+                return;
             }
             open.pop_back();
             continue;
         }
         std::string name = tagName(text, lt + 1, gt);
         // The root element is the archive's own.
-        if (!open.empty())
+        std::size_t index = AtRoot;
+        if (!open.empty()) {
+            index = names.size();
             names.push_back(name);
+        }
         if (text[gt - 1] != '/')
-            open.push_back(std::move(name));
+            open.emplace_back(std::move(name), index);
     }
-    return true;
 }
 
-void MappingFileElements::expect(const char* name)
+std::size_t MappingFileElements::expect(const char* name)
 {
     if (next >= names.size())
         throw std::runtime_error("the element " + quoted(name) + " is missing");
-    const std::string& found = names[next++];
+    const std::string& found = names[next];
     const std::size_t length = std::strlen(name);
     if (found.size() != length || std::memcmp(found.data(), name, length) != 0)
         throw std::runtime_error("it has the element " + quoted(found) + " where " + quoted(name) + " belongs");
+    return next++;
+}
+
+void MappingFileElements::closed(std::size_t index) const
+{
+    if (index == faultyClosing)
+        throw std::runtime_error(fault);
+}
+
+void MappingFileElements::finished() const
+{
+    if (faultyClosing == AtRoot)
+        throw std::runtime_error(fault);
 }
 
 } // namespace HI
