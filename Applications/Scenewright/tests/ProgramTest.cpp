@@ -296,8 +296,9 @@ TEST_F(Program, LoadInNewViewportLeavesBothViewsDrawingTheirModels)
     EXPECT_LT(std::abs(quad.red() - quad.green()), 20) << quad.name().toStdString();
 }
 
-// A hand-edited "binding.xml" with one bad value is refused at the start; the bindings written at
-// Exit keep the user's file beside them, and the next start reads what was written.
+// A hand-edited "binding.xml" with one bad value is refused at the start and the shipped bindings
+// stand in; the bindings written at Exit are those and keep the user's file beside them, and the
+// next start reads what was written.
 TEST_F(Program, ABindingFileRefusedAtTheStartIsKeptAtExitAndTheWrittenOneIsReadNext)
 {
     std::string mine = VyrTest::readFile(std::string(VYR_CONFIG_DIR) + "/default/Scenescope/binding.xml");
@@ -305,6 +306,7 @@ TEST_F(Program, ABindingFileRefusedAtTheStartIsKeptAtExitAndTheWrittenOneIsReadN
     mine.replace(mine.find("<m_key>"), 7, "<m_key>x");
     const std::string user = dir.write("data/Quendel Qel/Scenewright/user/Scenescope/binding.xml", mine);
     const std::string program = programTree({SCENESCOPE_PLUGIN, TEST_WINDOW_CONTRIBUTIONS});
+    fs::copy(VYR_CONFIG_DIR, dir.path() / "tree" / "config", fs::copy_options::recursive);
 
     std::string errors;
     runProbed(program, errors);
@@ -314,6 +316,11 @@ TEST_F(Program, ABindingFileRefusedAtTheStartIsKeptAtExitAndTheWrittenOneIsReadN
         errors.find("'" + user + "' was refused when it was read; it is kept as '" + user + ".refused'");
     ASSERT_NE(warning, std::string::npos) << errors;
     EXPECT_EQ(errors.rfind("WARN ", warning), errors.rfind('\n', warning) + 1) << errors;
+    EXPECT_NE(errors.find("The bindings of '" + user + "' are not read; the defaults of '"), std::string::npos)
+        << errors;
+    const std::string written = VyrTest::readFile(user);
+    for (const char* key : {"<m_key>87</m_key>", "<m_key>83</m_key>"})
+        EXPECT_NE(written.find(key), std::string::npos) << key << "\n" << written;
 
     runProbed(program, errors);
     for (const std::string& refusal : {"Failed loading '" + user, "XML exception for '" + user, user + "' was refused"})

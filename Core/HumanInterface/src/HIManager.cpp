@@ -55,9 +55,26 @@ HI::InputMapper* HIManager::createInputMapper(HI::ActionHandler* handler,
     own.suffix = freeSuffix(mapper, location);
     m_locations[mapper] = own;
 
-    mapper->loadBindings(own.resolve(false));
+    loadUserOrDefault(*mapper, own);
     notifyChanged();
     return mapper;
+}
+
+void HIManager::loadUserOrDefault(HI::InputMapper& mapper, const ConfigFileLocation& location)
+{
+    const std::string path = location.resolve(false);
+    const std::string defaultPath = location.getDefaultPath();
+    if (mapper.getMapping().loadFromFile(path) || path == defaultPath)
+        return;
+    // A user file that is there but gave nothing (a typo, say): without the defaults the session
+    // would run with the actions unbound, and the file written at the end would keep them so.
+    // The user's file stays noted as refused, so that write keeps it beside.
+    if (mapper.getMapping().loadFromFile(defaultPath))
+        VLOG_WARN << "The bindings of '" << path << "' are not read; the defaults of '" << defaultPath
+                  << "' are in force.";
+    else
+        VLOG_WARN << "The bindings of '" << path << "' are not read, nor the defaults of '" << defaultPath
+                  << "': the actions stay unbound.";
 }
 
 void HIManager::removeInputMapper(HI::ActionHandler* handler)

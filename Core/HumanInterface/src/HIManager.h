@@ -30,8 +30,8 @@ public:
     HIManager& operator=(const HIManager&) = delete;
 
     // Creates a mapper for `handler` watching `watched` (every object when null), loads its
-    // bindings from the user file, or the default file when there is no user file, and posts the
-    // type-32 event. The registry keeps owning the mapper.
+    // bindings from the user file, or the default file when there is no user file or it gave
+    // nothing (refused, logged), and posts the type-32 event. The registry keeps owning the mapper.
     HI::InputMapper* createInputMapper(HI::ActionHandler* handler, const std::vector<HI::ActionDescription>& actions,
                                        QObject* watched, const ConfigFileLocation& location);
     // Saves and deletes every mapper of `handler`, then posts the type-32 event (also when the
@@ -55,6 +55,8 @@ private:
     // The lowest suffix ("" for the first, then "_2", "_3", ...) that no live mapper of an
     // equally named handler uses and that gives no live mapper's user file.
     std::string freeSuffix(const HI::InputMapper* mapper, const ConfigFileLocation& location) const;
+    // The user file, then the default file when the user file is missing or gave nothing.
+    static void loadUserOrDefault(HI::InputMapper& mapper, const ConfigFileLocation& location);
     // Runs operation(mapper, location) for every mapper whose location names its folders.
     template <class Operation>
     void forEachValidLocation(Operation operation);

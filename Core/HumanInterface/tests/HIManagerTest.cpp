@@ -5,9 +5,11 @@
 #include "InputMappersChangedEvent.h"
 #include "InputTestSupport.h"
 #include "LogCapture.h"
+#include "QtEventClassifier.h"
 #include "RegularFile.h"
 #include "TempDir.h"
 
+#include <QKeyEvent>
 #include <QObject>
 
 #include <gtest/gtest.h>
@@ -80,6 +82,33 @@ protected:
             return -1;
         mapper.loadBindings(path);
         return mapper.getActions().front().primary.m_key;
+    }
+
+    // The keys bound as primary bindings of the viewer's two actions in a mapping file.
+    std::vector<int> keysInFile(const std::string& path)
+    {
+        ActionRecorder reader("OSGViewerWindow");
+        InputMapper mapper(nullptr, nullptr, &reader,
+                           {{0, "toggle wireframe", ActionDescription::Plain, &reader},
+                            {1, "toggle statistics", ActionDescription::Plain, &reader}});
+        std::vector<int> keys;
+        if (!mapper.getMapping().loadFromFile(path))
+            return keys;
+        for (const auto& action : mapper.getActions())
+            keys.push_back(action.primary.m_key);
+        return keys;
+    }
+
+    // A key pressed and released on the view, as its filter hands the events on.
+    void typeKey(int code)
+    {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, code, Qt::NoModifier);
+            QtEventRecord record;
+            record.type = EventType::Input;
+            ASSERT_TRUE(fillQtInputEvent(nullptr, &event, record));
+            events.dispatch(record);
+        }
     }
 
     std::string userFile(const std::string& suffix) const
@@ -319,6 +348,84 @@ TEST_F(HIManagerTest, AUserFileRefusedAtCreationIsKeptBesideTheOneSavedAtRemoval
         EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
         registry.removeInputMapper(&next);
         EXPECT_FALSE(log.contains("was refused"));
+    }
+}
+
+// The viewer's shipped bindings, with the actions its window declares. A user's copy that gives
+// nothing (one typo) leaves the shipped defaults in force for the session and in the file written at
+// the end, with the user's file kept beside; one whose fault comes only after its entries (a
+// misnamed "</map>") keeps the user's own bindings. A missing user file reads the defaults without
+// a word.
+TEST_F(HIManagerTest, TheDefaultsStandInForAUserFileThatGaveNothing)
+{
+    const std::string shipped = VyrTest::readFile(VYR_SHIPPED_CONFIG_DIR "/Scenescope/binding.xml");
+    const std::string onW = "<m_key>87</m_key>";
+    ASSERT_NE(shipped.find(onW), std::string::npos);
+    ASSERT_NE(shipped.find("<m_key>83</m_key>"), std::string::npos);
+    auto edited = [&](const std::string& what, const std::string& by, std::string file) {
+        EXPECT_NE(file.find(what), std::string::npos) << what;
+        return file.replace(file.find(what), what.size(), by);
+    };
+    const std::string mineOnF = edited(onW, "<m_key>70</m_key>", shipped);
+    dir.write("default/Scenescope/binding.xml", shipped);
+    const std::string defaults = location.getDefaultPath();
+    const std::string user = location.getUserPath();
+    const std::string inForce =
+        "The bindings of '" + user + "' are not read; the defaults of '" + defaults + "' are in force.";
+
+    const struct
+    {
+        const char* what;
+        const char* file; // the user's file; null: none
+        std::string bytes;
+        int wireframeKey; // the key that toggles the wireframe, in the session and in the file written
+        const char* failure;
+    } cases[] = {
+        {"missing", nullptr, "", Qt::Key_W, nullptr},
+        {"read without fault", "user/Scenescope/binding.xml", mineOnF, Qt::Key_F, nullptr},
+        {"a misnamed element", "user/Scenescope/binding.xml", edited(onW, "<m_kez>87</m_kez>", shipped), Qt::Key_W,
+         "it has the element 'm_kez' where 'm_key' belongs"},
+        {"a misnamed closing tag of the mapping", "user/Scenescope/binding.xml", edited("</map>", "</mop>", mineOnF),
+         Qt::Key_F, "the element 'map' is closed by '</mop>'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir.path() / "user");
+        if (c.file)
+            dir.write(c.file, c.bytes);
+        log.clear();
+        ActionRecorder viewer("OSGViewerWindow");
+        registry.createInputMapper(&viewer,
+                                   {{0, "toggle wireframe", ActionDescription::Plain, &viewer},
+                                    {1, "toggle statistics", ActionDescription::Plain, &viewer}},
+                                   nullptr, location);
+        if (c.failure) {
+            const std::string failed = log.find("Failed loading '" + user + "': ");
+            EXPECT_EQ(failed.rfind("ERROR ", 0), 0u) << ::testing::PrintToString(log.lines());
+            EXPECT_NE(failed.find(c.failure), std::string::npos) << failed;
+        }
+        const bool defaultsStandIn = c.failure && c.wireframeKey == Qt::Key_W;
+        const std::string warning = log.find(inForce);
+        EXPECT_EQ(!warning.empty(), defaultsStandIn) << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(warning.rfind("WARN ", 0), defaultsStandIn ? 0u : std::string::npos) << warning;
+        if (!c.failure) {
+            EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+        }
+
+        // The keys of the session.
+        for (int keyCode : {Qt::Key_W, Qt::Key_F, Qt::Key_S})
+            typeKey(keyCode);
+        EXPECT_EQ(viewer.kinds(), (std::vector<std::string>{"action 0", "action 1"}));
+
+        // The file written at the end, and the user's own kept beside it.
+        log.clear();
+        registry.removeInputMapper(&viewer);
+        EXPECT_EQ(keysInFile(user), (std::vector<int>{c.wireframeKey, Qt::Key_S}));
+        EXPECT_EQ(fs::exists(user + ".refused"), c.failure != nullptr);
+        if (c.failure) {
+            EXPECT_EQ(VyrTest::readFile(user + ".refused"), c.bytes);
+        }
+        EXPECT_EQ(VyrTest::readFile(defaults), shipped);
     }
 }
 

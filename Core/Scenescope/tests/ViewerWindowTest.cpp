@@ -1,13 +1,18 @@
 // The viewer window: its viewer interface, its orientation state and the options it writes back,
-// a window built without a default model, and a further window given a model of its own.
+// its keys when the user's bindings are refused, a window built without a default model, and a
+// further window given a model of its own.
 
 #include "ViewerTestSupport.h"
 
 #include "IRenderPipeline.h"
 #include "LogCapture.h"
 #include "OSGViewerWindow.h"
+#include "TempDir.h"
 #include "ViewerStubs.h"
 
+#include <QAction>
+#include <QTest>
+#include <QToolBar>
 #include <QUndoStack>
 
 #include <boost/uuid/nil_generator.hpp>
@@ -113,6 +118,31 @@ TEST(ViewerWindow, AWindowWithoutModelAnswersEveryOperationWithoutARenderView)
     EXPECT_TRUE(window.showWireframe(true));
     EXPECT_TRUE(window.showStatistic(true));
     EXPECT_GE(log.count("the viewer has no render view"), 10u);
+}
+
+// A user's "binding.xml" with one typo is refused: the shipped keys work in that session, and the
+// file the window writes at its end holds them, the user's file kept beside it.
+TEST(ViewerWindow, TheShippedKeysWorkWhenTheUsersBindingFileIsRefused)
+{
+    Environment env;
+    std::string mine = VyrTest::readFile(VYR_BUILD_BIN_DIR "/../config/default/Scenescope/binding.xml");
+    const std::string onW = "<m_key>87</m_key>";
+    ASSERT_NE(mine.find(onW), std::string::npos);
+    mine.replace(mine.find(onW), onW.size(), "<m_kez>87</m_kez>");
+    const std::string user = env.dir.write("data/user/Scenescope/binding.xml", mine);
+
+    VyrTest::LogCapture log;
+    auto window = showViewerWindow(env);
+    EXPECT_TRUE(log.contains("Failed loading '" + user + "'")) << ::testing::PrintToString(log.lines());
+    QAction* wireframe = window->getToolBar()->actions().at(1);
+    QTest::keyClick(window->getRenderView(), Qt::Key_W);
+    EXPECT_TRUE(wireframe->isChecked());
+
+    window.reset();
+    const std::string written = VyrTest::readFile(user);
+    EXPECT_NE(written.find(onW), std::string::npos) << written;
+    EXPECT_NE(written.find("<m_key>83</m_key>"), std::string::npos) << written;
+    EXPECT_EQ(VyrTest::readFile(user + ".refused"), mine);
 }
 
 // A render window that is not a render view: the viewer cannot put it into its splitter.
