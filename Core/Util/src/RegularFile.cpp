@@ -25,6 +25,19 @@ std::string kindOf(mode_t mode)
     return "no regular file";
 }
 
+// The size of a file and the limit it passes, as figures that differ: where the readable forms read
+// alike (16.0 MiB against 16.0 MiB for one byte too many), both are given in bytes.
+std::string sizeAgainstLimit(std::uint64_t size, std::uint64_t limit)
+{
+    std::string sizeText = RegularFile::formatSize(size);
+    std::string limitText = RegularFile::formatSize(limit);
+    if (sizeText == limitText) {
+        sizeText = std::to_string(size) + " bytes";
+        limitText = std::to_string(limit) + " bytes";
+    }
+    return sizeText + "; files of its kind may have " + limitText;
+}
+
 // Refuses what is no regular file or too large, naming the file and the reason.
 bool checkStat(const struct stat& info, const std::string& path, std::uint64_t maxBytes, std::string& error)
 {
@@ -34,8 +47,7 @@ bool checkStat(const struct stat& info, const std::string& path, std::uint64_t m
     }
     const std::uint64_t size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     if (size > maxBytes) {
-        error = "'" + path + "' is too large (" + RegularFile::formatSize(size) + "; files of its kind may have "
-                + RegularFile::formatSize(maxBytes) + ")";
+        error = "'" + path + "' is too large (" + sizeAgainstLimit(size, maxBytes) + ")";
         return false;
     }
     return true;

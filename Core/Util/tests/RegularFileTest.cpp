@@ -88,4 +88,41 @@ TEST(RegularFile, SizesInMessagesAreReadable)
     EXPECT_EQ(RegularFile::formatSize(std::uint64_t(4) << 30), "4.0 GiB");
 }
 
+// A file one byte too many must not read "16.0 MiB; files of its kind may have 16.0 MiB": where the
+// readable figures would read alike, both are given in bytes, in every unit.
+TEST(RegularFile, ATooLargeFileIsToldItsSizeAndTheLimitAsFiguresThatDiffer)
+{
+    const std::uint64_t MiB = std::uint64_t(1) << 20;
+    const struct
+    {
+        std::uint64_t limit;
+        std::uint64_t size;
+        const char* message;
+    } cases[] = {
+        {RegularFile::MaxSettingsBytes, RegularFile::MaxSettingsBytes + 1,
+         "(16777217 bytes; files of its kind may have 16777216 bytes)"},
+        {RegularFile::MaxSettingsBytes, RegularFile::MaxSettingsBytes + 52428,
+         "(16829644 bytes; files of its kind may have 16777216 bytes)"},
+        {RegularFile::MaxSettingsBytes, RegularFile::MaxSettingsBytes + 52429,
+         "(16.1 MiB; files of its kind may have 16.0 MiB)"},
+        {1024, 1025, "(1025 bytes; files of its kind may have 1024 bytes)"},
+        {std::uint64_t(4) << 30, (std::uint64_t(4) << 30) + MiB,
+         "(4296015872 bytes; files of its kind may have 4294967296 bytes)"},
+        {1000, 1001, "(1001 bytes; files of its kind may have 1000 bytes)"},
+        {MiB, 3 * MiB / 2, "(1.5 MiB; files of its kind may have 1.0 MiB)"},
+    };
+    VyrTest::TempDir folder;
+    const std::string path = folder.file("config.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        folder.write("config.ini", "");
+        std::filesystem::resize_file(path, c.size); // sparse: takes no room
+        RegularFile file;
+        std::string error;
+        EXPECT_FALSE(file.open(path, c.limit, error));
+        EXPECT_EQ(error.find("'" + path + "' is too large ("), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
 } // namespace
