@@ -100,12 +100,14 @@ bool readConfigFile(const po::options_description& description, const std::strin
     std::string text;
     std::string error;
     if (!readSettingsFile(configFile, text, error)) {
-        // A first start has none; anything else in its place is worth a word.
+        // A first start has none; anything else in its place is worth a word, which says why it is
+        // not read (the file was there, and may well have been opened).
         if (Util::RegularFile::exists(configFile)) {
             VLOG_WARN << "the options of " << configFile << " are not read: " << error << "\n";
             refused.add(configFile);
+        } else {
+            VLOG_INFO << "could not open " << configFile << " for reading\n";
         }
-        VLOG_INFO << "could not open " << configFile << " for reading\n";
         return true;
     }
     VLOG_INFO << "reading config file " << configFile << "\n";

@@ -138,8 +138,9 @@ TEST_F(Options, MissingFilesAreReportedAndSkipped)
 {
     EXPECT_EQ(read({"--response-file", "/nonexistent/r.txt"}), ProgramOptions::Outcome::Continue);
     EXPECT_TRUE(log.contains("Could not open response-file /nonexistent/r.txt"));
-    EXPECT_TRUE(log.contains("INFO"));
-    EXPECT_TRUE(log.contains("could not open " + configFile() + " for reading\n"));
+    const std::string missing = log.find("could not open " + configFile() + " for reading\n");
+    EXPECT_EQ(missing.rfind("INFO ", 0), 0u) << missing;
+    EXPECT_FALSE(log.contains("are not read"));
 }
 
 TEST_F(Options, FoldersInPlaceOfFilesAreReportedAndSkipped)
@@ -150,7 +151,8 @@ TEST_F(Options, FoldersInPlaceOfFilesAreReportedAndSkipped)
     std::filesystem::create_directories(folder);
     EXPECT_EQ(read({"--response-file", folder, "--title", "kept"}), ProgramOptions::Outcome::Continue);
     EXPECT_TRUE(log.contains("Could not open response-file " + folder));
-    EXPECT_TRUE(log.contains("could not open " + configFile() + " for reading\n"));
+    EXPECT_TRUE(log.contains("the options of " + configFile() + " are not read: "));
+    EXPECT_FALSE(log.contains("could not open " + configFile()));
     EXPECT_EQ(options["title"].as<std::string>(), "kept");
 }
 
@@ -181,7 +183,13 @@ TEST_F(Options, FilesThatAreNoRegularFilesOrTooLargeAreReportedAndSkipped)
         const std::string configLine = log.find("the options of " + config + " are not read: ");
         EXPECT_NE(configLine.find("WARN"), std::string::npos) << configLine;
         EXPECT_NE(configLine.find(c.message), std::string::npos) << configLine;
-        EXPECT_TRUE(log.contains("could not open " + config + " for reading\n"));
+        // The file was there and refused: saying it could not be opened would be untrue.
+        EXPECT_FALSE(log.contains("could not open " + config)) << ::testing::PrintToString(log.lines());
+        // One byte too many: the two sizes are told apart.
+        if (c.kind == VyrTest::HostileFileKind::OverSize) {
+            EXPECT_NE(configLine.find("(16777217 bytes; files of its kind may have 16777216 bytes)"), std::string::npos)
+                << configLine;
+        }
     }
 }
 
@@ -362,6 +370,9 @@ TEST_F(Options, AConfigFileRefusedAtTheStartIsKeptBesideTheOneWrittenAtTheEnd)
         log.clear();
         Util::RefusedFiles refused;
         EXPECT_EQ(readFrom(config, {"--title", "written"}, &refused), c.outcome);
+        // Only a missing file could not be opened; the others were there and refused (or read).
+        EXPECT_EQ(log.contains("could not open " + config + " for reading\n"), c.kind == Kind::Missing)
+            << ::testing::PrintToString(log.lines());
         ASSERT_TRUE(ProgramOptions::writeConfigFile(options, config, &refused));
         const std::string warning = log.find("was refused when it was read");
         if (c.kept) {
