@@ -1,4 +1,6 @@
-// Files are replaced whole or not at all, and only regular files are replaced.
+// Files are replaced whole or not at all, and only regular files are replaced. The test program puts
+// its own unlinkat in front of the C library's (the clean-up of left temporary files removes through
+// it): while a test watches, it notes each name removed and whether its lock was free at that moment.
 #include "AtomicFile.h"
 
 #include "FileSizeLimit.h"
@@ -7,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +24,41 @@
 using Util::AtomicFile;
 using VyrTest::entriesIn;
 using VyrTest::namesIn;
+
+namespace {
+
+// What the unlinkat below saw while watching: the names removed, and those whose lock another
+// descriptor could take just before (no one held it).
+struct Removals
+{
+    bool watching = false;
+    std::set<std::string> removed;
+    std::set<std::string> unlocked;
+};
+
+Removals& removals()
+{
+    static Removals seen;
+    return seen;
+}
+
+} // namespace
+
+extern "C" int unlinkat(int folder, const char* name, int flags)
+{
+    static const auto own = reinterpret_cast<int (*)(int, const char*, int)>(dlsym(RTLD_NEXT, "unlinkat"));
+    Removals& seen = removals();
+    if (seen.watching) {
+        seen.removed.insert(name);
+        const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                seen.unlocked.insert(name);
+            ::close(fd);
+        }
+    }
+    return own(folder, name, flags);
+}
 
 namespace {
 
@@ -209,7 +249,8 @@ TEST(AtomicFile, AFolderThatCannotTakeTheFileIsReported)
 }
 
 // Writers killed part-way leave their temporary files: the next write of the same file removes
-// them, and nothing else, not even a file of a name that is almost theirs or a link.
+// them, each under its lock, and nothing else, not even a file of a name that is almost theirs or
+// a link.
 TEST(AtomicFile, TheNextWriteRemovesTheTemporaryFilesOfKilledWriters)
 {
     VyrTest::TempDir folder;
@@ -227,6 +268,7 @@ TEST(AtomicFile, TheNextWriteRemovesTheTemporaryFilesOfKilledWriters)
     const std::vector<std::string> almost = {
         "config.ini.part",           "config.ini.0123ABCD.part",     "config.ini.0123abc.part",
         "config.ini.0123abcde.part", "config.ini.0123abcd.part.bak", "config.ini.0123abcd.partial",
+        "config.ini.0123abcd.parts", "config.ini.0123abcd.parx",     "config.ini.0123abcd.Part",
         "config.ini.0123abcg.part",  "xconfig.ini.0123abcd.part",    "onfig.ini.0123abcd.part",
         "layout.ini.0123abcd.part",
     };
@@ -238,8 +280,21 @@ TEST(AtomicFile, TheNextWriteRemovesTheTemporaryFilesOfKilledWriters)
     std::set<std::string> kept(almost.begin(), almost.end());
     kept.insert({"config.ini", "config.ini.fedcba98.part", "config.ini.89abcdef.part", "elsewhere"});
 
+    std::set<std::string> left = namesIn(folder.path());
+    for (const std::string& name : kept)
+        left.erase(name);
+    ASSERT_EQ(left.size(), 2u);
+
+    // Each is removed while the clean-up holds its lock: a writer that made a file of that name
+    // in between and locked it would otherwise lose it to the removal.
+    removals() = Removals{true, {}, {}};
     std::string error;
-    ASSERT_TRUE(AtomicFile::write(path, "new\n", error)) << error;
+    const bool written = AtomicFile::write(path, "new\n", error);
+    const Removals seen = removals();
+    removals() = Removals();
+    ASSERT_TRUE(written) << error;
+    EXPECT_EQ(seen.removed, left);
+    EXPECT_EQ(seen.unlocked, std::set<std::string>());
     EXPECT_EQ(VyrTest::readFile(path), "new\n");
     EXPECT_EQ(namesIn(folder.path()), kept);
     EXPECT_EQ(VyrTest::readFile(target), "the link's target");
