@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <vector>
 
 using Util::RefusedFiles;
@@ -133,6 +134,35 @@ TEST(RefusedFiles, ThroughALinkItsTargetIsKept)
     EXPECT_EQ(VyrTest::readFile(target), "written");
     EXPECT_EQ(std::filesystem::read_symlink(link), target);
     EXPECT_NE(warning.find(target + ".refused"), std::string::npos) << warning;
+}
+
+// A write that failed after the refused file was kept beside it leaves that copy: the next write
+// finds the file kept already and keeps no second copy of the same refusal.
+TEST(RefusedFiles, AFileKeptByAWriteThatThenFailedIsNotKeptASecondTime)
+{
+    VyrTest::TempDir folder;
+    const std::string path = folder.write("binding.xml", "mine");
+    const std::string kept = folder.file("binding.xml.refused");
+    RefusedFiles refused;
+    refused.add(path);
+    std::string warning;
+    std::string error;
+    {
+        AtomicFile file;
+        ASSERT_TRUE(file.open(path, error)) << error;
+        ASSERT_TRUE(file.write("lost", 4, error)) << error;
+        // The rename over the file fails: its temporary file is gone.
+        ASSERT_EQ(::unlink(file.getTemporaryPath().c_str()), 0);
+        EXPECT_FALSE(refused.commit(file, warning, error));
+    }
+    EXPECT_EQ(VyrTest::readFile(path), "mine");
+    EXPECT_EQ(VyrTest::readFile(kept), "mine");
+
+    ASSERT_TRUE(refused.write(path, "written", warning, error)) << error;
+    EXPECT_EQ(VyrTest::readFile(path), "written");
+    EXPECT_EQ(VyrTest::readFile(kept), "mine");
+    EXPECT_EQ(VyrTest::namesIn(folder.path()), (std::set<std::string>{"binding.xml", "binding.xml.refused"}));
+    EXPECT_NE(warning.find("'" + kept + "'"), std::string::npos) << warning;
 }
 
 // Lose nothing: without a free name the refused file is not replaced.
