@@ -25,16 +25,11 @@ std::string kindOf(mode_t mode)
     return "no regular file";
 }
 
-// The size of a file and the limit it passes, as figures that differ: where the readable forms read
-// alike (16.0 MiB against 16.0 MiB for one byte too many), both are given in bytes.
 std::string sizeAgainstLimit(std::uint64_t size, std::uint64_t limit)
 {
-    std::string sizeText = RegularFile::formatSize(size);
-    std::string limitText = RegularFile::formatSize(limit);
-    if (sizeText == limitText) {
-        sizeText = std::to_string(size) + " bytes";
-        limitText = std::to_string(limit) + " bytes";
-    }
+    std::string sizeText;
+    std::string limitText;
+    RegularFile::formatSizes(size, limit, sizeText, limitText);
     return sizeText + "; files of its kind may have " + limitText;
 }
 
@@ -226,6 +221,16 @@ bool RegularFile::exists(const std::string& path)
 std::string RegularFile::describeIrregular(const std::string& path, unsigned int mode)
 {
     return "'" + path + "' is " + kindOf(mode) + ", not a regular file";
+}
+
+void RegularFile::formatSizes(std::uint64_t a, std::uint64_t b, std::string& aText, std::string& bText)
+{
+    aText = formatSize(a);
+    bText = formatSize(b);
+    if (a != b && aText == bText) {
+        aText = std::to_string(a) + " bytes";
+        bText = std::to_string(b) + " bytes";
+    }
 }
 
 std::string RegularFile::formatSize(std::uint64_t bytes)

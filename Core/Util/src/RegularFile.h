@@ -57,6 +57,10 @@ public:
 
     // "12 bytes", "3.5 MiB", ...: sizes in messages.
     static std::string formatSize(std::uint64_t bytes);
+    // Two sizes a message sets against each other (a size and the limit it passes), as figures
+    // that differ where the sizes do: where their readable forms read alike (16.0 MiB against
+    // 16.0 MiB for one byte too many), both are given in bytes.
+    static void formatSizes(std::uint64_t a, std::uint64_t b, std::string& aText, std::string& bText);
     // "'<path>' is a named pipe, not a regular file" and the like, for a file whose mode
     // (st_mode) is no regular file's.
     static std::string describeIrregular(const std::string& path, unsigned int mode);

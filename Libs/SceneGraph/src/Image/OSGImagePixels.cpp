@@ -121,9 +121,12 @@ bool ImagePixels::checkDeclaredSize(UInt64 w, UInt64 h, UInt32 bytesPerPixel, UI
     else if(pixelsPerByte > 0 && static_cast<double>(w * h) > static_cast<double>(fileBytes) * pixelsPerByte)
         reason = "the file's " + std::to_string(fileBytes) + " bytes of data cannot hold the declared size " + size;
     else if(static_cast<double>(w * h) * bytesPerPixel > static_cast<double>(budget))
-        reason = "the declared size " + size + " decodes to " + RegularFile::formatSize(w * h * bytesPerPixel) +
-                 ", beyond the budget of " + RegularFile::formatSize(budget) +
+    {
+        std::string decoded, allowed;
+        RegularFile::formatSizes(w * h * bytesPerPixel, budget, decoded, allowed);
+        reason = "the declared size " + size + " decodes to " + decoded + ", beyond the budget of " + allowed +
                  " for one image (OSG_IMAGE_BUDGET_MIB sets it)";
+    }
     else
         return true;
     return false;

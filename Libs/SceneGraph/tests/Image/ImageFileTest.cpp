@@ -455,7 +455,7 @@ TEST_F(ImageFileTest, TheDecodeBudgetIsASetting)
         handler->setDecodeBudget(64 * 64 * 4 - 1);
         SceneGraphLogCapture log;
         EXPECT_FALSE(Image::create()->read(path(name).c_str()));
-        EXPECT_TRUE(log.contains("decodes to 16.0 KiB, beyond the budget of 16.0 KiB"))
+        EXPECT_TRUE(log.contains("decodes to 16384 bytes, beyond the budget of 16383 bytes"))
             << ::testing::PrintToString(log.pieces());
     }
 
