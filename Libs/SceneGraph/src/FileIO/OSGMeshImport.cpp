@@ -1,5 +1,6 @@
 #include "OSGMeshImport.h"
 
+#include "OSGMeshCorners.h"
 #include "OSGMeshSceneFileType.h"
 #include "OSGRegularFile.h"
 
@@ -135,16 +136,25 @@ void MeshImport::run()
 {
     try
     {
-        // Points and lines stay apart from faces; polygons become triangles. Meshes whose
-        // file gives no usable normals (none, or zero vectors as many STL writers leave
-        // them) get them from their faces, so they are lit: smooth where faces meet at a
-        // corner they share, so such corners stay one vertex, and each face's own where
-        // faces meet at an edge sharper than the smoothing angle, so faceted models keep
-        // their edges.
+        // Meshes whose file gives no usable normals (none, or zero vectors as many STL
+        // writers leave them) get them from their faces, so they are lit: smooth where faces
+        // meet at less than the smoothing angle, and each face's own where they meet at a
+        // sharper edge, so faceted models keep their edges. The import library makes a
+        // corner that faces share one normal only, so those faces get corners of their own
+        // first (as the OBJ, STL and COLLADA readers give them); what is alike after the
+        // normals is joined again, so a smooth model keeps one vertex per corner. The file
+        // is read as it is, less what it gives unusable, so that the meshes still to get
+        // normals are known.
         _importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, SmoothingDegrees);
-        _scene = _importer.ReadFile(_path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                                               aiProcess_SortByPType | aiProcess_FindInvalidData |
-                                               aiProcess_GenSmoothNormals | aiProcess_ValidateDataStructure);
+        _scene = _importer.ReadFile(_path, aiProcess_ValidateDataStructure | aiProcess_FindInvalidData);
+        if(_scene != nullptr)
+        {
+            // The scene is the importer's own, which its post-processing edits as well.
+            separateSharedCorners(*const_cast<aiScene*>(_scene));
+            // Points and lines stay apart from faces; polygons become triangles.
+            _scene = _importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_SortByPType |
+                                                   aiProcess_GenSmoothNormals | aiProcess_JoinIdenticalVertices);
+        }
         if(_scene == nullptr)
             _error = _importer.GetErrorString();
         // The import library may add a root of its own above the file's nodes.

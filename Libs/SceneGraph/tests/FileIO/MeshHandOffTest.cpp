@@ -12,6 +12,7 @@
 #include "SceneFileTestUtil.h"
 #include "SceneGraphLogCapture.h"
 #include "ScopedMeshImportBudget.h"
+#include "SharedCornerModels.h"
 #include "SlowMachine.h"
 #include "TexturedMeshSamples.h"
 
@@ -62,8 +63,8 @@ std::vector<UInt8> handOff(const std::string& model, const std::string& file)
 }
 
 // Models of every format with what the conversion reads: nested named nodes with transforms,
-// points, lines and triangles, normals, colours, texture coordinates, materials with their
-// colours, files and embedded images.
+// points, lines and triangles, normals (given, and made from faces that share corners), colours,
+// texture coordinates, materials with their colours, files and embedded images.
 std::vector<std::string> writeModels(const std::string& folder)
 {
     const auto write = [&folder](const std::string& name, const std::string& text) {
@@ -77,6 +78,9 @@ std::vector<std::string> writeModels(const std::string& folder)
                                       "vertex 0 1 0\nendloop\nendfacet\nendsolid tri\n"));
     models.push_back(write("quad.off", "COFF\n4 2 0\n0 0 0 255 0 0 255\n1 0 0 0 255 0 255\n1 1 0 0 0 255 255\n"
                                        "0 1 0 255 255 0 255\n3 0 1 2\n3 0 2 3\n"));
+    // Faces that share corners, given corners of their own before their normals are made.
+    models.push_back(write("cube.off", OSGTest::offText(OSGTest::sharedCornerCube())));
+    models.push_back(write("cube.gltf", OSGTest::gltfText(OSGTest::sharedCornerCube(true))));
     models.push_back(write("nested.gltf", OSGTest::nestedGltf(12)));
     models.push_back(write("tree.dae", OSGTest::treeCollada(3, 4)));
     return models;

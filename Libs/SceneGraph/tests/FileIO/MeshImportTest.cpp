@@ -17,6 +17,7 @@
 #include "MeshFileText.h"
 #include "SceneFileTestUtil.h"
 #include "SceneGraphLogCapture.h"
+#include "SharedCornerModels.h"
 #include "TexturedMeshSamples.h"
 
 #include <gtest/gtest.h>
@@ -286,58 +287,98 @@ TEST_F(MeshImport, TexturedModelsKeepTheirDiffuseImageAndCoordinates)
     }
 }
 
-// A mesh whose file has no normals gets them from its faces: smooth where faces share a
-// corner, so a smooth model keeps one vertex per corner (each face's own normals would give
-// every face corner a vertex of its own), and flat where faces meet at a sharp edge, so a
-// faceted model keeps its edges.
-TEST_F(MeshImport, NormalsAreMadeSmoothOverSharedCornersAndFlatOverSharpEdges)
+// The writers of a format for an indexed mesh.
+struct MeshFormat
 {
-    // 20 x 20 quads of a gently curved surface: 441 corners.
-    std::string curved;
-    for(int i = 0; i <= 20; ++i)
-        for(int j = 0; j <= 20; ++j)
-            curved += "v " + std::to_string(i) + " " + std::to_string(j) + " " +
-                      std::to_string(0.02 * ((i - 10) * (i - 10) + (j - 10) * (j - 10))) + "\n";
-    for(int i = 0; i < 20; ++i)
-        for(int j = 0; j < 20; ++j)
-        {
-            const int corner = i * 21 + j + 1;
-            curved += "f " + std::to_string(corner) + " " + std::to_string(corner + 21) + " " +
-                      std::to_string(corner + 22) + " " + std::to_string(corner + 1) + "\n";
-        }
-    NodeRecPtr curvedRoot = read(write("curved.obj", curved));
-    ASSERT_NE(curvedRoot, nullptr);
-    auto* surface = dynamic_cast<Geometry*>(geometryNodes(curvedRoot).at(0)->getCore());
-    EXPECT_EQ(countTriangles(surface), 800u);
-    EXPECT_EQ(surface->getPositions()->size(), 441u);
-    ASSERT_NE(surface->getNormals(), nullptr);
-    // The lowest corner's normal is the surface's there: its faces' average.
-    UInt32 lowest = 0;
-    for(UInt32 i = 0; i < surface->getPositions()->size(); ++i)
-    {
-        if(surface->getPositions()->getValue<Pnt3f>(i) != Pnt3f(10, 10, 0))
-            continue;
-        ++lowest;
-        EXPECT_LT((surface->getNormals()->getValue<Vec3f>(i) - Vec3f(0, 0, 1)).length(), 1e-4f);
-    }
-    EXPECT_EQ(lowest, 1u);
+    const char* suffix;
+    std::string (*text)(const OSGTest::IndexedMesh&);
+};
 
-    // A cube: each face's corners have the face's normal, so 4 of the 24 corners per face.
-    const char* const cube     = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
-                                 "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
-    NodeRecPtr        cubeRoot = read(write("cube.obj", cube));
-    ASSERT_NE(cubeRoot, nullptr);
-    auto* box = dynamic_cast<Geometry*>(geometryNodes(cubeRoot).at(0)->getCore());
-    EXPECT_EQ(countTriangles(box), 12u);
-    EXPECT_EQ(box->getPositions()->size(), 24u);
-    ASSERT_NE(box->getNormals(), nullptr);
-    for(TriangleIterator it = box->beginTriangles(); it != box->endTriangles(); ++it)
+// A mesh whose file has no normals gets them from its faces: smooth where faces meet at a small
+// angle, so a smooth model keeps one vertex per corner (each face's own normals would give every
+// face corner a vertex of its own), and flat where faces meet at a sharp edge, so a faceted model
+// keeps its edges; whether the reader gives each face corners of its own (OBJ) or keeps the
+// corners the faces share (OFF, indexed glTF).
+TEST_F(MeshImport, NormalsAreMadeSmoothOverGentleAndFlatOverSharpEdgesWhereverFacesShareCorners)
+{
+    const MeshFormat formats[] = {{".obj", OSGTest::objText}, {".off", OSGTest::offText}, {".gltf", OSGTest::gltfText}};
+    for(const MeshFormat& format : formats)
     {
-        Vec3f face = (it.getPosition(1) - it.getPosition(0)).cross(it.getPosition(2) - it.getPosition(0));
-        face.normalize();
-        for(Int32 corner = 0; corner < 3; ++corner)
-            EXPECT_LT((it.getNormal(corner) - face).length(), 1e-4f)
-                << "triangle " << it.getIndex() << ", corner " << corner;
+        SCOPED_TRACE(format.suffix);
+        // 20 x 20 quads of a gently curved surface: 441 corners.
+        NodeRecPtr curvedRoot =
+            read(write(std::string("curved") + format.suffix, format.text(OSGTest::curvedGrid(20))));
+        ASSERT_NE(curvedRoot, nullptr);
+        auto* surface = dynamic_cast<Geometry*>(geometryNodes(curvedRoot).at(0)->getCore());
+        EXPECT_EQ(countTriangles(surface), 800u);
+        EXPECT_EQ(surface->getPositions()->size(), 441u);
+        ASSERT_NE(surface->getNormals(), nullptr);
+        // The lowest corner's normal is the surface's there: its faces' average.
+        UInt32 lowest = 0;
+        for(UInt32 i = 0; i < surface->getPositions()->size(); ++i)
+        {
+            if(surface->getPositions()->getValue<Pnt3f>(i) != Pnt3f(10, 10, 0))
+                continue;
+            ++lowest;
+            EXPECT_LT((surface->getNormals()->getValue<Vec3f>(i) - Vec3f(0, 0, 1)).length(), 1e-4f);
+        }
+        EXPECT_EQ(lowest, 1u);
+
+        // A cube: each face's corners have the face's normal, so 4 of the 24 corners per face.
+        NodeRecPtr cubeRoot =
+            read(write(std::string("cube") + format.suffix, format.text(OSGTest::sharedCornerCube())));
+        ASSERT_NE(cubeRoot, nullptr);
+        auto* box = dynamic_cast<Geometry*>(geometryNodes(cubeRoot).at(0)->getCore());
+        EXPECT_EQ(countTriangles(box), 12u);
+        EXPECT_EQ(box->getPositions()->size(), 24u);
+        ASSERT_NE(box->getNormals(), nullptr);
+        UInt32 otherNormals = 0;
+        for(TriangleIterator it = box->beginTriangles(); it != box->endTriangles(); ++it)
+        {
+            Vec3f face = (it.getPosition(1) - it.getPosition(0)).cross(it.getPosition(2) - it.getPosition(0));
+            face.normalize();
+            for(Int32 corner = 0; corner < 3; ++corner)
+                otherNormals += (it.getNormal(corner) - face).length() < 1e-4f ? 0 : 1;
+        }
+        EXPECT_EQ(otherNormals, 0u) << "of 36 triangle corners";
+    }
+}
+
+// Faces that share corners become what the same faces with corners of their own become:
+// normals, colours and texture coordinates at each corner, and the vertices and indices.
+TEST_F(MeshImport, AModelWhoseFacesShareCornersBecomesWhatItsTwinWithCornersOfItsOwnBecomes)
+{
+    struct Case
+    {
+        const char*          what;
+        MeshFormat           format;
+        OSGTest::IndexedMesh mesh;
+        bool                 colours, texCoords;
+    } cases[] = {
+        {"cube", {".off", OSGTest::offText}, OSGTest::sharedCornerCube(), false, false},
+        {"cube with colours", {".off", OSGTest::offText}, OSGTest::sharedCornerCube(true), true, false},
+        {"cube with colours and texture coordinates",
+         {".gltf", OSGTest::gltfText},
+         OSGTest::sharedCornerCube(true),
+         true,
+         true},
+        {"curved surface", {".gltf", OSGTest::gltfText}, OSGTest::curvedGrid(6), false, false},
+    };
+    ASSERT_EQ(mkdir(_folder.file("own").c_str(), 0700), 0);
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.what) + c.format.suffix);
+        // The same file name, so that names taken from it are the same.
+        const std::string name   = std::string("model") + c.format.suffix;
+        NodeRecPtr        shared = read(write(name, c.format.text(c.mesh)));
+        NodeRecPtr        own    = read(write("own/" + name, c.format.text(OSGTest::withOwnCorners(c.mesh))));
+        ASSERT_NE(shared, nullptr);
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(OSGTest::compareGraphs(own, shared), std::vector<std::string>());
+        auto* geo = dynamic_cast<Geometry*>(geometryNodes(shared).at(0)->getCore());
+        EXPECT_NE(geo->getNormals(), nullptr);
+        EXPECT_EQ(geo->getColors() != nullptr, c.colours);
+        EXPECT_EQ(geo->getTexCoords() != nullptr, c.texCoords);
     }
 }
 

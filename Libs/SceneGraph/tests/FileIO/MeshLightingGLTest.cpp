@@ -1,14 +1,18 @@
 // Mesh files drawn under a light from the camera, as a viewer's headlight shines: a facet
 // facing the light is bright, one turned 60 degrees from it half as bright, whatever format
-// the mesh came in and whether or not its file gives the facets' normals; and a model whose
-// faces are wound away from the viewer looks as its correctly wound twin.
+// the mesh came in and whether or not its file gives the facets' normals; a model whose
+// faces are wound away from the viewer looks as its correctly wound twin, and one whose faces
+// share corners as its twin with corners of its own.
 #include "GLTestSupport.h"
+#include "SharedCornerModels.h"
 #include "TempDir.h"
 
 #include "OSGDirectionalLight.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGTransform.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -145,6 +149,26 @@ std::vector<Facet> inward(std::vector<Facet> facets)
     return facets;
 }
 
+// A turn about `axis` by `degrees`, then about `then` by `thenDegrees`.
+Matrix turnAbout(const Vec3f& axis, Real32 degrees, const Vec3f& then = Vec3f(1.f, 0.f, 0.f), Real32 thenDegrees = 0.f)
+{
+    const Real32 radians = 3.14159265f / 180.f;
+    Matrix       first, second;
+    first.setRotate(Quaternion(axis, degrees * radians));
+    second.setRotate(Quaternion(then, thenDegrees * radians));
+    second.mult(first);
+    return second;
+}
+
+// The largest difference of a colour channel between two pictures of the same size.
+int largestDifference(const std::vector<UInt8>& a, const std::vector<UInt8>& b)
+{
+    int largest = 0;
+    for(std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return a.size() == b.size() ? largest : 255;
+}
+
 class MeshLightingGLTest : public RenderFixture
 {
   protected:
@@ -159,6 +183,20 @@ class MeshLightingGLTest : public RenderFixture
         root->addChild(lightNode);
     }
 
+    // The picture of the model turned by `turn`.
+    std::vector<UInt8> picture(Node* model, const Matrix& turn)
+    {
+        TransformRecPtr xform = Transform::create();
+        xform->setMatrix(turn);
+        NodeRecPtr turned = makeNodeWith(xform.get());
+        turned->addChild(model);
+        show(turned);
+        render();
+        std::vector<UInt8> pixels = readBGRA(Size, Size);
+        root->clearChildren();
+        return pixels;
+    }
+
     std::string write(const std::string& name, const std::string& bytes)
     {
         std::ofstream out(folder.file(name), std::ios::binary);
@@ -170,6 +208,11 @@ class MeshLightingGLTest : public RenderFixture
 };
 
 int grey(const RGBA& px)
+{
+    return (px[0] + px[1] + px[2]) / 3;
+}
+
+int grey(const RGB& px)
 {
     return (px[0] + px[1] + px[2]) / 3;
 }
@@ -232,17 +275,9 @@ TEST_F(MeshLightingGLTest, FacesWoundAwayFromTheViewerAreLitOnTheSideItSees)
                 NodeRecPtr        model =
                     SceneFileHandler::the()->read(write(file, c.write(inside ? inward(cube()) : cube())).c_str());
                 ASSERT_NE(model, nullptr);
-                Matrix turn;
-                turn.setRotate(Quaternion(Vec3f(0.f, 1.f, 0.f), degrees * 3.14159265f / 180.f));
-                TransformRecPtr xform = Transform::create();
-                xform->setMatrix(turn);
-                NodeRecPtr turned = makeNodeWith(xform.get());
-                turned->addChild(model);
-                show(turned);
-                render();
+                const std::vector<UInt8> pixels = picture(model, turnAbout(Vec3f(0.f, 1.f, 0.f), degrees));
                 for(const auto& [x, y] : spots)
-                    shades[inside].push_back(grey(readPixel(x, y)));
-                root->clearChildren();
+                    shades[inside].push_back(grey(bgraPixel(pixels.data(), Size, x, y)));
             }
             for(std::size_t i = 0; i < spots.size(); ++i)
             {
@@ -254,6 +289,59 @@ TEST_F(MeshLightingGLTest, FacesWoundAwayFromTheViewerAreLitOnTheSideItSees)
                 EXPECT_GT(shades[0][0] - shades[0][1], 30) << "the front face is lit more than the side face";
             }
         }
+}
+
+// Faces that share corners, as the public test models' "Cube.off" lays out its cube (8 corners
+// listed by 6 quads) and as an indexed glTF without normals, are each lit by their own normal:
+// every face, face-on and turned, shows the shades of the same cube with corners of its own per
+// face.
+TEST_F(MeshLightingGLTest, FacesThatShareCornersShowTheShadesOfTheirTwinWithCornersOfTheirOwn)
+{
+    const Vec3f x(1.f, 0.f, 0.f), y(0.f, 1.f, 0.f);
+    const struct
+    {
+        const char* what;
+        Matrix      turn;
+        bool        faceOn;
+    } views[] = {
+        {"front", turnAbout(y, 0.f), true},
+        {"right", turnAbout(y, -90.f), true},
+        {"back", turnAbout(y, 180.f), true},
+        {"left", turnAbout(y, 90.f), true},
+        {"top", turnAbout(x, 90.f), true},
+        {"bottom", turnAbout(x, -90.f), true},
+        {"front, right and top turned", turnAbout(y, -30.f, x, 20.f), false},
+        {"back, left and bottom turned", turnAbout(y, 150.f, x, -20.f), false},
+    };
+    const struct
+    {
+        const char* suffix;
+        std::string (*text)(const OSGTest::IndexedMesh&);
+    } formats[] = {{".off", OSGTest::offText}, {".gltf", OSGTest::gltfText}};
+    for(const auto& format : formats)
+    {
+        SCOPED_TRACE(format.suffix);
+        const OSGTest::IndexedMesh box = OSGTest::sharedCornerCube();
+        NodeRecPtr                 shared =
+            SceneFileHandler::the()->read(write(std::string("shared") + format.suffix, format.text(box)).c_str());
+        NodeRecPtr own = SceneFileHandler::the()->read(
+            write(std::string("own") + format.suffix, format.text(OSGTest::withOwnCorners(box))).c_str());
+        ASSERT_NE(shared, nullptr);
+        ASSERT_NE(own, nullptr);
+        for(const auto& view : views)
+        {
+            SCOPED_TRACE(view.what);
+            const std::vector<UInt8> sharedPicture = picture(shared, view.turn);
+            const std::vector<UInt8> ownPicture    = picture(own, view.turn);
+            EXPECT_LE(largestDifference(sharedPicture, ownPicture), 8);
+            // Face-on, a face is lit fully, as its twin is.
+            const RGB middle = bgraPixel(sharedPicture.data(), Size, Size / 2, Size / 2);
+            if(view.faceOn)
+            {
+                EXPECT_GT(grey(middle), 120) << middle[0] << " " << middle[1] << " " << middle[2];
+            }
+        }
+    }
 }
 
 } // namespace

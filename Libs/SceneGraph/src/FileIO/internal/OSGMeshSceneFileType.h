@@ -1,9 +1,11 @@
 // Mesh formats read through the mesh import library (assimp): obj, stl, off, 3ds, dae,
 // gltf and glb, as far as the installed library reads them. Each file becomes a tree of
 // Transform nodes (the file's node names and transforms) with a Geometry node per mesh
-// (positions, normals - made from the faces where the file gives none: smooth over shared
-// corners, flat over sharp edges -, colours, texture coordinates, indices) and SimpleMaterials shared by the meshes that use them. Files the
-// mesh refers to (materials, buffers) are read only from the model's own folder. Read-only.
+// (positions, normals - made from the faces where the file gives none: smooth where faces meet
+// at a small angle, each face's own over sharp edges, whether or not the faces share corners -,
+// colours, texture coordinates, indices) and SimpleMaterials shared by the meshes that use them.
+// Files the mesh refers to (materials, buffers) are read only from the model's own folder.
+// Read-only.
 // A model is checked before the import and imported under the budget of
 // SceneFileHandler::getMeshImportBudget(), by default in a helper process (MeshImportProcess).
 #pragma once
