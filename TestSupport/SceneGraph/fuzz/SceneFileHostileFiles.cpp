@@ -3,6 +3,7 @@
 #include "HostileFiles.h"
 #include "HostileImages.h"
 #include "MeshFileText.h"
+#include "SharedCornerModels.h"
 #include "TestNodes.h"
 
 #include "OSGFieldContainerFactory.h"
@@ -166,6 +167,10 @@ std::vector<std::pair<std::string, std::vector<UInt8>>> makeMeshSeeds()
     seeds.emplace_back("mesh-textured.gltf", bytes(textured));
     seeds.emplace_back("mesh-textured.glb", OSGTest::binaryGltf(textured));
     seeds.emplace_back("mesh-textured-file.gltf", bytes(OSGTest::gltfSquare(1.f, "quadrants.png")));
+    // Faces without normals that share corners (each face gets corners of its own before the
+    // normals are made), the glTF's with colours and texture coordinates per corner.
+    seeds.emplace_back("mesh-shared-corners.off", bytes(OSGTest::offText(OSGTest::sharedCornerCube())));
+    seeds.emplace_back("mesh-shared-corners.gltf", bytes(OSGTest::gltfText(OSGTest::sharedCornerCube(true))));
     // Textures and a material file that are no regular files.
     for(const char* name : {"pipe.png", "zero.png", "folder.png"})
         seeds.emplace_back(std::string("mesh-texture-") + name + ".gltf", bytes(OSGTest::gltfSquare(1.f, name)));
