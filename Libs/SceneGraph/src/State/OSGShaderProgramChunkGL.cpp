@@ -1,7 +1,8 @@
 // GLSL programs: compiled and linked per context at the first use and again when the
 // chunk or one of its shaders changed; uniforms are uploaded at every activation. A
-// shader that does not compile or a program that does not link is logged (once per
-// change) and leaves fixed function in force.
+// shader that does not compile, a program that does not link, and a program deeper than
+// the driver's compiler may recurse are logged (once per change) and leave fixed function
+// in force.
 #include "OSGShaderProgramChunk.h"
 
 #include "OSGDrawEnv.h"
@@ -12,6 +13,7 @@
 #include "OSGRenderActionBase.h"
 #include "OSGShaderProgramChunkGL.h"
 #include "OSGShaderProgramVariableChunk.h"
+#include "OSGShaderSourceWeight.h"
 #include "OSGSimpleSHLChunk.h"
 #include "OSGWindow.h"
 
@@ -38,13 +40,6 @@ const Extensions& extensions()
     static const Extensions ids;
     return ids;
 }
-
-// The driver's compiler may recurse once per statement of a chain in which each statement
-// takes the one before (Mesa's takes about 0.8 KiB of stack for each "float b = a * u + w;"):
-// 10,000 of them overran a program's 8 MiB main stack. Compiling and linking run on a stack
-// of 256 MiB, room for some 300,000 such statements, which take the compiler hours; memory is
-// taken only as deep as a compile goes.
-constexpr std::size_t CompilerStackBytes = std::size_t(256) << 20;
 
 struct ProgramGLData
 {
@@ -158,10 +153,25 @@ bool succeeded(GLuint object, GLenum status, GetIvT getiv, GetLogT getLog, std::
     return false;
 }
 
-// The linked program, or 0 (with the reason logged).
-GLuint buildProgram(const ShaderProgramChunk* chunk, Window* win)
+// The stack to compile and link `sources` on (OSGShaderSourceWeight.h), 0 when refused.
+std::size_t compilerStackFor(const ShaderProgramChunk* chunk, const std::vector<Source>& sources)
 {
-    const std::vector<Source> sources = collectSources(chunk);
+    std::vector<ShaderStageTexts> stages;
+    for(GLenum type : {GLenum(GL_VERTEX_SHADER), GLenum(GL_GEOMETRY_SHADER), GLenum(GL_FRAGMENT_SHADER)})
+    {
+        stages.push_back(ShaderStageTexts{stageName(type), {}});
+        for(const Source& src : sources)
+        {
+            if(src.type == type)
+                stages.back().texts.push_back(&src.text);
+        }
+    }
+    return compilerStackFor(describeContainer(chunk), stages);
+}
+
+// The linked program, or 0 (with the reason logged).
+GLuint buildProgram(const std::vector<Source>& sources, Window* win)
+{
     if(sources.empty())
         return 0;
     if(!win->hasExtOrVersion(extensions().shaderExtension, 0x0200))
@@ -241,8 +251,11 @@ UInt32 handleGL(ShaderProgramChunk* chunk, DrawEnv* env, UInt32 osgId, Window::G
         forgetLocations(win, old);
         glDeleteProgram(old);
     }
-    GLuint program = 0;
-    runOnOwnStack(CompilerStackBytes, [&] { program = buildProgram(chunk, win); });
+    GLuint                    program = 0;
+    const std::vector<Source> sources = collectSources(chunk);
+    const std::size_t         stack   = sources.empty() ? 0 : compilerStackFor(chunk, sources);
+    if(stack != 0)
+        runOnOwnStack(stack, [&] { program = buildProgram(sources, win); });
     // A new program may carry the name of one of an earlier context of this window, whose
     // uniform locations are not its own.
     forgetLocations(win, program);

@@ -2,7 +2,8 @@
 // after a leading #version, a variable chunk sets uniforms of whatever program is in
 // force, a program of a new context finds its own uniforms, and a broken program or a
 // context without GLSL leaves fixed function (the material's colour) with the reason
-// logged once, and a long program does not overrun the stack of the thread that draws.
+// logged once, a long program does not overrun the stack of the thread that draws, and a
+// program deeper than the compiler's stack may hold is refused before it is compiled.
 #include "GLTestScenes.h"
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
@@ -330,6 +331,52 @@ TEST_F(ShaderGLTest, AProgramOfTenThousandChainedStatementsDrawsOnASmallMainStac
     else
         ::unsetenv("MESA_SHADER_CACHE_DISABLE");
     ::setrlimit(RLIMIT_STACK, &before);
+}
+
+// Programs that would overrun any stack the compiler may have are refused before the driver
+// sees them, named in the log once, and leave fixed function until they change: a sum of a
+// million terms (2 MB, well inside the source limit; Mesa's compiler crashed on the 256 MiB stack
+// after 11 s of processor time) and macros that double a term twenty times (a few hundred bytes).
+// In a process of its own limited in processor time: compiling either crashes or runs out of it.
+TEST_F(ShaderGLTest, AProgramDeeperThanTheCompilersStackIsRefusedBeforeCompilingAndNamed)
+{
+    std::string sum = "#version 120\nuniform float a;\nvoid main() {\n  float r = a";
+    for(int i = 1; i < 1000000; ++i)
+        sum += "+a";
+    sum += ";\n  gl_FragColor = vec4(r);\n}\n";
+    std::string doubled = "#version 120\nuniform float a;\n#define A0 a+a\n";
+    for(int i = 1; i <= 20; ++i)
+        doubled += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + "+A" + std::to_string(i - 1) + "\n";
+    doubled += "void main() { gl_FragColor = vec4(A20); }\n";
+
+    // What the child does: 0 when every program is refused, named and then fixed.
+    auto refused = [&] {
+        rlimit cpu{};
+        cpu.rlim_cur = cpu.rlim_max = 30;
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        int failed = 0;
+        for(const std::string* text : {&sum, &doubled})
+        {
+            SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
+            setName(shl, "deep");
+            shl->setVertexProgram(vertexText);
+            shl->setFragmentProgram(*text);
+            StateRecPtr          state = stateWith(shl);
+            SceneGraphLogCapture log;
+            draw(state);
+            draw(state);
+            failed |= pixelIs(32, 32, 255, 255, 255) ? 0 : 1;
+            failed |= log.count("the fragment shader of SimpleSHLChunk 'deep' is not compiled") == 1 ? 0 : 2;
+            // Changed into a program of sound depth, it draws.
+            shl->setFragmentProgram(uniformFragment);
+            shl->addUniformVariable("color", Vec4f(1.f, 0.f, 0.f, 1.f));
+            draw(state);
+            failed |= pixelIs(32, 32, 255, 0, 0) ? 0 : 4;
+        }
+        return failed;
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(::_exit(refused()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -1,0 +1,514 @@
+#include "OSGShaderSourceWeight.h"
+
+#include "OSGShaderSourceTokens.h"
+
+#include "OSGLog.h"
+
+#include "MachineMemory.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace OSG
+{
+
+namespace
+{
+
+using namespace ShaderSource;
+
+// Counts saturate here, far above any stack, so that a program that doubles a term a hundred
+// times does not wrap around.
+constexpr UInt64 Saturated = UInt64(1) << 60;
+
+UInt64 add(UInt64 a, UInt64 b)
+{
+    return std::min(Saturated, a + b);
+}
+
+UInt64 mul(UInt64 a, UInt64 b)
+{
+    if(a == 0 || b == 0)
+        return 0;
+    return a > Saturated / b ? Saturated : a * b;
+}
+
+// The weight of some tokens as a function of the weight of the arguments of the macro they
+// are the body of: c + k * arguments.
+struct Form
+{
+    UInt64 c = 0;
+    UInt64 k = 0;
+};
+
+void addTo(Form& to, const Form& what)
+{
+    to.c = add(to.c, what.c);
+    to.k = add(to.k, what.k);
+}
+
+struct Function
+{
+    Token       name  = 0;
+    std::size_t begin = 0, end = 0; // in programTokens: from the "(" of the parameters to the "}"
+};
+
+// What a name stands for, over all its definitions: an object-like macro of weight `object`,
+// and a call (a function, or a function-like macro) of form `call` applied to its arguments.
+struct Meaning
+{
+    std::vector<std::size_t> macros;
+    std::vector<std::size_t> functions;
+    bool                     hasObject   = false;
+    bool                     hasCall     = false;
+    bool                     callIsMacro = false;
+    UInt64                   object      = 0;
+    Form                     call;
+    // A macro whose expansion may end a function's header (its parameters), so that a block
+    // after it makes a function the search cannot see.
+    bool mayEndHeader = false;
+    int  state        = 0; // 0 not weighed, 1 being weighed, 2 weighed
+    // Why the name cannot be weighed, should a program use it; its weight is then Saturated.
+    std::string problem;
+};
+
+class Weigher
+{
+  public:
+    ShaderSourceWeight weigh(const std::vector<const std::string*>& texts)
+    {
+        for(const std::string* text : texts)
+            _src.add(text != nullptr ? *text : std::string());
+        findFunctions();
+        for(std::size_t i = 0; i < _src.macros.size(); ++i)
+            meaningOf(_src.macros[i].name).macros.push_back(i);
+        for(std::size_t i = 0; i < _functions.size(); ++i)
+            meaningOf(_functions[i].name).functions.push_back(i);
+        for(auto& entry : _meanings)
+            resolve(entry.first);
+
+        ShaderSourceWeight result;
+        UInt64             heaviest = 0;
+        for(const Function& f : _functions)
+        {
+            // Every function is compiled, whether a program calls it or not.
+            const Meaning& m = _meanings[f.name];
+            heaviest         = std::max(heaviest, m.problem.empty() ? m.call.c : Saturated);
+            if(!m.problem.empty())
+                fail(m.problem);
+        }
+        // What lies outside the functions (global initializers, which the linker moves into
+        // main, and whatever a macro hides from the search for functions).
+        UInt64      outside = 0;
+        std::size_t from    = 0;
+        for(const Function& f : _functions)
+        {
+            outside = add(outside, weighRange(_src.program, from, f.begin - 1, nullptr, 0, nullptr).c);
+            from    = f.end + 1;
+        }
+        outside       = add(outside, weighRange(_src.program, from, _src.program.size(), nullptr, 0, nullptr).c);
+        result.tokens = add(heaviest, outside);
+        if(!_unweighable.empty())
+            result.unweighable = _unweighable;
+        return result;
+    }
+
+  private:
+    void fail(const std::string& why)
+    {
+        if(_unweighable.empty())
+            _unweighable = why;
+    }
+
+    Meaning& meaningOf(Token name) { return _meanings[name]; }
+
+    const Meaning* knownMeaning(Token name) const
+    {
+        auto it = _meanings.find(name);
+        return it != _meanings.end() ? &it->second : nullptr;
+    }
+
+    // The index past the bracket that closes the one at `open`, or `limit` when none does
+    // before it (or before the end of the text).
+    std::size_t closing(const std::vector<Token>& tokens, std::size_t open, std::size_t limit) const
+    {
+        const Token o     = tokens[open];
+        const Token c     = o == '(' ? ')' : '}';
+        std::size_t depth = 0;
+        for(std::size_t i = open; i < limit; ++i)
+        {
+            if(tokens[i] == TextEnd)
+                return i;
+            if(tokens[i] == o)
+                ++depth;
+            else if(tokens[i] == c && --depth == 0)
+                return i + 1;
+        }
+        return limit;
+    }
+
+    bool isControl(Token t) const { return t == _if || t == _for || t == _while || t == _switch; }
+
+    // Function definitions: a name other than a control statement's, its parameters in
+    // parentheses and a block. Found by that pattern alone, not by the depth of blocks, which a
+    // macro could hide.
+    void findFunctions()
+    {
+        _if     = _src.name("if");
+        _for    = _src.name("for");
+        _while  = _src.name("while");
+        _switch = _src.name("switch");
+        for(std::size_t i = 0; i + 1 < _src.program.size(); ++i)
+        {
+            const Token t = _src.program[i];
+            if(!isName(t) || isControl(t) || _src.program[i + 1] != '(')
+                continue;
+            const std::size_t params = closing(_src.program, i + 1, _src.program.size());
+            if(params >= _src.program.size() || _src.program[params] != '{' || _src.program[params - 1] != ')')
+            {
+                // Nothing in a call's arguments starts a function: the search goes on past them.
+                if(params > i + 1)
+                    i = params - 1;
+                continue;
+            }
+            const std::size_t body = closing(_src.program, params, _src.program.size());
+            Function          f;
+            f.name  = t;
+            f.begin = i + 1;
+            f.end   = body - 1;
+            _functions.push_back(f);
+            i = body - 1;
+        }
+    }
+
+    // The names the definitions of `name` refer to.
+    std::vector<Token> referencesOf(const Meaning& meaning) const
+    {
+        std::vector<Token> refs;
+        auto               collect = [&](const std::vector<Token>& tokens, std::size_t begin, std::size_t end) {
+            for(std::size_t i = begin; i < end; ++i)
+            {
+                if(isName(tokens[i]) && _meanings.count(tokens[i]) != 0)
+                    refs.push_back(tokens[i]);
+            }
+        };
+        for(std::size_t m : meaning.macros)
+            collect(_src.macroTokens, _src.macros[m].begin, _src.macros[m].end);
+        for(std::size_t f : meaning.functions)
+            collect(_src.program, _functions[f].begin, _functions[f].end);
+        std::sort(refs.begin(), refs.end());
+        refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
+        return refs;
+    }
+
+    // Weighs every name `root` depends on, then `root`, without recursing (macros may chain
+    // a hundred thousand deep).
+    void resolve(Token root)
+    {
+        if(_meanings[root].state != 0)
+            return;
+        struct Step
+        {
+            Token              name;
+            std::vector<Token> refs;
+            std::size_t        next;
+        };
+        std::vector<Step> stack;
+        _meanings[root].state = 1;
+        stack.push_back(Step{root, referencesOf(_meanings[root]), 0});
+        while(!stack.empty())
+        {
+            Step& step = stack.back();
+            if(step.next < step.refs.size())
+            {
+                const Token ref = step.refs[step.next++];
+                Meaning&    m   = _meanings[ref];
+                // A macro that names itself is not expanded again; a function that calls itself
+                // is told where it does (weighRange).
+                if(ref == step.name)
+                    continue;
+                if(m.state == 1)
+                {
+                    if(m.problem.empty())
+                        m.problem = "\"" + _src.text(ref) + "\" expands into or calls itself through other names";
+                }
+                else if(m.state == 0)
+                {
+                    m.state = 1;
+                    stack.push_back(Step{ref, referencesOf(m), 0});
+                }
+                continue;
+            }
+            weighMeaning(step.name);
+            stack.pop_back();
+        }
+    }
+
+    void weighMeaning(Token name)
+    {
+        Meaning& m = _meanings[name];
+        for(std::size_t i : m.macros)
+        {
+            const Macro& macro = _src.macros[i];
+            shapeMacro(macro, m);
+            const Form form = weighRange(_src.macroTokens, macro.begin, macro.end, &macro.params, name, &m);
+            if(macro.functionLike)
+            {
+                m.hasCall     = true;
+                m.callIsMacro = true;
+                m.call.c      = std::max(m.call.c, form.c);
+                m.call.k      = std::max(m.call.k, form.k);
+            }
+            else
+            {
+                m.hasObject = true;
+                m.object    = std::max(m.object, form.c);
+            }
+        }
+        for(std::size_t i : m.functions)
+        {
+            // Arguments are evaluated once into the inlined body: k = 1.
+            const Function& f = _functions[i];
+            m.hasCall         = true;
+            m.call.c          = std::max(m.call.c, weighRange(_src.program, f.begin, f.end, nullptr, name, nullptr).c);
+            m.call.k          = std::max<UInt64>(m.call.k, 1);
+            if(!m.macros.empty())
+                problem(&m, "a function is named by the macro \"" + _src.text(name) + "\"");
+        }
+        m.state = 2;
+    }
+
+    // Records why `into` (a macro's meaning) cannot be weighed, or, in program text (`into`
+    // null), why the stage cannot.
+    void problem(Meaning* into, const std::string& why)
+    {
+        if(into == nullptr)
+            fail(why);
+        else if(into->problem.empty())
+            into->problem = why;
+    }
+
+    // What in a macro's body could hide a function from the search for them: brackets it does
+    // not close, a function it defines, token pasting; and whether it may end a header.
+    void shapeMacro(const Macro& macro, Meaning& m)
+    {
+        const std::string        label = "the macro \"" + _src.text(macro.name) + "\" ";
+        std::vector<std::size_t> open;
+        long                     braces   = 0;
+        bool                     balanced = true;
+        std::size_t              lastOpen = macro.end;
+        for(std::size_t i = macro.begin; i < macro.end; ++i)
+        {
+            const Token t = _src.macroTokens[i];
+            if(t == Paste)
+                problem(&m, label + "pastes tokens");
+            else if(t == '(')
+                open.push_back(i);
+            else if(t == ')')
+            {
+                if(open.empty())
+                {
+                    balanced = false;
+                    continue;
+                }
+                const std::size_t o = open.back();
+                open.pop_back();
+                if(i + 1 < macro.end && _src.macroTokens[i + 1] == '{' && o > macro.begin &&
+                   isName(_src.macroTokens[o - 1]) && !isControl(_src.macroTokens[o - 1]))
+                    problem(&m, label + "defines a function");
+                if(i + 1 == macro.end)
+                    lastOpen = o;
+            }
+            else if(t == '{')
+                ++braces;
+            else if(t == '}' && --braces < 0)
+                balanced = false;
+        }
+        if(!balanced || !open.empty() || braces != 0)
+            problem(&m, label + "opens or closes brackets it does not close or open");
+        if(macro.end == macro.begin)
+            return;
+        const Token last = _src.macroTokens[macro.end - 1];
+        if(last == ')' && lastOpen < macro.end)
+            m.mayEndHeader |= !(lastOpen > macro.begin && isControl(_src.macroTokens[lastOpen - 1]));
+        else if(std::find(macro.params.begin(), macro.params.end(), last) != macro.params.end())
+            m.mayEndHeader = true;
+        else if(const Meaning* used = isName(last) && last != macro.name ? knownMeaning(last) : nullptr)
+            m.mayEndHeader |= used->mayEndHeader;
+    }
+
+    // After the expansion of `used` (named `name`) at tokens[next]: a block there would make a
+    // function of it.
+    void checkHeader(const Meaning& used, Token name, const std::vector<Token>& tokens, std::size_t next,
+                     std::size_t end, Meaning* into)
+    {
+        if(used.mayEndHeader && next < end && tokens[next] == '{')
+            problem(into, "the macro \"" + _src.text(name) + "\" may end the header of a function");
+    }
+
+    // The weight of tokens[begin, end): a macro's body (`params` its parameters, `into` its
+    // meaning) or program text. `self` is the name being weighed, which its own body does not
+    // expand.
+    Form weighRange(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
+                    const std::vector<Token>* params, Token self, Meaning* into)
+    {
+        struct Frame
+        {
+            Form           args;
+            const Meaning* callee;
+            Token          name;
+            std::size_t    depth;
+        };
+        std::vector<Frame> frames;
+        Form               base;
+        auto               top    = [&]() -> Form& { return frames.empty() ? base : frames.back().args; };
+        auto               finish = [&](std::size_t next) {
+            const Frame f = frames.back();
+            frames.pop_back();
+            const UInt64 times = std::max<UInt64>(f.callee->call.k, 1);
+            Form         w;
+            w.c = add(add(f.callee->call.c, mul(times, f.args.c)), 2);
+            w.k = mul(times, f.args.k);
+            addTo(top(), w);
+            checkHeader(*f.callee, f.name, tokens, next, end, into);
+        };
+        for(std::size_t i = begin; i < end && i < tokens.size(); ++i)
+        {
+            const Token t = tokens[i];
+            if(t == TextEnd)
+            {
+                // Nothing a text leaves open reaches into the next one.
+                while(!frames.empty())
+                    finish(i);
+                continue;
+            }
+            if(t == '(')
+            {
+                if(!frames.empty())
+                    ++frames.back().depth;
+                addTo(top(), Form{1, 0});
+                continue;
+            }
+            if(t == ')')
+            {
+                if(!frames.empty() && --frames.back().depth == 0)
+                    finish(i + 1);
+                else
+                    addTo(top(), Form{1, 0});
+                continue;
+            }
+            if(!isName(t))
+            {
+                addTo(top(), Form{1, 0});
+                continue;
+            }
+            if(params != nullptr && std::find(params->begin(), params->end(), t) != params->end())
+            {
+                addTo(top(), Form{0, 1});
+                continue;
+            }
+            if(t == self && into == nullptr && i + 1 < end && tokens[i + 1] == '(')
+                fail("the function \"" + _src.text(t) + "\" calls itself");
+            const Meaning* m = t == self ? nullptr : knownMeaning(t);
+            if(m == nullptr)
+            {
+                addTo(top(), Form{1, 0});
+                continue;
+            }
+            if(!m->problem.empty() || m->state == 1)
+            {
+                problem(into, m->problem.empty()
+                                  ? "\"" + _src.text(t) + "\" expands into or calls itself through other names"
+                                  : m->problem);
+                addTo(top(), Form{Saturated, 0});
+                continue;
+            }
+            if(m->hasCall && i + 1 < end && tokens[i + 1] == '(')
+            {
+                frames.push_back(Frame{Form{}, m, t, 1});
+                ++i;
+                continue;
+            }
+            UInt64 w = 1;
+            if(m->hasObject)
+                w = std::max(w, m->object);
+            if(m->hasCall && !m->callIsMacro)
+                w = std::max(w, add(m->call.c, 1)); // a function's name, which a macro may yet call
+            // Inside a macro's body or arguments, a function-like macro named bare may take its
+            // arguments from what follows the expansion.
+            if(m->hasCall && m->callIsMacro && (into != nullptr || !frames.empty()))
+            {
+                problem(into, "the macro \"" + _src.text(t) + "\" is named without its arguments inside another");
+                w = Saturated;
+            }
+            addTo(top(), Form{w, 0});
+            if(m->hasObject)
+                checkHeader(*m, t, tokens, i + 1, end, into);
+        }
+        while(!frames.empty())
+            finish(end);
+        return base;
+    }
+
+    ShaderSourceTokens                 _src;
+    std::vector<Function>              _functions;
+    std::unordered_map<Token, Meaning> _meanings;
+    std::string                        _unweighable;
+    Token                              _if = 0, _for = 0, _while = 0, _switch = 0;
+};
+
+} // namespace
+
+ShaderSourceWeight weighShaderStage(const std::vector<const std::string*>& texts)
+{
+    Weigher weigher;
+    return weigher.weigh(texts);
+}
+
+std::size_t compilerStackRoom()
+{
+    const UInt64 eighth = ::Util::machineMemoryBytes() / 8;
+    return static_cast<std::size_t>(std::max<UInt64>(CompilerStackBytes, std::min<UInt64>(eighth, UInt64(1) << 30)));
+}
+
+std::size_t compilerStackBytes(UInt64 tokens)
+{
+    const UInt64 room = compilerStackRoom();
+    if(tokens > room / CompilerStackBytesPerToken)
+        return 0;
+    return CompilerStackBytes + static_cast<std::size_t>(tokens) * CompilerStackBytesPerToken;
+}
+
+std::size_t compilerStackFor(const std::string& program, const std::vector<ShaderStageTexts>& stages)
+{
+    UInt64 heaviest = 0;
+    for(const ShaderStageTexts& stage : stages)
+    {
+        if(stage.texts.empty())
+            continue;
+        const ShaderSourceWeight weight = weighShaderStage(stage.texts);
+        if(!weight.unweighable.empty())
+        {
+            SWARNING << "ShaderProgramChunk: the " << stage.name << " shader of " << program
+                     << " is not compiled: its depth cannot be told before compiling ("
+                     << cutForLog(weight.unweighable, 160) << "); drawing with fixed function." << std::endl;
+            return 0;
+        }
+        if(compilerStackBytes(weight.tokens) == 0)
+        {
+            const UInt64 needs =
+                CompilerStackBytes + std::min(weight.tokens, UInt64(1) << 40) * CompilerStackBytesPerToken;
+            SWARNING << "ShaderProgramChunk: the " << stage.name << " shader of " << program
+                     << " is not compiled: its expressions, chains of statements, calls and macros could take the "
+                        "driver's compiler "
+                     << (needs >> 20) << " MiB of stack, more than the "
+                     << ((CompilerStackBytes + compilerStackRoom()) >> 20)
+                     << " MiB it may have; drawing with fixed function." << std::endl;
+            return 0;
+        }
+        heaviest = std::max(heaviest, weight.tokens);
+    }
+    return compilerStackBytes(heaviest);
+}
+
+} // namespace OSG
