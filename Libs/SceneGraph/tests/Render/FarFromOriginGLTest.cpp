@@ -1,7 +1,8 @@
 // Scenes stored far from the origin, as survey data is (x = 500,000, y = 5,400,000 and
 // beyond), drawn from close by: the picture is the one of the same scene at the origin, the
-// camera's pose, the near plane a ten-thousandth of the far one, and turned views too; and
-// what programs read of the positions, far out and where single precision still holds them.
+// camera's pose, the near plane a ten-thousandth of the far one, and turned views too; copies of
+// one far part under transforms of their own, each where its transform puts it; and what programs
+// read of the positions, far out and where single precision still holds them.
 #include "GLTestScenes.h"
 #include "GLTestSupport.h"
 
@@ -9,6 +10,7 @@
 #include "OSGMatrixUtility.h"
 #include "OSGSimpleSHLChunk.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,14 @@ NodeTransitPtr boardCells(const Vec3d& offset, bool even, const Color3f& colour,
     geo->setMaterial(material);
     return makeNodeWith(geo.get());
 }
+
+// A 16 x 16 board of cells `cell` wide at `offset`, as a table of cases names it.
+struct Board
+{
+    const char* what;
+    Vec3d       offset;
+    Real64      cell;
+};
 
 class FarFromOriginGLTest : public RenderFixture
 {
@@ -129,6 +139,32 @@ class FarFromOriginGLTest : public RenderFixture
         EXPECT_TRUE(near(bgraPixel(pixels.data(), Size, Size / 2, Size / 2 - Size / 8), {255, 0, 0}));
     }
 
+    // Where the pixels of `colour` in the columns [x0, x1) of `pixels` lie: their middle, in
+    // pixels from the picture's bottom-left corner, and their number.
+    struct Blot
+    {
+        double x = 0.0, y = 0.0;
+        int    pixels = 0;
+    };
+    static Blot blotOf(const std::vector<UInt8>& pixels, int x0, int x1, const RGB& colour)
+    {
+        Blot blot;
+        for(int y = 0; y < Size; ++y)
+            for(int x = x0; x < x1; ++x)
+                if(near(bgraPixel(pixels.data(), Size, x, y), colour))
+                {
+                    blot.x += x + 0.5;
+                    blot.y += y + 0.5;
+                    ++blot.pixels;
+                }
+        if(blot.pixels > 0)
+        {
+            blot.x /= blot.pixels;
+            blot.y /= blot.pixels;
+        }
+        return blot;
+    }
+
     static int differing(const Shot& a, const Shot& b)
     {
         int count = 0;
@@ -165,6 +201,48 @@ TEST_F(FarFromOriginGLTest, AFarBoardLooksAsAtTheOrigin)
     }
 }
 
+// One part far out (at a northing of 10,000,001 m, where single precision steps by a metre),
+// placed twice in one frame under transforms of its own that move it by fractions of that step,
+// as a scene places copies of one part: each copy lands where its transform puts it. In single
+// precision the camera's and the copy's matrices would put each copy half a metre off (five pixels
+// here); a model-view kept from the draw before would put both in one place.
+TEST_F(FarFromOriginGLTest, CopiesOfAFarPartLandWhereTheirTransformsPutThem)
+{
+    const Real32   x0 = 500000.f, y0 = 10000001.f;
+    GeometryRecPtr part = makeQuadGeo(x0 - 1.f, y0 - 1.f, x0 + 1.f, y0 + 1.f);
+    part->setMaterial(SimpleMaterialRecPtr(unlitMaterial(red)));
+    // Left and up, right and down, by half a step of single precision where they land.
+    const Vec3f moves[] = {Vec3f(-1.5f, 0.5f, 0.f), Vec3f(1.5f, -0.5f, 0.f)};
+    root->clearChildren();
+    for(const Vec3f& move : moves)
+    {
+        Matrix matrix;
+        matrix.setTranslate(move);
+        TransformRecPtr transform = Transform::create();
+        transform->setMatrix(matrix);
+        NodeRecPtr copy = makeNodeWith(transform.get());
+        copy->addChild(makeNodeWith(part.get()));
+        root->addChild(copy);
+    }
+    // Straight down onto the part's place, the view 6 m across.
+    const double halfView = 3.0;
+    Matrix       pose;
+    pose.setTranslate(x0, y0, Real32(halfView / std::tan(0.3926991)));
+    dynamic_cast<Transform*>(beacon->getCore())->setMatrix(pose);
+    render();
+    const std::vector<UInt8> pixels  = readBGRA(Size, Size);
+    const double             perUnit = Size / 2 / halfView;
+    for(const Vec3f& move : moves)
+    {
+        SCOPED_TRACE(testing::Message() << "the copy moved by " << move);
+        const Blot copy =
+            move[0] < 0.f ? blotOf(pixels, 0, Size / 2, {255, 0, 0}) : blotOf(pixels, Size / 2, Size, {255, 0, 0});
+        EXPECT_NEAR(copy.pixels, 4.0 * perUnit * perUnit, 0.2 * 4.0 * perUnit * perUnit);
+        EXPECT_NEAR(copy.x, Size / 2 + move[0] * perUnit, 1.0);
+        EXPECT_NEAR(copy.y, Size / 2 + move[1] * perUnit, 1.0);
+    }
+}
+
 // A program that reads the positions as the geometry stores them (colour mapping by position,
 // local-space targets) finds them whole, far out too, where the geometry is drawn relative to
 // its centre: it adds the drawing origin it is given to gl_Vertex.
@@ -177,17 +255,31 @@ TEST_F(FarFromOriginGLTest, ProgramsReadTheStoredPositionsThroughTheDrawingOrigi
     }
 }
 
+// Geometry spanning fewer than 2048 steps of single precision where it lies is drawn relative to
+// an origin near its centre all the way up to that bound, not only where it spans a few hundred: a
+// program finds that origin in osg_DrawOrigin (zero would mean the positions are drawn as stored),
+// and the stored positions through it.
+TEST_F(FarFromOriginGLTest, GeometrySpanningFewerThan2048StepsIsDrawnRelativeToItsCentre)
+{
+    const Board cases[] = {
+        {"a 16 x 16 board of cells of 127/128 m at y = 100,000 (2032 steps)", Vec3d(0.0, 1e5, 0.0), 127.0 / 128.0},
+        {"a 100 m board at y = 1,000,000 (1600 steps)", Vec3d(0.0, 1e6, 0.0), 100.0 / 16.0},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        expectRowsColouredByHeight(
+            c.offset, c.cell,
+            "osg_DrawOrigin == vec3(0.0) ? 0.0 : (gl_Vertex.y + osg_DrawOrigin.y * gl_Vertex.w - base) / cell");
+    }
+}
+
 // Where single precision holds the positions for drawing from where they lie, they are drawn
 // as stored: a scene's own program that knows nothing of the drawing origin reads them in
 // gl_Vertex, as it did before far-out geometry was drawn relative to its centre.
 TEST_F(FarFromOriginGLTest, ProgramsSeeTheStoredPositionsWhereSinglePrecisionHoldsThem)
 {
-    const struct
-    {
-        const char* what;
-        Vec3d       offset;
-        Real64      cell;
-    } cases[] = {
+    const Board cases[] = {
         {"a 16 x 16 board of unit cells at y = 100,000", Vec3d(0.0, 1e5, 0.0), 1.0},
         {"a 10 cm part 13 m from the origin", Vec3d(13.0, 0.0, 0.0), 0.1 / 16.0},
     };
