@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace OSG;
@@ -37,6 +40,74 @@ TEST(FrameBudget, TheDefaultsLetTheViewsAUserBuildsDrawTheirStages)
     // The splatting stage's 16 iterations with grid culling draw 80 passes.
     EXPECT_GE(budget.getFrameLimit(FrameBudget::Passes), 80u);
     EXPECT_GE(budget.getFrameLimit(FrameBudget::Programs), 14u);
+}
+
+// The target bytes that a budget made in a child process, whose address space is limited to
+// `addressSpace`, gives frames of `pixels[i]` window pixels: the budget takes the memory it can count
+// on (Util::machineMemoryBytes) when it is made, and the limit lowers that figure on any machine.
+// Empty when the child could not tell.
+std::vector<UInt64> targetBudgetsUnder(UInt64 addressSpace, const std::vector<UInt64>& pixels)
+{
+    int ends[2];
+    if(::pipe(ends) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if(pid == 0)
+    {
+        ::close(ends[0]);
+        rlimit space{};
+        ::getrlimit(RLIMIT_AS, &space);
+        space.rlim_cur = addressSpace;
+        // A few bookkeeping calls: a second of processor time is a hang.
+        const rlimit cpu{1, 1};
+        if(::setrlimit(RLIMIT_AS, &space) != 0 || ::setrlimit(RLIMIT_CPU, &cpu) != 0)
+            ::_exit(2);
+        FrameBudget budget;
+        for(const UInt64 count : pixels)
+        {
+            budget.setFramePixels(count);
+            const UInt64 limit = budget.getFrameLimit(FrameBudget::TargetBytes);
+            if(::write(ends[1], &limit, sizeof(limit)) != ssize_t(sizeof(limit)))
+                ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    std::vector<UInt64> limits;
+    UInt64              limit = 0;
+    while(pid > 0 && ::read(ends[0], &limit, sizeof(limit)) == ssize_t(sizeof(limit)))
+        limits.push_back(limit);
+    ::close(ends[0]);
+    int status = 0;
+    if(pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return limits;
+}
+
+// On a machine of 1 GiB (or a process limited to it) half the memory is 512 MiB: below the window's
+// 320 bytes a pixel from 1,677,722 pixels on, where the pixels decide. What the pixels give is then
+// the budget to the byte, whatever the machine the test runs on.
+TEST(FrameBudget, WhereThePixelsDecideTheTargetsHave320BytesAWindowPixel)
+{
+    const UInt64 halfTheMemory = UInt64(512) << 20;
+    const struct
+    {
+        const char* window;
+        UInt64      pixels, budget;
+    } rows[] = {
+        {"64 x 64: half the memory", 64 * 64, halfTheMemory},
+        {"one pixel short of where the pixels decide", 1677721, halfTheMemory},
+        {"where the pixels decide", 1677722, 1677722 * UInt64(320)},
+        {"1920 x 1080", 1920 * 1080, UInt64(1920) * 1080 * 320},
+        {"three screens of 3840 x 2160", UInt64(3 * 3840) * 2160, UInt64(3 * 3840) * 2160 * 320},
+    };
+    std::vector<UInt64> pixels;
+    for(const auto& row : rows)
+        pixels.push_back(row.pixels);
+    const std::vector<UInt64> budgets = targetBudgetsUnder(UInt64(1) << 30, pixels);
+    ASSERT_EQ(budgets.size(), pixels.size()) << "the child process could not tell";
+    for(std::size_t i = 0; i < budgets.size(); ++i)
+        EXPECT_EQ(budgets[i], rows[i].budget) << rows[i].window;
 }
 
 TEST(FrameBudget, WhatFitsIsSpentAndTheRestIsRefusedWholeAndToldOncePerContainer)
