@@ -451,15 +451,22 @@ protected:
 };
 
 // The run covers every command there is: a new command fails here until it has its kind above.
+// The other way round, every command the run knows is one the build lists, so a list that lost a
+// command (a form of declaration it did not read) or came out empty fails here too, however many
+// commands there are.
 TEST_F(RandomUndoRedo, EveryModelCommandHasItsKindOfStep)
 {
     std::set<std::type_index> run;
     for (const CommandKind& k : kinds)
         run.insert(k.command);
-    const std::vector<CommandTest::CommandClass> classes = CommandTest::modelCommandClasses();
-    EXPECT_GE(classes.size(), 27u);
-    for (const CommandTest::CommandClass& command : classes)
+    std::set<std::type_index> listed;
+    for (const CommandTest::CommandClass& command : CommandTest::modelCommandClasses()) {
+        listed.insert(command.type);
         EXPECT_EQ(run.count(command.type), 1u) << "the random run never runs MODCMD::" << command.name;
+    }
+    for (const CommandKind& k : kinds)
+        EXPECT_EQ(listed.count(k.command), 1u)
+            << "the build's list of model commands lacks the command of the step \"" << k.what << "\"";
 }
 
 TEST_F(RandomUndoRedo, EveryStepUndoesAndRedoesExactly)

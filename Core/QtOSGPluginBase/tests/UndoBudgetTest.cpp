@@ -24,9 +24,11 @@
 
 #include <QUndoStack>
 
+#include <algorithm>
 #include <functional>
-#include <set>
+#include <map>
 #include <typeindex>
+#include <vector>
 
 namespace {
 
@@ -180,12 +182,33 @@ TEST_F(UndoBudget, CommandsTellWhatTheyKeepOutOfTheScene)
     };
     // Loads are weighed by ReplacingLoadsGiveUpTheOldestStepsWithTheScenesTheyHeld, the flush by
     // FlushingMaterialGroupsKeepsTheMaterialsItTookOff.
-    std::set<std::type_index> weighed{typeid(MODCMD::LoadScene), typeid(MODCMD::NodeFlushSubtreeMaterialGroups)};
+    struct Weighed
+    {
+        std::type_index command;
+        const char* what;
+        bool keeps;
+    };
+    std::vector<Weighed> weighed{{typeid(MODCMD::LoadScene), "load scene", true},
+                                 {typeid(MODCMD::NodeFlushSubtreeMaterialGroups), "flush", true}};
     for (const auto& c : cases)
-        weighed.insert(c.command);
-    for (const CommandTest::CommandClass& command : CommandTest::modelCommandClasses())
-        EXPECT_TRUE(!command.weighsWhatItKeeps || weighed.count(command.type) == 1)
+        weighed.push_back({c.command, c.what, c.holdsAfterRedo || c.holdsAfterUndo});
+    std::map<std::type_index, bool> listed;
+    for (const CommandTest::CommandClass& command : CommandTest::modelCommandClasses()) {
+        listed[command.type] = command.weighsWhatItKeeps;
+        const bool isWeighed =
+            std::any_of(weighed.begin(), weighed.end(), [&](const Weighed& w) { return w.command == command.type; });
+        EXPECT_TRUE(!command.weighsWhatItKeeps || isWeighed)
             << "MODCMD::" << command.name << " tells what it keeps but is never weighed";
+    }
+    // The other way round: the list holds every command weighed here and tells which of them keep
+    // something, or a list that lost them, or missed what they keep, would leave them unchecked above.
+    for (const Weighed& w : weighed) {
+        const auto found = listed.find(w.command);
+        if (found == listed.end())
+            ADD_FAILURE() << "the build's list of model commands lacks the command of \"" << w.what << "\"";
+        else
+            EXPECT_EQ(found->second, w.keeps) << "whether the command of \"" << w.what << "\" keeps anything";
+    }
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
