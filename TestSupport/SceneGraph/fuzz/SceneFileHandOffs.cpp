@@ -2,6 +2,7 @@
 
 #include "SceneFileHostileFiles.h"
 
+#include "OSGMeshConversion.h"
 #include "OSGMeshHandOff.h"
 #include "OSGMeshSceneFileType.h"
 #include "OSGSceneFileHandler.h"
@@ -66,7 +67,7 @@ bool handOver(const std::string& path, const std::string& handOff)
     if(!MeshSceneFileType::checkModel(path, budget, reason))
         return false;
     bool written = false;
-    MeshSceneFileType::importScene(path, MeshSceneFileType::maxModelBytes(budget), {}, [&](const aiScene& scene) {
+    MeshConversion::importScene(path, MeshSceneFileType::maxModelBytes(budget), {}, [&](const aiScene& scene) {
         written = MeshHandOff::write(scene, handOff, budget.memoryBytes, reason);
     });
     return written;
@@ -201,7 +202,7 @@ NodeTransitPtr readHandOffInput(const std::uint8_t* data, std::size_t size)
     const MeshHandOff::ScenePtr scene = MeshHandOff::read(data, size, MeshHandOff::limitsFor(fuzzingBudget()), error);
     if(scene == nullptr)
         return NodeTransitPtr();
-    return MeshSceneFileType::convert(*scene, handedModel());
+    return MeshConversion::convert(*scene, handedModel());
 }
 
 std::vector<std::pair<std::string, std::vector<UInt8>>> makeHandOffSeeds()

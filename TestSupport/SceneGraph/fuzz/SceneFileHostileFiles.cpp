@@ -9,7 +9,7 @@
 #include "OSGFieldContainerFactory.h"
 #include "OSGGeometry.h"
 #include "OSGImage.h"
-#include "OSGMeshSceneFileType.h"
+#include "OSGMeshNesting.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGShaderProgram.h"
 #include "OSGSimpleGeometry.h"
@@ -184,7 +184,7 @@ std::vector<std::pair<std::string, std::vector<UInt8>>> makeMeshSeeds()
         "mesh-texture-data-uri.gltf",
         bytes(OSGTest::gltfSquare(1.f, OSGTest::dataUri("image/png", OSGTest::pngClaiming(16384, 16384, 6, 40000)))));
     // Nesting at the readers' limit, read, drawn, picked and released in full.
-    seeds.emplace_back("mesh-limit.gltf", bytes(OSGTest::nestedGltf(MeshSceneFileType::MaxNesting)));
+    seeds.emplace_back("mesh-limit.gltf", bytes(OSGTest::nestedGltf(MaxMeshNesting)));
     // Nesting just beyond it.
     seeds.emplace_back("mesh-deep.gltf", bytes(OSGTest::nestedGltf(5000)));
     seeds.emplace_back("mesh-deep.dae", bytes(OSGTest::nestedCollada(5000, false)));

@@ -1,7 +1,7 @@
 #include "OSGMeshHandOff.h"
 #include "OSGMeshHandOffFormat.h"
 #include "OSGMeshImport.h"
-#include "OSGMeshSceneFileType.h"
+#include "OSGMeshNesting.h"
 #include "OSGRegularFile.h"
 
 #include <assimp/material.h>
@@ -319,7 +319,7 @@ Limits limitsFor(const MeshImportBudget& budget)
     Limits limits;
     limits.memoryBytes = budget.memoryBytes;
     limits.maxNodes    = budget.getMaxNodes() + 1;
-    limits.maxDepth    = MeshSceneFileType::MaxNesting + 1;
+    limits.maxDepth    = MaxMeshNesting + 1;
     return limits;
 }
 

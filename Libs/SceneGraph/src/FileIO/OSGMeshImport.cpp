@@ -1,7 +1,7 @@
 #include "OSGMeshImport.h"
 
 #include "OSGMeshCorners.h"
-#include "OSGMeshSceneFileType.h"
+#include "OSGMeshNesting.h"
 #include "OSGRegularFile.h"
 
 #include <assimp/config.h>
@@ -158,9 +158,9 @@ void MeshImport::run()
         if(_scene == nullptr)
             _error = _importer.GetErrorString();
         // The import library may add a root of its own above the file's nodes.
-        else if(_scene->mRootNode != nullptr && nodeDepth(_scene->mRootNode) > MeshSceneFileType::MaxNesting + 1)
+        else if(_scene->mRootNode != nullptr && nodeDepth(_scene->mRootNode) > MaxMeshNesting + 1)
         {
-            _error = "its nodes nest deeper than " + std::to_string(MeshSceneFileType::MaxNesting) + " levels";
+            _error = "its nodes nest deeper than " + std::to_string(MaxMeshNesting) + " levels";
             release();
         }
     }

@@ -3,8 +3,8 @@
 
 #include "OSGInit.h"
 #include "OSGLog.h"
+#include "OSGMeshConversion.h"
 #include "OSGMeshHandOff.h"
-#include "OSGMeshSceneFileType.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -170,7 +170,7 @@ int helperMain(int argc, char** argv)
     // The helper ends as soon as the scene is handed over: releasing it and the library
     // would only cost time. The calling program converts it, and decodes its images.
     const std::string handOff = argv[2];
-    MeshSceneFileType::importScene(
+    MeshConversion::importScene(
         argv[1], maxFileBytes, [&time, modelBytes](UInt64 bytes) { time.set(modelBytes + bytes); },
         [&](const aiScene& scene) {
             std::string error;

@@ -2,9 +2,9 @@
 #include "OSGMeshImportProcess.h"
 
 #include "OSGLog.h"
+#include "OSGMeshConversion.h"
 #include "OSGMeshHandOff.h"
 #include "OSGMeshImportWatch.h"
-#include "OSGMeshSceneFileType.h"
 #include "OSGRegularFile.h"
 
 #include <algorithm>
@@ -441,7 +441,7 @@ NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt
     const MeshHandOff::ScenePtr scene = MeshHandOff::readFile(handOff.getPath(), MeshHandOff::limitsFor(budget), error);
     if(scene == nullptr)
         return refuse("the mesh import handed over no scene: " + error);
-    return MeshSceneFileType::convert(*scene, path);
+    return MeshConversion::convert(*scene, path);
 }
 
 } // namespace MeshImportProcess

@@ -2,10 +2,10 @@
 // the calling program makes of it is what an import in the program itself makes, and a
 // hand-off that a helper could not have written (cut short, counts past its bytes, nodes that
 // form no tree, more than the budget) is refused with a reason, never read past its end.
+#include "OSGMeshConversion.h"
 #include "OSGMeshHandOff.h"
 #include "OSGMeshImport.h"
 #include "OSGMeshImportProcess.h"
-#include "OSGMeshSceneFileType.h"
 #include "OSGSceneFileHandler.h"
 
 #include "MeshFileText.h"
@@ -55,7 +55,7 @@ MeshHandOff::Limits limits(UInt64 memoryBytes = Budget, UInt64 maxNodes = 1000, 
 std::vector<UInt8> handOff(const std::string& model, const std::string& file)
 {
     std::string error;
-    const bool  imported = MeshSceneFileType::importScene(model, Budget, {}, [&](const aiScene& scene) {
+    const bool  imported = MeshConversion::importScene(model, Budget, {}, [&](const aiScene& scene) {
         EXPECT_TRUE(MeshHandOff::write(scene, file, Budget, error)) << error;
     });
     EXPECT_TRUE(imported) << model;

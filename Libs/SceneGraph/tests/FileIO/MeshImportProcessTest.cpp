@@ -4,8 +4,8 @@
 // for the helper show how each way of failing is told; the budget's settings come from the
 // environment.
 #include "OSGGeometry.h"
+#include "OSGMeshConversion.h"
 #include "OSGMeshHandOff.h"
-#include "OSGMeshSceneFileType.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGTraverse.h"
 
@@ -134,7 +134,7 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
     // What the helper hands over for it.
     const std::string scene = folder.file("handed-over");
     std::string       error;
-    ASSERT_TRUE(MeshSceneFileType::importScene(model, UInt64(1) << 20, {}, [&](const aiScene& imported) {
+    ASSERT_TRUE(MeshConversion::importScene(model, UInt64(1) << 20, {}, [&](const aiScene& imported) {
         EXPECT_TRUE(MeshHandOff::write(imported, scene, UInt64(1) << 20, error)) << error;
     }));
     const auto        none   = [](MeshImportBudget&) {};

@@ -4,7 +4,7 @@
 #include "OSGGeometry.h"
 #include "OSGGeoProperties.h"
 #include "OSGImageFileHandler.h"
-#include "OSGMeshSceneFileType.h"
+#include "OSGMeshNesting.h"
 #include "OSGName.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGSimpleMaterial.h"
@@ -442,7 +442,7 @@ TEST_F(MeshImport, NestingDeeperThanTheNativeReadersAllowIsRefused)
     std::string       ring = OSGTest::nestedCollada(3, true);
     const std::string last = "<instance_geometry url=\"#tri\"/>";
     ring.replace(ring.find(last), last.size(), "<instance_node url=\"#n0\"/>");
-    const std::string deeper = "nest deeper than " + std::to_string(MeshSceneFileType::MaxNesting) + " levels";
+    const std::string deeper = "nest deeper than " + std::to_string(MaxMeshNesting) + " levels";
     struct Case
     {
         const char* file;
@@ -455,7 +455,7 @@ TEST_F(MeshImport, NestingDeeperThanTheNativeReadersAllowIsRefused)
         {"instanced.dae", OSGTest::nestedCollada(20000, true), deeper},
         // A COLLADA read under another name is still known by its content.
         {"named-as.obj", OSGTest::nestedCollada(20000, false), deeper},
-        {"json.gltf", deepJson, "JSON nests deeper than " + std::to_string(MeshSceneFileType::MaxNesting) + " levels"},
+        {"json.gltf", deepJson, "JSON nests deeper than " + std::to_string(MaxMeshNesting) + " levels"},
         {"ring.gltf",
          R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"children":[1]},{"children":[2]},{"children":[0]}]})",
          "holds itself"},
@@ -475,7 +475,7 @@ TEST_F(MeshImport, NestingDeeperThanTheNativeReadersAllowIsRefused)
 
 TEST_F(MeshImport, NestingUpToTheLimitIsRead)
 {
-    const UInt32 limit = MeshSceneFileType::MaxNesting;
+    const UInt32 limit = MaxMeshNesting;
     for(const auto& file : {std::make_pair("limit.gltf", OSGTest::nestedGltf(limit)),
                             std::make_pair("limit.dae", OSGTest::nestedCollada(limit, false)),
                             std::make_pair("instanced.dae", OSGTest::nestedCollada(limit - 1, true))})

@@ -91,7 +91,7 @@ class ConfinedIOSystem : public Assimp::DefaultIOSystem
 };
 
 // One import of a model file: run() reads it (on the deep stack), refusing a scene that
-// nests deeper than MeshSceneFileType::MaxNesting; the scene lives as long as the import.
+// nests deeper than MaxMeshNesting; the scene lives as long as the import.
 class MeshImport
 {
   public:

@@ -8,12 +8,19 @@
 
 #include "OSGBaseTypes.h"
 #include "OSGMeshImportBudget.h"
+#include "OSGNativeNesting.h"
 #include "OSGRegularFile.h"
 
 #include <string>
 
 namespace OSG
 {
+
+// The deepest nesting of a model's nodes that is read. Its scene nests a few containers
+// deeper (a root of the import library's, a mesh's node, its geometry, material, texture
+// and image): so it stays within the native readers' limit, and a native file it is
+// saved as reads.
+inline constexpr UInt32 MaxMeshNesting = NativeNesting::MaxNesting - 8;
 
 // False with a reason when the file is glTF or COLLADA (known by its content, whatever
 // its name) and its nodes nest deeper than `limit` levels (children, or the nodes a
