@@ -4,10 +4,10 @@
 
 #include "OSGMeshConversion.h"
 #include "OSGMeshHandOff.h"
+#include "OSGMeshMaterial.h"
 #include "OSGMeshSceneFileType.h"
 #include "OSGSceneFileHandler.h"
 
-#include <assimp/material.h>
 #include <assimp/scene.h>
 
 #include <algorithm>
@@ -32,18 +32,6 @@ MeshImportBudget fuzzingBudget()
     MeshImportBudget budget = SceneFileHandler::the()->getMeshImportBudget();
     useFuzzingMeshImportBudget(budget);
     return budget;
-}
-
-// The model whose hand-off an input is: a file of the hostile-file folder, so that the
-// textures the materials name are looked for among its files.
-const std::string& handedModel()
-{
-    static const std::string path = [] {
-        const std::string model = hostileFileFolder() + "handed-over.obj";
-        std::ofstream(model, std::ios::binary | std::ios::app);
-        return model;
-    }();
-    return path;
 }
 
 void writeBytes(const std::string& path, const std::vector<UInt8>& bytes)
@@ -110,24 +98,98 @@ aiMesh* makeMesh(const char* name, unsigned int n, std::initializer_list<std::in
     return mesh;
 }
 
-// The scene of what no seed model holds, handed over into `handOff`.
-bool handOverMadeScene(const std::string& handOff)
+// Materials that set every row of the material table, each to a value the conversion shows: one
+// material for each row naming an image (a material shows the first image it names), each also
+// with every row that names none. The images named are the scene's `images` embedded ones, in turn.
+std::vector<aiMaterial*> everyPropertyMaterials(UInt32 images)
 {
-    aiScene scene;
+    std::vector<aiMaterial*> materials;
+    for(const MeshMaterial::Property& texture : MeshMaterial::Properties)
+    {
+        if(texture.kind != MeshMaterial::Kind::Texture)
+            continue;
+        const UInt32         number = static_cast<UInt32>(materials.size());
+        MeshMaterial::Values values;
+        for(const MeshMaterial::Property& p : MeshMaterial::Properties)
+        {
+            // Above 0 and below 1: a shininess that lights the specular colour, an opacity that
+            // leaves some transparency, colours unlike the defaults and unlike each other.
+            const float share = static_cast<float>(p.row + 1) / static_cast<float>(MeshMaterial::Rows + 1);
+            switch(p.kind)
+            {
+            case MeshMaterial::Kind::Text:
+                values.texts[p.row].Set("material " + std::to_string(number));
+                break;
+            case MeshMaterial::Kind::Colour:
+                values.colours[p.row] = aiColor3D(share, 1.f - share, 0.5f);
+                break;
+            case MeshMaterial::Kind::Number:
+                values.numbers[p.row] = share;
+                break;
+            case MeshMaterial::Kind::Texture:
+                if(&p != &texture)
+                    continue;
+                values.texts[p.row].Set("*" + std::to_string(number % images));
+                break;
+            }
+            values.present |= 1u << p.row;
+        }
+        materials.push_back(new aiMaterial());
+        MeshMaterial::add(values, *materials.back());
+    }
+    return materials;
+}
+
+} // namespace
+
+const std::string& handedModel()
+{
+    static const std::string path = [] {
+        const std::string model = hostileFileFolder() + "handed-over.obj";
+        std::ofstream(model, std::ios::binary | std::ios::app);
+        return model;
+    }();
+    return path;
+}
+
+std::unique_ptr<aiScene> makeHandOffScene()
+{
+    auto    scene    = std::make_unique<aiScene>();
     aiNode* root     = new aiNode("made");
     aiNode* placed   = new aiNode("placed");
     aiNode* sharing  = new aiNode("sharing");
     aiNode* unnamed  = new aiNode();
     aiNode* level1[] = {placed, sharing};
-    scene.mRootNode  = root;
+    scene->mRootNode = root;
     root->addChildren(2, level1);
     placed->addChildren(1, &unnamed);
     aiMatrix4x4::Translation(aiVector3D(1.f, 2.f, 3.f), placed->mTransformation);
     aiMatrix4x4::Scaling(aiVector3D(2.f, 2.f, 2.f), unnamed->mTransformation);
-    listMeshes(root, {0});
-    listMeshes(placed, {1, 9}); // the second past the meshes
-    listMeshes(sharing, {1});
-    listMeshes(unnamed, {2, 3});
+
+    // An image of texels and a compressed one, named by the materials of every property in turn.
+    aiTexture* grid = new aiTexture();
+    grid->mWidth    = 2;
+    grid->mHeight   = 2;
+    grid->pcData    = new aiTexel[4]{{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 128}};
+    std::strcpy(grid->achFormatHint, "rgba8888");
+    const std::vector<UInt8> png        = readBytes(hostileFileFolder() + "quadrants.png");
+    aiTexture*               compressed = new aiTexture();
+    compressed->mWidth                  = static_cast<unsigned int>(png.size());
+    compressed->pcData                  = new aiTexel[png.size() / sizeof(aiTexel) + 1]();
+    std::memcpy(compressed->pcData, png.data(), png.size());
+    std::strcpy(compressed->achFormatHint, "png");
+    compressed->mFilename.Set("quadrants.png");
+    scene->mNumTextures = 2;
+    scene->mTextures    = new aiTexture* [2] { grid, compressed };
+
+    // The materials of every property, and one whose image is a file of the model's folder.
+    std::vector<aiMaterial*> materials = everyPropertyMaterials(scene->mNumTextures);
+    aiString                 file      = aiString(std::string("quadrants.png"));
+    materials.push_back(new aiMaterial());
+    materials.back()->AddProperty(&file, AI_MATKEY_TEXTURE_DIFFUSE(0));
+    scene->mNumMaterials = static_cast<unsigned int>(materials.size());
+    scene->mMaterials    = new aiMaterial*[materials.size()];
+    std::copy(materials.begin(), materials.end(), scene->mMaterials);
 
     // Normals, colours and two sets of texture coordinates, the second of three components;
     // a point, a line, triangles, one naming a corner past the vertices, and a quad.
@@ -145,56 +207,26 @@ bool handOverMadeScene(const std::string& handOff)
         full->mTextureCoords[0][i] = aiVector3D(full->mVertices[i].x, full->mVertices[i].y, 0.f);
         full->mTextureCoords[1][i] = aiVector3D(full->mVertices[i].y, full->mVertices[i].x, 0.5f);
     }
-    // One mesh with no corners, whose material lies past the materials.
-    aiMesh* meshes[] = {full, makeMesh("base colour", 3, {{0, 1, 2}}, 1), makeMesh("filed", 3, {{0, 2, 1}}, 2),
-                        makeMesh("empty", 0, {}, 7)};
-    scene.mNumMeshes = 4;
-    scene.mMeshes    = new aiMesh*[4];
-    std::copy(std::begin(meshes), std::end(meshes), scene.mMeshes);
+    // A triangle for each further material, and one mesh with no corners whose material lies
+    // past the materials.
+    std::vector<aiMesh*> meshes = {full};
+    for(unsigned int m = 1; m < scene->mNumMaterials; ++m)
+        meshes.push_back(makeMesh(("material " + std::to_string(m)).c_str(), 3, {{0, 1, 2}}, m));
+    meshes.push_back(makeMesh("empty", 0, {}, scene->mNumMaterials + 5));
+    scene->mNumMeshes = static_cast<unsigned int>(meshes.size());
+    scene->mMeshes    = new aiMesh*[meshes.size()];
+    std::copy(meshes.begin(), meshes.end(), scene->mMeshes);
 
-    // Every property a material hands over, with the image of texels; the compressed image as
-    // a base colour; a file of the model's folder.
-    aiMaterial* lit  = new aiMaterial();
-    aiString    name = aiString(std::string("lit"));
-    lit->AddProperty(&name, AI_MATKEY_NAME);
-    const aiColor3D colours[] = {{1.f, 0.5f, 0.f}, {0.1f, 0.1f, 0.1f}, {0.f, 0.f, 0.2f}, {1.f, 1.f, 1.f}};
-    lit->AddProperty(&colours[0], 1, AI_MATKEY_COLOR_DIFFUSE);
-    lit->AddProperty(&colours[1], 1, AI_MATKEY_COLOR_AMBIENT);
-    lit->AddProperty(&colours[2], 1, AI_MATKEY_COLOR_EMISSIVE);
-    lit->AddProperty(&colours[3], 1, AI_MATKEY_COLOR_SPECULAR);
-    const float shininess = 20.f, opacity = 0.5f;
-    lit->AddProperty(&shininess, 1, AI_MATKEY_SHININESS);
-    lit->AddProperty(&opacity, 1, AI_MATKEY_OPACITY);
-    aiString texels = aiString(std::string("*0")), packed = aiString(std::string("*1")),
-             file = aiString(std::string("quadrants.png"));
-    lit->AddProperty(&texels, AI_MATKEY_TEXTURE_DIFFUSE(0));
-    aiMaterial* based = new aiMaterial();
-    based->AddProperty(&packed, AI_MATKEY_TEXTURE(aiTextureType_BASE_COLOR, 0));
-    aiMaterial* filed = new aiMaterial();
-    filed->AddProperty(&file, AI_MATKEY_TEXTURE_DIFFUSE(0));
-    scene.mNumMaterials = 3;
-    scene.mMaterials    = new aiMaterial* [3] { lit, based, filed };
-
-    aiTexture* grid = new aiTexture();
-    grid->mWidth    = 2;
-    grid->mHeight   = 2;
-    grid->pcData    = new aiTexel[4]{{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 128}};
-    std::strcpy(grid->achFormatHint, "rgba8888");
-    const std::vector<UInt8> png        = readBytes(hostileFileFolder() + "quadrants.png");
-    aiTexture*               compressed = new aiTexture();
-    compressed->mWidth                  = static_cast<unsigned int>(png.size());
-    compressed->pcData                  = new aiTexel[png.size() / sizeof(aiTexel) + 1]();
-    std::memcpy(compressed->pcData, png.data(), png.size());
-    std::strcpy(compressed->achFormatHint, "png");
-    compressed->mFilename.Set("quadrants.png");
-    scene.mNumTextures = 2;
-    scene.mTextures    = new aiTexture* [2] { grid, compressed };
-
-    std::string error;
-    return MeshHandOff::write(scene, handOff, UInt64(1) << 20, error);
+    // The second mesh twice, once beside one past the meshes; the rest under a node of no name.
+    listMeshes(root, {0});
+    listMeshes(placed, {1, scene->mNumMeshes + 2});
+    listMeshes(sharing, {1});
+    unnamed->mNumMeshes = scene->mNumMeshes - 2;
+    unnamed->mMeshes    = new unsigned int[unnamed->mNumMeshes];
+    for(unsigned int i = 0; i < unnamed->mNumMeshes; ++i)
+        unnamed->mMeshes[i] = i + 2;
+    return scene;
 }
-
-} // namespace
 
 NodeTransitPtr readHandOffInput(const std::uint8_t* data, std::size_t size)
 {
@@ -225,7 +257,8 @@ std::vector<std::pair<std::string, std::vector<UInt8>>> makeHandOffSeeds()
         std::remove(model.c_str());
         std::remove(handOff.c_str());
     }
-    if(handOverMadeScene(handOff))
+    std::string error;
+    if(MeshHandOff::write(*makeHandOffScene(), handOff, UInt64(1) << 20, error))
         seeds.emplace_back("handoff-made", readBytes(handOff));
     std::remove(handOff.c_str());
     return seeds;

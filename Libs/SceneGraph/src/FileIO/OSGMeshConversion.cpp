@@ -7,6 +7,7 @@
 #include "OSGImagePixels.h"
 #include "OSGLog.h"
 #include "OSGMeshImport.h"
+#include "OSGMeshMaterial.h"
 #include "OSGName.h"
 #include "OSGSimpleMaterial.h"
 #include "OSGSimpleTexturedMaterial.h"
@@ -40,39 +41,57 @@ Matrix toMatrix(const aiMatrix4x4& m)
     return Matrix(m.a1, m.a2, m.a3, m.a4, m.b1, m.b2, m.b3, m.b4, m.c1, m.c2, m.c3, m.c4, m.d1, m.d2, m.d3, m.d4);
 }
 
-void convertColours(const aiMaterial& source, SimpleMaterial* material)
+// Each row of the material table: a row added to the table is a case to add here (the build
+// warns of a row the switch leaves out), so the converter reads what the hand-off carries.
+void convertProperties(const MeshMaterial::Values& values, SimpleMaterial* material)
 {
-    aiColor3D color;
-    if(source.Get(AI_MATKEY_COLOR_DIFFUSE, color) == AI_SUCCESS)
-        material->setDiffuse(toColor3(color));
-    if(source.Get(AI_MATKEY_COLOR_AMBIENT, color) == AI_SUCCESS)
-        material->setAmbient(toColor3(color));
-    if(source.Get(AI_MATKEY_COLOR_EMISSIVE, color) == AI_SUCCESS)
-        material->setEmission(toColor3(color));
-    float value = 0;
     // A material without a positive shininess has no highlight (so the import library reads
     // its own materials; its STL material is one, with a white specular colour). Drawn with
     // OpenGL's exponent of 0 or 1 that colour would wash every lit facet white.
-    const bool shiny = source.Get(AI_MATKEY_SHININESS, value) == AI_SUCCESS && value > 0;
-    if(shiny)
-        material->setShininess(std::min(value, 128.0f));
-    if(shiny && source.Get(AI_MATKEY_COLOR_SPECULAR, color) == AI_SUCCESS)
-        material->setSpecular(toColor3(color));
-    if(source.Get(AI_MATKEY_OPACITY, value) == AI_SUCCESS)
-        material->setTransparency(std::min(std::max(1.0f - value, 0.0f), 1.0f));
-    aiString name;
-    if(source.Get(AI_MATKEY_NAME, name) == AI_SUCCESS && name.length > 0)
-        setName(material, name.C_Str());
+    const bool shiny = values.has(MeshMaterial::Shininess) && values.numbers[MeshMaterial::Shininess] > 0;
+    for(const MeshMaterial::Property& p : MeshMaterial::Properties)
+    {
+        if(!values.has(p.row))
+            continue;
+        switch(p.row)
+        {
+        case MeshMaterial::Name:
+            setName(material, values.texts[p.row].C_Str());
+            break;
+        case MeshMaterial::Diffuse:
+            material->setDiffuse(toColor3(values.colours[p.row]));
+            break;
+        case MeshMaterial::Ambient:
+            material->setAmbient(toColor3(values.colours[p.row]));
+            break;
+        case MeshMaterial::Emissive:
+            material->setEmission(toColor3(values.colours[p.row]));
+            break;
+        case MeshMaterial::Specular:
+            if(shiny)
+                material->setSpecular(toColor3(values.colours[p.row]));
+            break;
+        case MeshMaterial::Shininess:
+            if(shiny)
+                material->setShininess(std::min(values.numbers[p.row], 128.0f));
+            break;
+        case MeshMaterial::Opacity:
+            material->setTransparency(std::min(std::max(1.0f - values.numbers[p.row], 0.0f), 1.0f));
+            break;
+        case MeshMaterial::DiffuseTexture:
+        case MeshMaterial::BaseColourTexture:
+            break; // the image, chosen before the material was made (diffuseTexture)
+        }
+    }
 }
 
 // The diffuse (or glTF base-colour) texture of a material, empty when it has none.
-std::string diffuseTexture(const aiMaterial& source)
+std::string diffuseTexture(const MeshMaterial::Values& values)
 {
-    for(aiTextureType type : {aiTextureType_DIFFUSE, aiTextureType_BASE_COLOR})
+    for(MeshMaterial::Row row : {MeshMaterial::DiffuseTexture, MeshMaterial::BaseColourTexture})
     {
-        aiString path;
-        if(source.GetTextureCount(type) > 0 && source.GetTexture(type, 0, &path) == AI_SUCCESS && path.length > 0)
-            return path.C_Str();
+        if(values.has(row))
+            return values.texts[row].C_Str();
     }
     return std::string();
 }
@@ -149,9 +168,10 @@ class MeshConverter
 // Textured materials modulate the lit colour by the image, as the model's viewer would.
 SimpleMaterialTransitPtr MeshConverter::convertMaterial(const aiMaterial& source)
 {
-    const std::string        reference = diffuseTexture(source);
-    Image*                   image     = reference.empty() ? nullptr : texture(reference);
-    SimpleMaterialTransitPtr material;
+    const MeshMaterial::Values values    = MeshMaterial::read(source);
+    const std::string          reference = diffuseTexture(values);
+    Image*                     image     = reference.empty() ? nullptr : texture(reference);
+    SimpleMaterialTransitPtr   material;
     if(image != nullptr)
     {
         SimpleTexturedMaterialTransitPtr textured = SimpleTexturedMaterial::create();
@@ -161,7 +181,7 @@ SimpleMaterialTransitPtr MeshConverter::convertMaterial(const aiMaterial& source
     }
     else
         material = SimpleMaterial::create();
-    convertColours(source, material.get());
+    convertProperties(values, material.get());
     // Models wind some faces, or all, away from where they are seen (inside out, mirrored,
     // faces of both sides): lit on one side only, such a face would be black from the side
     // a viewer looks at.

@@ -1,10 +1,10 @@
 #include "OSGMeshHandOff.h"
 #include "OSGMeshHandOffFormat.h"
 #include "OSGMeshImport.h"
+#include "OSGMeshMaterial.h"
 #include "OSGMeshNesting.h"
 #include "OSGRegularFile.h"
 
-#include <assimp/material.h>
 #include <assimp/scene.h>
 
 #include <algorithm>
@@ -231,8 +231,8 @@ bool readMesh(Reader& in, aiMesh& mesh)
 
 bool readMaterial(Reader& in, aiMaterial& material)
 {
-    UInt32 flags = 0;
-    if(!in.u32(flags))
+    MeshMaterial::Values values;
+    if(!in.u32(values.present))
         return false;
     // Each property becomes a block of the import library's, whose key is a string of the
     // library's fixed size, and a block of its value; the material's list of them is made with
@@ -242,39 +242,28 @@ bool readMaterial(Reader& in, aiMaterial& material)
     };
     if(!in.charge(1, 5 * sizeof(aiMaterialProperty*) + BlockBytes))
         return false;
-    aiString text;
-    if(flags & HasName)
+    for(const MeshMaterial::Property& p : MeshMaterial::Properties)
     {
-        if(!in.string(text) || !property(sizeof(UInt32) + text.length + 1))
-            return false;
-        material.AddProperty(&text, AI_MATKEY_NAME);
-    }
-    for(const MaterialProperty& colour : Colours)
-    {
-        aiColor3D value;
-        if(!(flags & colour.flag))
+        if(!values.has(p.row))
             continue;
-        if(!in.bytes(&value, sizeof(value)) || !property(sizeof(value)))
+        bool read = false;
+        switch(p.kind)
+        {
+        case MeshMaterial::Kind::Text:
+        case MeshMaterial::Kind::Texture:
+            read = in.string(values.texts[p.row]) && property(sizeof(UInt32) + values.texts[p.row].length + 1);
+            break;
+        case MeshMaterial::Kind::Colour:
+            read = in.bytes(&values.colours[p.row], sizeof(aiColor3D)) && property(sizeof(aiColor3D));
+            break;
+        case MeshMaterial::Kind::Number:
+            read = in.bytes(&values.numbers[p.row], sizeof(float)) && property(sizeof(float));
+            break;
+        }
+        if(!read)
             return false;
-        material.AddProperty(&value, 1, colour.key, colour.type, colour.index);
     }
-    for(const MaterialProperty& number : Numbers)
-    {
-        float value = 0;
-        if(!(flags & number.flag))
-            continue;
-        if(!in.bytes(&value, sizeof(value)) || !property(sizeof(value)))
-            return false;
-        material.AddProperty(&value, 1, number.key, number.type, number.index);
-    }
-    for(const MaterialProperty& texture : Textures)
-    {
-        if(!(flags & texture.flag))
-            continue;
-        if(!in.string(text) || !property(sizeof(UInt32) + text.length + 1))
-            return false;
-        material.AddProperty(&text, texture.key, texture.type, texture.index);
-    }
+    MeshMaterial::add(values, material);
     return true;
 }
 

@@ -1,13 +1,12 @@
 #include "OSGMeshHandOff.h"
 #include "OSGMeshHandOffFormat.h"
+#include "OSGMeshMaterial.h"
 
-#include <assimp/material.h>
 #include <assimp/scene.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <iterator>
 #include <unistd.h>
 #include <vector>
 
@@ -187,32 +186,26 @@ void writeMaterial(Writer& out, const aiMaterial* material)
         out.putU32(0);
         return;
     }
-    const auto found = [material](const MaterialProperty& p, auto& value) {
-        return material->Get(p.key, p.type, p.index, value) == AI_SUCCESS;
-    };
-    aiString  name;
-    aiColor3D colours[std::size(Colours)];
-    float     numbers[std::size(Numbers)] = {};
-    aiString  textures[std::size(Textures)];
-    UInt32    flags = material->Get(AI_MATKEY_NAME, name) == AI_SUCCESS ? HasName : 0;
-    for(size_t i = 0; i < std::size(Colours); ++i)
-        flags |= found(Colours[i], colours[i]) ? Colours[i].flag : 0;
-    for(size_t i = 0; i < std::size(Numbers); ++i)
-        flags |= found(Numbers[i], numbers[i]) ? Numbers[i].flag : 0;
-    for(size_t i = 0; i < std::size(Textures); ++i)
-        flags |= found(Textures[i], textures[i]) && textures[i].length > 0 ? Textures[i].flag : 0;
-    out.putU32(flags);
-    if(flags & HasName)
-        out.putString(name);
-    for(size_t i = 0; i < std::size(Colours); ++i)
-        if(flags & Colours[i].flag)
-            out.put(&colours[i], sizeof(aiColor3D));
-    for(size_t i = 0; i < std::size(Numbers); ++i)
-        if(flags & Numbers[i].flag)
-            out.put(&numbers[i], sizeof(float));
-    for(size_t i = 0; i < std::size(Textures); ++i)
-        if(flags & Textures[i].flag)
-            out.putString(textures[i]);
+    const MeshMaterial::Values values = MeshMaterial::read(*material);
+    out.putU32(values.present);
+    for(const MeshMaterial::Property& p : MeshMaterial::Properties)
+    {
+        if(!values.has(p.row))
+            continue;
+        switch(p.kind)
+        {
+        case MeshMaterial::Kind::Text:
+        case MeshMaterial::Kind::Texture:
+            out.putString(values.texts[p.row]);
+            break;
+        case MeshMaterial::Kind::Colour:
+            out.put(&values.colours[p.row], sizeof(aiColor3D));
+            break;
+        case MeshMaterial::Kind::Number:
+            out.put(&values.numbers[p.row], sizeof(float));
+            break;
+        }
+    }
 }
 
 void writeTexture(Writer& out, const aiTexture* texture)

@@ -1,14 +1,17 @@
 // The mesh import helper hands the import library's scene over as a file of its own: what
-// the calling program makes of it is what an import in the program itself makes, and a
-// hand-off that a helper could not have written (cut short, counts past its bytes, nodes that
-// form no tree, more than the budget) is refused with a reason, never read past its end.
+// the calling program makes of it is what an import in the program itself makes, every
+// material property the conversion reads included, and a hand-off that a helper could not have
+// written (cut short, counts past its bytes, nodes that form no tree, more than the budget) is
+// refused with a reason, never read past its end.
 #include "OSGMeshConversion.h"
 #include "OSGMeshHandOff.h"
 #include "OSGMeshImport.h"
 #include "OSGMeshImportProcess.h"
+#include "OSGMeshMaterial.h"
 #include "OSGSceneFileHandler.h"
 
 #include "MeshFileText.h"
+#include "SceneFileHandOffs.h"
 #include "SceneFileTestUtil.h"
 #include "SceneGraphLogCapture.h"
 #include "ScopedMeshImportBudget.h"
@@ -64,7 +67,9 @@ std::vector<UInt8> handOff(const std::string& model, const std::string& file)
 
 // Models of every format with what the conversion reads: nested named nodes with transforms,
 // points, lines and triangles, normals (given, and made from faces that share corners), colours,
-// texture coordinates, materials with their colours, files and embedded images.
+// texture coordinates, materials with their colours, files and embedded images; an OBJ material
+// sets every property of the material table that an OBJ material can set (a base-colour texture
+// comes of glTF alone, always beside a diffuse one).
 std::vector<std::string> writeModels(const std::string& folder)
 {
     const auto write = [&folder](const std::string& name, const std::string& text) {
@@ -72,6 +77,10 @@ std::vector<std::string> writeModels(const std::string& folder)
         return folder + "/" + name;
     };
     std::vector<std::string> models = {OSGTest::writeTexturedObj(folder, 2.f), OSGTest::writeTexturedGltf(folder, 3.f)};
+    write("every.mtl", "newmtl every\nKa 0.1 0.2 0.3\nKd 0.4 0.5 0.6\nKe 0.05 0.1 0.15\nKs 0.7 0.8 0.9\nNs 20\n"
+                       "d 0.25\nmap_Kd quadrants.png\n");
+    models.push_back(write("every.obj", "mtllib every.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n"
+                                        "usemtl every\nf 1/1 2/2 3/3\n"));
     models.push_back(write("shapes.obj", "o Shapes\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 1\nv 2 2 2\n"
                                          "p 5\nl 1 5\nf 1 2 3 4\n"));
     models.push_back(write("tri.stl", "solid tri\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
@@ -184,6 +193,43 @@ TEST(MeshHandOff, TheCallingProgramMakesWhatAnImportInItselfMakes)
         ASSERT_NE(inProcess, nullptr) << ::testing::PrintToString(log.pieces());
         ASSERT_NE(helped, nullptr) << ::testing::PrintToString(log.pieces());
         EXPECT_EQ(OSGTest::compareGraphs(inProcess, helped), std::vector<std::string>());
+    }
+}
+
+// Every row of the material table crosses the hand-off: the fuzzing's made scene sets each row
+// on some material, to a value that shows in its nodes (converted without that row they differ),
+// and what its hand-off converts into is what the scene itself converts into.
+TEST(MeshHandOff, EveryMaterialPropertyOfTheTableCrossesTheHandOff)
+{
+    VyrTest::TempDir               folder;
+    OSGTest::SceneGraphLogCapture  log(LOG_WARNING);
+    const std::string&             model     = OSGFuzz::handedModel();
+    const std::unique_ptr<aiScene> scene     = OSGFuzz::makeHandOffScene();
+    const NodeRecPtr               inProcess = MeshConversion::convert(*scene, model);
+    ASSERT_NE(inProcess, nullptr) << ::testing::PrintToString(log.pieces());
+
+    const std::string file = folder.file("handed-over");
+    std::string       error;
+    ASSERT_TRUE(MeshHandOff::write(*scene, file, Budget, error)) << error;
+    const MeshHandOff::ScenePtr handed = MeshHandOff::readFile(file, limits(), error);
+    ASSERT_NE(handed, nullptr) << error;
+    EXPECT_EQ(OSGTest::compareGraphs(inProcess, NodeRecPtr(MeshConversion::convert(*handed, model))),
+              std::vector<std::string>());
+
+    for(const MeshMaterial::Property& p : MeshMaterial::Properties)
+    {
+        SCOPED_TRACE(std::string(p.key) + " of type " + std::to_string(p.type));
+        const std::unique_ptr<aiScene> without = OSGFuzz::makeHandOffScene();
+        UInt32                         setting = 0;
+        for(UInt32 m = 0; m < without->mNumMaterials; ++m)
+        {
+            setting += MeshMaterial::read(*without->mMaterials[m]).has(p.row) ? 1 : 0;
+            without->mMaterials[m]->RemoveProperty(p.key, p.type, p.index);
+        }
+        EXPECT_GT(setting, 0u) << "no material of the scene sets it";
+        EXPECT_NE(OSGTest::compareGraphs(inProcess, NodeRecPtr(MeshConversion::convert(*without, model))),
+                  std::vector<std::string>())
+            << "the nodes do not show it";
     }
 }
 
