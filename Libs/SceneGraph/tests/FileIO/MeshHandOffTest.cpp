@@ -130,7 +130,8 @@ struct Made
     UInt32              faceCount   = 1;
     UInt64              indexCount  = 3;
     UInt32              faceSize    = 3;
-    UInt32              imageWidth  = 0; // a compressed image of that many bytes, when above 0
+    UInt32              imageWidth  = 0; // an image, when above 0: compressed, of that many bytes,
+    UInt32              imageHeight = 0; // or of texels, when above 0
     UInt32              imageBytes  = 0;
     UInt32              materials   = 0; // each with a name, four colours, shininess and opacity
     std::string         magic       = "OSGMHOF1";
@@ -162,7 +163,7 @@ struct Made
         b.u32(imageWidth > 0 ? 1 : 0);
         if(imageWidth > 0)
         {
-            b.text("*0").u32(imageWidth).u32(0).raw("png\0\0\0\0\0", 9);
+            b.text("*0").u32(imageWidth).u32(imageHeight).raw("png\0\0\0\0\0", 9);
             b.data.resize(b.data.size() + imageBytes, 0x55);
         }
         b.raw("END.", 4);
@@ -294,6 +295,19 @@ TEST(MeshHandOff, AHandOffNoHelperWritesIsRefusedWithItsReason)
         {"an image past its bytes", change([](Made& m) {
              m.imageWidth = 4000;
              m.imageBytes = 7;
+         }),
+         limits(), "it lists more image bytes than it holds"},
+        {"an image of texels", change([](Made& m) {
+             m.imageWidth  = 3;
+             m.imageHeight = 5;
+             m.imageBytes  = 3 * 5 * 4;
+         }),
+         limits(), ""},
+        // 65536 x 65537 texels: counted in 32 bits, 65536 of them, the bytes that follow.
+        {"an image of more texels than 32 bits count", change([](Made& m) {
+             m.imageWidth  = 65536;
+             m.imageHeight = 65537;
+             m.imageBytes  = 65536 * 4;
          }),
          limits(), "it lists more image bytes than it holds"},
         // Each property of a material takes the import library a kilobyte, from a few bytes.
