@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include "HeldFiles.h"
 #include "RegularFile.h"
 
 #include <cerrno>
@@ -7,10 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <random>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,11 +29,6 @@ std::string finalPath(const std::string& path)
     return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Whether `name` is the name of a temporary file of `base`: `base`, a dot, 8 hexadecimal digits
 // and ".part", as createBeside() makes them.
 bool isTemporaryOf(const char* name, const std::string& base)
@@ -50,22 +44,6 @@ bool isTemporaryOf(const char* name, const std::string& base)
         if (!((*at >= '0' && *at <= '9') || (*at >= 'a' && *at <= 'f')))
             return false;
     return std::strcmp(at, Tail) == 0;
-}
-
-// Takes the lock that tells the clean-up of other writers that this temporary file is in use.
-// False when the clean-up removed the name before the lock was taken: the file is no longer
-// the one the name names. A file system without locks leaves the file unlocked, and the
-// clean-up, which cannot lock it either, keeps it.
-bool lockAsInUse(int fd, const std::string& temporary)
-{
-    int locked = -1;
-    do
-        locked = ::flock(fd, LOCK_EX);
-    while (locked != 0 && errno == EINTR);
-    struct stat opened;
-    struct stat named;
-    return locked != 0
-           || (::fstat(fd, &opened) == 0 && ::lstat(temporary.c_str(), &named) == 0 && sameFile(opened, named));
 }
 
 // A new file beside `target`, locked as in use, made with the permissions a new file gets (the
@@ -88,7 +66,7 @@ int createBeside(const std::string& target, std::string& temporary, std::string&
             temporary.clear();
             return -1;
         }
-        if (!lockAsInUse(fd, temporary)) {
+        if (!holdAsInUse(fd, temporary)) {
             ::close(fd);
             continue;
         }
@@ -104,36 +82,14 @@ int createBeside(const std::string& target, std::string& temporary, std::string&
 
 } // namespace
 
-// A writer holds the lock of its temporary file from its creation to its end, so a temporary
-// file whose lock can be taken at once was left by a writer that is gone (killed, or ended
-// without cleaning up): such files of `path`'s name are removed. Only regular files, never
-// through a link, and only while the name still names the file whose lock was taken.
+// A writer holds the lock of its temporary file from its creation to its end (holdAsInUse), so
+// the temporary files of `path`'s name that nobody holds were left by writers that are gone.
 void AtomicFile::removeLeftTemporaries(const std::string& path)
 {
     const std::string::size_type slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return;
-    const int folderFd = ::dirfd(dir);
-    while (const struct dirent* entry = ::readdir(dir)) {
-        if (!isTemporaryOf(entry->d_name, base))
-            continue;
-        struct stat named;
-        if (::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
-            continue;
-        const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat opened;
-        struct stat now;
-        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(folderFd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, opened))
-            ::unlinkat(folderFd, entry->d_name, 0);
-        ::close(fd);
-    }
-    ::closedir(dir);
+    removeUnheldFiles(folder, [&base](const char* name) { return isTemporaryOf(name, base); });
 }
 
 AtomicFile::~AtomicFile()
