@@ -1,7 +1,7 @@
 #include "OSGMeshImportBudget.h"
 
+#include "MachineMemory.h"
 #include "OSGLog.h"
-#include "OSGSceneFileHandler.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,7 +39,7 @@ UInt64 fromVariable(const char* name, UInt64 fallback, UInt64 most)
 
 UInt64 MeshImportBudget::getMachineMemoryBytes()
 {
-    return SceneFileHandler::getMemoryTiedFileBytes();
+    return ::Util::machineMemoryBytes() / 2;
 }
 
 UInt64 MeshImportBudget::getMaxNodes() const

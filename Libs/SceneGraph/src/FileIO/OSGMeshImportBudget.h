@@ -34,8 +34,7 @@ struct OSG_SYSTEM_DLLMAPPING MeshImportBudget
     // for what it reserves between two looks at the memory it uses.
     static constexpr UInt32 AddressSpaceFactor = 4;
 
-    // Half the machine's memory, like the most a scene file may have
-    // (SceneFileHandler::getMemoryTiedFileBytes).
+    // Half the machine's memory (Util::machineMemoryBytes), as much as a scene file may have.
     static UInt64 getMachineMemoryBytes();
 
     // The memory the helper process may use (resident), and the most bytes the model file,
