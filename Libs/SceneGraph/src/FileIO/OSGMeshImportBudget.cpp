@@ -4,7 +4,10 @@
 #include "OSGLog.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace OSG
 {
@@ -34,6 +37,44 @@ UInt64 fromVariable(const char* name, UInt64 fallback, UInt64 most)
 {
     return fromVariable(name, fallback, most, std::to_string(fallback));
 }
+
+// Whether `text` is a whole number from `least` to `most`, in digits only: what toArguments
+// writes.
+bool readArgumentNumber(const char* text, UInt64 least, UInt64 most, UInt64& value)
+{
+    const char*        end  = text + std::strlen(text);
+    unsigned long long read = 0;
+    const auto         done = std::from_chars(text, end, read);
+    if(done.ec != std::errc() || done.ptr != end || read < least || read > most)
+        return false;
+    value = static_cast<UInt64>(read);
+    return true;
+}
+
+// One value of the budget as the helper is given it: its name, its range, and where it lives.
+struct BudgetArgument
+{
+    const char* name;
+    UInt64      least;
+    UInt64      most;
+    UInt64 (*get)(const MeshImportBudget& budget);
+    void (*set)(MeshImportBudget& budget, UInt64 value);
+};
+
+const BudgetArgument BudgetArguments[] = {
+    {"memory", 1, UINT64_MAX, [](const MeshImportBudget& b) { return b.memoryBytes; },
+     [](MeshImportBudget& b, UInt64 v) { b.memoryBytes = v; }},
+    {"seconds", 1, UINT32_MAX, [](const MeshImportBudget& b) { return UInt64(b.seconds); },
+     [](MeshImportBudget& b, UInt64 v) { b.seconds = static_cast<UInt32>(v); }},
+    {"seconds-per-mib", 0, UINT32_MAX, [](const MeshImportBudget& b) { return UInt64(b.secondsPerMiB); },
+     [](MeshImportBudget& b, UInt64 v) { b.secondsPerMiB = static_cast<UInt32>(v); }},
+    {"hung-seconds", 0, UINT32_MAX, [](const MeshImportBudget& b) { return UInt64(b.hungSeconds); },
+     [](MeshImportBudget& b, UInt64 v) { b.hungSeconds = static_cast<UInt32>(v); }},
+    {"nodes", 0, UINT64_MAX, [](const MeshImportBudget& b) { return b.maxNodes; },
+     [](MeshImportBudget& b, UInt64 v) { b.maxNodes = v; }},
+};
+
+const size_t BudgetArgumentCount = sizeof(BudgetArguments) / sizeof(BudgetArguments[0]);
 
 } // namespace
 
@@ -66,6 +107,38 @@ MeshImportBudget MeshImportBudget::fromEnvironment()
     budget.seconds  = static_cast<UInt32>(fromVariable("OSG_MESH_IMPORT_SECONDS", DefaultSeconds, 86400));
     budget.maxNodes = fromVariable("OSG_MESH_NODE_LIMIT", 0, UInt64(1) << 40, "what the memory budget holds");
     return budget;
+}
+
+std::vector<std::string> MeshImportBudget::toArguments() const
+{
+    std::vector<std::string> arguments;
+    for(const BudgetArgument& argument : BudgetArguments)
+        arguments.push_back(std::string(argument.name) + "=" + std::to_string(argument.get(*this)));
+    return arguments;
+}
+
+bool MeshImportBudget::fromArguments(const std::vector<std::string>& arguments, MeshImportBudget& budget)
+{
+    if(arguments.size() != BudgetArgumentCount)
+        return false;
+    MeshImportBudget read                      = budget;
+    bool             seen[BudgetArgumentCount] = {};
+    for(const std::string& text : arguments)
+    {
+        const size_t equals = text.find('=');
+        size_t       which  = 0;
+        while(which < BudgetArgumentCount && text.compare(0, equals, BudgetArguments[which].name) != 0)
+            ++which;
+        UInt64 value = 0;
+        if(equals == std::string::npos || which == BudgetArgumentCount || seen[which] ||
+           !readArgumentNumber(text.c_str() + equals + 1, BudgetArguments[which].least, BudgetArguments[which].most,
+                               value))
+            return false;
+        seen[which] = true;
+        BudgetArguments[which].set(read, value);
+    }
+    budget = read;
+    return true;
 }
 
 } // namespace OSG

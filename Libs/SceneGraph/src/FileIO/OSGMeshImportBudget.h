@@ -8,6 +8,7 @@
 #include "OSGBaseTypes.h"
 
 #include <string>
+#include <vector>
 
 namespace OSG
 {
@@ -68,6 +69,13 @@ struct OSG_SYSTEM_DLLMAPPING MeshImportBudget
     // (memory), OSG_MESH_IMPORT_SECONDS (the least processor time) and OSG_MESH_NODE_LIMIT
     // (whole numbers above 0; another value is told and the default kept).
     static MeshImportBudget fromEnvironment();
+
+    // The budget as arguments of the helper program ("memory=<bytes>", "seconds=<s>", ...), and
+    // read back from them by the helper, so that both sides keep to one budget. Reading takes
+    // exactly the arguments written, each once and in range, and is false for anything else
+    // (`budget` is then left as it was); the helper program and `inProcess` do not travel.
+    std::vector<std::string> toArguments() const;
+    static bool              fromArguments(const std::vector<std::string>& arguments, MeshImportBudget& budget);
 };
 
 } // namespace OSG

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -69,14 +68,6 @@ void outOfMemory()
     std::_Exit(OutOfMemory);
 }
 
-bool number(const char* text, UInt64& value)
-{
-    char* end = nullptr;
-    errno     = 0;
-    value     = std::strtoull(text, &end, 10);
-    return end != text && *end == '\0' && errno == 0;
-}
-
 void limit(int resource, UInt64 soft, UInt64 hard)
 {
     const struct rlimit bounds = {static_cast<rlim_t>(soft), static_cast<rlim_t>(hard)};
@@ -129,21 +120,19 @@ class ProcessorTime
 
 int helperMain(int argc, char** argv)
 {
-    MeshImportBudget budget;
-    UInt64           memory = 0, seconds = 0, perMiB = 0, maxFileBytes = 0, level = 0;
-    if(argc != 8 || !number(argv[3], memory) || !number(argv[4], seconds) || !number(argv[5], perMiB) ||
-       !number(argv[6], maxFileBytes) || !number(argv[7], level) || memory == 0 || seconds == 0 ||
-       seconds > UINT32_MAX || perMiB > UINT32_MAX)
+    HelperArguments arguments;
+    if(!readHelperCommand(argc, argv, arguments))
     {
+        std::string budget;
+        for(const std::string& argument : MeshImportBudget().toArguments())
+            budget += " " + argument;
         std::fprintf(stderr,
-                     "usage: %s <model> <hand-off to write> <memory bytes> <least seconds> <seconds per MiB> "
-                     "<bytes of a file the model names> <log level>\n",
-                     argc > 0 ? argv[0] : "OSGMeshImport");
+                     "usage: %s <model> <hand-off to write> <bytes of a file the model names> <log level> "
+                     "<the mesh import budget, as in:%s>\n",
+                     argc > 0 ? argv[0] : "OSGMeshImport", budget.c_str());
         return Usage;
     }
-    budget.memoryBytes   = memory;
-    budget.seconds       = static_cast<UInt32>(seconds);
-    budget.secondsPerMiB = static_cast<UInt32>(perMiB);
+    const MeshImportBudget& budget = arguments.budget;
     // The helper does not outlive the program that waits for it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if(::getppid() == 1)
@@ -158,25 +147,25 @@ int helperMain(int argc, char** argv)
     limit(RLIMIT_AS, space, space);
 #endif
     // At the processor time of the budget the helper is told (SIGXCPU ends it).
-    struct stat   model;
-    const UInt64  modelBytes = ::stat(argv[1], &model) == 0 ? UInt64(model.st_size) : 0;
-    ProcessorTime time(budget, modelBytes);
+    const std::string& path = arguments.model;
+    struct stat        model;
+    const UInt64       modelBytes = ::stat(path.c_str(), &model) == 0 ? UInt64(model.st_size) : 0;
+    ProcessorTime      time(budget, modelBytes);
 
     osgLog().getLogBuf().setCallback(&sendPiece, nullptr, false);
     osgLog().setLogType(LOG_BUFFER);
-    osgLog().setLogLevel(static_cast<LogLevel>(std::min<UInt64>(level, LOG_DEBUG)));
+    osgLog().setLogLevel(static_cast<LogLevel>(std::min<UInt64>(arguments.logLevel, LOG_DEBUG)));
     if(!osgInit(0, nullptr))
         return Refused;
     // The helper ends as soon as the scene is handed over: releasing it and the library
     // would only cost time. The calling program converts it, and decodes its images.
-    const std::string handOff = argv[2];
     MeshConversion::importScene(
-        argv[1], maxFileBytes, [&time, modelBytes](UInt64 bytes) { time.set(modelBytes + bytes); },
+        path, arguments.maxFileBytes, [&time, modelBytes](UInt64 bytes) { time.set(modelBytes + bytes); },
         [&](const aiScene& scene) {
             std::string error;
-            const bool  done = MeshHandOff::write(scene, handOff, memory, error);
+            const bool  done = MeshHandOff::write(scene, arguments.handOff, budget.memoryBytes, error);
             if(!done)
-                SWARNING << "mesh importer: cannot read '" << argv[1] << "': " << error << "." << endLog;
+                SWARNING << "mesh importer: cannot read '" << path << "': " << error << "." << endLog;
             osgLog().flushMessage();
             std::_Exit(done ? Imported : Refused);
         });

@@ -410,17 +410,20 @@ NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt
     UInt64      fileBytes = ::stat(path.c_str(), &model) == 0 ? UInt64(model.st_size) : 0;
 
     // The helper limits its processor time from the same sizes; the watch is the backstop.
-    Watch       watch(budget.memoryBytes, double(budget.getSeconds(fileBytes)), double(budget.hungSeconds));
-    LogRelay    relay([&](UInt64 bytes) {
+    Watch           watch(budget.memoryBytes, double(budget.getSeconds(fileBytes)), double(budget.hungSeconds));
+    LogRelay        relay([&](UInt64 bytes) {
         fileBytes = std::max(fileBytes, bytes);
         watch.setCpuSeconds(double(budget.getSeconds(fileBytes)));
     });
+    HelperArguments arguments;
+    arguments.model        = path;
+    arguments.handOff      = handOff.getPath();
+    arguments.maxFileBytes = maxFileBytes;
+    arguments.logLevel     = UInt64(osgLog().getLogLevel());
+    arguments.budget       = budget;
     Helper      process;
     std::string error;
-    if(!process.start({helper, path, handOff.getPath(), std::to_string(budget.memoryBytes),
-                       std::to_string(budget.seconds), std::to_string(budget.secondsPerMiB),
-                       std::to_string(maxFileBytes), std::to_string(osgLog().getLogLevel())},
-                      error))
+    if(!process.start(helperCommand(helper, arguments), error))
         return refuse("the mesh import helper '" + helper + "': " + error);
     const Watch::Verdict verdict = process.wait(watch, relay);
     relay.finish(path);

@@ -1,5 +1,5 @@
-// The helper program as the calling program starts it, watched from outside: the limits it
-// sets itself are read while it waits with its hand-off half written.
+// The helper program as the calling program starts it: the command it is given, and the
+// limits it sets itself, read from outside while it waits with its hand-off half written.
 #include "OSGMeshImportProcess.h"
 
 #include "SceneFileTestUtil.h"
@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
@@ -49,10 +51,14 @@ TEST(MeshImportProcess, TheHelperWritesNoCoreFile)
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const int handed = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(handed, 0);
-    const std::string        helper    = MeshImportProcess::defaultHelperPath();
-    std::vector<std::string> arguments = {
-        helper, model, pipe, std::to_string(HelperBudget), "30", "8", std::to_string(HelperBudget), "0"};
-    std::vector<char*> argv;
+    const std::string                  helper = MeshImportProcess::defaultHelperPath();
+    MeshImportProcess::HelperArguments given;
+    given.model                        = model;
+    given.handOff                      = pipe;
+    given.maxFileBytes                 = HelperBudget;
+    given.budget.memoryBytes           = HelperBudget;
+    std::vector<std::string> arguments = MeshImportProcess::helperCommand(helper, given);
+    std::vector<char*>       argv;
     for(std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -100,6 +106,112 @@ TEST(MeshImportProcess, TheHelperWritesNoCoreFile)
     limit >> soft >> hard;
     EXPECT_EQ(soft, "0") << core;
     EXPECT_EQ(hard, "0") << core;
+}
+
+// The helper reads the budget and the rest of its command as the calling program wrote them,
+// whatever the values, and refuses a command the calling program does not write.
+TEST(MeshImportProcess, TheHelperReadsTheCommandTheCallerWrites)
+{
+    using MeshImportProcess::HelperArguments;
+    const auto given = [](const std::function<void(HelperArguments&)>& change) {
+        HelperArguments arguments;
+        arguments.model        = "/models/a model.gltf";
+        arguments.handOff      = "/tmp/osg-mesh-a1b2c3.handoff";
+        arguments.maxFileBytes = UInt64(3) << 30;
+        arguments.logLevel     = 4;
+        change(arguments);
+        return arguments;
+    };
+    const HelperArguments cases[] = {
+        given([](HelperArguments&) {}),
+        given([](HelperArguments& a) {
+            a.budget.memoryBytes   = 1;
+            a.budget.seconds       = 1;
+            a.budget.secondsPerMiB = 0;
+            a.budget.hungSeconds   = 0;
+            a.budget.maxNodes      = 0;
+            a.maxFileBytes         = 0;
+            a.logLevel             = 0;
+        }),
+        given([](HelperArguments& a) {
+            a.budget.memoryBytes   = UINT64_MAX;
+            a.budget.seconds       = UINT32_MAX;
+            a.budget.secondsPerMiB = UINT32_MAX - 1;
+            a.budget.hungSeconds   = UINT32_MAX - 2;
+            a.budget.maxNodes      = UINT64_MAX - 3;
+            a.maxFileBytes         = UINT64_MAX;
+        }),
+    };
+    for(const HelperArguments& c : cases)
+    {
+        const std::vector<std::string> command = MeshImportProcess::helperCommand("OSGMeshImport", c);
+        SCOPED_TRACE(::testing::PrintToString(command));
+        std::vector<const char*> argv;
+        for(const std::string& argument : command)
+            argv.push_back(argument.c_str());
+        HelperArguments read = given([](HelperArguments& a) {
+            a.model.clear();
+            a.budget.seconds = 77;
+        });
+        ASSERT_TRUE(MeshImportProcess::readHelperCommand(int(argv.size()), argv.data(), read));
+        EXPECT_EQ(read.model, c.model);
+        EXPECT_EQ(read.handOff, c.handOff);
+        EXPECT_EQ(read.maxFileBytes, c.maxFileBytes);
+        EXPECT_EQ(read.logLevel, c.logLevel);
+        EXPECT_EQ(read.budget.memoryBytes, c.budget.memoryBytes);
+        EXPECT_EQ(read.budget.seconds, c.budget.seconds);
+        EXPECT_EQ(read.budget.secondsPerMiB, c.budget.secondsPerMiB);
+        EXPECT_EQ(read.budget.hungSeconds, c.budget.hungSeconds);
+        EXPECT_EQ(read.budget.maxNodes, c.budget.maxNodes);
+    }
+
+    // Commands changed from one the calling program writes: each is refused.
+    const std::vector<std::string> written = MeshImportProcess::helperCommand("OSGMeshImport", given([](auto&) {}));
+    const auto                     changed = [&written](const std::function<void(std::vector<std::string>&)>& change) {
+        std::vector<std::string> command = written;
+        change(command);
+        return command;
+    };
+    const auto replaced = [&changed](const std::string& name, const std::string& by) {
+        return changed([&](std::vector<std::string>& command) {
+            for(std::string& argument : command)
+                if(argument.compare(0, name.size() + 1, name + "=") == 0)
+                    argument = by;
+        });
+    };
+    const struct
+    {
+        const char*              what;
+        std::vector<std::string> command;
+    } refused[] = {
+        {"no arguments", {"OSGMeshImport"}},
+        {"the budget left out", std::vector<std::string>(written.begin(), written.begin() + 5)},
+        {"a value of the budget left out", changed([](auto& c) { c.pop_back(); })},
+        {"a value of the budget twice", changed([](auto& c) { c.back() = c[5]; })},
+        {"one argument more", changed([](auto& c) { c.push_back("memory=1"); })},
+        {"an unknown name", replaced("seconds", "secs=30")},
+        {"a name without its value", replaced("seconds", "seconds")},
+        {"an empty value", replaced("seconds", "seconds=")},
+        {"no least processor time", replaced("seconds", "seconds=0")},
+        {"more seconds than the budget holds", replaced("seconds", "seconds=4294967296")},
+        {"no memory", replaced("memory", "memory=0")},
+        {"a negative memory", replaced("memory", "memory=-1")},
+        {"memory past 64 bits", replaced("memory", "memory=18446744073709551616")},
+        {"a unit after the number", replaced("memory", "memory=64M")},
+        {"a blank before the number", replaced("memory", "memory= 64")},
+        {"a file size that is no number", changed([](auto& c) { c[3] = "12x"; })},
+        {"a log level that is no number", changed([](auto& c) { c[4] = ""; })},
+    };
+    for(const auto& c : refused)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<const char*> argv;
+        for(const std::string& argument : c.command)
+            argv.push_back(argument.c_str());
+        HelperArguments read;
+        EXPECT_FALSE(MeshImportProcess::readHelperCommand(int(argv.size()), argv.data(), read))
+            << ::testing::PrintToString(c.command);
+    }
 }
 
 } // namespace

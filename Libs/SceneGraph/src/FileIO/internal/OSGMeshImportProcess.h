@@ -10,6 +10,7 @@
 #include "OSGNode.h"
 
 #include <string>
+#include <vector>
 
 namespace OSG
 {
@@ -39,6 +40,23 @@ const char            FilesRecord[] = "\x01"
 OSG_SYSTEM_DLLMAPPING std::string filesRecord(UInt64 bytes);
 OSG_SYSTEM_DLLMAPPING bool        readFilesRecord(const std::string& piece, UInt64& bytes);
 
+// What the helper is given on its command line: OSGMeshImport <model> <hand-off to write>
+// <bytes a file the model names may have> <log level> <the budget's arguments>.
+struct HelperArguments
+{
+    std::string      model;
+    std::string      handOff;
+    UInt64           maxFileBytes = 0;
+    UInt64           logLevel     = 0;
+    MeshImportBudget budget;
+};
+
+// The command that starts `helper` with `arguments`, and the arguments read back from it by
+// the helper: false for a command that helperCommand does not write.
+OSG_SYSTEM_DLLMAPPING std::vector<std::string> helperCommand(const std::string&     helper,
+                                                             const HelperArguments& arguments);
+OSG_SYSTEM_DLLMAPPING bool readHelperCommand(int argc, const char* const* argv, HelperArguments& arguments);
+
 // Imports `path` (checked before) in the helper under `budget`, logs the helper's log as
 // this process's own, and reads back the scene it hands over. Null after logging why not:
 // what the helper logged, or the limit it passed (memory in use, its address space,
@@ -46,8 +64,7 @@ OSG_SYSTEM_DLLMAPPING bool        readFilesRecord(const std::string& piece, UInt
 // memory budget. Files the model names may have `maxFileBytes`.
 OSG_SYSTEM_DLLMAPPING NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt64 maxFileBytes);
 
-// The helper's side: OSGMeshImport <model> <hand-off to write> <memory bytes> <least seconds>
-// <seconds per MiB of files> <bytes of a file the model names> <log level>.
+// The helper's side, given the command helperCommand writes.
 OSG_SYSTEM_DLLMAPPING int helperMain(int argc, char** argv);
 
 // Where the helper is looked for when the budget names none.
