@@ -4,6 +4,7 @@
 #include "OSGLog.h"
 #include "OSGMeshConversion.h"
 #include "OSGMeshHandOff.h"
+#include "OSGMeshImportHandOffFile.h"
 #include "OSGMeshImportWatch.h"
 #include "OSGRegularFile.h"
 
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -110,39 +110,6 @@ class LogRelay
     std::vector<char>           _pending;
     UInt32                      _passed  = 0;
     UInt32                      _dropped = 0;
-};
-
-// A file name for the helper's hand-off in the temporary folder, made (empty) so no other
-// takes it; removed with whatever the helper wrote there.
-class HandOffFile
-{
-  public:
-    HandOffFile()
-    {
-        const char* folder = std::getenv("TMPDIR");
-        std::string name =
-            std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/osg-mesh-XXXXXX.handoff";
-        std::vector<char> buffer(name.begin(), name.end());
-        buffer.push_back('\0');
-        const int fd = ::mkostemps(buffer.data(), 8, O_CLOEXEC);
-        if(fd >= 0)
-        {
-            ::close(fd);
-            _path = buffer.data();
-        }
-    }
-    ~HandOffFile()
-    {
-        if(!_path.empty())
-            std::remove(_path.c_str());
-    }
-    HandOffFile(const HandOffFile&)            = delete;
-    HandOffFile& operator=(const HandOffFile&) = delete;
-
-    const std::string& getPath() const { return _path; }
-
-  private:
-    std::string _path;
 };
 
 // The helper's environment: this program's, with one arena of the allocator for the

@@ -6,6 +6,7 @@
 #include "OSGGeometry.h"
 #include "OSGMeshConversion.h"
 #include "OSGMeshHandOff.h"
+#include "OSGMeshImportProcess.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGTraverse.h"
 
@@ -13,15 +14,21 @@
 #include "SceneFileTestUtil.h"
 #include "SceneGraphLogCapture.h"
 #include "ScopedMeshImportBudget.h"
+#include "SlowMachine.h"
 
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace OSG;
 
@@ -209,6 +216,36 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
     }
 }
 
+// Points TMPDIR, where the helper's hand-off goes, at a folder of the test's own while it lives.
+class HandOffFolder
+{
+  public:
+    explicit HandOffFolder(const VyrTest::TempDir& folder) : _path(folder.path() / "tmp")
+    {
+        std::filesystem::create_directory(_path);
+        const char* former = std::getenv("TMPDIR");
+        _hadFormer         = former != nullptr;
+        _former            = _hadFormer ? former : "";
+        ::setenv("TMPDIR", _path.c_str(), 1);
+    }
+    ~HandOffFolder()
+    {
+        if(_hadFormer)
+            ::setenv("TMPDIR", _former.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    HandOffFolder(const HandOffFolder&)            = delete;
+    HandOffFolder& operator=(const HandOffFolder&) = delete;
+
+    const std::filesystem::path& path() const { return _path; }
+
+  private:
+    std::filesystem::path _path;
+    bool                  _hadFormer = false;
+    std::string           _former;
+};
+
 // The helper's scene goes to the temporary folder: a helper killed while writing it leaves
 // what it wrote there, and that goes with the read that gave up.
 TEST(MeshImportProcess, AHelperKilledWhileWritingItsSceneLeavesNoFileBehind)
@@ -219,26 +256,118 @@ TEST(MeshImportProcess, AHelperKilledWhileWritingItsSceneLeavesNoFileBehind)
     const std::string helper = folder.file("helper.sh");
     OSGTest::writeText(helper, "#!/bin/sh\necho part > \"$2\"; kill -KILL $$\n");
     ASSERT_EQ(::chmod(helper.c_str(), 0700), 0);
-    const std::filesystem::path temporary = folder.path() / "tmp";
-    ASSERT_TRUE(std::filesystem::create_directory(temporary));
-
-    const char*       former = std::getenv("TMPDIR");
-    const std::string kept   = former != nullptr ? former : "";
-    ::setenv("TMPDIR", temporary.c_str(), 1);
-    NodeRecPtr read;
+    NodeRecPtr            read;
+    std::filesystem::path temporary;
     {
+        HandOffFolder                   handOffs(folder);
         OSGTest::ScopedMeshImportBudget standIn([&](MeshImportBudget& budget) { budget.helper = helper; });
         OSGTest::SceneGraphLogCapture   log(LOG_WARNING);
-        read = SceneFileHandler::the()->read(model.c_str());
+        temporary = handOffs.path();
+        read      = SceneFileHandler::the()->read(model.c_str());
         EXPECT_TRUE(log.warned("ended on signal 9")) << ::testing::PrintToString(log.pieces());
     }
-    if(former != nullptr)
-        ::setenv("TMPDIR", kept.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
 
     EXPECT_EQ(read, nullptr);
     EXPECT_EQ(VyrTest::namesIn(temporary), std::set<std::string>());
+}
+
+// A program killed during an import leaves its hand-off in the temporary folder: the next
+// import removes the hand-offs no running import holds, and nothing else there, however like
+// a hand-off its name or however it leads to one.
+TEST(MeshImportProcess, TheNextImportRemovesTheHandOffsOfKilledPrograms)
+{
+    VyrTest::TempDir  folder;
+    const std::string model = folder.file("triangle.obj");
+    OSGTest::writeText(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const std::string helper = folder.file("helper.sh");
+    OSGTest::writeText(helper, "#!/bin/sh\nexit 1\n");
+    ASSERT_EQ(::chmod(helper.c_str(), 0700), 0);
+    HandOffFolder handOffs(folder);
+    const auto    at = [&handOffs](const std::string& name) { return (handOffs.path() / name).string(); };
+
+    const std::set<std::string> left   = {"osg-mesh-a1B2c3.handoff", "osg-mesh-ZZZZZZ.handoff",
+                                          "osg-mesh-000000.handoff"};
+    const std::set<std::string> others = {"osg-mesh-a1B2c3.handoff.bak",
+                                          "osg-mesh-a1B2c3.handof",
+                                          "osg-mesh-a1B2c3.handoffs",
+                                          "osg-mesh-a1B2c3.Handoff",
+                                          "osg-mesh-a1B2c3",
+                                          "osg-mesh-a1B2c3.0123abcd.part",
+                                          "my-osg-mesh-a1B2c3.handoff",
+                                          ".osg-mesh-a1B2c3.handoff",
+                                          "osg-meshes-a1B2c3.handoff",
+                                          "osg-mesh-a1B2c.handoff",
+                                          "osg-mesh-a1B2c3d.handoff",
+                                          "osg-mesh-a1B-c3.handoff",
+                                          "osg-mesh-.handoff"};
+    for(const std::string& name : left)
+        OSGTest::writeText(at(name), "left by a killed program");
+    for(const std::string& name : others)
+        OSGTest::writeText(at(name), "another file");
+    // A folder and a link named as hand-offs, and one a running import holds by its lock.
+    ASSERT_TRUE(std::filesystem::create_directory(at("osg-mesh-F0lder.handoff")));
+    OSGTest::writeText(folder.file("linked"), "the link's target");
+    std::filesystem::create_symlink(folder.file("linked"), at("osg-mesh-L1nked.handoff"));
+    OSGTest::writeText(at("osg-mesh-Held00.handoff"), "held");
+    const int held = ::open(at("osg-mesh-Held00.handoff").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    {
+        OSGTest::ScopedMeshImportBudget standIn([&](MeshImportBudget& budget) { budget.helper = helper; });
+        OSGTest::SceneGraphLogCapture   log(LOG_WARNING);
+        EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(model.c_str())), nullptr);
+        EXPECT_TRUE(log.warned("the mesh import refused it")) << ::testing::PrintToString(log.pieces());
+    }
+    ::close(held);
+
+    std::set<std::string> kept = others;
+    kept.insert({"osg-mesh-F0lder.handoff", "osg-mesh-L1nked.handoff", "osg-mesh-Held00.handoff"});
+    EXPECT_EQ(VyrTest::namesIn(handOffs.path()), kept);
+    EXPECT_EQ(VyrTest::readFile(folder.file("linked")), "the link's target");
+}
+
+// An import's hand-off is held while the import runs: another import that starts meanwhile
+// (another program's, or another thread's) leaves it alone.
+TEST(MeshImportProcess, AnImportKeepsTheHandOffOfAnImportThatRuns)
+{
+    VyrTest::TempDir  folder;
+    HandOffFolder     handOffs(folder);
+    const std::string running = folder.file("running.obj"), next = folder.file("next.obj");
+    for(const std::string& model : {running, next})
+        OSGTest::writeText(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    // The running import's helper tells its hand-off and waits for a word (a minute at most).
+    const std::string told = folder.file("told"), go = folder.file("go");
+    const std::string helper = folder.file("helper.sh");
+    OSGTest::writeText(helper, "#!/bin/sh\n"
+                               "case \"$1\" in *running.obj)\n"
+                               "  echo \"$2\" > '" +
+                                   told + ".part'; mv '" + told + ".part' '" + told +
+                                   "'\n"
+                                   "  i=0; while [ ! -e '" +
+                                   go +
+                                   "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i + 1)); done;;\n"
+                                   "esac\n"
+                                   "exit 1\n");
+    ASSERT_EQ(::chmod(helper.c_str(), 0700), 0);
+    MeshImportBudget budget = SceneFileHandler::the()->getMeshImportBudget();
+    budget.helper           = helper;
+
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+    std::thread                   first([&] { MeshImportProcess::run(running, budget, UInt64(1) << 20); });
+    const auto lastResort = std::chrono::steady_clock::now() + std::chrono::seconds(VyrTest::ClockLastResortSeconds);
+    while(!std::filesystem::exists(told) && std::chrono::steady_clock::now() < lastResort)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string handOff = VyrTest::readFile(told);
+    if(!handOff.empty() && handOff.back() == '\n')
+        handOff.pop_back();
+    EXPECT_EQ(NodeRecPtr(MeshImportProcess::run(next, budget, UInt64(1) << 20)), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(handOff)) << "'" << handOff << "' was taken for a left one";
+    OSGTest::writeText(go, "");
+    first.join();
+
+    EXPECT_EQ(log.count("the mesh import refused it"), 2u) << ::testing::PrintToString(log.pieces());
+    EXPECT_EQ(VyrTest::namesIn(handOffs.path()), std::set<std::string>());
 }
 
 // The helper's log is this program's: its warnings arrive as warnings, each once, however
