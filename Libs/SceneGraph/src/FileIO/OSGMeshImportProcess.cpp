@@ -21,6 +21,8 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -133,21 +135,36 @@ std::vector<char*> helperEnvironment(std::string& tunables)
     return environment;
 }
 
-// A child process with the read end of its log pipe; killed and reaped if still running
-// when it goes.
+// Waits for a helper that did not end when it was ended, on a thread of its own that nothing
+// joins: it reaps the helper once it ends, so that no zombie stays, and the program goes on
+// meanwhile. Without a thread (none can be made) the helper stays a zombie once it ends.
+void reapWhenItEnds(pid_t pid)
+{
+    try
+    {
+        std::thread([pid] {
+            int status = 0;
+            while(::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+                ;
+        }).detach();
+    }
+    catch(const std::system_error&)
+    {}
+}
+
+// A child process with the read end of its log pipe; ended if still running when it goes.
 class Helper
 {
   public:
     // The status of a helper reaped by someone else (a program that ignores SIGCHLD).
     static const int Vanished = -1;
 
+    explicit Helper(const Ending& ending) : _ending(ending) {}
+
     ~Helper()
     {
         if(_pid > 0)
-        {
-            ::kill(_pid, SIGKILL);
-            reap(true);
-        }
+            end();
         if(_log >= 0)
             ::close(_log);
     }
@@ -222,7 +239,7 @@ class Helper
             }
             else // The helper is ending: it closed its log as it exited.
                 ::poll(nullptr, 0, 2);
-            reap(false);
+            reap();
             Sample sample;
             sample.clock = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
             if(_pid == 0 || !look(_pid, watch.getLastCpu(), sample))
@@ -230,8 +247,7 @@ class Helper
             const Watch::Verdict verdict = watch.add(sample);
             if(verdict != Watch::Going)
             {
-                ::kill(_pid, SIGKILL);
-                reap(true);
+                end();
                 return verdict;
             }
         }
@@ -258,11 +274,11 @@ class Helper
         }
     }
 
-    void reap(bool block)
+    void reap()
     {
         pid_t done = -1;
         do
-            done = ::waitpid(_pid, &_status, block ? 0 : WNOHANG);
+            done = ::waitpid(_pid, &_status, WNOHANG);
         while(done < 0 && errno == EINTR);
         if(done < 0)
             _status = Vanished;
@@ -270,9 +286,27 @@ class Helper
             _pid = 0;
     }
 
-    pid_t _pid    = 0;
-    int   _log    = -1;
-    int   _status = 0;
+    // Sends the ending signal and waits a bounded time for the helper to end; one that does
+    // not end by then is left to be reaped once it does.
+    void end()
+    {
+        ::kill(_pid, _ending.signal);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(_ending.seconds);
+        reap();
+        while(_pid > 0 && std::chrono::steady_clock::now() < until)
+        {
+            ::poll(nullptr, 0, 5);
+            reap();
+        }
+        if(_pid > 0)
+            reapWhenItEnds(_pid);
+        _pid = 0;
+    }
+
+    Ending _ending;
+    pid_t  _pid    = 0;
+    int    _log    = -1;
+    int    _status = 0;
 };
 
 std::string timeBudget(const MeshImportBudget& budget, UInt64 fileBytes)
@@ -361,7 +395,7 @@ bool readFilesRecord(const std::string& piece, UInt64& bytes)
     return *end == '\0';
 }
 
-NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt64 maxFileBytes)
+NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt64 maxFileBytes, const Ending& ending)
 {
     auto refuse = [&path](const std::string& reason) {
         SWARNING << "mesh importer: cannot read '" << path << "': " << reason << "." << endLog;
@@ -388,7 +422,7 @@ NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt
     arguments.maxFileBytes = maxFileBytes;
     arguments.logLevel     = UInt64(osgLog().getLogLevel());
     arguments.budget       = budget;
-    Helper      process;
+    Helper      process(ending);
     std::string error;
     if(!process.start(helperCommand(helper, arguments), error))
         return refuse("the mesh import helper '" + helper + "': " + error);

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -368,6 +369,54 @@ TEST(MeshImportProcess, AnImportKeepsTheHandOffOfAnImportThatRuns)
 
     EXPECT_EQ(log.count("the mesh import refused it"), 2u) << ::testing::PrintToString(log.pieces());
     EXPECT_EQ(VyrTest::namesIn(handOffs.path()), std::set<std::string>());
+}
+
+// The state letter of process `pid` ('Z' for a zombie), 0 once it is gone and reaped.
+char processState(pid_t pid)
+{
+    const std::string stat  = VyrTest::readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t      close = stat.rfind(") ");
+    return close == std::string::npos ? 0 : stat[close + 2];
+}
+
+// A helper that the signal ending it cannot end at once (a thread of it waits in a file system
+// that never answers) does not hold the program: the import is given up as hung after a short
+// wait, and the helper is reaped once it does end. The stand-in here outlives the signal the
+// import sends it for 20 s, or until the test ends it.
+TEST(MeshImportProcess, AHelperThatCannotEndIsLeftBehindAndReapedOnceItEnds)
+{
+    VyrTest::TempDir  folder;
+    HandOffFolder     handOffs(folder);
+    const std::string model = folder.file("triangle.obj");
+    OSGTest::writeText(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const std::string told = folder.file("pid"), helper = folder.file("helper.sh");
+    OSGTest::writeText(helper, "#!/bin/sh\necho $$ > '" + told + ".part'; mv '" + told + ".part' '" + told +
+                                   "'\ntrap '' TERM\nexec sleep 20\n");
+    ASSERT_EQ(::chmod(helper.c_str(), 0700), 0);
+    MeshImportBudget budget = SceneFileHandler::the()->getMeshImportBudget();
+    budget.helper           = helper;
+    budget.hungSeconds      = 1;
+    MeshImportProcess::Ending ending;
+    ending.signal  = SIGTERM;
+    ending.seconds = 0.5;
+
+    {
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+        EXPECT_EQ(NodeRecPtr(MeshImportProcess::run(model, budget, UInt64(1) << 20, ending)), nullptr);
+        EXPECT_TRUE(log.warned("the mesh import helper hangs")) << ::testing::PrintToString(log.pieces());
+    }
+    const pid_t pid = static_cast<pid_t>(std::atoi(VyrTest::readFile(told).c_str()));
+    ASSERT_GT(pid, 0);
+    const char state = processState(pid);
+    EXPECT_TRUE(state != 0 && state != 'Z') << "the import waited for the helper to end (state " << state << ")";
+    EXPECT_EQ(VyrTest::namesIn(handOffs.path()), std::set<std::string>());
+
+    // Once it ends, the program reaps it: no zombie stays.
+    ::kill(pid, SIGKILL);
+    const auto lastResort = std::chrono::steady_clock::now() + std::chrono::seconds(VyrTest::ClockLastResortSeconds);
+    while(processState(pid) != 0 && std::chrono::steady_clock::now() < lastResort)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(processState(pid), 0) << "the helper stays a zombie";
 }
 
 // The helper's log is this program's: its warnings arrive as warnings, each once, however

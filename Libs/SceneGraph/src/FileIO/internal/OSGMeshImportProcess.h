@@ -9,6 +9,7 @@
 #include "OSGMeshImportBudget.h"
 #include "OSGNode.h"
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -57,12 +58,25 @@ OSG_SYSTEM_DLLMAPPING std::vector<std::string> helperCommand(const std::string& 
                                                              const HelperArguments& arguments);
 OSG_SYSTEM_DLLMAPPING bool readHelperCommand(int argc, const char* const* argv, HelperArguments& arguments);
 
+// How the calling program ends a helper it gives up on: the signal it sends, and how long it
+// waits on the clock for the helper to end. A killed helper ends within milliseconds, or within
+// a second when it frees memory of the whole budget (10 GiB took 0.9 s beside a busy machine's
+// builds), unless a thread of it waits in a file system that never answers (a hung network
+// share): such a helper is left to a thread of its own that reaps it once it ends, and the
+// program goes on. Tests send a signal that their stand-ins outlive.
+struct Ending
+{
+    int    signal  = SIGKILL;
+    double seconds = 5;
+};
+
 // Imports `path` (checked before) in the helper under `budget`, logs the helper's log as
 // this process's own, and reads back the scene it hands over. Null after logging why not:
 // what the helper logged, or the limit it passed (memory in use, its address space,
 // processor time), that it hung, the signal that ended it, or a scene larger than the
 // memory budget. Files the model names may have `maxFileBytes`.
-OSG_SYSTEM_DLLMAPPING NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt64 maxFileBytes);
+OSG_SYSTEM_DLLMAPPING NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt64 maxFileBytes,
+                                         const Ending& ending = Ending());
 
 // The helper's side, given the command helperCommand writes.
 OSG_SYSTEM_DLLMAPPING int helperMain(int argc, char** argv);
