@@ -22,12 +22,14 @@ struct OSG_SYSTEM_DLLMAPPING MeshImportBudget
     // (432 MiB for 150,000 glTF nodes, each with its mesh's node).
     static constexpr UInt64 NodeBytes = UInt64(8) << 10;
     // Processor time: at least DefaultSeconds, and DefaultSecondsPerMiB more for each MiB of
-    // the model's files. Beside twice as many busy processes as processors, bench/meshimport
-    // measures at most about 0.8 s per MiB for the whole load (a glTF made of nodes; meshes take
-    // half that or less), so a large model has several times what it needs, while a small file
-    // that keeps the import busy is stopped within about half a minute.
+    // the model's files. Beside two to three times as many busy processes as processors, the
+    // helper takes at most about 0.9 s per MiB for bench/meshimport's models (a glTF made of
+    // nodes; an OBJ or STL of triangles about 0.6 s), so a large model has three times what it
+    // needs and more, while a file that costs no disk (a sparse file of zeros) gets no more
+    // than that per MiB of its size, and a small file that keeps the import busy is stopped
+    // within about half a minute.
     static constexpr UInt32 DefaultSeconds       = 30;
-    static constexpr UInt32 DefaultSecondsPerMiB = 8;
+    static constexpr UInt32 DefaultSecondsPerMiB = 3;
     // A helper that neither uses processor time nor waits for it this long on the clock is
     // hung; a helper that a busy machine starves is not.
     static constexpr UInt32 DefaultHungSeconds = 60;
