@@ -11,15 +11,14 @@
 #include "OSGTraverse.h"
 
 #include "MeshFileText.h"
+#include "MeshImportTestProcesses.h"
 #include "SceneFileTestUtil.h"
 #include "SceneGraphLogCapture.h"
 #include "ScopedMeshImportBudget.h"
-#include "SlowMachine.h"
 
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -145,6 +144,9 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
     ASSERT_TRUE(MeshConversion::importScene(model, UInt64(1) << 20, {}, [&](const aiScene& imported) {
         EXPECT_TRUE(MeshHandOff::write(imported, scene, UInt64(1) << 20, error)) << error;
     }));
+    // A program whose import thread works, sleeps or floods the log while its main thread waits.
+    const std::string standIn = MESH_IMPORT_STAND_IN;
+
     const auto        none   = [](MeshImportBudget&) {};
     const std::string least  = std::to_string(MeshImportBudget::DefaultSeconds);
     const std::string perMiB = std::to_string(MeshImportBudget::DefaultSecondsPerMiB);
@@ -184,6 +186,23 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
          "takes longer than the mesh import's time budget (1 s of processor time"},
         {"a helper that hangs", "exec sleep 60", [](MeshImportBudget& budget) { budget.hungSeconds = 1; },
          "the mesh import helper hangs: it has neither used nor waited for processor time for 1 s"},
+        // The helper imports on a thread of its own while its main thread waits: one whose import
+        // thread works past the least time, within what the files it opened add, hands its
+        // scene over; one whose every thread sleeps hangs.
+        {"an import thread working within the time its files add",
+         "exec '" + standIn + "' work 2.3 1048576 '" + scene + "' \"$2\"",
+         [](MeshImportBudget& budget) {
+             budget.seconds       = 1;
+             budget.secondsPerMiB = 2;
+             budget.hungSeconds   = 1;
+         },
+         ""},
+        {"an import thread that sleeps", "exec '" + standIn + "' sleep 60",
+         [](MeshImportBudget& budget) { budget.hungSeconds = 1; }, "the mesh import helper hangs"},
+        // The memory is looked at however fast the helper writes its log.
+        {"the memory in use while the log floods", "exec '" + standIn + "' flood 64 5",
+         [](MeshImportBudget& budget) { budget.memoryBytes = 32 << 20; },
+         "needs more memory than the mesh import's memory budget (32.0 MiB of memory in use"},
         {"a scene larger than the memory budget", "truncate -s 300M \"$2\"",
          [](MeshImportBudget& budget) { budget.memoryBytes = UInt64(256) << 20; },
          "its imported scene takes 300.0 MiB, more than the mesh import's memory budget (256.0 MiB"},
@@ -356,9 +375,7 @@ TEST(MeshImportProcess, AnImportKeepsTheHandOffOfAnImportThatRuns)
 
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);
     std::thread                   first([&] { MeshImportProcess::run(running, budget, UInt64(1) << 20); });
-    const auto lastResort = std::chrono::steady_clock::now() + std::chrono::seconds(VyrTest::ClockLastResortSeconds);
-    while(!std::filesystem::exists(told) && std::chrono::steady_clock::now() < lastResort)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(OSGTest::waitUntil([&told] { return std::filesystem::exists(told); }));
     std::string handOff = VyrTest::readFile(told);
     if(!handOff.empty() && handOff.back() == '\n')
         handOff.pop_back();
@@ -369,14 +386,6 @@ TEST(MeshImportProcess, AnImportKeepsTheHandOffOfAnImportThatRuns)
 
     EXPECT_EQ(log.count("the mesh import refused it"), 2u) << ::testing::PrintToString(log.pieces());
     EXPECT_EQ(VyrTest::namesIn(handOffs.path()), std::set<std::string>());
-}
-
-// The state letter of process `pid` ('Z' for a zombie), 0 once it is gone and reaped.
-char processState(pid_t pid)
-{
-    const std::string stat  = VyrTest::readFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t      close = stat.rfind(") ");
-    return close == std::string::npos ? 0 : stat[close + 2];
 }
 
 // A helper that the signal ending it cannot end at once (a thread of it waits in a file system
@@ -407,16 +416,15 @@ TEST(MeshImportProcess, AHelperThatCannotEndIsLeftBehindAndReapedOnceItEnds)
     }
     const pid_t pid = static_cast<pid_t>(std::atoi(VyrTest::readFile(told).c_str()));
     ASSERT_GT(pid, 0);
-    const char state = processState(pid);
+    const std::string stat  = "/proc/" + std::to_string(pid) + "/stat";
+    const char        state = OSGTest::processState(stat);
     EXPECT_TRUE(state != 0 && state != 'Z') << "the import waited for the helper to end (state " << state << ")";
     EXPECT_EQ(VyrTest::namesIn(handOffs.path()), std::set<std::string>());
 
     // Once it ends, the program reaps it: no zombie stays.
     ::kill(pid, SIGKILL);
-    const auto lastResort = std::chrono::steady_clock::now() + std::chrono::seconds(VyrTest::ClockLastResortSeconds);
-    while(processState(pid) != 0 && std::chrono::steady_clock::now() < lastResort)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(processState(pid), 0) << "the helper stays a zombie";
+    EXPECT_TRUE(OSGTest::waitUntil([&stat] { return OSGTest::processState(stat) == 0; }))
+        << "the helper stays a zombie (state " << OSGTest::processState(stat) << ")";
 }
 
 // The helper's log is this program's: its warnings arrive as warnings, each once, however

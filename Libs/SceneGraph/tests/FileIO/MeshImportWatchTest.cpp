@@ -4,11 +4,21 @@
 // slow, is never taken for hung, however long it takes.
 #include "OSGMeshImportWatch.h"
 
+#include "MeshImportTestProcesses.h"
+#include "SlowMachine.h"
+
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <functional>
+#include <spawn.h>
+#include <string>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 using namespace OSG;
 using namespace OSG::MeshImportProcess;
@@ -88,6 +98,71 @@ TEST(MeshImportWatch, LooksAtAProcessThroughProc)
     ASSERT_TRUE(look(::getpid(), -1, again));
     EXPECT_FALSE(again.waiting) << "not looked up while the processor time grew";
     EXPECT_FALSE(look(0x7ffffff0, 0, sample));
+}
+
+// The stand-in of the helper, run as `MeshImportStandIn <arguments>`, killed and reaped at the end.
+class StandInProcess
+{
+  public:
+    explicit StandInProcess(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), MESH_IMPORT_STAND_IN);
+        std::vector<char*> argv;
+        for(std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if(::posix_spawn(&_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            _pid = 0;
+    }
+    ~StandInProcess()
+    {
+        if(_pid > 0)
+        {
+            ::kill(_pid, SIGKILL);
+            ::waitpid(_pid, nullptr, 0);
+        }
+    }
+    StandInProcess(const StandInProcess&)            = delete;
+    StandInProcess& operator=(const StandInProcess&) = delete;
+
+    pid_t pid() const { return _pid; }
+
+  private:
+    pid_t _pid = 0;
+};
+
+// The helper imports on a thread of its own while its main thread waits for it: a helper whose
+// import thread runs or waits for a processor is not idle, whatever its main thread does; one
+// whose every thread sleeps is. (Looked up with no growth of its processor time, as the watch
+// does when the time stands still.)
+TEST(MeshImportWatch, LooksAtEveryThreadOfTheHelper)
+{
+    {
+        StandInProcess working({"work", "30", "0"});
+        ASSERT_GT(working.pid(), 0);
+        ASSERT_TRUE(OSGTest::waitUntil([&] { return VyrTest::processorSeconds(working.pid()) > 0.05; }));
+        for(int i = 0; i < 20; ++i)
+        {
+            Sample sample;
+            ASSERT_TRUE(look(working.pid(), 1e9, sample));
+            EXPECT_TRUE(sample.waiting) << "look " << i << " of a helper whose import thread works";
+            EXPECT_GT(sample.cpu, 0.05);
+        }
+    }
+    // Once both its threads sleep, as /proc tells.
+    StandInProcess sleeping({"sleep", "600"});
+    ASSERT_GT(sleeping.pid(), 0);
+    const std::string tasks = "/proc/" + std::to_string(sleeping.pid()) + "/task";
+    ASSERT_TRUE(OSGTest::waitUntil([&] {
+        std::error_code ec;
+        int             asleep = 0;
+        for(const auto& task : std::filesystem::directory_iterator(tasks, ec))
+            asleep += OSGTest::processState((task.path() / "stat").string()) == 'S' ? 1 : 0;
+        return asleep == 2;
+    }));
+    Sample sample;
+    ASSERT_TRUE(look(sleeping.pid(), 1e9, sample));
+    EXPECT_FALSE(sample.waiting) << "a helper whose every thread sleeps is taken to run";
 }
 
 } // namespace
