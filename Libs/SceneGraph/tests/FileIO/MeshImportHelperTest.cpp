@@ -9,8 +9,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <signal.h>
@@ -30,33 +30,53 @@ namespace
 
 const UInt64 HelperBudget = UInt64(64) << 20;
 
-// The helper leaves no core file when the import library crashes: its limit is 0. It hands
-// over into a named pipe here, and waits with it full while its limits are read.
-TEST(MeshImportProcess, TheHelperWritesNoCoreFile)
+// A grid of 3600 corners and 7000 triangles: a hand-off larger than a pipe holds. `head` goes
+// first.
+std::string writeGrid(const std::string& path, const std::string& head = std::string())
 {
-    VyrTest::TempDir  folder;
-    const std::string model = folder.file("grid.obj");
+    std::ofstream out(path);
+    out << head;
+    for(int i = 0; i < 60; ++i)
+        for(int j = 0; j < 60; ++j)
+            out << "v " << i << ' ' << j << ' ' << (i * j) % 7 << '\n';
+    for(int i = 0; i < 59; ++i)
+        for(int j = 0; j < 59; ++j)
+            out << "f " << i * 60 + j + 1 << ' ' << i * 60 + j + 2 << ' ' << (i + 1) * 60 + j + 2 << ' '
+                << (i + 1) * 60 + j + 1 << '\n';
+    return path;
+}
+
+// What a run of the real helper showed: the limits it set itself, read while it waited with the
+// pipe it hands over into full, how it ended and what it handed over.
+struct HelperRun
+{
+    bool        endedEarly = false; // before its hand-off filled the pipe
+    int         status     = 0;
+    UInt64      handed     = 0;
+    UInt64      pipeBytes  = 0;
+    std::string limits; // the text of /proc/<pid>/limits
+
+    // The soft and the hard limit of the line of `name` ("Max core file size").
+    std::pair<std::string, std::string> limit(const std::string& name) const
     {
-        // 3600 corners and 7000 triangles: a hand-off larger than a pipe holds.
-        std::ofstream out(model);
-        for(int i = 0; i < 60; ++i)
-            for(int j = 0; j < 60; ++j)
-                out << "v " << i << ' ' << j << ' ' << (i * j) % 7 << '\n';
-        for(int i = 0; i < 59; ++i)
-            for(int j = 0; j < 59; ++j)
-                out << "f " << i * 60 + j + 1 << ' ' << i * 60 + j + 2 << ' ' << (i + 1) * 60 + j + 2 << ' '
-                    << (i + 1) * 60 + j + 1 << '\n';
+        std::istringstream lines(limits);
+        std::string        line, soft, hard;
+        while(std::getline(lines, line))
+            if(line.rfind(name, 0) == 0)
+                std::istringstream(line.substr(name.size())) >> soft >> hard;
+        return {soft, hard};
     }
-    const std::string pipe = folder.file("hand-off");
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    const int handed = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+};
+
+// Starts the helper as the calling program does, with `given` (its hand-off a named pipe in
+// `folder`), and reads its limits once the pipe is full.
+void runHelper(const VyrTest::TempDir& folder, MeshImportProcess::HelperArguments given, HelperRun& run)
+{
+    given.handOff = folder.file("hand-off");
+    ASSERT_EQ(::mkfifo(given.handOff.c_str(), 0600), 0);
+    const int handed = ::open(given.handOff.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(handed, 0);
-    const std::string                  helper = MeshImportProcess::defaultHelperPath();
-    MeshImportProcess::HelperArguments given;
-    given.model                        = model;
-    given.handOff                      = pipe;
-    given.maxFileBytes                 = HelperBudget;
-    given.budget.memoryBytes           = HelperBudget;
+    const std::string        helper    = MeshImportProcess::defaultHelperPath();
     std::vector<std::string> arguments = MeshImportProcess::helperCommand(helper, given);
     std::vector<char*>       argv;
     for(std::string& argument : arguments)
@@ -67,45 +87,84 @@ TEST(MeshImportProcess, TheHelperWritesNoCoreFile)
 
     // Until the pipe is full, or the helper ended; a helper that hangs is given up after a
     // minute of its processor time (the import takes milliseconds), or the clock's last resort.
-    int        queued = 0, status = 0;
-    pid_t      ended = 0;
-    const int  full  = ::fcntl(handed, F_GETPIPE_SZ);
-    const auto start = std::chrono::steady_clock::now();
+    int        queued = 0;
+    pid_t      ended  = 0;
+    const int  full   = ::fcntl(handed, F_GETPIPE_SZ);
+    const auto start  = std::chrono::steady_clock::now();
     while(queued < full && ended == 0 && VyrTest::processorSeconds(pid) < 60 &&
           std::chrono::steady_clock::now() - start < std::chrono::seconds(VyrTest::ClockLastResortSeconds))
     {
         ::usleep(10000);
         ::ioctl(handed, FIONREAD, &queued);
-        ended = ::waitpid(pid, &status, WNOHANG);
+        ended = ::waitpid(pid, &run.status, WNOHANG);
     }
-    std::string core;
-    {
-        std::ifstream limitsFile("/proc/" + std::to_string(pid) + "/limits");
-        std::string   line;
-        while(std::getline(limitsFile, line))
-            if(line.rfind("Max core file size", 0) == 0)
-                core = line.substr(std::strlen("Max core file size"));
-    }
+    run.limits = VyrTest::readFile("/proc/" + std::to_string(pid) + "/limits");
     // The rest of the hand-off, to its end.
     ::fcntl(handed, F_SETFL, O_RDONLY);
-    UInt64 bytes = 0;
-    char   buffer[65536];
+    char buffer[65536];
     for(ssize_t got = 0; (got = ::read(handed, buffer, sizeof(buffer))) > 0;)
-        bytes += UInt64(got);
+        run.handed += UInt64(got);
     ::close(handed);
     if(ended == 0)
     {
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_EQ(::waitpid(pid, &run.status, 0), pid);
     }
+    run.endedEarly = ended != 0;
+    run.pipeBytes  = UInt64(full);
+}
 
-    EXPECT_EQ(ended, 0) << "the helper ended before its hand-off filled the pipe";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == MeshImportProcess::Imported) << status;
-    EXPECT_GT(bytes, UInt64(full));
-    std::istringstream limit(core);
-    std::string        soft, hard;
-    limit >> soft >> hard;
-    EXPECT_EQ(soft, "0") << core;
-    EXPECT_EQ(hard, "0") << core;
+// The helper leaves no core file when the import library crashes: its limit is 0. It hands
+// over into a named pipe here, and waits with it full while its limits are read.
+TEST(MeshImportProcess, TheHelperWritesNoCoreFile)
+{
+    VyrTest::TempDir                   folder;
+    MeshImportProcess::HelperArguments given;
+    given.model              = writeGrid(folder.file("grid.obj"));
+    given.maxFileBytes       = HelperBudget;
+    given.budget.memoryBytes = HelperBudget;
+    HelperRun run;
+    ASSERT_NO_FATAL_FAILURE(runHelper(folder, given, run));
+
+    EXPECT_FALSE(run.endedEarly) << "the helper ended before its hand-off filled the pipe";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == MeshImportProcess::Imported) << run.status;
+    EXPECT_GT(run.handed, run.pipeBytes);
+    const auto core = run.limit("Max core file size");
+    EXPECT_EQ(core.first, "0") << run.limits;
+    EXPECT_EQ(core.second, "0") << run.limits;
+}
+
+// The helper limits its own processor time: the least time, and more for each MiB of the model
+// file and the files it names, counted together (2.5 MiB and 3.5 MiB: 6 MiB). The hard limit
+// stays as the calling program's.
+TEST(MeshImportProcess, TheHelperLimitsItsProcessorTimeByAllFilesItReads)
+{
+    VyrTest::TempDir folder;
+    // Comment lines of 64 bytes.
+    const auto comments = [](UInt64 bytes) {
+        std::string text;
+        for(UInt64 line = 0; line < bytes / 64; ++line)
+            text += std::string(63, '#') + "\n";
+        return text;
+    };
+    MeshImportProcess::HelperArguments given;
+    given.model = writeGrid(folder.file("grid.obj"), "mtllib grid.mtl\n" + comments(UInt64(5) << 19));
+    OSGTest::writeText(folder.file("grid.mtl"), "newmtl grey\nKd 0.5 0.5 0.5\n" + comments(UInt64(7) << 19));
+    ASSERT_EQ(std::filesystem::file_size(given.model) >> 19, 5u);
+    ASSERT_EQ(std::filesystem::file_size(folder.file("grid.mtl")) >> 19, 7u);
+    given.maxFileBytes         = HelperBudget;
+    given.budget.memoryBytes   = HelperBudget;
+    given.budget.seconds       = 30;
+    given.budget.secondsPerMiB = 7;
+    HelperRun run;
+    ASSERT_NO_FATAL_FAILURE(runHelper(folder, given, run));
+
+    EXPECT_FALSE(run.endedEarly) << "the helper ended before its hand-off filled the pipe";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == MeshImportProcess::Imported) << run.status;
+    const auto cpu = run.limit("Max cpu time");
+    EXPECT_EQ(cpu.first, std::to_string(30 + 7 * 6)) << run.limits;
+    HelperRun own;
+    own.limits = VyrTest::readFile("/proc/self/limits");
+    EXPECT_EQ(cpu.second, own.limit("Max cpu time").second) << "the hard limit is the calling program's";
 }
 
 // The helper reads the budget and the rest of its command as the calling program wrote them,
