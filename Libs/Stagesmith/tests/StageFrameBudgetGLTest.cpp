@@ -13,6 +13,7 @@
 #include "OSGDeferredMappingStage.h"
 #include "OSGFboToPointCloudStage.h"
 #include "OSGFieldBounds.h"
+#include "OSGFieldContainerFactory.h"
 #include "OSGForwardStage.h"
 #include "OSGGBufferStage.h"
 #include "OSGHDRWithPostprocessingStage.h"

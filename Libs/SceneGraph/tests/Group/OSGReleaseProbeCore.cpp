@@ -1,4 +1,5 @@
 #include "OSGReleaseProbeCore.h"
+#include "OSGNode.h"
 
 namespace OSG
 {

@@ -4,7 +4,9 @@
 // adds the origin back in double, and the uniform that tells programs the origin.
 #pragma once
 
+#include "OSGBaseTypes.h"
 #include "OSGMatrix.h"
+#include "OSGSizeT.h"
 #include "OSGVector.h"
 
 #include <vector>
