@@ -1,0 +1,6 @@
+#include "LeaningHeader.h"
+
+std::vector<int> leaningValues()
+{
+    return {1, 2};
+}

@@ -1,0 +1,6 @@
+#include "SelfContained.h"
+
+std::string selfContainedName()
+{
+    return "self-contained";
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Includes what it uses.
+
+#include <string>
+
+std::string selfContainedName();
