@@ -148,7 +148,7 @@ TEST(RefusedFiles, AFileKeptByAWriteThatThenFailedIsNotKeptASecondTime)
     std::string warning;
     std::string error;
     {
-        AtomicFile file;
+        Util::AtomicFile file;
         ASSERT_TRUE(file.open(path, error)) << error;
         ASSERT_TRUE(file.write("lost", 4, error)) << error;
         // The rename over the file fails: its temporary file is gone.
