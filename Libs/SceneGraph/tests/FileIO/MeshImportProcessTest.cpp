@@ -45,6 +45,23 @@ UInt32 countNodes(Node* root, bool geometries)
     return count;
 }
 
+// A model of one triangle, in the folder.
+std::string triangleModel(VyrTest::TempDir& folder, const std::string& name = "triangle.obj")
+{
+    const std::string model = folder.file(name);
+    OSGTest::writeText(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    return model;
+}
+
+// A stand-in for the helper in the folder: a shell script of the lines given.
+std::string helperScript(VyrTest::TempDir& folder, const std::string& lines)
+{
+    const std::string helper = folder.file("helper.sh");
+    OSGTest::writeText(helper, "#!/bin/sh\n" + lines);
+    EXPECT_EQ(::chmod(helper.c_str(), 0700), 0);
+    return helper;
+}
+
 // Every listing of a node is a copy of it and all it holds: the count the import makes is
 // the count the check refuses at, whatever the format, whoever lists, and however many roots
 // the nodes hang from. The message tells nodes of the file from copies, and where the limit
@@ -136,8 +153,7 @@ struct HelperCase
 TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
 {
     VyrTest::TempDir  folder;
-    const std::string model = folder.file("triangle.obj");
-    OSGTest::writeText(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const std::string model = triangleModel(folder);
     // What the helper hands over for it.
     const std::string scene = folder.file("handed-over");
     std::string       error;
@@ -215,9 +231,7 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
     for(const HelperCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const std::string helper = folder.file("helper.sh");
-        OSGTest::writeText(helper, "#!/bin/sh\n" + c.script + "\n");
-        ASSERT_EQ(::chmod(helper.c_str(), 0700), 0);
+        const std::string               helper = helperScript(folder, c.script + "\n");
         OSGTest::ScopedMeshImportBudget standIn([&](MeshImportBudget& budget) {
             budget.helper = helper;
             c.budget(budget);
@@ -270,12 +284,9 @@ class HandOffFolder
 // what it wrote there, and that goes with the read that gave up.
 TEST(MeshImportProcess, AHelperKilledWhileWritingItsSceneLeavesNoFileBehind)
 {
-    VyrTest::TempDir  folder;
-    const std::string model = folder.file("triangle.obj");
-    OSGTest::writeText(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-    const std::string helper = folder.file("helper.sh");
-    OSGTest::writeText(helper, "#!/bin/sh\necho part > \"$2\"; kill -KILL $$\n");
-    ASSERT_EQ(::chmod(helper.c_str(), 0700), 0);
+    VyrTest::TempDir      folder;
+    const std::string     model  = triangleModel(folder);
+    const std::string     helper = helperScript(folder, "echo part > \"$2\"; kill -KILL $$\n");
     NodeRecPtr            read;
     std::filesystem::path temporary;
     {
@@ -297,13 +308,10 @@ TEST(MeshImportProcess, AHelperKilledWhileWritingItsSceneLeavesNoFileBehind)
 TEST(MeshImportProcess, TheNextImportRemovesTheHandOffsOfKilledPrograms)
 {
     VyrTest::TempDir  folder;
-    const std::string model = folder.file("triangle.obj");
-    OSGTest::writeText(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-    const std::string helper = folder.file("helper.sh");
-    OSGTest::writeText(helper, "#!/bin/sh\nexit 1\n");
-    ASSERT_EQ(::chmod(helper.c_str(), 0700), 0);
-    HandOffFolder handOffs(folder);
-    const auto    at = [&handOffs](const std::string& name) { return (handOffs.path() / name).string(); };
+    const std::string model  = triangleModel(folder);
+    const std::string helper = helperScript(folder, "exit 1\n");
+    HandOffFolder     handOffs(folder);
+    const auto        at = [&handOffs](const std::string& name) { return (handOffs.path() / name).string(); };
 
     const std::set<std::string> left   = {"osg-mesh-a1B2c3.handoff", "osg-mesh-ZZZZZZ.handoff",
                                           "osg-mesh-000000.handoff"};
@@ -353,25 +361,20 @@ TEST(MeshImportProcess, AnImportKeepsTheHandOffOfAnImportThatRuns)
 {
     VyrTest::TempDir  folder;
     HandOffFolder     handOffs(folder);
-    const std::string running = folder.file("running.obj"), next = folder.file("next.obj");
-    for(const std::string& model : {running, next})
-        OSGTest::writeText(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const std::string running = triangleModel(folder, "running.obj"), next = triangleModel(folder, "next.obj");
     // The running import's helper tells its hand-off and waits for a word (a minute at most).
     const std::string told = folder.file("told"), go = folder.file("go");
-    const std::string helper = folder.file("helper.sh");
-    OSGTest::writeText(helper, "#!/bin/sh\n"
-                               "case \"$1\" in *running.obj)\n"
-                               "  echo \"$2\" > '" +
-                                   told + ".part'; mv '" + told + ".part' '" + told +
-                                   "'\n"
-                                   "  i=0; while [ ! -e '" +
-                                   go +
-                                   "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i + 1)); done;;\n"
-                                   "esac\n"
-                                   "exit 1\n");
-    ASSERT_EQ(::chmod(helper.c_str(), 0700), 0);
-    MeshImportBudget budget = SceneFileHandler::the()->getMeshImportBudget();
-    budget.helper           = helper;
+    const std::string helper = helperScript(folder, "case \"$1\" in *running.obj)\n"
+                                                    "  echo \"$2\" > '" +
+                                                        told + ".part'; mv '" + told + ".part' '" + told +
+                                                        "'\n"
+                                                        "  i=0; while [ ! -e '" +
+                                                        go +
+                                                        "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i + 1)); done;;\n"
+                                                        "esac\n"
+                                                        "exit 1\n");
+    MeshImportBudget  budget = SceneFileHandler::the()->getMeshImportBudget();
+    budget.helper            = helper;
 
     OSGTest::SceneGraphLogCapture log(LOG_WARNING);
     std::thread                   first([&] { MeshImportProcess::run(running, budget, UInt64(1) << 20); });
@@ -396,15 +399,13 @@ TEST(MeshImportProcess, AHelperThatCannotEndIsLeftBehindAndReapedOnceItEnds)
 {
     VyrTest::TempDir  folder;
     HandOffFolder     handOffs(folder);
-    const std::string model = folder.file("triangle.obj");
-    OSGTest::writeText(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-    const std::string told = folder.file("pid"), helper = folder.file("helper.sh");
-    OSGTest::writeText(helper, "#!/bin/sh\necho $$ > '" + told + ".part'; mv '" + told + ".part' '" + told +
-                                   "'\ntrap '' TERM\nexec sleep 20\n");
-    ASSERT_EQ(::chmod(helper.c_str(), 0700), 0);
-    MeshImportBudget budget = SceneFileHandler::the()->getMeshImportBudget();
-    budget.helper           = helper;
-    budget.hungSeconds      = 1;
+    const std::string model  = triangleModel(folder);
+    const std::string told   = folder.file("pid");
+    const std::string helper = helperScript(folder, "echo $$ > '" + told + ".part'; mv '" + told + ".part' '" + told +
+                                                        "'\ntrap '' TERM\nexec sleep 20\n");
+    MeshImportBudget  budget = SceneFileHandler::the()->getMeshImportBudget();
+    budget.helper            = helper;
+    budget.hungSeconds       = 1;
     MeshImportProcess::Ending ending;
     ending.signal  = SIGTERM;
     ending.seconds = 0.5;
@@ -432,16 +433,13 @@ TEST(MeshImportProcess, AHelperThatCannotEndIsLeftBehindAndReapedOnceItEnds)
 TEST(MeshImportProcess, TheHelpersLogIsPassedOnAndBounded)
 {
     VyrTest::TempDir  folder;
-    const std::string model = folder.file("triangle.obj");
-    OSGTest::writeText(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const std::string model = triangleModel(folder);
     // Records as the helper writes them on descriptor 3: four bytes of length, the piece.
-    const std::string helper = folder.file("helper.sh");
-    OSGTest::writeText(helper, "#!/bin/sh\n"
-                               "i=0\n"
-                               "while [ $i -lt 150 ]; do printf '\\030\\000\\000\\000WARNING: told by helper\\n' >&3; "
-                               "i=$((i + 1)); done\n"
-                               "exit 1\n");
-    ASSERT_EQ(::chmod(helper.c_str(), 0700), 0);
+    const std::string helper =
+        helperScript(folder, "i=0\n"
+                             "while [ $i -lt 150 ]; do printf '\\030\\000\\000\\000WARNING: told by helper\\n' >&3; "
+                             "i=$((i + 1)); done\n"
+                             "exit 1\n");
     OSGTest::ScopedMeshImportBudget standIn([&](MeshImportBudget& budget) { budget.helper = helper; });
     OSGTest::SceneGraphLogCapture   log(LOG_WARNING);
     EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(model.c_str())), nullptr);
