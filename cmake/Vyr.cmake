@@ -175,7 +175,10 @@ function(vyr_add_test name)
   if(T_LABELS)
     list(APPEND props LABELS ${T_LABELS})
   endif()
-  set(env "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime")
+  # The temporary folder is the build tree's: what a test makes there (its folders, the scenes a
+  # mesh import's helper hands over) and what the code under test removes there (hand-offs left
+  # by killed programs) stays out of the machine's /tmp.
+  set(env "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;TMPDIR=${CMAKE_BINARY_DIR}/test-tmp")
   if(T_XVFB)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${VYR_XVFB_RUN}")
   endif()
@@ -196,7 +199,7 @@ function(vyr_add_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/xdg-runtime)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/xdg-runtime ${CMAKE_BINARY_DIR}/test-tmp)
 file(CHMOD ${CMAKE_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 # vyr_add_benchmark(<name> SOURCES <...> [LIBS <...>]): a program under bench/ that prints its figures.
