@@ -99,6 +99,14 @@ void runHelper(const VyrTest::TempDir& folder, MeshImportProcess::HelperArgument
         ended = ::waitpid(pid, &run.status, WNOHANG);
     }
     run.limits = VyrTest::readFile("/proc/" + std::to_string(pid) + "/limits");
+    if(ended == 0 && queued < full)
+    {
+        // Given up: the helper goes, and nothing waits on it.
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &run.status, 0);
+        ::close(handed);
+        FAIL() << "the helper neither filled the pipe nor ended";
+    }
     // The rest of the hand-off, to its end.
     ::fcntl(handed, F_SETFL, O_RDONLY);
     char buffer[65536];
