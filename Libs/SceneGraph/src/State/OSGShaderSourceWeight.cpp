@@ -21,6 +21,10 @@ using namespace ShaderSource;
 // times does not wrap around.
 constexpr UInt64 Saturated = UInt64(1) << 60;
 
+// The most definitions a loop of names may hold to be weighed (in as many rounds over all of
+// them): a few overloads, or the two branches of a version's names, need a handful.
+constexpr std::size_t MaxLoopDefinitions = 32;
+
 UInt64 add(UInt64 a, UInt64 b)
 {
     return std::min(Saturated, a + b);
@@ -55,19 +59,23 @@ struct Function
 
 // What a name stands for, over all its definitions: an object-like macro of weight `object`,
 // and a call (a function, or a function-like macro) of form `call` applied to its arguments.
+struct Weights
+{
+    bool   hasObject   = false;
+    bool   hasCall     = false;
+    bool   callIsMacro = false;
+    UInt64 object      = 0;
+    Form   call;
+};
+
 struct Meaning
 {
     std::vector<std::size_t> macros;
     std::vector<std::size_t> functions;
-    bool                     hasObject   = false;
-    bool                     hasCall     = false;
-    bool                     callIsMacro = false;
-    UInt64                   object      = 0;
-    Form                     call;
+    Weights                  weights;
     // A macro whose expansion may end a function's header (its parameters), so that a block
     // after it makes a function the search cannot see.
     bool mayEndHeader = false;
-    int  state        = 0; // 0 not weighed, 1 being weighed, 2 weighed
     // Why the name cannot be weighed, should a program use it; its weight is then Saturated.
     std::string problem;
 };
@@ -84,8 +92,7 @@ class Weigher
             meaningOf(_src.macros[i].name).macros.push_back(i);
         for(std::size_t i = 0; i < _functions.size(); ++i)
             meaningOf(_functions[i].name).functions.push_back(i);
-        for(auto& entry : _meanings)
-            resolve(entry.first);
+        resolveAll();
 
         ShaderSourceWeight result;
         UInt64             heaviest = 0;
@@ -93,7 +100,7 @@ class Weigher
         {
             // Every function is compiled, whether a program calls it or not.
             const Meaning& m = _meanings[f.name];
-            heaviest         = std::max(heaviest, m.problem.empty() ? m.call.c : Saturated);
+            heaviest         = std::max(heaviest, m.problem.empty() ? m.weights.call.c : Saturated);
             if(!m.problem.empty())
                 fail(m.problem);
         }
@@ -201,52 +208,119 @@ class Weigher
         return refs;
     }
 
-    // Weighs every name `root` depends on, then `root`, without recursing (macros may chain
-    // a hundred thousand deep).
-    void resolve(Token root)
+    // Weighs every name, each after the names it refers to, without recursing (macros may chain
+    // a hundred thousand deep). Names that refer to one another in a loop form a group (Tarjan's
+    // strongly connected components, which come out after every group they refer to).
+    void resolveAll()
     {
-        if(_meanings[root].state != 0)
-            return;
-        struct Step
+        struct Visit
         {
             Token              name;
             std::vector<Token> refs;
             std::size_t        next;
         };
-        std::vector<Step> stack;
-        _meanings[root].state = 1;
-        stack.push_back(Step{root, referencesOf(_meanings[root]), 0});
-        while(!stack.empty())
+        std::unordered_map<Token, std::size_t> index, low;
+        std::vector<Token>                     open;
+        std::unordered_map<Token, bool>        isOpen;
+        std::vector<Visit>                     visits;
+        std::size_t                            counter = 0;
+        for(auto& entry : _meanings)
         {
-            Step& step = stack.back();
-            if(step.next < step.refs.size())
-            {
-                const Token ref = step.refs[step.next++];
-                Meaning&    m   = _meanings[ref];
-                // A macro that names itself is not expanded again; a function that calls itself
-                // is told where it does (weighRange).
-                if(ref == step.name)
-                    continue;
-                if(m.state == 1)
-                {
-                    if(m.problem.empty())
-                        m.problem = "\"" + _src.text(ref) + "\" expands into or calls itself through other names";
-                }
-                else if(m.state == 0)
-                {
-                    m.state = 1;
-                    stack.push_back(Step{ref, referencesOf(m), 0});
-                }
+            if(index.count(entry.first) != 0)
                 continue;
+            const auto enter = [&](Token name) {
+                index[name] = low[name] = counter++;
+                open.push_back(name);
+                isOpen[name] = true;
+                visits.push_back(Visit{name, referencesOf(_meanings[name]), 0});
+            };
+            enter(entry.first);
+            while(!visits.empty())
+            {
+                Visit& visit = visits.back();
+                if(visit.next < visit.refs.size())
+                {
+                    const Token ref = visit.refs[visit.next++];
+                    if(index.count(ref) == 0)
+                        enter(ref);
+                    else if(isOpen[ref])
+                        low[visit.name] = std::min(low[visit.name], index[ref]);
+                    continue;
+                }
+                const Token name = visit.name;
+                visits.pop_back();
+                if(!visits.empty())
+                    low[visits.back().name] = std::min(low[visits.back().name], low[name]);
+                if(low[name] != index[name])
+                    continue;
+                std::vector<Token> group;
+                Token              member = 0;
+                do
+                {
+                    member = open.back();
+                    open.pop_back();
+                    isOpen[member] = false;
+                    group.push_back(member);
+                } while(member != name);
+                weighGroup(group);
             }
-            weighMeaning(step.name);
-            stack.pop_back();
         }
     }
 
-    void weighMeaning(Token name)
+    // A name alone is weighed once. Names in a loop (macros that expand into one another, as
+    // "#define texture2D texture" in one branch and "#define texture texture2D" in the other, or
+    // overloads of a function that call one another) are weighed in rounds, starting as names
+    // left as they stand: no expansion or inlining passes through more definitions than the
+    // group has (a macro is not expanded again inside its own expansion, and the compiler
+    // refuses a function that calls itself before it inlines any), so after as many rounds as
+    // definitions every weight bounds what it stands for.
+    void weighGroup(const std::vector<Token>& group)
+    {
+        const Token only      = group.front();
+        const bool selfCalled = group.size() == 1 && !_meanings[only].functions.empty() && callsItself(_meanings[only]);
+        std::size_t rounds    = 0;
+        for(Token name : group)
+            rounds += _meanings[name].macros.size() + _meanings[name].functions.size();
+        if(group.size() == 1 && !selfCalled)
+        {
+            _meanings[only].weights = weightsOf(only, false);
+            return;
+        }
+        if(rounds > MaxLoopDefinitions)
+        {
+            for(Token name : group)
+                problem(&_meanings[name], "\"" + _src.text(name) + "\" is one of " + std::to_string(group.size()) +
+                                              " names that expand into or call one another");
+            return;
+        }
+        std::vector<Weights> next(group.size());
+        for(std::size_t round = 0; round < rounds; ++round)
+        {
+            for(std::size_t i = 0; i < group.size(); ++i)
+                next[i] = weightsOf(group[i], true);
+            for(std::size_t i = 0; i < group.size(); ++i)
+                _meanings[group[i]].weights = next[i];
+        }
+    }
+
+    bool callsItself(const Meaning& meaning) const
+    {
+        for(std::size_t f : meaning.functions)
+        {
+            const Function& function = _functions[f];
+            for(std::size_t i = function.begin; i < function.end; ++i)
+                if(_src.program[i] == function.name)
+                    return true;
+        }
+        return false;
+    }
+
+    // What a name's definitions weigh; `inLoop`: its functions call it (or a name that calls it),
+    // as overloads do, and see its weight of the round before.
+    Weights weightsOf(Token name, bool inLoop)
     {
         Meaning& m = _meanings[name];
+        Weights  w;
         for(std::size_t i : m.macros)
         {
             const Macro& macro = _src.macros[i];
@@ -254,28 +328,29 @@ class Weigher
             const Form form = weighRange(_src.macroTokens, macro.begin, macro.end, &macro.params, name, &m);
             if(macro.functionLike)
             {
-                m.hasCall     = true;
-                m.callIsMacro = true;
-                m.call.c      = std::max(m.call.c, form.c);
-                m.call.k      = std::max(m.call.k, form.k);
+                w.hasCall     = true;
+                w.callIsMacro = true;
+                w.call.c      = std::max(w.call.c, form.c);
+                w.call.k      = std::max(w.call.k, form.k);
             }
             else
             {
-                m.hasObject = true;
-                m.object    = std::max(m.object, form.c);
+                w.hasObject = true;
+                w.object    = std::max(w.object, form.c);
             }
         }
         for(std::size_t i : m.functions)
         {
             // Arguments are evaluated once into the inlined body: k = 1.
             const Function& f = _functions[i];
-            m.hasCall         = true;
-            m.call.c          = std::max(m.call.c, weighRange(_src.program, f.begin, f.end, nullptr, name, nullptr).c);
-            m.call.k          = std::max<UInt64>(m.call.k, 1);
+            w.hasCall         = true;
+            w.call.c =
+                std::max(w.call.c, weighRange(_src.program, f.begin, f.end, nullptr, inLoop ? 0 : name, nullptr).c);
+            w.call.k = std::max<UInt64>(w.call.k, 1);
             if(!m.macros.empty())
                 problem(&m, "a function is named by the macro \"" + _src.text(name) + "\"");
         }
-        m.state = 2;
+        return w;
     }
 
     // Records why `into` (a macro's meaning) cannot be weighed, or, in program text (`into`
@@ -365,9 +440,9 @@ class Weigher
         auto               finish = [&](std::size_t next) {
             const Frame f = frames.back();
             frames.pop_back();
-            const UInt64 times = std::max<UInt64>(f.callee->call.k, 1);
+            const UInt64 times = std::max<UInt64>(f.callee->weights.call.k, 1);
             Form         w;
-            w.c = add(add(f.callee->call.c, mul(times, f.args.c)), 2);
+            w.c = add(add(f.callee->weights.call.c, mul(times, f.args.c)), 2);
             w.k = mul(times, f.args.k);
             addTo(top(), w);
             checkHeader(*f.callee, f.name, tokens, next, end, into);
@@ -407,42 +482,38 @@ class Weigher
                 addTo(top(), Form{0, 1});
                 continue;
             }
-            if(t == self && into == nullptr && i + 1 < end && tokens[i + 1] == '(')
-                fail("the function \"" + _src.text(t) + "\" calls itself");
             const Meaning* m = t == self ? nullptr : knownMeaning(t);
             if(m == nullptr)
             {
                 addTo(top(), Form{1, 0});
                 continue;
             }
-            if(!m->problem.empty() || m->state == 1)
+            if(!m->problem.empty())
             {
-                problem(into, m->problem.empty()
-                                  ? "\"" + _src.text(t) + "\" expands into or calls itself through other names"
-                                  : m->problem);
+                problem(into, m->problem);
                 addTo(top(), Form{Saturated, 0});
                 continue;
             }
-            if(m->hasCall && i + 1 < end && tokens[i + 1] == '(')
+            if(m->weights.hasCall && i + 1 < end && tokens[i + 1] == '(')
             {
                 frames.push_back(Frame{Form{}, m, t, 1});
                 ++i;
                 continue;
             }
             UInt64 w = 1;
-            if(m->hasObject)
-                w = std::max(w, m->object);
-            if(m->hasCall && !m->callIsMacro)
-                w = std::max(w, add(m->call.c, 1)); // a function's name, which a macro may yet call
+            if(m->weights.hasObject)
+                w = std::max(w, m->weights.object);
+            if(m->weights.hasCall && !m->weights.callIsMacro)
+                w = std::max(w, add(m->weights.call.c, 1)); // a function's name, which a macro may yet call
             // Inside a macro's body or arguments, a function-like macro named bare may take its
             // arguments from what follows the expansion.
-            if(m->hasCall && m->callIsMacro && (into != nullptr || !frames.empty()))
+            if(m->weights.hasCall && m->weights.callIsMacro && (into != nullptr || !frames.empty()))
             {
                 problem(into, "the macro \"" + _src.text(t) + "\" is named without its arguments inside another");
                 w = Saturated;
             }
             addTo(top(), Form{w, 0});
-            if(m->hasObject)
+            if(m->weights.hasObject)
                 checkHeader(*m, t, tokens, i + 1, end, into);
         }
         while(!frames.empty())

@@ -195,8 +195,6 @@ TEST(ShaderSourceWeight, WhatNoCountCanBoundIsTold)
         const char* reason;
     } cases[] = {
         {"#define CAT(x, y) x##y\nvoid main() { float r = CAT(a, 1); }\n", "the macro \"CAT\" pastes tokens"},
-        {"#define A B+B\n#define B A+A\nvoid main() { float r = A; }\n", "through other names"},
-        {"float f(float x) { return f(x); }\nvoid main() {}\n", "the function \"f\" calls itself"},
         {"#define P (float x)\nfloat g P { return x+x; }\nvoid main() { float r = g(g(1.0)); }\n",
          "the macro \"P\" may end the header of a function"},
         {"#define H(n) float n(float x)\nH(g) { return x+x; }\nvoid main() { float r = g(g(1.0)); }\n",
@@ -217,12 +215,64 @@ TEST(ShaderSourceWeight, WhatNoCountCanBoundIsTold)
         const std::string text = c.text;
         EXPECT_NE(weighShaderStage({&text}).unweighable.find(c.reason), std::string::npos) << c.text;
     }
+    // A loop of more names than rounds can weigh: 40 macros each naming the next, the last the
+    // first.
+    std::string ring;
+    for(long i = 0; i < 40; ++i)
+        ring += "#define R" + n(i) + " R" + n((i + 1) % 40) + "+R" + n((i + 1) % 40) + "\n";
+    ring += "void main() { float r = R0; }\n";
+    EXPECT_NE(
+        weighShaderStage({&ring}).unweighable.find("\"R0\" is one of 40 names that expand into or call one another"),
+        std::string::npos);
     // The same constructs unused are no reason: every program defines macros it may not use. Nor
     // is a variable that hides its function's name.
     const std::string unused = "#define CAT(x, y) x##y\n#define A B\n#define B A\n#define P (float x)\n"
                                "float f(float x) { float f = x; return f; }\n"
                                "void main() { gl_FragColor = vec4(f(1.0)); }\n";
     EXPECT_EQ(weighShaderStage({&unused}).unweighable, "");
+}
+
+// Names that refer to one another in a loop, as real programs have them, are weighed: no less than
+// what they stand for once the preprocessor has expanded them (a macro is not expanded inside its
+// own expansion) and the compiler has inlined every call.
+TEST(ShaderSourceWeight, NamesInALoopWeighAtLeastWhatTheyStandFor)
+{
+    struct Case
+    {
+        const char* what;
+        std::string program;
+        std::string written; // the same program with the loop written out; empty: none to compare
+    } cases[] = {
+        {"a version's names, both branches",
+         "#if __VERSION__ >= 130\n#define texture2D texture\n#else\n#define texture texture2D\n#endif\n"
+         "uniform sampler2D s;\nvoid main() { gl_FragColor = texture(s, vec2(0.5)) + texture2D(s, vec2(0.5)); }\n",
+         ""},
+        {"macros that expand into each other",
+         "#define A B+B\n#define B A+A\nvoid main() { float r = A; float q = B; }\n",
+         "void main() { float r = A+A+A+A; float q = B+B+B+B; }\n"},
+        {"overloads that call one another",
+         "float g(float x) { return x*u+w; }\nvec2 g(vec2 v) { return vec2(g(g(v.x)), g(g(v.y))); }\n"
+         "vec4 g(vec4 v) { return vec4(g(g(v.xy)), g(g(v.zw))); }\nvoid main() { gl_FragColor = g(vec4(a)); }\n",
+         "float g(float x) { return x*u+w; }\nvec2 g2(vec2 v) { return vec2(g(g(v.x)), g(g(v.y))); }\n"
+         "vec4 g4(vec4 v) { return vec4(g2(g2(v.xy)), g2(g2(v.zw))); }\nvoid main() { gl_FragColor = g4(vec4(a)); }\n"},
+        {"overloads that call across two names",
+         "float f(float x) { return x*u; }\nfloat h(vec2 v) { return f(v.x) + f(v.y); }\n"
+         "float f(vec2 v) { return h(v) * h(v); }\nvoid main() { gl_FragColor = vec4(f(vec2(a))); }\n",
+         "float f(float x) { return x*u; }\nfloat h(vec2 v) { return f(v.x) + f(v.y); }\n"
+         "float f2(vec2 v) { return h(v) * h(v); }\nvoid main() { gl_FragColor = vec4(f2(vec2(a))); }\n"},
+        // The compiler refuses it before it inlines anything.
+        {"a function that calls itself", "float f(float x) { return f(x) + f(x); }\nvoid main() {}\n", ""},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const UInt64 weight = weightOf(std::string(Head) + c.program);
+        if(!c.written.empty())
+        {
+            EXPECT_GE(weight, weightOf(std::string(Head) + c.written));
+        }
+        EXPECT_LE(weight, UInt64(1000));
+    }
 }
 
 std::string readFile(const std::string& path)

@@ -21,8 +21,8 @@ struct ShaderSourceWeight
     // Tokens after expansion and inlining in the heaviest function (with what lies outside any
     // function, which the linker moves into main); saturates far above any stack.
     UInt64 tokens = 0;
-    // Empty when `tokens` bounds the texts; else why no count can (token pasting, macros that
-    // expand into each other, a function the compiler would see under another name).
+    // Empty when `tokens` bounds the texts; else why no count can (token pasting, a loop of names
+    // with too many definitions, a function the compiler would see under another name).
     std::string unweighable;
 };
 
