@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <cstring>
+#include <system_error>
+#include <utility>
 
 namespace OSG
 {

@@ -318,10 +318,15 @@ std::string timeBudget(const MeshImportBudget& budget, UInt64 fileBytes)
            std::to_string(budget.seconds) + " s)";
 }
 
+// The budget, its size given as `size` reads.
+std::string memoryBudgetOf(const std::string& size, const char* what = "")
+{
+    return "the mesh import's memory budget (" + size + what + "; OSG_MESH_IMPORT_MIB sets it)";
+}
+
 std::string memoryBudget(const MeshImportBudget& budget, const char* what = "")
 {
-    return "the mesh import's memory budget (" + RegularFile::formatSize(budget.memoryBytes) + what +
-           "; OSG_MESH_IMPORT_MIB sets it)";
+    return memoryBudgetOf(RegularFile::formatSize(budget.memoryBytes), what);
 }
 
 // Why the helper did not hand over a scene, from how it ended (or why the watch ended it);
@@ -438,8 +443,11 @@ NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt
     if(::stat(handOff.getPath().c_str(), &handed) != 0 || handed.st_size == 0)
         return refuse("the mesh import handed over no scene");
     if(UInt64(handed.st_size) > budget.memoryBytes)
-        return refuse("its imported scene takes " + RegularFile::formatSize(UInt64(handed.st_size)) + ", more than " +
-                      memoryBudget(budget));
+    {
+        std::string size, limit;
+        RegularFile::formatSizes(UInt64(handed.st_size), budget.memoryBytes, size, limit);
+        return refuse("its imported scene takes " + size + ", more than " + memoryBudgetOf(limit));
+    }
     // What the helper hands over becomes the import library's scene here, converted as an
     // import in this program converts it.
     const MeshHandOff::ScenePtr scene = MeshHandOff::readFile(handOff.getPath(), MeshHandOff::limitsFor(budget), error);

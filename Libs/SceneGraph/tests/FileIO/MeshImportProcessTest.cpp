@@ -161,7 +161,7 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
         EXPECT_TRUE(MeshHandOff::write(imported, scene, UInt64(1) << 20, error)) << error;
     }));
     // A program whose import thread works, sleeps or floods the log while its main thread waits.
-    const std::string standIn = MESH_IMPORT_STAND_IN;
+    const std::string standInProgram = MESH_IMPORT_STAND_IN;
 
     const auto        none   = [](MeshImportBudget&) {};
     const std::string least  = std::to_string(MeshImportBudget::DefaultSeconds);
@@ -206,17 +206,17 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
         // thread works past the least time, within what the files it opened add, hands its
         // scene over; one whose every thread sleeps hangs.
         {"an import thread working within the time its files add",
-         "exec '" + standIn + "' work 2.3 1048576 '" + scene + "' \"$2\"",
+         "exec '" + standInProgram + "' work 2.3 1048576 '" + scene + "' \"$2\"",
          [](MeshImportBudget& budget) {
              budget.seconds       = 1;
              budget.secondsPerMiB = 2;
              budget.hungSeconds   = 1;
          },
          ""},
-        {"an import thread that sleeps", "exec '" + standIn + "' sleep 60",
+        {"an import thread that sleeps", "exec '" + standInProgram + "' sleep 60",
          [](MeshImportBudget& budget) { budget.hungSeconds = 1; }, "the mesh import helper hangs"},
         // The memory is looked at however fast the helper writes its log.
-        {"the memory in use while the log floods", "exec '" + standIn + "' flood 64 5",
+        {"the memory in use while the log floods", "exec '" + standInProgram + "' flood 64 5",
          [](MeshImportBudget& budget) { budget.memoryBytes = 32 << 20; },
          "needs more memory than the mesh import's memory budget (32.0 MiB of memory in use"},
         {"a scene larger than the memory budget", "truncate -s 300M \"$2\"",
