@@ -24,6 +24,13 @@ constexpr UInt64 Saturated = UInt64(1) << 60;
 // The most definitions a loop of names may hold to be weighed (in as many rounds over all of
 // them): a few overloads, or the two branches of a version's names, need a handful.
 constexpr std::size_t MaxLoopDefinitions = 32;
+// And the most tokens those rounds may read: 2^26 add less than a second to the weighing (a 16 MiB
+// source of 31 overloads would read 500 million); real loops read a few thousand.
+constexpr UInt64 MaxLoopTokens = UInt64(1) << 26;
+
+// The most functions a macro's name may hand on to the names its expansion could give them (a
+// name in a branch of its own gives one function to a few names).
+constexpr std::size_t MaxRenamedFunctions = 4096;
 
 UInt64 add(UInt64 a, UInt64 b)
 {
@@ -92,6 +99,7 @@ class Weigher
             meaningOf(_src.macros[i].name).macros.push_back(i);
         for(std::size_t i = 0; i < _functions.size(); ++i)
             meaningOf(_functions[i].name).functions.push_back(i);
+        giveRenamedFunctions();
         resolveAll();
 
         ShaderSourceWeight result;
@@ -188,6 +196,89 @@ class Weigher
         }
     }
 
+    // A function whose name is also a macro's (a macro in one branch, a function in the other, as
+    // "#define saturate(x) clamp(x, 0.0, 1.0)" and "float saturate(float x) { ... }") is, where the
+    // macro holds, the function the expansion of its header names: a name of the macro's body, or
+    // a name that calls in the header's parentheses (the only tokens before a parenthesis that
+    // opens parameters). Each of those names is given the function too, so that its calls weigh
+    // at least the body. A type or keyword of the language names no function. Where a macro's
+    // parameter comes before a parenthesis in its body, or a candidate is a macro itself, no count
+    // can follow the name.
+    void giveRenamedFunctions()
+    {
+        std::vector<std::pair<Token, std::size_t>> given;
+        for(auto& entry : _meanings)
+        {
+            Meaning& m = entry.second;
+            if(m.macros.empty() || m.functions.empty())
+                continue;
+            std::vector<Token> candidates;
+            bool               followable = true;
+            for(std::size_t i : m.macros)
+            {
+                const Macro& macro = _src.macros[i];
+                for(std::size_t t = macro.begin; t < macro.end; ++t)
+                {
+                    const Token token = _src.macroTokens[t];
+                    const bool  isParam =
+                        std::find(macro.params.begin(), macro.params.end(), token) != macro.params.end();
+                    if(isParam && t + 1 < macro.end && _src.macroTokens[t + 1] == '(')
+                        followable = false;
+                    else if(isName(token) && !isParam)
+                        candidates.push_back(token);
+                }
+            }
+            for(std::size_t f : m.functions)
+            {
+                const std::size_t params = closing(_src.program, _functions[f].begin, _functions[f].end);
+                for(std::size_t t = _functions[f].begin + 1; t + 1 < params; ++t)
+                    if(isName(_src.program[t]) && _src.program[t + 1] == '(')
+                        candidates.push_back(_src.program[t]);
+            }
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+            if(candidates.size() * m.functions.size() > MaxRenamedFunctions)
+            {
+                problem(&m, "a function is named by the macro \"" + _src.text(entry.first) + "\"");
+                continue;
+            }
+            for(Token candidate : candidates)
+            {
+                if(candidate == entry.first || isReserved(candidate))
+                    continue;
+                const Meaning* known = knownMeaning(candidate);
+                if(known != nullptr && !known->macros.empty())
+                    followable = false;
+                for(std::size_t f : m.functions)
+                    given.emplace_back(candidate, f);
+            }
+            if(!followable)
+                problem(&m, "a function is named by the macro \"" + _src.text(entry.first) + "\"");
+        }
+        for(const auto& [name, function] : given)
+        {
+            std::vector<std::size_t>& functions = meaningOf(name).functions;
+            if(std::find(functions.begin(), functions.end(), function) == functions.end())
+                functions.push_back(function);
+        }
+    }
+
+    bool isReserved(Token name)
+    {
+        if(_reserved.empty())
+        {
+            for(const char* word :
+                {"void",   "bool",    "int",    "uint",    "float",  "double",    "vec2",    "vec3",   "vec4",
+                 "dvec2",  "dvec3",   "dvec4",  "ivec2",   "ivec3",  "ivec4",     "uvec2",   "uvec3",  "uvec4",
+                 "bvec2",  "bvec3",   "bvec4",  "mat2",    "mat3",   "mat4",      "mat2x2",  "mat2x3", "mat2x4",
+                 "mat3x2", "mat3x3",  "mat3x4", "mat4x2",  "mat4x3", "mat4x4",    "const",   "in",     "out",
+                 "inout",  "uniform", "return", "if",      "else",   "for",       "while",   "do",     "switch",
+                 "case",   "struct",  "highp",  "mediump", "lowp",   "precision", "discard", "break",  "continue"})
+                _reserved.push_back(_src.name(word));
+        }
+        return std::find(_reserved.begin(), _reserved.end(), name) != _reserved.end();
+    }
+
     // The names the definitions of `name` refer to.
     std::vector<Token> referencesOf(const Meaning& meaning) const
     {
@@ -276,21 +367,30 @@ class Weigher
     // definitions every weight bounds what it stands for.
     void weighGroup(const std::vector<Token>& group)
     {
-        const Token only      = group.front();
-        const bool selfCalled = group.size() == 1 && !_meanings[only].functions.empty() && callsItself(_meanings[only]);
-        std::size_t rounds    = 0;
+        const Token only = group.front();
+        const bool  selfCalled =
+            group.size() == 1 && !_meanings[only].functions.empty() && callsItself(only, _meanings[only]);
+        std::size_t rounds = 0;
+        UInt64      tokens = 0;
         for(Token name : group)
-            rounds += _meanings[name].macros.size() + _meanings[name].functions.size();
+        {
+            const Meaning& m = _meanings[name];
+            rounds += m.macros.size() + m.functions.size();
+            for(std::size_t i : m.macros)
+                tokens += _src.macros[i].end - _src.macros[i].begin;
+            for(std::size_t i : m.functions)
+                tokens += _functions[i].end - _functions[i].begin;
+        }
         if(group.size() == 1 && !selfCalled)
         {
             _meanings[only].weights = weightsOf(only, false);
             return;
         }
-        if(rounds > MaxLoopDefinitions)
+        if(rounds > MaxLoopDefinitions || mul(rounds, tokens) > MaxLoopTokens)
         {
             for(Token name : group)
-                problem(&_meanings[name], "\"" + _src.text(name) + "\" is one of " + std::to_string(group.size()) +
-                                              " names that expand into or call one another");
+                problem(&_meanings[name], "\"" + _src.text(name) + "\" is in a loop of " + std::to_string(rounds) +
+                                              " definitions that expand into or call one another");
             return;
         }
         std::vector<Weights> next(group.size());
@@ -303,13 +403,15 @@ class Weigher
         }
     }
 
-    bool callsItself(const Meaning& meaning) const
+    // Whether a function of `name` names it (a function given another's name by a macro counts
+    // under each of its names).
+    bool callsItself(Token name, const Meaning& meaning) const
     {
         for(std::size_t f : meaning.functions)
         {
             const Function& function = _functions[f];
             for(std::size_t i = function.begin; i < function.end; ++i)
-                if(_src.program[i] == function.name)
+                if(_src.program[i] == name)
                     return true;
         }
         return false;
@@ -347,8 +449,6 @@ class Weigher
             w.call.c =
                 std::max(w.call.c, weighRange(_src.program, f.begin, f.end, nullptr, inLoop ? 0 : name, nullptr).c);
             w.call.k = std::max<UInt64>(w.call.k, 1);
-            if(!m.macros.empty())
-                problem(&m, "a function is named by the macro \"" + _src.text(name) + "\"");
         }
         return w;
     }
@@ -525,6 +625,7 @@ class Weigher
     std::vector<Function>              _functions;
     std::unordered_map<Token, Meaning> _meanings;
     std::string                        _unweighable;
+    std::vector<Token>                 _reserved;
     Token                              _if = 0, _for = 0, _while = 0, _switch = 0;
 };
 

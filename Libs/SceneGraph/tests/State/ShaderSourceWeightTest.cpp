@@ -199,8 +199,6 @@ TEST(ShaderSourceWeight, WhatNoCountCanBoundIsTold)
          "the macro \"P\" may end the header of a function"},
         {"#define H(n) float n(float x)\nH(g) { return x+x; }\nvoid main() { float r = g(g(1.0)); }\n",
          "a function is named by the macro \"H\""},
-        {"#define g h\nfloat g(float x) { return x+x; }\nvoid main() { float r = h(h(1.0)); }\n",
-         "a function is named by the macro \"g\""},
         {"#define DEF float g(float x) { return x+x; }\nDEF\nvoid main() { float r = g(g(1.0)); }\n",
          "the macro \"DEF\" defines a function"},
         {"#define OPEN (\nfloat g OPEN float x) { return x+x; }\nvoid main() { float r = g(g(1.0)); }\n",
@@ -221,9 +219,9 @@ TEST(ShaderSourceWeight, WhatNoCountCanBoundIsTold)
     for(long i = 0; i < 40; ++i)
         ring += "#define R" + n(i) + " R" + n((i + 1) % 40) + "+R" + n((i + 1) % 40) + "\n";
     ring += "void main() { float r = R0; }\n";
-    EXPECT_NE(
-        weighShaderStage({&ring}).unweighable.find("\"R0\" is one of 40 names that expand into or call one another"),
-        std::string::npos);
+    EXPECT_NE(weighShaderStage({&ring}).unweighable.find(
+                  "\"R0\" is in a loop of 40 definitions that expand into or call one another"),
+              std::string::npos);
     // The same constructs unused are no reason: every program defines macros it may not use. Nor
     // is a variable that hides its function's name.
     const std::string unused = "#define CAT(x, y) x##y\n#define A B\n#define B A\n#define P (float x)\n"
@@ -232,10 +230,11 @@ TEST(ShaderSourceWeight, WhatNoCountCanBoundIsTold)
     EXPECT_EQ(weighShaderStage({&unused}).unweighable, "");
 }
 
-// Names that refer to one another in a loop, as real programs have them, are weighed: no less than
-// what they stand for once the preprocessor has expanded them (a macro is not expanded inside its
-// own expansion) and the compiler has inlined every call.
-TEST(ShaderSourceWeight, NamesInALoopWeighAtLeastWhatTheyStandFor)
+// Names that refer to one another in a loop, and functions that share their name with a macro, as
+// real programs have them, are weighed: no less than what they stand for once the preprocessor has
+// expanded them (a macro is not expanded inside its own expansion) and the compiler has inlined
+// every call.
+TEST(ShaderSourceWeight, LoopsAndRenamedFunctionsWeighAtLeastWhatTheyStandFor)
 {
     struct Case
     {
@@ -260,6 +259,15 @@ TEST(ShaderSourceWeight, NamesInALoopWeighAtLeastWhatTheyStandFor)
          "float f(vec2 v) { return h(v) * h(v); }\nvoid main() { gl_FragColor = vec4(f(vec2(a))); }\n",
          "float f(float x) { return x*u; }\nfloat h(vec2 v) { return f(v.x) + f(v.y); }\n"
          "float f2(vec2 v) { return h(v) * h(v); }\nvoid main() { gl_FragColor = vec4(f2(vec2(a))); }\n"},
+        {"a macro in one branch, a function in the other",
+         "#ifdef FAST\n#define saturate(x) clamp(x, 0.0, 1.0)\n#else\n"
+         "float saturate(float x) { return x < 0.0 ? 0.0 : x > 1.0 ? 1.0 : x; }\n#endif\n"
+         "void main() { gl_FragColor = vec4(saturate(a), saturate(b), 0.0, 1.0); }\n",
+         "float saturate(float x) { return x < 0.0 ? 0.0 : x > 1.0 ? 1.0 : x; }\n"
+         "void main() { gl_FragColor = vec4(saturate(a), saturate(b), 0.0, 1.0); }\n"},
+        {"a function a macro renames",
+         "#define g h\nfloat g(float x) { return x+x; }\nvoid main() { float r = h(h(1.0)); }\n",
+         "float h(float x) { return x+x; }\nvoid main() { float r = h(h(1.0)); }\n"},
         // The compiler refuses it before it inlines anything.
         {"a function that calls itself", "float f(float x) { return f(x) + f(x); }\nvoid main() {}\n", ""},
     };
