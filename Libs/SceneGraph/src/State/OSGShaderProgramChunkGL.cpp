@@ -154,7 +154,7 @@ bool succeeded(GLuint object, GLenum status, GetIvT getiv, GetLogT getLog, std::
 }
 
 // The stack to compile and link `sources` on (OSGShaderSourceWeight.h), 0 when refused.
-std::size_t compilerStackFor(const ShaderProgramChunk* chunk, const std::vector<Source>& sources)
+std::size_t stackForSources(const ShaderProgramChunk* chunk, const std::vector<Source>& sources)
 {
     std::vector<ShaderStageTexts> stages;
     for(GLenum type : {GLenum(GL_VERTEX_SHADER), GLenum(GL_GEOMETRY_SHADER), GLenum(GL_FRAGMENT_SHADER)})
@@ -253,7 +253,7 @@ UInt32 handleGL(ShaderProgramChunk* chunk, DrawEnv* env, UInt32 osgId, Window::G
     }
     GLuint                    program = 0;
     const std::vector<Source> sources = collectSources(chunk);
-    const std::size_t         stack   = sources.empty() ? 0 : compilerStackFor(chunk, sources);
+    const std::size_t         stack   = sources.empty() ? 0 : stackForSources(chunk, sources);
     if(stack != 0)
         runOnOwnStack(stack, [&] { program = buildProgram(sources, win); });
     // A new program may carry the name of one of an earlier context of this window, whose
