@@ -22,27 +22,41 @@ constexpr int WindowWaitMilliseconds = 60000;
 // that never comes): well above what a busy machine needs, and below CTest's 300 s for a test.
 constexpr int ClockLastResortSeconds = 240;
 
-// The processor time the process `pid` (all its threads) has used, in seconds; -1 when it cannot
-// be read (the process is gone or was reaped).
-inline double processorSeconds(pid_t pid)
+// What a /proc stat file ("/proc/<pid>/stat", "/proc/<pid>/task/<tid>/stat") holds after the
+// command name, from the state letter on; empty when it cannot be read (the process is gone and
+// reaped). The command name (field 2) may hold blanks and parentheses: the fields after it are
+// found from its last ')'.
+inline std::string statAfterName(const std::string& statFile)
 {
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    FILE* file = std::fopen(path.c_str(), "r");
+    FILE* file = std::fopen(statFile.c_str(), "r");
     if (!file)
-        return -1.0;
+        return std::string();
     char text[1024];
     const size_t length = std::fread(text, 1, sizeof(text) - 1, file);
     std::fclose(file);
     text[length] = '\0';
-    // The command name (field 2) may hold blanks and parentheses: the fields after it are counted
-    // from its last ')'. utime and stime are fields 14 and 15, in clock ticks.
     const std::string stat(text);
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-        return -1.0;
+    const size_t close = stat.rfind(") ");
+    return close == std::string::npos ? std::string() : stat.substr(close + 2);
+}
+
+// The state letter of a process or thread ('R', 'S', 'Z' for a zombie ...); 0 once it is gone
+// and reaped.
+inline char processState(const std::string& statFile)
+{
+    const std::string fields = statAfterName(statFile);
+    return fields.empty() ? 0 : fields[0];
+}
+
+// The processor time the process `pid` (all its threads) has used, in seconds; -1 when it cannot
+// be read (the process is gone or was reaped).
+inline double processorSeconds(pid_t pid)
+{
+    const std::string fields = statAfterName("/proc/" + std::to_string(pid) + "/stat");
+    // utime and stime are fields 14 and 15, in clock ticks.
     unsigned long long utime = 0, stime = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime)
-        != 2)
+    if (fields.empty()
+        || std::sscanf(fields.c_str(), "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
         return -1.0;
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }

@@ -15,6 +15,8 @@
 #include "SceneFileTestUtil.h"
 #include "SceneGraphLogCapture.h"
 #include "ScopedMeshImportBudget.h"
+#include "SlowMachine.h"
+#include "TempDir.h"
 
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
@@ -418,14 +420,14 @@ TEST(MeshImportProcess, AHelperThatCannotEndIsLeftBehindAndReapedOnceItEnds)
     const pid_t pid = static_cast<pid_t>(std::atoi(VyrTest::readFile(told).c_str()));
     ASSERT_GT(pid, 0);
     const std::string stat  = "/proc/" + std::to_string(pid) + "/stat";
-    const char        state = OSGTest::processState(stat);
+    const char        state = VyrTest::processState(stat);
     EXPECT_TRUE(state != 0 && state != 'Z') << "the import waited for the helper to end (state " << state << ")";
     EXPECT_EQ(VyrTest::namesIn(handOffs.path()), std::set<std::string>());
 
     // Once it ends, the program reaps it: no zombie stays.
     ::kill(pid, SIGKILL);
-    EXPECT_TRUE(OSGTest::waitUntil([&stat] { return OSGTest::processState(stat) == 0; }))
-        << "the helper stays a zombie (state " << OSGTest::processState(stat) << ")";
+    EXPECT_TRUE(OSGTest::waitUntil([&stat] { return VyrTest::processState(stat) == 0; }))
+        << "the helper stays a zombie (state " << VyrTest::processState(stat) << ")";
 }
 
 // The helper's log is this program's: its warnings arrive as warnings, each once, however

@@ -1,26 +1,15 @@
-// What the mesh import's tests read of the helpers they start: a process's state, and waits
-// for something a child does that takes it little or no processor time.
+// What the mesh import's tests wait for: something a child does that takes it little or no
+// processor time.
 #pragma once
 
 #include "SlowMachine.h"
-#include "TempDir.h"
 
 #include <chrono>
 #include <functional>
-#include <string>
 #include <thread>
 
 namespace OSGTest
 {
-
-// The state letter of a /proc stat file ("/proc/<pid>/stat", "/proc/<pid>/task/<tid>/stat"):
-// 'R', 'S', 'Z' for a zombie ...; 0 once the process is gone and reaped.
-inline char processState(const std::string& statFile)
-{
-    const std::string stat  = VyrTest::readFile(statFile);
-    const size_t      close = stat.rfind(") ");
-    return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
-}
 
 // Waits until `ready` holds, looking every few milliseconds; false once the clock's last
 // resort has passed.

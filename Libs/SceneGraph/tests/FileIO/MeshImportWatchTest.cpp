@@ -158,7 +158,7 @@ TEST(MeshImportWatch, LooksAtEveryThreadOfTheHelper)
         std::error_code ec;
         int             asleep = 0;
         for(const auto& task : std::filesystem::directory_iterator(tasks, ec))
-            asleep += OSGTest::processState((task.path() / "stat").string()) == 'S' ? 1 : 0;
+            asleep += VyrTest::processState((task.path() / "stat").string()) == 'S' ? 1 : 0;
         return asleep == 2;
     }));
     Sample sample;
