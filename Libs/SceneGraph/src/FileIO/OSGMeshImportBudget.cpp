@@ -38,19 +38,6 @@ UInt64 fromVariable(const char* name, UInt64 fallback, UInt64 most)
     return fromVariable(name, fallback, most, std::to_string(fallback));
 }
 
-// Whether `text` is a whole number from `least` to `most`, in digits only: what toArguments
-// writes.
-bool readArgumentNumber(const char* text, UInt64 least, UInt64 most, UInt64& value)
-{
-    const char*        end  = text + std::strlen(text);
-    unsigned long long read = 0;
-    const auto         done = std::from_chars(text, end, read);
-    if(done.ec != std::errc() || done.ptr != end || read < least || read > most)
-        return false;
-    value = static_cast<UInt64>(read);
-    return true;
-}
-
 // One value of the budget as the helper is given it: its name, its range, and where it lives.
 struct BudgetArgument
 {
@@ -77,6 +64,17 @@ const BudgetArgument BudgetArguments[] = {
 const size_t BudgetArgumentCount = sizeof(BudgetArguments) / sizeof(BudgetArguments[0]);
 
 } // namespace
+
+bool MeshImportBudget::readArgumentNumber(const char* text, UInt64 least, UInt64 most, UInt64& value)
+{
+    const char*        end  = text + std::strlen(text);
+    unsigned long long read = 0;
+    const auto         done = std::from_chars(text, end, read);
+    if(done.ec != std::errc() || done.ptr != end || read < least || read > most)
+        return false;
+    value = static_cast<UInt64>(read);
+    return true;
+}
 
 UInt64 MeshImportBudget::getMachineMemoryBytes()
 {

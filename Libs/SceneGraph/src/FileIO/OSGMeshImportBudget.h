@@ -78,6 +78,9 @@ struct OSG_SYSTEM_DLLMAPPING MeshImportBudget
     // (`budget` is then left as it was); the helper program and `inProcess` do not travel.
     std::vector<std::string> toArguments() const;
     static bool              fromArguments(const std::vector<std::string>& arguments, MeshImportBudget& budget);
+    // Whether `text` is a whole number from `least` to `most`, in digits only, as the calling
+    // program writes the helper's numbers.
+    static bool readArgumentNumber(const char* text, UInt64 least, UInt64 most, UInt64& value);
 };
 
 } // namespace OSG

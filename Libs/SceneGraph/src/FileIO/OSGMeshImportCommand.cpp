@@ -1,9 +1,7 @@
 // The helper's command line, written by the calling program and read by the helper.
 #include "OSGMeshImportProcess.h"
 
-#include <charconv>
-#include <cstring>
-#include <system_error>
+#include <cstdint>
 #include <utility>
 
 namespace OSG
@@ -17,15 +15,6 @@ namespace
 
 // The arguments before the budget's.
 const int CommandHead = 5;
-
-bool readCommandNumber(const char* text, UInt64& value)
-{
-    const char*        end  = text + std::strlen(text);
-    unsigned long long read = 0;
-    const auto         done = std::from_chars(text, end, read);
-    value                   = static_cast<UInt64>(read);
-    return done.ec == std::errc() && done.ptr == end;
-}
 
 } // namespace
 
@@ -41,8 +30,8 @@ std::vector<std::string> helperCommand(const std::string& helper, const HelperAr
 bool readHelperCommand(int argc, const char* const* argv, HelperArguments& arguments)
 {
     HelperArguments read;
-    if(argc < CommandHead || !readCommandNumber(argv[3], read.maxFileBytes) ||
-       !readCommandNumber(argv[4], read.logLevel) ||
+    if(argc < CommandHead || !MeshImportBudget::readArgumentNumber(argv[3], 0, UINT64_MAX, read.maxFileBytes) ||
+       !MeshImportBudget::readArgumentNumber(argv[4], 0, UINT64_MAX, read.logLevel) ||
        !MeshImportBudget::fromArguments(std::vector<std::string>(argv + CommandHead, argv + argc), read.budget))
         return false;
     read.model   = argv[1];
