@@ -190,4 +190,11 @@ inline std::string gltfText(const IndexedMesh& mesh)
            views + "],\n  \"accessors\": [" + accessors + "]}\n";
 }
 
+// A format's writer of an indexed mesh, with the suffix its files take.
+struct MeshFormat
+{
+    const char* suffix;
+    std::string (*text)(const IndexedMesh&);
+};
+
 } // namespace OSGTest

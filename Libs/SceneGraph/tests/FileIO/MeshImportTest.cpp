@@ -287,13 +287,6 @@ TEST_F(MeshImport, TexturedModelsKeepTheirDiffuseImageAndCoordinates)
     }
 }
 
-// The writers of a format for an indexed mesh.
-struct MeshFormat
-{
-    const char* suffix;
-    std::string (*text)(const OSGTest::IndexedMesh&);
-};
-
 // A mesh whose file has no normals gets them from its faces: smooth where faces meet at a small
 // angle, so a smooth model keeps one vertex per corner (each face's own normals would give every
 // face corner a vertex of its own), and flat where faces meet at a sharp edge, so a faceted model
@@ -301,8 +294,9 @@ struct MeshFormat
 // corners the faces share (OFF, indexed glTF).
 TEST_F(MeshImport, NormalsAreMadeSmoothOverGentleAndFlatOverSharpEdgesWhereverFacesShareCorners)
 {
-    const MeshFormat formats[] = {{".obj", OSGTest::objText}, {".off", OSGTest::offText}, {".gltf", OSGTest::gltfText}};
-    for(const MeshFormat& format : formats)
+    const OSGTest::MeshFormat formats[] = {
+        {".obj", OSGTest::objText}, {".off", OSGTest::offText}, {".gltf", OSGTest::gltfText}};
+    for(const OSGTest::MeshFormat& format : formats)
     {
         SCOPED_TRACE(format.suffix);
         // 20 x 20 quads of a gently curved surface: 441 corners.
@@ -351,7 +345,7 @@ TEST_F(MeshImport, AModelWhoseFacesShareCornersBecomesWhatItsTwinWithCornersOfIt
     struct Case
     {
         const char*          what;
-        MeshFormat           format;
+        OSGTest::MeshFormat  format;
         OSGTest::IndexedMesh mesh;
         bool                 colours, texCoords;
     } cases[] = {

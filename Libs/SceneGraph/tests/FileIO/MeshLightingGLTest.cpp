@@ -207,12 +207,8 @@ class MeshLightingGLTest : public RenderFixture
     VyrTest::TempDir folder;
 };
 
-int grey(const RGBA& px)
-{
-    return (px[0] + px[1] + px[2]) / 3;
-}
-
-int grey(const RGB& px)
+// The mean of a pixel's red, green and blue.
+template <typename Pixel> int grey(const Pixel& px)
 {
     return (px[0] + px[1] + px[2]) / 3;
 }
@@ -313,12 +309,8 @@ TEST_F(MeshLightingGLTest, FacesThatShareCornersShowTheShadesOfTheirTwinWithCorn
         {"front, right and top turned", turnAbout(y, -30.f, x, 20.f), false},
         {"back, left and bottom turned", turnAbout(y, 150.f, x, -20.f), false},
     };
-    const struct
-    {
-        const char* suffix;
-        std::string (*text)(const OSGTest::IndexedMesh&);
-    } formats[] = {{".off", OSGTest::offText}, {".gltf", OSGTest::gltfText}};
-    for(const auto& format : formats)
+    const OSGTest::MeshFormat formats[] = {{".off", OSGTest::offText}, {".gltf", OSGTest::gltfText}};
+    for(const OSGTest::MeshFormat& format : formats)
     {
         SCOPED_TRACE(format.suffix);
         const OSGTest::IndexedMesh box = OSGTest::sharedCornerCube();
