@@ -66,22 +66,24 @@ void enter()
 
 void runOnOwnStack(std::size_t bytes, const std::function<void()>& job)
 {
+    if(!tryRunOnOwnStack(bytes, job))
+        job();
+}
+
+bool tryRunOnOwnStack(std::size_t bytes, const std::function<void()>& job)
+{
     const std::size_t page  = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t total = (bytes + page - 1) / page * page + page;
     void* const       base =
         mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
     if(base == MAP_FAILED)
-    {
-        job();
-        return;
-    }
+        return false;
     Switch s;
     s.job = &job;
     if(mprotect(base, page, PROT_NONE) != 0 || getcontext(&s.own) != 0)
     {
         munmap(base, total);
-        job();
-        return;
+        return false;
     }
     char* const stack      = static_cast<char*>(base) + page;
     s.own.uc_stack.ss_sp   = stack;
@@ -105,6 +107,7 @@ void runOnOwnStack(std::size_t bytes, const std::function<void()>& job)
 #endif
     running = outer;
     munmap(base, total);
+    return true;
 }
 
 } // namespace OSG

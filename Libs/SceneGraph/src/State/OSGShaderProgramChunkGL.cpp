@@ -159,7 +159,10 @@ std::size_t stackForSources(const ShaderProgramChunk* chunk, const std::vector<S
     std::vector<ShaderStageTexts> stages;
     for(GLenum type : {GLenum(GL_VERTEX_SHADER), GLenum(GL_GEOMETRY_SHADER), GLenum(GL_FRAGMENT_SHADER)})
     {
-        stages.push_back(ShaderStageTexts{stageName(type), {}});
+        const ShaderStage stage = type == GL_VERTEX_SHADER     ? ShaderStage::Vertex
+                                  : type == GL_GEOMETRY_SHADER ? ShaderStage::Geometry
+                                                               : ShaderStage::Fragment;
+        stages.push_back(ShaderStageTexts{stageName(type), stage, {}});
         for(const Source& src : sources)
         {
             if(src.type == type)

@@ -5,8 +5,11 @@
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
 
+#include "OSGGeometry.h"
+#include "OSGGeoProperties.h"
 #include "OSGMaterialChunk.h"
 #include "OSGShaderSourceWeight.h"
+#include "OSGShaderStageWeigher.h"
 #include "OSGSimpleSHLChunk.h"
 #include "OSGState.h"
 
@@ -23,7 +26,7 @@ using namespace OSGTest;
 namespace
 {
 
-// What the last compile watched found about its stack.
+// What the compiles watched found about their stack: the largest one's.
 struct StackSeen
 {
     unsigned    compiles = 0;
@@ -69,9 +72,11 @@ extern "C" void glCompileShader(GLuint shader)
     static const auto driver = reinterpret_cast<void (*)(GLuint)>(dlsym(RTLD_NEXT, "glCompileShader"));
     if(watching)
     {
-        const unsigned compiles = seen.compiles + 1;
-        seen                    = stackHere();
-        seen.compiles           = compiles;
+        const unsigned  compiles = seen.compiles + 1;
+        const StackSeen here     = stackHere();
+        if(here.bytes >= seen.bytes)
+            seen = here;
+        seen.compiles = compiles;
     }
     driver(shader);
 }
@@ -102,13 +107,35 @@ class ShaderCompileStackGLTest : public DrawEnvTest
     // Draws the quad with a program of `fragment`.
     void drawWith(const std::string& fragment)
     {
+        drawProgram("#version 120\nvoid main() { gl_Position = ftransform(); }\n", "", fragment);
+    }
+
+    // Draws the quad with a program of its stages; with a geometry stage, as two triangles.
+    void drawProgram(const std::string& vertex, const std::string& geometry, const std::string& fragment)
+    {
         SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
-        shl->setVertexProgram("#version 120\nvoid main() { gl_Position = ftransform(); }\n");
+        shl->setVertexProgram(vertex);
+        shl->setGeometryProgram(geometry);
         shl->setFragmentProgram(fragment);
         StateRecPtr state = State::create();
         state->addChunk(material);
         state->addChunk(shl);
-        draw(state);
+        GeometryRecPtr triangles;
+        if(!geometry.empty())
+        {
+            triangles                       = makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
+            GeoUInt8PropertyRecPtr  types   = GeoUInt8Property::create();
+            GeoUInt32PropertyRecPtr lengths = GeoUInt32Property::create();
+            GeoUInt32PropertyRecPtr indices = GeoUInt32Property::create();
+            types->push_back(UInt8(GL_TRIANGLES));
+            lengths->push_back(6);
+            for(UInt32 i : {0u, 1u, 2u, 0u, 2u, 3u})
+                indices->push_back(i);
+            triangles->setTypes(types);
+            triangles->setLengths(lengths);
+            triangles->setIndices(indices);
+        }
+        draw(state, triangles);
     }
 
     MaterialChunkRecPtr material;
@@ -127,35 +154,129 @@ TEST_F(ShaderCompileStackGLTest, TheCompilerRunsOnAStackOfItsBaseSizeWithAGuardP
     EXPECT_TRUE(seen.guarded);
 }
 
-TEST_F(ShaderCompileStackGLTest, AHeavierProgramGetsAStackSizedFromItsWeight)
+// `count` statements "float b<i> = b<i-1>*u+w;" from gl_FragCoord.x, the last one's value drawn
+// in `colour`'s place of a vec4 (green where it is 1).
+std::string chainOf(int count, const std::string& output, const std::string& colour)
 {
-    // Macros that would make a sum of 2^15 terms, used only where the preprocessor skips: the
-    // weight counts every branch, the compile is quick.
-    std::string fragment = "#version 120\n#define A0 gl_FragCoord.x+gl_FragCoord.x\n";
-    for(int i = 1; i <= 14; ++i)
-        fragment +=
-            "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + "+A" + std::to_string(i - 1) + "\n";
-    fragment += "void main() {\n#if 0\n  float unused = A14;\n#endif\n  gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0);\n}\n";
-    const UInt64 weight = weighShaderStage({&fragment}).tokens;
-    ASSERT_GT(weight * CompilerStackBytesPerToken, std::size_t(64) << 20);
-    ASSERT_NE(compilerStackBytes(weight), 0u);
-
-    drawWith(fragment);
-    ASSERT_EQ(seen.compiles, 2u);
-    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
-    EXPECT_GE(seen.bytes, compilerStackBytes(weight));
-    EXPECT_TRUE(seen.guarded);
+    std::string text = "uniform float u; uniform float w;\nvoid main() {\nfloat b0 = 1.0;\n";
+    for(int i = 1; i <= count; ++i)
+        text += "float b" + std::to_string(i) + " = b" + std::to_string(i - 1) + "*u+w;\n";
+    return "#version 150 compatibility\n" + text + output + " = " + colour + ";\n}\n";
 }
 
-TEST_F(ShaderCompileStackGLTest, AProgramRefusedForItsDepthReachesNoCompiler)
+std::size_t stageStack(ShaderStage stage, const std::string& text)
 {
-    // Token pasting: no count bounds what a pasted name expands to. This one is harmless; the
-    // driver would compile it at once.
-    SceneGraphLogCapture log;
-    drawWith("#version 120\n#define CAT(x, y) x##y\nvoid main() { CAT(gl_Frag, Color) = vec4(0.0, 1.0, 0.0, 1.0); }\n");
-    EXPECT_EQ(seen.compiles, 0u);
-    EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
-    EXPECT_EQ(log.count("its depth cannot be told before compiling (the macro \"CAT\" pastes tokens)"), 1u);
+    const StageNeed need = weighShaderStage(ShaderStageTexts{"test", stage, {&text}});
+    EXPECT_EQ(need.refused, "");
+    return need.stackBytes;
+}
+
+TEST_F(ShaderCompileStackGLTest, TheStackIsSizedFromTheHeaviestStageWhereverItIs)
+{
+    // A chain of 2,000 statements takes the driver's compiler some 2.8 MiB beyond its base: in
+    // the vertex stage, in a geometry stage, or in the fragment stage, the stack is sized from
+    // it, not from the stage weighed last or from the vertex and fragment stages alone.
+    const std::string heavyVertex = chainOf(2000, "gl_Position", "ftransform() * (b2000 * 0.0 + 1.0)");
+    const std::string lightVertex = "#version 150 compatibility\nvoid main() { gl_Position = ftransform(); }\n";
+    const std::string passGeometry =
+        "#version 150 compatibility\nlayout(triangles) in;\nlayout(triangle_strip, max_vertices = 3) out;\n"
+        "void main() { for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position; EmitVertex(); } }\n";
+    const std::string lightFragment =
+        "#version 150 compatibility\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+    const std::size_t heavy = stageStack(ShaderStage::Vertex, heavyVertex);
+    ASSERT_GT(heavy, std::size_t(2) << 20);
+    ASSERT_LT(stageStack(ShaderStage::Fragment, lightFragment), std::size_t(1) << 20);
+    // Vertex heavy, fragment light.
+    drawProgram(heavyVertex, "", lightFragment);
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+    EXPECT_GE(seen.bytes, CompilerStackBytes + heavy);
+    // A heavy geometry stage between two light ones.
+    std::string geometry =
+        "#version 150 compatibility\nlayout(triangles) in;\nlayout(triangle_strip, max_vertices = 3) "
+        "out;\nuniform float u; uniform float w;\nvoid main() {\nfloat b0 = 1.0;\n";
+    for(int i = 1; i <= 2000; ++i)
+        geometry += "float b" + std::to_string(i) + " = b" + std::to_string(i - 1) + "*u+w;\n";
+    geometry += "for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position * (b2000 * 0.0 + 1.0); "
+                "EmitVertex(); }\n}\n";
+    const std::size_t heavyGeom = stageStack(ShaderStage::Geometry, geometry);
+    ASSERT_GT(heavyGeom, std::size_t(2) << 20);
+    seen = StackSeen();
+    drawProgram(lightVertex, geometry, lightFragment);
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+    EXPECT_EQ(seen.compiles, 3u);
+    EXPECT_GE(seen.bytes, CompilerStackBytes + heavyGeom);
+    // The light stages alone get the base.
+    seen = StackSeen();
+    drawProgram(lightVertex, passGeometry, lightFragment);
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+    EXPECT_LT(seen.bytes, CompilerStackBytes + (std::size_t(2) << 20));
+}
+
+TEST_F(ShaderCompileStackGLTest, ProgramsOfPublicFormsAreWeighedAsTheyAreAndDrawn)
+{
+    // Twins of public programs that the weigher reading by names alone refused: each draws green.
+    const char* const programs[] = {
+        // Overloads of one name calling one another, as a lens distortion library's do.
+        "#version 120\nfloat d(float x) { return x * 0.5 + 0.25; }\n"
+        "vec2 d(vec2 p) { return vec2(d(p.x), d(p.y)) * d(d(p.x + p.y)); }\n"
+        "vec3 d(vec3 p) { return vec3(d(p.xy), d(p.z)) + vec3(d(p.xz), d(d(p.y))); }\n"
+        "vec4 d(vec4 p) { return vec4(d(p.xyz), d(p.w)) * vec4(d(p.zyx), d(d(p.x))); }\n"
+        "void main() { vec4 k = d(d(d(vec4(0.0)))); gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0) + k * 0.0; }\n",
+        // A parameter named like a function.
+        "#version 120\nfloat edge(float x) { return x; }\n"
+        "float soft(float edge, float x) { return edge * x; }\n"
+        "void main() { gl_FragColor = vec4(0.0, soft(edge(1.0), 1.0), 0.0, 1.0); }\n",
+        // Token pasting (GLSL 1.30 and later).
+        "#version 130\n#define CAT(x, y) x##y\nfloat CAT(gre, en)() { return 1.0; }\n"
+        "void main() { gl_FragColor = vec4(0.0, CAT(gr, een)(), 0.0, 1.0); }\n",
+        // A macro that defines a function.
+        "#version 120\n#define DECLARE_SAT(T) T sat(T x) { return clamp(x, T(0), T(1)); }\n"
+        "DECLARE_SAT(float)\nDECLARE_SAT(vec4)\n"
+        "void main() { gl_FragColor = sat(vec4(-1.0, 2.0, -3.0, 1.0)) * sat(5.0); }\n",
+        // A block opened in one macro and closed in another.
+        "#version 120\n#define BEGIN_MAIN void main() {\n#define END_MAIN }\n"
+        "BEGIN_MAIN\n  gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0);\nEND_MAIN\n",
+    };
+    for(const char* program : programs)
+    {
+        SceneGraphLogCapture log;
+        clear(0.f, 0.f, 1.f);
+        drawWith(program);
+        EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0)) << program;
+        EXPECT_EQ(log.count("is not compiled"), 0u) << program;
+    }
+}
+
+TEST_F(ShaderCompileStackGLTest, AProgramRefusedForWhatItNeedsReachesNoCompiler)
+{
+    std::string explosion = "#version 120\nfloat e0(float x) { return x * 0.5; }\n";
+    for(int i = 1; i <= 64; ++i)
+        explosion += "float e" + std::to_string(i) + "(float x) { return e" + std::to_string(i - 1) + "(x) + e" +
+                     std::to_string(i - 1) + "(x); }\n";
+    explosion += "void main() { gl_FragColor = vec4(e64(1.0)); }\n";
+    std::string doubling = "#version 120\n#define M0 gl_FragCoord.x\n";
+    for(int i = 1; i <= 40; ++i)
+        doubling +=
+            "#define M" + std::to_string(i) + " M" + std::to_string(i - 1) + "+M" + std::to_string(i - 1) + "\n";
+    doubling += "void main() { gl_FragColor = vec4(M40); }\n";
+    const struct
+    {
+        std::string program;
+        const char* why;
+    } cases[] = {
+        {explosion, "nodes once every call is inlined"},
+        {doubling, "its macros can expand to"},
+    };
+    for(const auto& c : cases)
+    {
+        SceneGraphLogCapture log;
+        seen = StackSeen();
+        drawWith(c.program);
+        EXPECT_EQ(seen.compiles, 0u);
+        EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
+        EXPECT_EQ(log.count("the fragment shader of"), 1u);
+        EXPECT_EQ(log.count(c.why), 1u) << c.why;
+    }
 }
 
 } // namespace

@@ -16,4 +16,7 @@ namespace OSG
 // leave the job by an exception or a long jump.
 void runOnOwnStack(std::size_t bytes, const std::function<void()>& job);
 
+// As runOnOwnStack, but when no such stack can be had the job is not run: false.
+bool tryRunOnOwnStack(std::size_t bytes, const std::function<void()>& job);
+
 } // namespace OSG

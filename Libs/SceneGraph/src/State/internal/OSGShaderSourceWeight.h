@@ -1,13 +1,19 @@
-// How deep the driver's compiler can recurse on a shader, told from the source texts alone,
-// before any of them reaches the driver. Mesa's compiler recurses once per level of an
-// expression tree, and its trees grow past what one expression shows: a chain of statements
-// each taking the one before becomes one tree, every call of a function is inlined, and macros
-// expand before all of it (a program of a few lines can double a term twenty times). The weight
-// counts the tokens the compiler can see once macros are expanded and functions inlined, which
-// no tree it builds can be deeper than.
+// What the driver's compiler can need for a program, told from its source texts before any of
+// them reaches the driver, and the stack the program is compiled on (OSGOwnStack.h). Each stage
+// goes its way from the texts to the driver:
+// 1. its texts are read as the GLSL preprocessor reads them, and what their macros can make the
+//    preprocessors (the front end's and the driver's) expand, copy and hold is bounded without
+//    expanding anything (OSGShaderMacroBound.h);
+// 2. the GLSL front end reads the texts in a helper process (OSGShaderWeighProcess.h) and the
+//    stage is weighed on its trees (OSGShaderStageWeigher.h): the stack the driver recurses to and
+//    the nodes it holds once it has inlined every call;
+// 3. a stage whose macros, stack or nodes pass the room the machine gives a compile is refused,
+//    with a warning naming the stage and why, and the program draws with fixed function, as a
+//    program that does not compile does.
 #pragma once
 
 #include "OSGBaseTypes.h"
+#include "OSGShaderFrontEnd.h"
 
 #include <cstddef>
 #include <string>
@@ -16,48 +22,38 @@
 namespace OSG
 {
 
-struct ShaderSourceWeight
-{
-    // Tokens after expansion and inlining in the heaviest function (with what lies outside any
-    // function, which the linker moves into main); saturates far above any stack.
-    UInt64 tokens = 0;
-    // Empty when `tokens` bounds the texts; else why no count can (token pasting, a loop of names
-    // with too many definitions, a function the compiler would see under another name).
-    std::string unweighable;
-};
+// The stack every compile runs on, whatever its program: the driver's own work outside the
+// trees weighed, with room.
+constexpr std::size_t CompilerStackBytes = std::size_t(256) << 20;
 
-// The weight of one stage of a program, given by the texts linked into it (their functions call
-// one another across texts). Ignores conditional compilation: every branch counts, and every
-// definition of a macro counts as the heaviest one.
-ShaderSourceWeight weighShaderStage(const std::vector<const std::string*>& texts);
-
-// The stack of the driver's compiler. Mesa's (llvmpipe) takes per level of an expression tree
-// 0.4 to 1.4 KiB: 432 B per term of "a+a+...+a" (600,000 terms took 247 MiB, 650,000 overran
-// 256 MiB), 705 B per "+c*d", 1.4 KiB per statement of a chain "float b1 = b0*u+w;" or per nested
-// or chained call; per token at most 0.7 KiB ("!!...!b"; "a-a-...-a" 353 B). Nesting that only
-// the parser holds (parentheses, unary operators, calls within calls) stops at some 10,000
-// levels, 14 MiB at most: CompilerStackBytes covers that with room, and every weighted token
-// gets CompilerStackBytesPerToken more. Memory is taken only as deep as a compile goes.
-constexpr std::size_t CompilerStackBytes         = std::size_t(256) << 20;
-constexpr std::size_t CompilerStackBytesPerToken = 1024;
-
-// The most the weighted part of the stack may take: an eighth of the memory the process can
-// count on (Util::machineMemoryBytes), at most 1 GiB and at least 256 MiB.
+// The most the weighed part of the compiler's stack may take: an eighth of the memory the process
+// can count on (Util::machineMemoryBytes), at most 1 GiB and at least 256 MiB.
 std::size_t compilerStackRoom();
 
-// The stack to compile a program whose heaviest stage weighs `tokens`: CompilerStackBytes plus
-// CompilerStackBytesPerToken per token; 0 when the weighted part would pass compilerStackRoom().
-std::size_t compilerStackBytes(UInt64 tokens);
+// The most memory one compile may take (the preprocessors' expansions, the front end's trees in
+// the helper, the driver's inlined functions): a quarter of the memory the process can count on.
+UInt64 compilerMemoryRoom();
 
-// One stage of a program: its name ("vertex", "fragment") and the texts linked into it.
+// One stage of a program: its name ("vertex", "fragment"), kind and the texts linked into it.
 struct ShaderStageTexts
 {
     const char*                     name;
+    ShaderStage                     stage;
     std::vector<const std::string*> texts;
 };
 
+// What one stage needs of the driver, or why it is refused.
+struct StageNeed
+{
+    UInt64      stackBytes = 0; // beyond CompilerStackBytes
+    UInt64      nodes      = 0;
+    std::string refused;
+};
+
+StageNeed weighShaderStage(const ShaderStageTexts& stage);
+
 // The stack to compile and link a program on; 0, with a warning naming `program`, the stage and
-// why, when a stage cannot be weighed or weighs more than the room.
+// why, when a stage is refused.
 std::size_t compilerStackFor(const std::string& program, const std::vector<ShaderStageTexts>& stages);
 
 } // namespace OSG

@@ -1,0 +1,762 @@
+#include "OSGShaderTokenWeight.h"
+
+#include "OSGSaturatedCount.h"
+#include "OSGShaderCompilerRates.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace OSG
+{
+
+namespace
+{
+
+using namespace ShaderCompilerRates;
+
+using SaturatedCount::add;
+using SaturatedCount::Most;
+using SaturatedCount::mul;
+
+enum class Kind
+{
+    Name,
+    Number,
+    Punct
+};
+
+struct Tok
+{
+    Kind             kind;
+    std::string_view text;
+};
+
+bool isNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The tokens of preprocessed text; directives left in it (#version, #extension, #pragma) are
+// skipped.
+std::vector<Tok> tokensOf(const std::string& s)
+{
+    static const char* const threes[] = {"<<=", ">>="};
+    static const char* const twos[]   = {"++", "--", "<<", ">>", "<=", ">=", "==", "!=", "&&", "||",
+                                         "^^", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^="};
+    std::vector<Tok>         tokens;
+    const std::size_t        n         = s.size();
+    bool                     lineStart = true;
+    for(std::size_t i = 0; i < n;)
+    {
+        const char c = s[i];
+        if(c == '\n')
+        {
+            lineStart = true;
+            ++i;
+            continue;
+        }
+        if(c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f')
+        {
+            ++i;
+            continue;
+        }
+        if(c == '#' && lineStart)
+        {
+            while(i < n && s[i] != '\n')
+                ++i;
+            continue;
+        }
+        lineStart               = false;
+        const std::size_t start = i;
+        if(isNameChar(c) || (c == '.' && i + 1 < n && s[i + 1] >= '0' && s[i + 1] <= '9'))
+        {
+            const bool number = (c >= '0' && c <= '9') || c == '.';
+            while(i < n &&
+                  (isNameChar(s[i]) ||
+                   (number && (s[i] == '.' || ((s[i] == '+' || s[i] == '-') && (s[i - 1] == 'e' || s[i - 1] == 'E'))))))
+                ++i;
+            tokens.push_back(Tok{number ? Kind::Number : Kind::Name, std::string_view(s.data() + start, i - start)});
+            continue;
+        }
+        std::size_t length = 1;
+        for(const char* op : threes)
+        {
+            if(s.compare(i, 3, op) == 0)
+                length = 3;
+        }
+        if(length == 1)
+        {
+            for(const char* op : twos)
+            {
+                if(s.compare(i, 2, op) == 0)
+                    length = 2;
+            }
+        }
+        tokens.push_back(Tok{Kind::Punct, std::string_view(s.data() + i, length)});
+        i += length;
+    }
+    return tokens;
+}
+
+bool isOperand(const Tok& t)
+{
+    return t.kind != Kind::Punct || t.text == ")" || t.text == "]";
+}
+
+bool isKeyword(std::string_view name)
+{
+    static const std::unordered_set<std::string_view> words = {
+        "if", "for", "while", "do", "switch", "return", "else", "case", "default", "break", "continue", "discard"};
+    return words.count(name) != 0;
+}
+
+// The levels a token adds to an expression; `groups` the open parentheses, true for those of a
+// call (whose commas separate arguments, no operator); `call` what a call adds.
+UInt64 levelOf(const std::vector<Tok>& t, std::size_t i, const std::vector<bool>& groups, UInt64 call)
+{
+    const std::string_view x = t[i].text;
+    if(t[i].kind != Kind::Punct)
+        return 0;
+    const bool afterOperand = i > 0 && isOperand(t[i - 1]);
+    if(x == "(")
+        return i > 0 && t[i - 1].kind == Kind::Name && !isKeyword(t[i - 1].text) ? call : 0;
+    if(x == ")" || x == "]" || x == ";" || x == "{" || x == "}" || x == ":")
+        return 0;
+    if(x == ",")
+        return !groups.empty() && groups.back() ? 0 : Level;
+    if(x == "+" || x == "*" || x == "[")
+        return PlainLevel;
+    if(x == "-")
+        return afterOperand ? Level : PlainLevel;
+    if(x == ".")
+        return Swizzle;
+    if(x == "/" || x == "%")
+        return Division;
+    return Level;
+}
+
+// Walks statements: calls `statement(levels)` with the levels of each, and tracks the open
+// parentheses' kinds.
+template <class Each>
+void forEachLevel(const std::vector<Tok>& t, std::size_t begin, std::size_t end, UInt64 call, Each each)
+{
+    std::vector<bool> groups;
+    for(std::size_t i = begin; i < end; ++i)
+    {
+        each(i, levelOf(t, i, groups, call));
+        const std::string_view x = t[i].text;
+        if(t[i].kind != Kind::Punct)
+            continue;
+        if(x == "(")
+            groups.push_back(i > 0 && t[i - 1].kind == Kind::Name && !isKeyword(t[i - 1].text));
+        else if(x == ")" && !groups.empty())
+            groups.pop_back();
+        else if(x == "{" || x == "}")
+            groups.clear();
+    }
+}
+
+struct Call
+{
+    std::string_view name;
+    std::size_t      arguments = 0;
+    UInt64           times     = 1; // iterations of the loops around it
+};
+
+struct Function
+{
+    std::string_view  name;
+    std::size_t       params = 0;
+    UInt64            own    = 0; // stack of its own levels
+    UInt64            tokens = 0;
+    std::vector<Call> calls;
+};
+
+// The number of arguments in the parentheses opening at t[open] (0 for none or "void"), and the
+// index past them.
+std::size_t countArguments(const std::vector<Tok>& t, std::size_t open, std::size_t& past)
+{
+    std::size_t depth = 0, commas = 0;
+    bool        any = false;
+    std::size_t i   = open;
+    for(; i < t.size(); ++i)
+    {
+        const std::string_view x = t[i].text;
+        if(t[i].kind == Kind::Punct && (x == "(" || x == "[" || x == "{"))
+            ++depth;
+        else if(t[i].kind == Kind::Punct && (x == ")" || x == "]" || x == "}"))
+        {
+            if(--depth == 0)
+                break;
+        }
+        else if(depth == 1)
+        {
+            if(t[i].kind == Kind::Punct && x == ",")
+                ++commas;
+            else if(!(t[i].kind == Kind::Name && x == "void"))
+                any = true;
+        }
+    }
+    past = i + 1;
+    return any ? commas + 1 : 0;
+}
+
+// The index past the block or statement starting at t[i].
+std::size_t pastStatement(const std::vector<Tok>& t, std::size_t i)
+{
+    if(i >= t.size())
+        return i;
+    if(t[i].kind == Kind::Punct && t[i].text == "{")
+    {
+        std::size_t depth = 0;
+        for(; i < t.size(); ++i)
+        {
+            if(t[i].kind != Kind::Punct)
+                continue;
+            if(t[i].text == "{")
+                ++depth;
+            else if(t[i].text == "}" && --depth == 0)
+                return i + 1;
+        }
+        return i;
+    }
+    // A statement of its own: up to its ";" outside parentheses, or a control statement's body.
+    std::size_t depth = 0;
+    for(; i < t.size(); ++i)
+    {
+        const std::string_view x = t[i].text;
+        if(t[i].kind != Kind::Punct)
+            continue;
+        if(x == "(")
+            ++depth;
+        else if(x == ")")
+            --depth;
+        else if(depth == 0 && x == ";")
+            return i + 1;
+        else if(depth == 0 && x == "{")
+            return pastStatement(t, i);
+    }
+    return i;
+}
+
+// How many times each token of t[begin, end) may run in a row: loops' bodies as often as the
+// driver may unroll them, loops in loops the product.
+std::vector<UInt64> iterationsOf(const std::vector<Tok>& t, std::size_t begin, std::size_t end)
+{
+    std::vector<UInt64> times(end - begin, 1);
+    for(std::size_t i = begin; i < end; ++i)
+    {
+        if(t[i].kind != Kind::Name || (t[i].text != "for" && t[i].text != "while" && t[i].text != "do"))
+            continue;
+        std::size_t from = i + 1;
+        if(t[i].text != "do" && from < end && t[from].text == "(")
+            countArguments(t, from, from);
+        std::size_t to = std::min(end, pastStatement(t, from));
+        // The header runs with the body.
+        for(std::size_t k = i; k < to; ++k)
+            times[k - begin] = mul(times[k - begin], UnrolledIterations);
+    }
+    return times;
+}
+
+class Bound
+{
+  public:
+    explicit Bound(const std::vector<std::string>& texts)
+    {
+        for(const std::string& text : texts)
+        {
+            _tokens.push_back(tokensOf(text));
+            read(_tokens.back());
+        }
+    }
+
+    TokenBound run()
+    {
+        for(std::size_t f = 0; f < _functions.size(); ++f)
+            _byName[_functions[f].name].push_back(f);
+        order();
+        TokenBound bound;
+        for(std::size_t f = 0; f < _functions.size(); ++f)
+        {
+            UInt64 stack = _stack[f];
+            UInt64 nodes = _nodes[f];
+            if(_functions[f].name == "main")
+            {
+                stack = add(stack, _outside.own);
+                nodes = add(nodes, _outside.tokens);
+            }
+            bound.stackBytes = std::max(bound.stackBytes, stack);
+            bound.nodes      = add(bound.nodes, nodes);
+        }
+        bound.stackBytes = std::max(bound.stackBytes, _outside.own);
+        return bound;
+    }
+
+  private:
+    // Functions at the outermost level: a name, parameters in parentheses, a body in braces.
+    void read(const std::vector<Tok>& t)
+    {
+        std::size_t i = 0;
+        while(i < t.size())
+        {
+            const std::size_t end = std::min(t.size(), std::max(i + 1, pastStatement(t, i)));
+            // A declaration's header runs up to its first "{" or ";".
+            std::size_t name = end;
+            for(std::size_t k = i; k + 1 < end; ++k)
+            {
+                if(t[k].kind == Kind::Punct && (t[k].text == "{" || t[k].text == ";" || t[k].text == "("))
+                {
+                    if(t[k].text == "(" && k > i && t[k - 1].kind == Kind::Name && !isKeyword(t[k - 1].text))
+                        name = k - 1;
+                    break;
+                }
+            }
+            if(name < end)
+            {
+                std::size_t       past   = 0;
+                const std::size_t params = countArguments(t, name + 1, past);
+                if(past < end && t[past].text == "{")
+                {
+                    Function f;
+                    f.name   = t[name].text;
+                    f.params = params;
+                    weighBody(t, past, end, f);
+                    _functions.push_back(std::move(f));
+                    i = end;
+                    continue;
+                }
+            }
+            // Outside functions: declarations and the initializers the entry runs first.
+            weighBody(t, i, end, _outside);
+            i = end;
+        }
+    }
+
+    // Every statement may take the one before: the levels of the body add up.
+    void weighBody(const std::vector<Tok>& t, std::size_t begin, std::size_t end, Function& f)
+    {
+        const std::vector<UInt64> times = iterationsOf(t, begin, end);
+        // A call of a built-in function may bring the body the driver writes it as.
+        forEachLevel(t, begin, end, BuiltinLevel, [&](std::size_t i, UInt64 level) {
+            const UInt64 n = times[i - begin];
+            f.own          = add(f.own, mul(n, level));
+            f.tokens       = add(f.tokens, n);
+            if(t[i].kind == Kind::Name && i + 1 < end && t[i + 1].text == "(" && !isKeyword(t[i].text))
+            {
+                std::size_t past = 0;
+                Call        c;
+                c.name      = t[i].text;
+                c.arguments = countArguments(t, i + 1, past);
+                c.times     = n;
+                f.calls.push_back(c);
+            }
+        });
+        f.own = add(f.own, Block);
+    }
+
+    std::vector<std::size_t> targets(const Call& c) const
+    {
+        std::vector<std::size_t> found;
+        auto                     it = _byName.find(c.name);
+        if(it == _byName.end())
+            return found;
+        for(std::size_t f : it->second)
+        {
+            if(_functions[f].params == c.arguments)
+                found.push_back(f);
+        }
+        return found;
+    }
+
+    // Callees before callers (Tarjan's components, without recursion). In a loop of calls, which
+    // only names shared by overloads make here (the driver refuses a program that recurses), an
+    // inlined call chain passes through each function once: the bound over the loop adds its
+    // members' own levels and calls leaving it for each chain, and chains branch as often as its
+    // members call into it.
+    void order()
+    {
+        const std::size_t        n = _functions.size();
+        std::vector<std::size_t> index(n, SIZE_MAX), low(n, 0);
+        std::vector<bool>        onStack(n, false);
+        std::vector<std::size_t> stack;
+        _stack.assign(n, 0);
+        _nodes.assign(n, 0);
+        std::size_t counter = 0;
+        struct Visit
+        {
+            std::size_t              f;
+            std::vector<std::size_t> next;
+            std::size_t              at;
+        };
+        for(std::size_t root = 0; root < n; ++root)
+        {
+            if(index[root] != SIZE_MAX)
+                continue;
+            std::vector<Visit> visits;
+            auto               enter = [&](std::size_t f) {
+                index[f] = low[f] = counter++;
+                stack.push_back(f);
+                onStack[f] = true;
+                std::vector<std::size_t> next;
+                for(const Call& c : _functions[f].calls)
+                {
+                    for(std::size_t g : targets(c))
+                        next.push_back(g);
+                }
+                visits.push_back(Visit{f, std::move(next), 0});
+            };
+            enter(root);
+            while(!visits.empty())
+            {
+                Visit& v = visits.back();
+                if(v.at < v.next.size())
+                {
+                    const std::size_t g = v.next[v.at++];
+                    if(index[g] == SIZE_MAX)
+                        enter(g);
+                    else if(onStack[g])
+                        low[v.f] = std::min(low[v.f], index[g]);
+                    continue;
+                }
+                const std::size_t f = v.f;
+                visits.pop_back();
+                if(!visits.empty())
+                    low[visits.back().f] = std::min(low[visits.back().f], low[f]);
+                if(low[f] != index[f])
+                    continue;
+                std::vector<std::size_t> group;
+                std::size_t              member = 0;
+                do
+                {
+                    member = stack.back();
+                    stack.pop_back();
+                    onStack[member] = false;
+                    group.push_back(member);
+                } while(member != f);
+                weighGroup(group);
+            }
+        }
+    }
+
+    void weighGroup(const std::vector<std::size_t>& group)
+    {
+        std::unordered_set<std::size_t> members(group.begin(), group.end());
+        UInt64                          own = 0, ownNodes = 0, inside = 0, exits = 0, exitNodes = 0;
+        bool                            loop = group.size() > 1;
+        for(std::size_t f : group)
+        {
+            UInt64 in = 0, out = 0, outNodes = 0;
+            for(const Call& c : _functions[f].calls)
+            {
+                UInt64 heaviest = 0, heaviestNodes = 0;
+                bool   intoGroup = false;
+                for(std::size_t g : targets(c))
+                {
+                    if(members.count(g) != 0)
+                        intoGroup = true;
+                    else
+                    {
+                        heaviest      = std::max(heaviest, _stack[g]);
+                        heaviestNodes = std::max(heaviestNodes, _nodes[g]);
+                    }
+                }
+                if(intoGroup)
+                {
+                    in   = add(in, c.times);
+                    loop = true;
+                }
+                out      = add(out, mul(c.times, heaviest));
+                outNodes = add(outNodes, mul(c.times, heaviestNodes));
+            }
+            own       = std::max(own, _functions[f].own);
+            ownNodes  = std::max(ownNodes, _functions[f].tokens);
+            inside    = std::max(inside, in);
+            exits     = std::max(exits, out);
+            exitNodes = std::max(exitNodes, outNodes);
+            if(!loop)
+            {
+                _stack[f] = add(_functions[f].own, out);
+                _nodes[f] = add(_functions[f].tokens, outNodes);
+            }
+        }
+        if(!loop)
+            return;
+        // Chains of at most as many calls as the loop has members, each member calling into it
+        // at most `inside` times: 1 + b + ... + b^(m-1) bodies.
+        UInt64 bodies = 0, power = 1;
+        for(std::size_t k = 0; k < group.size() && bodies < Most; ++k)
+        {
+            bodies = add(bodies, power);
+            power  = mul(power, std::max<UInt64>(inside, 1));
+        }
+        for(std::size_t f : group)
+        {
+            _stack[f] = mul(bodies, add(own, exits));
+            _nodes[f] = mul(bodies, add(ownNodes, exitNodes));
+        }
+    }
+
+    std::vector<std::vector<Tok>>                                  _tokens;
+    std::vector<Function>                                          _functions;
+    Function                                                       _outside;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> _byName;
+    std::vector<UInt64>                                            _stack;
+    std::vector<UInt64>                                            _nodes;
+};
+
+// The depth of each expression as written, by the grammar's precedences: the driver's parser
+// builds one node per operator, call, index and field, nested as the precedences say, and
+// recurses through them before it folds anything.
+class WrittenDepth
+{
+  public:
+    void take(const std::vector<Tok>& t, std::size_t i)
+    {
+        const Tok&             tok = t[i];
+        const std::string_view x   = tok.text;
+        if(tok.kind != Kind::Punct)
+        {
+            if(_skipName)
+            {
+                _skipName = false;
+                return;
+            }
+            if(tok.kind == Kind::Name && isKeyword(x))
+            {
+                endStatement();
+                return;
+            }
+            // Two operands in a row ("float x", "return a") start a new expression.
+            if(!_expectOperand)
+                endExpression();
+            _operands.push_back(0);
+            _expectOperand = false;
+            return;
+        }
+        if(x == ";" || x == "{" || x == "}")
+        {
+            endStatement();
+            return;
+        }
+        if(x == "(")
+        {
+            const bool call = !_expectOperand;
+            _ops.push_back(Op{call ? OpKind::Call : OpKind::Group, 0, false, PlainLevel, _operands.size()});
+            _expectOperand = true;
+            return;
+        }
+        if(x == "[")
+        {
+            _ops.push_back(Op{OpKind::Index, 0, false, PlainLevel, _operands.size()});
+            _expectOperand = true;
+            return;
+        }
+        if(x == ")" || x == "]")
+        {
+            close(x == ")" ? OpKind::Call : OpKind::Index);
+            return;
+        }
+        if(x == "," && !_ops.empty() && insideCall())
+        {
+            // Arguments stay apart until the call closes.
+            reduceAbove(0);
+            _expectOperand = true;
+            return;
+        }
+        if(x == "." || ((x == "++" || x == "--") && !_expectOperand))
+        {
+            // A field, a swizzle or a step after its operand.
+            if(!_operands.empty())
+                grow(_operands.back(), x == "." ? Swizzle : Level);
+            if(x == ".")
+                _skipName = true;
+            return;
+        }
+        if(_expectOperand)
+        {
+            // Prefix operators bind tightest and to the right.
+            _ops.push_back(Op{OpKind::Unary, 15, true, x == "-" ? PlainLevel : Level, _operands.size()});
+            return;
+        }
+        int  precedence = 0;
+        bool right      = false;
+        if(x == ",")
+            precedence = 1;
+        else if(x == "=" || (x.size() >= 2 && x.back() == '=' && x != "==" && x != "!=" && x != "<=" && x != ">="))
+        {
+            precedence = 2;
+            right      = true;
+        }
+        else if(x == "?" || x == ":")
+        {
+            precedence = 3;
+            right      = true;
+        }
+        else if(x == "||")
+            precedence = 4;
+        else if(x == "^^")
+            precedence = 5;
+        else if(x == "&&")
+            precedence = 6;
+        else if(x == "|")
+            precedence = 7;
+        else if(x == "^")
+            precedence = 8;
+        else if(x == "&")
+            precedence = 9;
+        else if(x == "==" || x == "!=")
+            precedence = 10;
+        else if(x == "<" || x == ">" || x == "<=" || x == ">=")
+            precedence = 11;
+        else if(x == "<<" || x == ">>")
+            precedence = 12;
+        else if(x == "+" || x == "-")
+            precedence = 13;
+        else if(x == "*" || x == "/" || x == "%")
+            precedence = 14;
+        else
+        {
+            endStatement();
+            return;
+        }
+        reduceAbove(right ? precedence + 1 : precedence);
+        const UInt64 rate = x == "+" || x == "*" ? PlainLevel : x == "/" || x == "%" ? Division : Level;
+        // "a ? b : c" is one node: the ":" takes the place of its "?".
+        if(x == ":" && !_ops.empty() && _ops.back().kind == OpKind::Binary && _ops.back().precedence == 3)
+        {
+            _expectOperand = true;
+            return;
+        }
+        _ops.push_back(Op{OpKind::Binary, precedence, right, rate, _operands.size()});
+        _expectOperand = true;
+    }
+
+    void endStatement()
+    {
+        endExpression();
+        _ops.clear();
+        _skipName = false;
+    }
+
+    UInt64 deepest() const { return _deepest; }
+
+  private:
+    enum class OpKind
+    {
+        Binary,
+        Unary,
+        Call,
+        Group,
+        Index
+    };
+
+    struct Op
+    {
+        OpKind      kind;
+        int         precedence;
+        bool        right;
+        UInt64      rate;
+        std::size_t operands; // on the stack when it opened
+    };
+
+    bool insideCall() const
+    {
+        for(std::size_t i = _ops.size(); i-- > 0;)
+        {
+            if(_ops[i].kind == OpKind::Call)
+                return true;
+            if(_ops[i].kind == OpKind::Group || _ops[i].kind == OpKind::Index)
+                return false;
+        }
+        return false;
+    }
+
+    void grow(UInt64& operand, UInt64 rate)
+    {
+        operand  = add(operand, rate);
+        _deepest = std::max(_deepest, operand);
+    }
+
+    UInt64 pop()
+    {
+        if(_operands.empty())
+            return 0;
+        const UInt64 v = _operands.back();
+        _operands.pop_back();
+        return v;
+    }
+
+    // Applies the operators on the stack that bind at least as tightly as `precedence`, down to
+    // the innermost open parenthesis or bracket.
+    void reduceAbove(int precedence)
+    {
+        while(!_ops.empty())
+        {
+            const Op& op = _ops.back();
+            if(op.kind == OpKind::Call || op.kind == OpKind::Group || op.kind == OpKind::Index ||
+               op.precedence < precedence)
+                break;
+            const UInt64 rate = op.rate;
+            UInt64       v    = pop();
+            if(op.kind == OpKind::Binary)
+                v = std::max(v, pop());
+            _ops.pop_back();
+            _operands.push_back(v);
+            grow(_operands.back(), rate);
+        }
+    }
+
+    void close(OpKind kind)
+    {
+        reduceAbove(0);
+        if(_ops.empty())
+            return;
+        const Op open = _ops.back();
+        _ops.pop_back();
+        _expectOperand = false;
+        if(open.kind == OpKind::Group && kind == OpKind::Call)
+            return;
+        // A call's arguments and its name make one node; an index the array and the index.
+        UInt64 v = 0;
+        while(_operands.size() > open.operands)
+            v = std::max(v, pop());
+        v = std::max(v, pop());
+        _operands.push_back(v);
+        grow(_operands.back(), open.rate);
+    }
+
+    void endExpression()
+    {
+        reduceAbove(0);
+        _operands.clear();
+        _expectOperand = true;
+    }
+
+    std::vector<Op>     _ops;
+    std::vector<UInt64> _operands;
+    bool                _expectOperand = true;
+    bool                _skipName      = false;
+    UInt64              _deepest       = 0;
+};
+
+} // namespace
+
+UInt64 writtenExpressionStack(const std::string& preprocessed)
+{
+    const std::vector<Tok> t = tokensOf(preprocessed);
+    WrittenDepth           depth;
+    for(std::size_t i = 0; i < t.size(); ++i)
+        depth.take(t, i);
+    depth.endStatement();
+    return add(depth.deepest(), Block);
+}
+
+TokenBound tokenBound(const std::vector<std::string>& preprocessed)
+{
+    return Bound(preprocessed).run();
+}
+
+} // namespace OSG

@@ -1,0 +1,1057 @@
+#include "OSGShaderTreeWeight.h"
+
+#include "OSGShaderCompilerRates.h"
+
+#include <glslang/Include/intermediate.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace OSG
+{
+
+namespace
+{
+
+using namespace glslang;
+using namespace ShaderCompilerRates;
+
+typedef long long I;
+
+// Depths saturate here, far above any stack; None stands for a value that does not depend on an
+// input at all.
+constexpr I Top  = I(1) << 60;
+constexpr I None = LLONG_MIN / 4;
+
+I sum(I a, I b)
+{
+    if(a == None || b == None)
+        return None;
+    return std::min(Top, a + b);
+}
+
+// Inputs of a function's depths: its parameters (the ones past the last slot share it), the
+// program's globals when it is called, and the entry of each loop around the code being weighed.
+typedef std::uint32_t Input;
+constexpr Input       ParamSlots = 64;
+constexpr Input       Globals    = ParamSlots;
+constexpr Input       FirstLoop  = Globals + 1;
+
+// A depth in bytes as a function of the inputs: max(c, input_i + off_i over its terms).
+struct Depth
+{
+    I                                c = None;
+    std::vector<std::pair<Input, I>> terms; // sorted by input
+    // A variable's value that is a copy of another's: the driver propagates copies, so a use of
+    // the variable is a use of the other, however often the variable is written.
+    bool copy = false;
+
+    static Depth leaf(I value)
+    {
+        Depth d;
+        d.c = value;
+        return d;
+    }
+
+    static Depth of(Input input, I off = 0)
+    {
+        Depth d;
+        d.terms.emplace_back(input, off);
+        return d;
+    }
+
+    bool none() const { return c == None && terms.empty(); }
+
+    Depth shifted(I by) const
+    {
+        Depth d = *this;
+        d.copy  = false;
+        d.c     = sum(d.c, by);
+        for(auto& t : d.terms)
+            t.second = sum(t.second, by);
+        return d;
+    }
+
+    void maxWith(const Depth& o)
+    {
+        copy = copy && o.copy;
+        c    = std::max(c, o.c);
+        if(o.terms.empty())
+            return;
+        std::vector<std::pair<Input, I>> merged;
+        merged.reserve(terms.size() + o.terms.size());
+        std::size_t i = 0, j = 0;
+        while(i < terms.size() || j < o.terms.size())
+        {
+            if(j == o.terms.size() || (i < terms.size() && terms[i].first < o.terms[j].first))
+                merged.push_back(terms[i++]);
+            else if(i == terms.size() || o.terms[j].first < terms[i].first)
+                merged.push_back(o.terms[j++]);
+            else
+            {
+                merged.emplace_back(terms[i].first, std::max(terms[i].second, o.terms[j].second));
+                ++i;
+                ++j;
+            }
+        }
+        terms.swap(merged);
+    }
+
+    I offsetOf(Input input) const
+    {
+        for(const auto& t : terms)
+        {
+            if(t.first == input)
+                return t.second;
+        }
+        return None;
+    }
+
+    // This depth with `input` taken out.
+    Depth without(Input input) const
+    {
+        Depth d;
+        d.c = c;
+        for(const auto& t : terms)
+        {
+            if(t.first != input)
+                d.terms.push_back(t);
+        }
+        return d;
+    }
+
+    // This depth with `input` put in as `value`.
+    Depth substituted(Input input, const Depth& value) const
+    {
+        const I off = offsetOf(input);
+        Depth   d   = without(input);
+        if(off != None)
+            d.maxWith(value.shifted(off));
+        return d;
+    }
+
+    // The value when every input is 0 deep.
+    I atZero() const
+    {
+        I v = c;
+        for(const auto& t : terms)
+            v = std::max(v, t.second);
+        return v;
+    }
+};
+
+// A function's depths with the depths of its inputs put in: the parameters' from `args`, the
+// globals' from `globals`.
+Depth apply(const Depth& f, const std::vector<Depth>& args, const Depth& globals)
+{
+    Depth d = Depth::leaf(f.c);
+    for(const auto& [input, off] : f.terms)
+    {
+        if(input == Globals)
+            d.maxWith(globals.shifted(off));
+        else if(input < ParamSlots)
+        {
+            // The last slot stands for every parameter from it on.
+            if(input + 1 == ParamSlots)
+            {
+                for(std::size_t a = input; a < args.size(); ++a)
+                    d.maxWith(args[a].shifted(off));
+            }
+            else if(input < args.size())
+                d.maxWith(args[input].shifted(off));
+        }
+    }
+    return d;
+}
+
+// What a function does, as a function of its inputs.
+struct Summary
+{
+    Depth              value;   // of what it returns
+    Depth              stack;   // the deepest point of its statements, calls inlined
+    Depth              globals; // of what it leaves in the globals
+    std::vector<Depth> outs;    // of what it leaves in each output parameter
+    std::vector<bool>  isOut;
+    UInt64             nodes = 0;
+};
+
+UInt64 addNodes(UInt64 a, UInt64 b)
+{
+    constexpr UInt64 Most = UInt64(1) << 62;
+    return std::min(Most, a + b);
+}
+
+bool isAssignment(TOperator op)
+{
+    return op >= EOpAssign && op <= EOpRightShiftAssign;
+}
+
+bool isStepping(TOperator op)
+{
+    return op == EOpPostIncrement || op == EOpPostDecrement || op == EOpPreIncrement || op == EOpPreDecrement;
+}
+
+// The stack one level of `node` takes.
+I levelOf(const TIntermNode* node)
+{
+    const TIntermOperator* o = node->getAsOperator();
+    if(o == nullptr)
+        return Level;
+    const TOperator op = o->getOp();
+    if(op > EOpConstructGuardStart && op < EOpConstructGuardEnd)
+        return PlainLevel;
+    switch(op)
+    {
+    case EOpAdd:
+    case EOpMul:
+    case EOpVectorTimesScalar:
+    case EOpNegative:
+    case EOpIndexDirect:
+    case EOpIndexIndirect:
+    case EOpIndexDirectStruct:
+        return PlainLevel;
+    case EOpVectorSwizzle:
+        return Swizzle;
+    case EOpAtan:
+        return Arctangent;
+    case EOpClamp:
+    case EOpDistance:
+    case EOpStep:
+        return Clamp;
+    case EOpIsInf:
+    case EOpIsNan:
+        return NumberTest;
+    case EOpRefract:
+        return Refraction;
+    case EOpBitfieldExtract:
+    case EOpBitfieldInsert:
+        return BitField;
+    case EOpVectorEqual:
+    case EOpVectorNotEqual:
+    case EOpLessThan:
+    case EOpGreaterThan:
+    case EOpLessThanEqual:
+    case EOpGreaterThanEqual:
+        return Comparison;
+    default:
+        return Level;
+    }
+}
+
+// The variable an l-value writes: the symbol under its indices, fields and swizzles.
+const TIntermSymbol* writtenSymbol(const TIntermNode* node)
+{
+    while(node != nullptr)
+    {
+        if(const TIntermSymbol* s = node->getAsSymbolNode())
+            return s;
+        const TIntermBinary* b = node->getAsBinaryNode();
+        if(b == nullptr)
+            return nullptr;
+        node = b->getLeft();
+    }
+    return nullptr;
+}
+
+// A variable, or a part of one (a component, a field, an element at a constant index).
+bool isReference(const TIntermNode* node)
+{
+    while(node != nullptr)
+    {
+        if(node->getAsSymbolNode() != nullptr)
+            return true;
+        const TIntermBinary* b = node->getAsBinaryNode();
+        if(b == nullptr ||
+           (b->getOp() != EOpVectorSwizzle && b->getOp() != EOpIndexDirect && b->getOp() != EOpIndexDirectStruct))
+            return false;
+        node = b->getLeft();
+    }
+    return false;
+}
+
+bool isLocalStorage(TStorageQualifier q)
+{
+    return q == EvqTemporary || q == EvqIn || q == EvqOut || q == EvqInOut || q == EvqConstReadOnly;
+}
+
+// Storage whose values the program may write and read back across functions.
+bool isGlobalStorage(TStorageQualifier q)
+{
+    switch(q)
+    {
+    case EvqGlobal:
+    case EvqVaryingOut:
+    case EvqPosition:
+    case EvqPointSize:
+    case EvqClipVertex:
+    case EvqFragColor:
+    case EvqFragDepth:
+    case EvqBuffer:
+    case EvqShared:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class FunctionWeigher
+{
+  public:
+    FunctionWeigher(const std::unordered_map<std::string, Summary>& summaries,
+                    const std::unordered_set<std::string>&          notInlined)
+        : _summaries(summaries), _notInlined(notInlined)
+    {}
+
+    // A function definition: its parameters and body.
+    Summary weighFunction(const TIntermAggregate* function)
+    {
+        const TIntermSequence& seq = function->getSequence();
+        Summary                s;
+        if(!seq.empty() && seq[0]->getAsAggregate() != nullptr)
+        {
+            const TIntermSequence& params = seq[0]->getAsAggregate()->getSequence();
+            for(std::size_t i = 0; i < params.size(); ++i)
+            {
+                if(const TIntermSymbol* p = params[i]->getAsSymbolNode())
+                {
+                    _params[p->getId()] = static_cast<Input>(std::min<std::size_t>(i, ParamSlots - 1));
+                    if(p->getQualifier().storage != EvqOut)
+                        _paramsIn.insert(p->getId());
+                    s.isOut.push_back(p->getQualifier().storage == EvqOut || p->getQualifier().storage == EvqInOut);
+                    _paramIds.push_back(p->getId());
+                }
+            }
+        }
+        s.outs.resize(s.isOut.size());
+        countWrites(function);
+        _globals = Depth::of(Globals);
+        for(std::size_t i = 1; i < seq.size(); ++i)
+            statement(seq[i], Block, true);
+        finishOuts(s);
+        s.value   = _returned;
+        s.stack   = _stack;
+        s.globals = _globals;
+        s.nodes   = _nodes;
+        return s;
+    }
+
+    // Statements outside any function (global initializers, which the linker puts at the start
+    // of the entry): what they leave in the globals, and their stack.
+    void weighGlobal(const TIntermNode* node, Depth& globals, I& stack, UInt64& nodes)
+    {
+        _globals = globals;
+        statement(node, Block);
+        globals = _globals;
+        stack   = std::max(stack, _stack.atZero());
+        nodes   = addNodes(nodes, _nodes);
+    }
+
+  private:
+    void finishOuts(Summary& s)
+    {
+        for(std::size_t i = 0; i < s.isOut.size(); ++i)
+        {
+            if(!s.isOut[i])
+                continue;
+            auto it = _locals.find(_paramIds[i]);
+            s.outs[i].maxWith(it != _locals.end() ? it->second : Depth::of(_params[_paramIds[i]]));
+        }
+    }
+
+    void record(const Depth& stack) { _stack.maxWith(stack); }
+
+    // How often each variable is written in the function (a parameter once more, by its call):
+    // the driver grafts only a value written once into its use.
+    void countWrites(const TIntermNode* root)
+    {
+        std::vector<const TIntermNode*> todo{root};
+        auto                            written = [&](const TIntermNode* target) {
+            if(const TIntermSymbol* s = writtenSymbol(target))
+                ++_writes[s->getId()];
+        };
+        while(!todo.empty())
+        {
+            const TIntermNode* n = todo.back();
+            todo.pop_back();
+            if(n == nullptr)
+                continue;
+            if(const TIntermBinary* b = n->getAsBinaryNode())
+            {
+                if(isAssignment(b->getOp()))
+                    written(b->getLeft());
+            }
+            else if(const TIntermUnary* u = n->getAsUnaryNode())
+            {
+                if(isStepping(u->getOp()))
+                    written(u->getOperand());
+            }
+            else if(const TIntermAggregate* a = n->getAsAggregate())
+            {
+                if(a->getOp() == EOpFunctionCall)
+                {
+                    const TQualifierList& q = a->getQualifierList();
+                    for(std::size_t i = 0; i < q.size() && i < a->getSequence().size(); ++i)
+                    {
+                        if(q[i] == EvqOut || q[i] == EvqInOut)
+                            written(a->getSequence()[i]);
+                    }
+                }
+            }
+            for(std::size_t i = 0, count = childCount(n); i < count; ++i)
+                todo.push_back(child(n, i));
+            if(const TIntermLoop* l = n->getAsLoopNode())
+            {
+                todo.push_back(l->getBody());
+                todo.push_back(l->getTest());
+                todo.push_back(l->getTerminal());
+            }
+            else if(const TIntermSwitch* w = n->getAsSwitchNode())
+            {
+                todo.push_back(w->getCondition());
+                todo.push_back(w->getBody());
+            }
+            else if(const TIntermBranch* br = n->getAsBranchNode())
+                todo.push_back(br->getExpression());
+        }
+    }
+
+    bool writtenOnce(long long id, bool param) const
+    {
+        auto it = _writes.find(id);
+        return (it == _writes.end() ? 0 : it->second) + (param ? 1 : 0) <= 1;
+    }
+
+    // Reads of a variable; in a loop every variable may hold what an earlier iteration left.
+    Depth read(const TIntermSymbol* s)
+    {
+        Depth                   d;
+        const TStorageQualifier q = s->getQualifier().storage;
+        auto                    p = _params.find(s->getId());
+        if(p != _params.end())
+        {
+            auto it = _locals.find(s->getId());
+            if(writtenOnce(s->getId(), _paramsIn.count(s->getId()) != 0))
+                d = it != _locals.end() ? it->second : Depth::of(p->second);
+            else
+                d = it != _locals.end() && it->second.copy ? it->second : Depth::leaf(0);
+        }
+        else if(isLocalStorage(q))
+        {
+            auto it = _locals.find(s->getId());
+            if(it == _locals.end())
+                d = Depth::leaf(0);
+            else
+                d = writtenOnce(s->getId(), false) || it->second.copy ? it->second : Depth::leaf(0);
+        }
+        else if(isGlobalStorage(q))
+            d = _globals;
+        else
+            d = Depth::leaf(0);
+        if(!_loops.empty())
+        {
+            _loops.back().read.maxWith(d.without(_loops.back().input));
+            d.maxWith(Depth::of(_loops.back().input));
+        }
+        return d;
+    }
+
+    void write(const TIntermNode* target, const Depth& value)
+    {
+        const TIntermSymbol* s = writtenSymbol(target);
+        if(s == nullptr)
+            return;
+        // A part of a variable written keeps the rest.
+        const bool whole = target->getAsSymbolNode() != nullptr;
+        if(_params.count(s->getId()) != 0 || isLocalStorage(s->getQualifier().storage))
+        {
+            auto   it  = _locals.find(s->getId());
+            Depth* old = it != _locals.end() ? &it->second : nullptr;
+            _journal.emplace_back(s->getId(), old != nullptr ? *old : Depth(), old != nullptr);
+            Depth next = value;
+            if(!whole && old != nullptr)
+                next.maxWith(*old);
+            _locals[s->getId()] = next;
+        }
+        else if(isGlobalStorage(s->getQualifier().storage))
+        {
+            _journal.emplace_back(GlobalsId, _globals, true);
+            _globals.maxWith(value);
+        }
+    }
+
+    // Changes since a mark of the journal: what they set, then the variables as they were.
+    std::vector<std::pair<long long, Depth>> changesSince(std::size_t mark)
+    {
+        std::vector<std::pair<long long, Depth>> changes;
+        std::unordered_set<long long>            seen;
+        for(std::size_t i = _journal.size(); i-- > mark;)
+        {
+            const long long id = std::get<0>(_journal[i]);
+            if(seen.insert(id).second)
+                changes.emplace_back(id, id == GlobalsId ? _globals : _locals[id]);
+        }
+        return changes;
+    }
+
+    void undoTo(std::size_t mark)
+    {
+        while(_journal.size() > mark)
+        {
+            auto& [id, old, existed] = _journal.back();
+            if(id == GlobalsId)
+                _globals = old;
+            else if(existed)
+                _locals[id] = old;
+            else
+                _locals.erase(id);
+            _journal.pop_back();
+        }
+    }
+
+    void set(long long id, const Depth& value)
+    {
+        if(id == GlobalsId)
+        {
+            _journal.emplace_back(GlobalsId, _globals, true);
+            _globals = value;
+            return;
+        }
+        auto it = _locals.find(id);
+        _journal.emplace_back(id, it != _locals.end() ? it->second : Depth(), it != _locals.end());
+        _locals[id] = value;
+    }
+
+    Depth current(long long id)
+    {
+        if(id == GlobalsId)
+            return _globals;
+        auto it = _locals.find(id);
+        return it != _locals.end() ? it->second : Depth();
+    }
+
+    // Statements nest only as deep as the front end's parser lets blocks nest: they are walked
+    // by recursion, their expressions without. True when the statement may jump (return, break,
+    // continue): the driver moves what follows a jump under a condition, a block deeper.
+    bool statement(const TIntermNode* node, I base, bool body = false)
+    {
+        if(node == nullptr)
+            return false;
+        ++_nodes;
+        if(const TIntermAggregate* a = node->getAsAggregate())
+        {
+            if(a->getOp() == EOpSequence || a->getOp() == EOpScope)
+            {
+                // A block of its own nests a little.
+                I    inner = body ? base : sum(base, BareBlock);
+                bool jumps = false;
+                for(const TIntermNode* child : a->getSequence())
+                {
+                    if(statement(child, inner))
+                    {
+                        jumps = true;
+                        inner = sum(inner, JumpNesting);
+                    }
+                }
+                return jumps;
+            }
+            if(a->getOp() == EOpLinkerObjects || a->getOp() == EOpFunction || a->getOp() == EOpParameters)
+                return false;
+        }
+        if(const TIntermSelection* sel = node->getAsSelectionNode())
+        {
+            if(sel->getBasicType() == EbtVoid)
+                return ifStatement(sel, base);
+        }
+        if(const TIntermLoop* loop = node->getAsLoopNode())
+            return loopStatement(loop, base);
+        if(const TIntermSwitch* sw = node->getAsSwitchNode())
+        {
+            if(const TIntermTyped* c = sw->getCondition()->getAsTyped())
+                record(expression(c, base).shifted(base));
+            return statement(sw->getBody(), sum(base, Block));
+        }
+        if(const TIntermBranch* br = node->getAsBranchNode())
+        {
+            if(br->getExpression() != nullptr)
+            {
+                const Depth v = expression(br->getExpression(), base);
+                record(v.shifted(base));
+                if(br->getFlowOp() == EOpReturn)
+                    _returned.maxWith(v);
+            }
+            if(br->getFlowOp() == EOpReturn)
+                noteOuts();
+            return br->getFlowOp() == EOpReturn || br->getFlowOp() == EOpBreak || br->getFlowOp() == EOpContinue;
+        }
+        if(const TIntermTyped* t = node->getAsTyped())
+            record(expression(t, base).shifted(base));
+        return false;
+    }
+
+    // What the output parameters hold at a return.
+    void noteOuts()
+    {
+        for(std::size_t i = 0; i < _paramIds.size(); ++i)
+        {
+            auto it = _locals.find(_paramIds[i]);
+            if(it != _locals.end())
+                _outsAtReturn[_paramIds[i]].maxWith(it->second);
+        }
+    }
+
+    bool ifStatement(const TIntermSelection* sel, I base)
+    {
+        record(expression(sel->getCondition(), base).shifted(base));
+        const I           inner    = sum(base, Block);
+        const std::size_t mark     = _journal.size();
+        bool              jumps    = statement(sel->getTrueBlock(), inner);
+        auto              whenTrue = changesSince(mark);
+        undoTo(mark);
+        jumps          = statement(sel->getFalseBlock(), inner) || jumps;
+        auto whenFalse = changesSince(mark);
+        undoTo(mark);
+        // Either branch may have run: each variable holds the deeper of what they leave.
+        std::unordered_map<long long, Depth> merged;
+        for(auto* changes : {&whenTrue, &whenFalse})
+        {
+            for(auto& [id, value] : *changes)
+            {
+                auto it = merged.find(id);
+                if(it == merged.end())
+                    it = merged.emplace(id, current(id)).first;
+                it->second.maxWith(value);
+            }
+        }
+        for(auto& [id, value] : merged)
+            set(id, value);
+        return jumps;
+    }
+
+    // A loop is walked once with every variable it reads taken to hold at least a fresh input L,
+    // what the variables hold when an iteration starts. What it leaves then grows by at most d
+    // per iteration, d the deepest L takes a variable it writes, from a base that holds what the
+    // loop reads from before it and what it leaves besides L: after the iterations the driver
+    // may unroll, base + n * d.
+    bool loopStatement(const TIntermLoop* loop, I base)
+    {
+        const I inner = sum(base, Block);
+        _loops.push_back(LoopFrame{static_cast<Input>(FirstLoop + _loops.size()), Depth()});
+        const Input       input     = _loops.back().input;
+        const std::size_t mark      = _journal.size();
+        const std::size_t stackMark = _stackParts.size();
+        _stackParts.push_back(_stack);
+        _stack = Depth();
+        if(loop->getTest() != nullptr)
+            record(expression(loop->getTest(), inner).shifted(inner));
+        // A break or continue stays within the loop; a return leaves the function.
+        const bool returns = containsReturn(loop->getBody());
+        statement(loop->getBody(), inner);
+        if(loop->getTerminal() != nullptr)
+            record(expression(loop->getTerminal(), inner).shifted(inner));
+        auto  written = changesSince(mark);
+        Depth read    = _loops.back().read;
+        _loops.pop_back();
+        I     step  = 0;
+        Depth start = read;
+        for(auto& [id, value] : written)
+        {
+            (void)id;
+            step = std::max(step, value.offsetOf(input));
+            start.maxWith(value.without(input));
+        }
+        if(step == None || step < 0)
+            step = 0;
+        const I     iterations = static_cast<I>(UnrolledIterations);
+        const Depth lastEntry  = start.shifted(std::min(Top, step * (iterations - 1)));
+        Depth       loopStack  = _stack.substituted(input, lastEntry);
+        _stack                 = _stackParts[stackMark];
+        _stackParts.pop_back();
+        record(loopStack);
+        undoTo(mark);
+        for(auto& [id, value] : written)
+        {
+            Depth after = value.substituted(input, lastEntry);
+            after.maxWith(current(id));
+            set(id, after);
+        }
+        for(auto& [id, d] : _outsAtReturn)
+            _outsAtReturn[id] = d.substituted(input, lastEntry);
+        _returned = _returned.substituted(input, lastEntry);
+        return returns;
+    }
+
+    static bool containsReturn(const TIntermNode* root)
+    {
+        std::vector<const TIntermNode*> todo{root};
+        while(!todo.empty())
+        {
+            const TIntermNode* n = todo.back();
+            todo.pop_back();
+            if(n == nullptr)
+                continue;
+            if(const TIntermBranch* br = n->getAsBranchNode())
+            {
+                if(br->getFlowOp() == EOpReturn)
+                    return true;
+            }
+            else if(const TIntermAggregate* a = n->getAsAggregate())
+            {
+                if(a->getOp() == EOpSequence || a->getOp() == EOpScope)
+                    todo.insert(todo.end(), a->getSequence().begin(), a->getSequence().end());
+            }
+            else if(const TIntermSelection* sel = n->getAsSelectionNode())
+            {
+                todo.push_back(sel->getTrueBlock());
+                todo.push_back(sel->getFalseBlock());
+            }
+            else if(const TIntermLoop* l = n->getAsLoopNode())
+                todo.push_back(l->getBody());
+            else if(const TIntermSwitch* w = n->getAsSwitchNode())
+                todo.push_back(w->getBody());
+        }
+        return false;
+    }
+
+    struct Frame
+    {
+        const TIntermNode* node = nullptr;
+        std::size_t        next = 0;
+        Depth              deepest;
+        std::vector<Depth> args; // of a call
+    };
+
+    static Frame frameOf(const TIntermNode* node)
+    {
+        Frame f;
+        f.node = node;
+        return f;
+    }
+
+    // The children of an expression node, in the order the driver evaluates them.
+    static std::size_t childCount(const TIntermNode* n)
+    {
+        if(n->getAsBinaryNode() != nullptr)
+            return 2;
+        if(n->getAsUnaryNode() != nullptr || n->getAsMethodNode() != nullptr)
+            return 1;
+        if(n->getAsSelectionNode() != nullptr)
+            return 3;
+        if(const TIntermAggregate* a = n->getAsAggregate())
+            return a->getSequence().size();
+        return 0;
+    }
+
+    static const TIntermNode* child(const TIntermNode* n, std::size_t i)
+    {
+        if(const TIntermBinary* b = n->getAsBinaryNode())
+            return i == 0 ? b->getLeft() : b->getRight();
+        if(const TIntermUnary* u = n->getAsUnaryNode())
+            return u->getOperand();
+        if(const TIntermMethod* m = n->getAsMethodNode())
+            return m->getObject();
+        if(const TIntermSelection* s = n->getAsSelectionNode())
+            return i == 0 ? s->getCondition() : i == 1 ? s->getTrueBlock() : s->getFalseBlock();
+        if(const TIntermAggregate* a = n->getAsAggregate())
+            return a->getSequence()[i];
+        return nullptr;
+    }
+
+    // The depth of an expression's tree with what its variables hold grafted in and its calls
+    // inlined; `base` is the stack under the statement, for the statements of inlined calls.
+    Depth expression(const TIntermTyped* root, I base)
+    {
+        std::vector<Frame> frames;
+        frames.push_back(frameOf(root));
+        Depth result;
+        while(!frames.empty())
+        {
+            Frame& f = frames.back();
+            if(f.next < childCount(f.node))
+            {
+                const TIntermNode* c = child(f.node, f.next++);
+                if(c != nullptr)
+                {
+                    ++_nodes;
+                    frames.push_back(frameOf(c));
+                }
+                else
+                    f.args.push_back(Depth::leaf(0));
+                continue;
+            }
+            Depth value = finish(f, base);
+            frames.pop_back();
+            if(frames.empty())
+                result = value;
+            else
+            {
+                frames.back().deepest.maxWith(value);
+                frames.back().args.push_back(std::move(value));
+            }
+        }
+        return result;
+    }
+
+    Depth finish(Frame& f, I base)
+    {
+        const TIntermNode* n = f.node;
+        if(const TIntermSymbol* s = n->getAsSymbolNode())
+            return read(s);
+        if(n->getAsConstantUnion() != nullptr)
+            return Depth::leaf(0);
+        const I level = levelOf(n);
+        if(const TIntermBinary* b = n->getAsBinaryNode())
+        {
+            if(isAssignment(b->getOp()))
+            {
+                // A plain assignment passes its value on; the others take the variable's too.
+                Depth v = b->getOp() == EOpAssign ? f.args[1] : f.deepest.shifted(level);
+                v.copy  = b->getOp() == EOpAssign && isReference(b->getRight());
+                write(b->getLeft(), v);
+                v.copy = false;
+                return v;
+            }
+            return f.deepest.shifted(level);
+        }
+        if(const TIntermUnary* u = n->getAsUnaryNode())
+        {
+            Depth v = f.deepest.shifted(level);
+            if(isStepping(u->getOp()))
+                write(u->getOperand(), v);
+            return v;
+        }
+        if(const TIntermAggregate* a = n->getAsAggregate())
+        {
+            if(a->getOp() == EOpFunctionCall)
+                return call(a, f, base);
+            if(f.deepest.none())
+                return Depth::leaf(level);
+            return f.deepest.shifted(level);
+        }
+        if(f.deepest.none())
+            return Depth::leaf(level);
+        return f.deepest.shifted(level);
+    }
+
+    Depth call(const TIntermAggregate* a, Frame& f, I base)
+    {
+        const I level = Level;
+        auto    it    = _summaries.find(std::string(a->getName().c_str()));
+        if(it == _summaries.end() || _notInlined.count(std::string(a->getName().c_str())) != 0)
+            return f.deepest.none() ? Depth::leaf(level) : f.deepest.shifted(level);
+        const Summary& s = it->second;
+        _nodes           = addNodes(_nodes, s.nodes);
+        // Its statements come before the statement of the call; its value takes the call's place.
+        record(apply(s.stack, f.args, _globals).shifted(base));
+        const Depth value = apply(s.value, f.args, _globals);
+        for(std::size_t i = 0; i < s.isOut.size() && i < f.args.size(); ++i)
+        {
+            if(s.isOut[i])
+                write(a->getSequence()[i], apply(s.outs[i], f.args, _globals));
+        }
+        const Depth globals = apply(s.globals, f.args, _globals);
+        _journal.emplace_back(GlobalsId, _globals, true);
+        _globals.maxWith(globals);
+        return value;
+    }
+
+    static constexpr long long GlobalsId = LLONG_MIN;
+
+    struct LoopFrame
+    {
+        Input input;
+        Depth read; // what the loop reads from before it
+    };
+
+    const std::unordered_map<std::string, Summary>& _summaries;
+    const std::unordered_set<std::string>&          _notInlined;
+    std::unordered_map<long long, Input>            _params;
+    std::unordered_set<long long>                   _paramsIn; // given a value by their call
+    std::unordered_map<long long, int>              _writes;
+    std::vector<long long>                          _paramIds;
+    std::unordered_map<long long, Depth>            _locals;
+    std::unordered_map<long long, Depth>            _outsAtReturn;
+    std::vector<std::tuple<long long, Depth, bool>> _journal;
+    std::vector<LoopFrame>                          _loops;
+    std::vector<Depth>                              _stackParts;
+    Depth                                           _globals;
+    Depth                                           _returned;
+    Depth                                           _stack;
+    UInt64                                          _nodes = 0;
+};
+
+// The function definitions of a tree, and what lies outside them.
+void collect(TIntermNode* root, std::unordered_map<std::string, std::vector<const TIntermAggregate*>>& functions,
+             std::vector<const TIntermNode*>& outside)
+{
+    const TIntermAggregate* top = root != nullptr ? root->getAsAggregate() : nullptr;
+    if(top == nullptr)
+        return;
+    for(const TIntermNode* n : top->getSequence())
+    {
+        const TIntermAggregate* a = n->getAsAggregate();
+        if(a != nullptr && a->getOp() == EOpFunction)
+            functions[std::string(a->getName().c_str())].push_back(a);
+        else if(a == nullptr || a->getOp() != EOpLinkerObjects)
+            outside.push_back(n);
+    }
+}
+
+// The names a function calls.
+std::vector<std::string> callees(const TIntermAggregate* function)
+{
+    std::vector<std::string>        names;
+    std::vector<const TIntermNode*> todo{function};
+    while(!todo.empty())
+    {
+        const TIntermNode* n = todo.back();
+        todo.pop_back();
+        if(n == nullptr)
+            continue;
+        if(const TIntermAggregate* a = n->getAsAggregate())
+        {
+            if(a->getOp() == EOpFunctionCall)
+                names.emplace_back(a->getName().c_str());
+            for(const TIntermNode* c : a->getSequence())
+                todo.push_back(c);
+        }
+        else if(const TIntermBinary* b = n->getAsBinaryNode())
+        {
+            todo.push_back(b->getLeft());
+            todo.push_back(b->getRight());
+        }
+        else if(const TIntermUnary* u = n->getAsUnaryNode())
+            todo.push_back(u->getOperand());
+        else if(const TIntermSelection* s = n->getAsSelectionNode())
+        {
+            todo.push_back(s->getCondition());
+            todo.push_back(s->getTrueBlock());
+            todo.push_back(s->getFalseBlock());
+        }
+        else if(const TIntermLoop* l = n->getAsLoopNode())
+        {
+            todo.push_back(l->getBody());
+            todo.push_back(l->getTest());
+            todo.push_back(l->getTerminal());
+        }
+        else if(const TIntermSwitch* w = n->getAsSwitchNode())
+        {
+            todo.push_back(w->getCondition());
+            todo.push_back(w->getBody());
+        }
+        else if(const TIntermBranch* br = n->getAsBranchNode())
+            todo.push_back(br->getExpression());
+        else if(const TIntermMethod* m = n->getAsMethodNode())
+            todo.push_back(m->getObject());
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+} // namespace
+
+ShaderTreeWeight weighShaderTrees(const std::vector<TIntermNode*>& roots)
+{
+    std::unordered_map<std::string, std::vector<const TIntermAggregate*>> functions;
+    std::vector<const TIntermNode*>                                       outside;
+    for(TIntermNode* root : roots)
+        collect(root, functions, outside);
+
+    // Callees before callers; a call that closes a loop of calls is not inlined (the driver
+    // refuses such a program before it inlines anything).
+    std::unordered_map<std::string, std::vector<std::string>> calls;
+    for(const auto& [name, defs] : functions)
+    {
+        for(const TIntermAggregate* def : defs)
+        {
+            for(std::string& callee : callees(def))
+            {
+                if(functions.count(callee) != 0)
+                    calls[name].push_back(std::move(callee));
+            }
+        }
+    }
+    std::vector<std::string>             order;
+    std::unordered_set<std::string>      notInlined;
+    std::unordered_map<std::string, int> state; // 1: being visited, 2: done
+    for(const auto& entry : functions)
+    {
+        if(state[entry.first] != 0)
+            continue;
+        std::vector<std::pair<std::string, std::size_t>> stack{{entry.first, 0}};
+        state[entry.first] = 1;
+        while(!stack.empty())
+        {
+            auto&                           top  = stack.back();
+            const std::vector<std::string>& next = calls[top.first];
+            if(top.second < next.size())
+            {
+                const std::string& callee = next[top.second++];
+                if(state[callee] == 0)
+                {
+                    state[callee] = 1;
+                    stack.emplace_back(callee, 0);
+                }
+                else if(state[callee] == 1)
+                    notInlined.insert(callee);
+                continue;
+            }
+            state[top.first] = 2;
+            order.push_back(top.first);
+            stack.pop_back();
+        }
+    }
+
+    std::unordered_map<std::string, Summary> summaries;
+    for(const std::string& name : order)
+    {
+        Summary s;
+        bool    first = true;
+        for(const TIntermAggregate* def : functions[name])
+        {
+            FunctionWeigher weigher(summaries, notInlined);
+            Summary         d = weigher.weighFunction(def);
+            if(first)
+                s = d;
+            else
+            {
+                // Two definitions of one function: the link fails, but each was compiled.
+                s.value.maxWith(d.value);
+                s.stack.maxWith(d.stack);
+                s.globals.maxWith(d.globals);
+                s.nodes = std::max(s.nodes, d.nodes);
+            }
+            first = false;
+        }
+        summaries.emplace(name, std::move(s));
+    }
+
+    // The globals' initializers run at the start of the entry.
+    ShaderTreeWeight weight;
+    Depth            globals = Depth::leaf(0);
+    I                stack   = 0;
+    UInt64           nodes   = 0;
+    for(const TIntermNode* n : outside)
+    {
+        FunctionWeigher weigher(summaries, notInlined);
+        weigher.weighGlobal(n, globals, stack, nodes);
+    }
+    for(const auto& [name, s] : summaries)
+    {
+        const bool  entry = name == "main(";
+        const Depth in    = entry ? globals : Depth::leaf(0);
+        stack             = std::max(stack, apply(s.stack, {}, in).atZero());
+        nodes             = addNodes(nodes, s.nodes);
+        if(entry)
+            nodes = addNodes(nodes, s.nodes);
+    }
+    weight.stackBytes = static_cast<UInt64>(std::max<I>(stack, 0));
+    weight.nodes      = nodes;
+    return weight;
+}
+
+} // namespace OSG

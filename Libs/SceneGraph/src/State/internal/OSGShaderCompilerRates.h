@@ -1,0 +1,62 @@
+// What a compile was measured to take per level of a program's trees and per token of its
+// expansion: the driver's compiler (Mesa 22.3, llvmpipe) read from the pages of the stack it ran
+// on and from its peak memory, with forms nested thousands of levels deep; the preprocessors
+// (the driver's and the front end's) and the front end likewise (bench/shaderweight). The
+// figures are the measured ones doubled, for other builds and versions: the weight of a program
+// lies within twice what this driver needs.
+#pragma once
+
+#include <cstdint>
+
+namespace OSG
+{
+
+namespace ShaderCompilerRates
+{
+
+// The driver's stack per level of an expression's tree.
+constexpr std::uint64_t PlainLevel = 2 * 434; // +, *, unary minus, constructors, indices
+constexpr std::uint64_t Swizzle    = 2 * 530;
+constexpr std::uint64_t Level      = 2 * 706; // -, !, comparisons, calls, most built-in functions
+constexpr std::uint64_t Division   = 2 * 706;
+// Built-in functions the driver writes as several levels of its own.
+constexpr std::uint64_t Arctangent = 2 * 1585;
+constexpr std::uint64_t Clamp      = 2 * 1410; // clamp, distance, step
+constexpr std::uint64_t NumberTest = 2 * 1056; // isinf, isnan
+constexpr std::uint64_t Refraction = 2 * 1008;
+constexpr std::uint64_t BitField   = 2 * 912; // bitfieldExtract, bitfieldInsert
+constexpr std::uint64_t Comparison = 2 * 809; // <, lessThan and the others
+// The most a call of a built-in function takes.
+constexpr std::uint64_t BuiltinLevel = Arctangent;
+// Per nesting of blocks (if, loop, switch) around a statement, and of bare blocks ({ ... }); the
+// driver puts what follows a return, break or continue under a condition, a block deeper.
+constexpr std::uint64_t Block       = 2 * 706;
+constexpr std::uint64_t BareBlock   = 2 * 32;
+constexpr std::uint64_t JumpNesting = 2 * 672;
+
+// Iterations of a loop whose values one tree may take: the driver unrolls loops only after its
+// trees are flat (a body of a 200-statement chain took the stack of one body at 1 to 100
+// iterations).
+constexpr std::uint64_t UnrolledIterations = 1;
+
+// The driver's memory per node of a function with its calls inlined.
+constexpr std::uint64_t NodeBytes = 2 * 820;
+
+// The preprocessors' memory per token they read, copy or rescan, and per token of the expansion
+// they hold (the driver's holds an "#if" line's whole expansion).
+constexpr std::uint64_t PreprocessorWorkBytes  = 2 * 104;
+constexpr std::uint64_t PreprocessorTokenBytes = 2 * 320;
+// Their stack per level of invocations nested in arguments (the front end's recursion).
+constexpr std::uint64_t MacroNesting = 2 * 1456;
+
+// The front end: its memory per token of the expansion (its tree), its stack (a base, and per
+// token, for trees as deep as the program is long), and its speed.
+constexpr std::uint64_t FrontEndTokenBytes      = 2 * 440;
+constexpr std::uint64_t FrontEndStackBytes      = std::uint64_t(64) << 20;
+constexpr std::uint64_t FrontEndStackPerToken   = 2 * 224;
+constexpr double        FrontEndSeconds         = 10;
+constexpr double        FrontEndTokensPerSecond = 250000;
+
+} // namespace ShaderCompilerRates
+
+} // namespace OSG

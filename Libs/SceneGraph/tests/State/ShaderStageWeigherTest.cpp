@@ -1,0 +1,232 @@
+// A stage is weighed on the front end's trees as the driver's compiler will need it: each deep form
+// weighs at least the stack the driver was measured to take for it and at most twice that; names
+// resolve by scope and calls by overload, so real programs weigh what they are; a stage the front
+// end cannot read gets a bound from its tokens that is never below its weight.
+#include "OSGOwnStack.h"
+#include "OSGShaderStageWeigher.h"
+
+#include "ShaderTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace OSG;
+using namespace ShaderTexts;
+
+namespace
+{
+
+const char* const Head = "#version 130\nuniform float a; uniform float b; uniform float u; uniform float w;\n"
+                         "uniform vec4 v;\n";
+
+std::string inMain(const std::string& body, const std::string& result = "r")
+{
+    return std::string(Head) + "void main() {\n" + body + "gl_FragColor = vec4(" + result + ");\n}\n";
+}
+
+std::string chain(long count, const std::string& start)
+{
+    std::string text = "float b0 = " + start + ";\n";
+    for(long i = 1; i <= count; ++i)
+        text += "float b" + n(i) + " = b" + n(i - 1) + "*u+w;\n";
+    return text;
+}
+
+std::string sum(long terms, const std::string& term = "a")
+{
+    return inMain("float r = " + term + repeat("+" + term, terms - 1) + ";\n");
+}
+
+std::string functionChain(long count)
+{
+    std::string text = std::string(Head) + "float f0(float x) { return x; }\n";
+    for(long i = 1; i <= count; ++i)
+        text += "float f" + n(i) + "(float x) { return f" + n(i - 1) + "(x)*u+w; }\n";
+    return text + "void main() { gl_FragColor = vec4(f" + n(count) + "(a)); }\n";
+}
+
+std::string functionDoubling(long count)
+{
+    std::string text = std::string(Head) + "float g0(float x) { return x*u+w; }\n";
+    for(long i = 1; i <= count; ++i)
+        text += "float g" + n(i) + "(float x) { return g" + n(i - 1) + "(g" + n(i - 1) + "(x)); }\n";
+    return text + "void main() { gl_FragColor = vec4(g" + n(count) + "(a)); }\n";
+}
+
+StageWeighing weigh(const std::vector<std::string>& texts, ShaderStage stage = ShaderStage::Fragment)
+{
+    StageWeighing weighing;
+    // The front end recurses as deep as the trees: it runs on a stack of its own.
+    EXPECT_TRUE(tryRunOnOwnStack(std::size_t(2) << 30, [&] { weighing = weighStage(stage, texts); }));
+    return weighing;
+}
+
+StageWeighing weigh(const std::string& text)
+{
+    return weigh(std::vector<std::string>{text});
+}
+
+TEST(ShaderStageWeigher, EachDeepFormWeighsBetweenTheStackTheDriverTookAndTwiceThat)
+{
+    // Bytes of stack per level that Mesa's compiler (llvmpipe, Mesa 22.3) touched compiling and
+    // linking each form, read from the pages of the stack it ran on; the levels grow linearly.
+    const struct
+    {
+        const char*                      form;
+        std::function<std::string(long)> program;
+        long                             levels;
+        double                           bytesPerLevel;
+    } cases[] = {
+        {"a+a+...+a", [](long k) { return sum(k); }, 2000, 434},
+        {"1.0+1.0+...: constants the front end folds", [](long k) { return sum(k, "1.0"); }, 2000, 434},
+        {"a*b+a*b+...", [](long k) { return inMain("float r = a*b" + repeat("+a*b", k - 1) + ";\n"); }, 2000, 706},
+        {"a-a-...-a", [](long k) { return inMain("float r = a" + repeat("-a", k) + ";\n"); }, 2000, 706},
+        {"!!...!(a > u)", [](long k) { return inMain("bool r = " + std::string(k, '!') + "(a > u);\n", "float(r)"); },
+         2000, 706},
+        {"v.wzyx.wzyx...", [](long k) { return inMain("vec4 r = v" + repeat(".wzyx", k) + ";\n"); }, 2000, 530},
+        {"sin(sin(...a))",
+         [](long k) { return inMain("float r = " + repeat("sin(", k) + "a" + std::string(k, ')') + ";\n"); }, 2000,
+         706},
+        {"atan(atan(...a, b), b)",
+         [](long k) { return inMain("float r = " + repeat("atan(", k) + "a" + repeat(", b)", k) + ";\n"); }, 2000,
+         1585},
+        {"f(f(...f(a)))",
+         [](long k) {
+             return std::string(Head) + "float f(float x) { return x*u+w; }\n" +
+                    inMain("float r = " + repeat("f(", k) + "a" + std::string(k, ')') + ";\n")
+                        .substr(std::string(Head).size());
+         },
+         2000, 1411},
+        {"chained statements", [](long k) { return inMain(chain(k, "gl_FragCoord.x") + "float r = b" + n(k) + ";\n"); },
+         2000, 1411},
+        {"statements chained through a temporary copied back",
+         [](long k) { return inMain("float r = a;\n" + repeat("{ float t = r*u+w; r = t; }\n", k)); }, 2000, 1411},
+        {"chained global initializers",
+         [](long k) {
+             return std::string(Head) + chain(k, "gl_FragCoord.x") + "void main() { gl_FragColor = vec4(b" + n(k) +
+                    "); }\n";
+         },
+         2000, 1411},
+        {"chained functions", functionChain, 2000, 1411},
+        {"early returns in a row",
+         [](long k) {
+             return inMain("float r = a;\n" + repeat("if (r > u) { gl_FragColor = v; return; } r = r*u+w;\n", k));
+         },
+         2000, 670},
+    };
+    for(const auto& c : cases)
+    {
+        const StageWeighing weighing = weigh(c.program(c.levels));
+        EXPECT_TRUE(weighing.parsed) << c.form << ": " << weighing.note;
+        const double measured = c.levels * c.bytesPerLevel;
+        EXPECT_GE(double(weighing.stackBytes), measured) << c.form;
+        EXPECT_LE(double(weighing.stackBytes), 2.05 * measured + 65536) << c.form;
+    }
+    // Functions inlined 2^11 levels deep.
+    const double doubling = double(weigh(functionDoubling(11)).stackBytes);
+    EXPECT_GE(doubling, 2048 * 1411.0);
+    EXPECT_LE(doubling, 2 * 2048 * 1411.0 + 65536);
+}
+
+TEST(ShaderStageWeigher, FormsTheDriverKeepsFlatWeighLittle)
+{
+    // A variable written again and again is not grafted into its uses; a loop's iterations do
+    // not take one another's values in the driver's trees.
+    EXPECT_LT(weigh(inMain("float r = a;\n" + repeat("r = r*u+w;\n", 3000))).stackBytes, std::size_t(1) << 20);
+    EXPECT_LT(weigh(inMain("float r = a;\nfor (int i = 0; i < 100; i++) { float t = r*u+w; r = t; }\n")).stackBytes,
+              std::size_t(1) << 20);
+}
+
+TEST(ShaderStageWeigher, NamesAndOverloadsResolveAsTheLanguageSays)
+{
+    // Twins of public programs: each weighs what it stands for once every name is read as the
+    // front end reads it, however the weigher that went by names alone counted it.
+    const struct
+    {
+        const char* what;
+        std::string program;
+    } cases[] = {
+        {"overloads of one name that call one another (as a lens distortion library's does)",
+         "float d(float x) { return x*u+w; }\n"
+         "vec2 d(vec2 p) { return vec2(d(p.x), d(p.y)) * d(d(p.x + p.y)); }\n"
+         "vec3 d(vec3 p) { return vec3(d(p.xy), d(p.z)) + vec3(d(p.xz), d(d(p.y))); }\n"
+         "vec4 d(vec4 p) { return vec4(d(p.xyz), d(p.w)) * vec4(d(p.zyx), d(d(p.x))); }\n"
+         "void main() { gl_FragColor = d(d(d(v))) + d(vec4(d(d(d(v.xyz))), a)); }\n"},
+        {"a parameter named like a function", "float edge(float x) { return x*u+w; }\n"
+                                              "float soft(float edge, float x) { return edge*x + edge; }\n"
+                                              "void main() { gl_FragColor = vec4(soft(edge(a), b)); }\n"},
+        {"tokens pasted into names", "#define CAT(x, y) x##y\nfloat CAT(sq, r)(float x) { return x*x; }\n"
+                                     "void main() { gl_FragColor = vec4(CAT(sq, r)(a)); }\n"},
+        {"a macro that defines a function",
+         "#define DECLARE_SAT(T) T sat(T x) { return clamp(x, T(0), T(1)); }\nDECLARE_SAT(float)\nDECLARE_SAT(vec4)\n"
+         "void main() { gl_FragColor = sat(v) * sat(a); }\n"},
+        {"a block opened in one macro and closed in another",
+         "#define BEGIN_MAIN void main() {\n#define END_MAIN }\nBEGIN_MAIN\n  gl_FragColor = v;\nEND_MAIN\n"},
+    };
+    for(const auto& c : cases)
+    {
+        const StageWeighing weighing = weigh(std::string(Head) + c.program);
+        EXPECT_TRUE(weighing.parsed) << c.what << ": " << weighing.note;
+        EXPECT_LT(weighing.stackBytes, std::size_t(1) << 20) << c.what;
+        EXPECT_LT(weighing.nodes, 10000u) << c.what;
+    }
+}
+
+TEST(ShaderStageWeigher, TheTextsOfAStageCallOneAnother)
+{
+    // The callee in one shader object, the caller in another: the driver's linker inlines across.
+    const std::string library = functionDoubling(12);
+    const std::string callee  = library.substr(0, library.find("void main"));
+    const std::string caller =
+        std::string(Head) + "float g12(float x);\nvoid main() { gl_FragColor = vec4(g12(a)); }\n";
+    EXPECT_GE(double(weigh(std::vector<std::string>{caller, callee}).stackBytes), 4096 * 1411.0);
+    // Global initializers of every text run at the start of the entry.
+    const std::string globals = std::string(Head).substr(13) + chain(2000, "gl_FragCoord.x");
+    const std::string entry   = std::string(Head) + "void main() { gl_FragColor = vec4(1.0); }\n";
+    EXPECT_GE(double(weigh(std::vector<std::string>{entry, globals}).stackBytes), 2000 * 1411.0);
+}
+
+TEST(ShaderStageWeigher, InlinedCallsCountTheNodesTheDriverHolds)
+{
+    // Each function is compiled with its calls inlined: chained functions hold the square of
+    // their count; a call tree 2^64 calls wide has no count.
+    const UInt64 chained = weigh(functionChain(1000)).nodes;
+    EXPECT_GE(chained, UInt64(1000) * 1000 / 2);
+    EXPECT_LE(chained, UInt64(1000) * 1000 * 16);
+    std::string explosion = std::string(Head) + "float e0(float x) { return x*u; }\n";
+    for(long i = 1; i <= 64; ++i)
+        explosion += "float e" + n(i) + "(float x) { return e" + n(i - 1) + "(x) + e" + n(i - 1) + "(x); }\n";
+    explosion += "void main() { gl_FragColor = vec4(e64(a)); }\n";
+    EXPECT_GE(weigh(explosion).nodes, UInt64(1) << 60);
+}
+
+TEST(ShaderStageWeigher, AStageTheFrontEndCannotReadIsBoundedByItsTokens)
+{
+    // The same programs, once with a directive the front end refuses (an extension it does not
+    // know, which the driver may offer): the bound from the tokens is never below the weight of
+    // the tree.
+    const std::string unknown    = "#extension GL_VYR_unknown_extension : require\n";
+    const std::string programs[] = {
+        sum(3000),
+        inMain(chain(1500, "gl_FragCoord.x") + "float r = b1500;\n"),
+        functionChain(300),
+        functionDoubling(8),
+        std::string(Head) + "float d(float x) { return x*u+w; }\nvec2 d(vec2 p) { return vec2(d(p.x), d(d(p.y))); }\n"
+                            "void main() { gl_FragColor = vec4(d(d(v.xy)), d(a), 1.0); }\n",
+    };
+    for(const std::string& program : programs)
+    {
+        const StageWeighing tree = weigh(program);
+        ASSERT_TRUE(tree.parsed) << tree.note;
+        const std::string   withUnknown = "#version 130\n" + unknown + program.substr(13);
+        const StageWeighing bound       = weigh(withUnknown);
+        EXPECT_FALSE(bound.parsed);
+        EXPECT_NE(bound.note.find("GL_VYR_unknown_extension"), std::string::npos) << bound.note;
+        EXPECT_GE(bound.stackBytes, tree.stackBytes) << program.substr(0, 200);
+        EXPECT_GE(bound.nodes, tree.nodes / 4) << program.substr(0, 200);
+    }
+}
+
+} // namespace
