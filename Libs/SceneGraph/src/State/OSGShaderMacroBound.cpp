@@ -260,7 +260,7 @@ class Bounder
         }
         catch(const Exhausted&)
         {
-            result.tokens = result.work = result.nesting = Saturated;
+            result.tokens = result.work = result.nesting = result.held = Saturated;
             result.unbounded =
                 "its macros take more than " + std::to_string(StepBudget >> 20) + " million steps to bound";
         }
@@ -550,6 +550,9 @@ class Bounder
             frames.push_back(std::move(f));
             return;
         }
+        // An expansion in the program itself is held whole while it is read on.
+        if(_inProgram && frames.empty())
+            _largest = std::max(_largest, v.size.c);
         append(top(frames, base), v);
     }
 
@@ -769,18 +772,28 @@ class Bounder
             depth = std::max(depth, v.depth);
             append(all, v);
         };
+        U largestLine = 0;
         for(const TextLine& line : _text.lines)
         {
             if(line.kind == Directive::None)
                 program.insert(program.end(), _text.tokens.begin() + line.begin, _text.tokens.begin() + line.end);
             else if(line.kind == Directive::Expanded)
-                count(scan(_text.tokens, line.begin, line.end, false, 0));
+            {
+                // A directive's line is held whole, expanded, to be evaluated.
+                const Val v = scan(_text.tokens, line.begin, line.end, false, 0);
+                largestLine = std::max(largestLine, v.size.c);
+                count(v);
+            }
         }
+        _inProgram = true;
         count(scan(program, 0, program.size(), false, 0));
+        _inProgram = false;
         MacroExpansionBound bound;
         bound.tokens  = all.size.c;
         bound.work    = add(all.work.c, _text.tokens.size());
         bound.nesting = depth;
+        bound.held    = std::max(_largest, largestLine);
+        bound.written = _text.tokens.size();
         return bound;
     }
 
@@ -794,6 +807,8 @@ class Bounder
     Val                                                 _anyObject;
     bool                                                _usedAny     = false;
     std::size_t                                         _dynamicName = 0;
+    bool                                                _inProgram   = false;
+    U                                                   _largest     = 0;
 };
 
 } // namespace

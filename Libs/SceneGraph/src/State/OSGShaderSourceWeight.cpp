@@ -118,7 +118,7 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
     // What the macros can make the preprocessors do, before anything expands them.
     ShaderWeighProcess::Request request;
     request.stage = stage.stage;
-    UInt64 tokens = 0, work = 0, nesting = 0;
+    UInt64 tokens = 0, work = 0, nesting = 0, held = 0, written = 0;
     for(const std::string* text : stage.texts)
     {
         ShaderSource::Names       names;
@@ -132,17 +132,31 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
         tokens  = add(tokens, bound.tokens);
         work    = add(work, bound.work);
         nesting = std::max(nesting, bound.nesting);
+        held    = std::max(held, bound.held);
+        written = add(written, bound.written);
         request.texts.push_back(read.plain);
     }
-    const UInt64 room        = compilerMemoryRoom();
-    const UInt64 preprocess  = add(mul(work, PreprocessorWorkBytes), mul(tokens, PreprocessorTokenBytes));
-    const UInt64 frontEnd    = mul(tokens, FrontEndTokenBytes);
-    const UInt64 macroMemory = add(preprocess, frontEnd);
-    if(macroMemory > room)
+    // The preprocessors copy what expansion adds to the text (arguments, rescans) and hold the
+    // largest expansion whole; the front end holds a tree of every token.
+    const UInt64 room = compilerMemoryRoom();
+    const UInt64 preprocess =
+        add(mul(work > written ? work - written : 0, PreprocessorWorkBytes), mul(held, PreprocessorTokenBytes));
+    if(preprocess > room)
     {
-        need.refused = "its macros can expand to " + std::to_string(tokens) + " tokens, reading and copying " +
-                       std::to_string(work) + " on the way, which would take " + mib(macroMemory) +
+        need.refused = "its macros can expand to " + std::to_string(tokens) + " tokens, copying " +
+                       std::to_string(work) + " and holding " + std::to_string(held) +
+                       " at once on the way, which would take the preprocessors " + mib(preprocess) +
                        " of memory, more than the " + mib(room) + " a compile may have";
+        return need;
+    }
+    const UInt64 frontEnd = mul(tokens, FrontEndTokenBytes);
+    if(frontEnd > room)
+    {
+        need.refused = "it comes to " + std::to_string(tokens) +
+                       " tokens once its macros are expanded, which the "
+                       "front end would take " +
+                       mib(frontEnd) + " of memory to read (the driver more), more than the " + mib(room) +
+                       " a compile may have";
         return need;
     }
     const UInt64 macroStack = mul(nesting, MacroNesting);
@@ -165,21 +179,23 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
         need.refused = "it could not be weighed (" + weighing.note + ")";
         return need;
     }
-    need.stackBytes        = std::max(weighing.stackBytes, macroStack);
-    need.nodes             = weighing.nodes;
+    need.stackBytes = std::max(weighing.stackBytes, macroStack);
+    need.nodes      = weighing.nodes;
+    // What the driver holds first: a call tree that explodes also deepens what its calls leave in
+    // the globals.
     const UInt64 stackRoom = compilerStackRoom();
-    if(need.stackBytes > stackRoom)
-    {
-        need.refused = "its expressions, chains of statements and calls could take the driver's compiler " +
-                       mib(add(CompilerStackBytes, need.stackBytes)) + " of stack, more than the " +
-                       mib(CompilerStackBytes + stackRoom) + " it may have";
-    }
-    else if(mul(need.nodes, NodeBytes) > room)
+    if(mul(need.nodes, NodeBytes) > room)
     {
         need.refused = "its functions come to " + std::to_string(need.nodes) +
                        " nodes once every call is inlined, which would take the driver's compiler " +
                        mib(mul(need.nodes, NodeBytes)) + " of memory, more than the " + mib(room) +
                        " a compile may have";
+    }
+    else if(need.stackBytes > stackRoom)
+    {
+        need.refused = "its expressions, chains of statements and calls could take the driver's compiler " +
+                       mib(add(CompilerStackBytes, need.stackBytes)) + " of stack, more than the " +
+                       mib(CompilerStackBytes + stackRoom) + " it may have";
     }
     weighed().add(key, need);
     return need;

@@ -195,51 +195,236 @@ bool isStepping(TOperator op)
     return op == EOpPostIncrement || op == EOpPostDecrement || op == EOpPreIncrement || op == EOpPreDecrement;
 }
 
-// The stack one level of `node` takes.
+// The driver's stack per node of each kind, in bytes, as measured (bench/shaderweight/forms:
+// rates.py prints these rows from the forms it measured): the largest over the forms whose tree
+// grows by nodes of that kind. Additions, products and indices, cheaper where their other
+// operand is a leaf, take PlainLevel; constructors and other kinds not listed the most of theirs.
+struct NodeRate
+{
+    TOperator op;
+    I         bytes;
+};
+
+const NodeRate MeasuredRates[] = {
+    {EOpIMulExtended, 1618},         // st_imulExtended
+    {EOpUMulExtended, 1618},         // st_umulExtended
+    {EOpAtan, 1585},                 // fn_atan2_x
+    {EOpClamp, 1410},                // fn_uclamp
+    {EOpDistance, 1408},             // fn_distance_y
+    {EOpStep, 1408},                 // fn_step_x
+    {EOpConvBoolToFloat, 1057},      // fn_isinf
+    {EOpIsInf, 1057},                // fn_isinf
+    {EOpRefract, 1008},              // fn_refract_n
+    {EOpBitfieldExtract, 912},       // fn_bitfieldExtract_off
+    {EOpBitfieldInsert, 912},        // fn_bitfieldInsert_off
+    {EOpVectorEqual, 809},           // fn_equal
+    {EOpGreaterThan, 809},           // fn_greaterThan
+    {EOpGreaterThanEqual, 809},      // fn_greaterThanEqual
+    {EOpLessThan, 809},              // fn_lessThan
+    {EOpLessThanEqual, 809},         // fn_lessThanEqual
+    {EOpVectorNotEqual, 809},        // fn_notEqual
+    {EOpBitCount, 705},              // fn_bitCount
+    {EOpBitFieldReverse, 705},       // fn_ubitfieldReverse
+    {EOpCeil, 705},                  // fn_ceil
+    {EOpCos, 705},                   // fn_cos
+    {EOpDPdx, 705},                  // fn_dFdx
+    {EOpDPdxCoarse, 705},            // fn_dFdxCoarse
+    {EOpDPdxFine, 705},              // fn_dFdxFine
+    {EOpDPdy, 705},                  // fn_dFdy
+    {EOpDPdyCoarse, 705},            // fn_dFdyCoarse
+    {EOpDPdyFine, 705},              // fn_dFdyFine
+    {EOpMod, 705},                   // op_umod
+    {EOpSqrt, 705},                  // fn_sqrt
+    {EOpExp, 705},                   // fn_exp
+    {EOpExp2, 705},                  // fn_exp2
+    {EOpFindLSB, 705},               // fn_findLSB
+    {EOpFindMSB, 705},               // fn_findMSB
+    {EOpFloor, 705},                 // fn_floor
+    {EOpFma, 705},                   // fn_fma_c
+    {EOpFract, 705},                 // fn_fract
+    {EOpInverseSqrt, 705},           // fn_inversesqrt
+    {EOpSign, 705},                  // fn_sign
+    {EOpLog, 705},                   // fn_log
+    {EOpLog2, 705},                  // fn_log2
+    {EOpMix, 705},                   // fn_vmix
+    {EOpNormalize, 705},             // fn_normalize
+    {EOpPow, 705},                   // fn_pow_y
+    {EOpRound, 705},                 // fn_round
+    {EOpRoundEven, 705},             // fn_roundEven
+    {EOpSin, 705},                   // fn_vsin
+    {EOpTrunc, 705},                 // fn_trunc
+    {EOpSubBorrow, 705},             // fn_usubBorrow
+    {EOpVectorLogicalNot, 705},      // fn_vnot
+    {EOpEqual, 705},                 // op_beq
+    {EOpNotEqual, 705},              // op_bne
+    {EOpDiv, 705},                   // op_vdiv
+    {EOpLeftShift, 705},             // op_ushl
+    {EOpRightShift, 705},            // op_uvshr
+    {EOpSub, 705},                   // op_vsub_2
+    {EOpLogicalNot, 705},            // op_not_noparen
+    {EOpConvFloatToInt, 704},        // op_implicit_int_to_float_2
+    {EOpConvIntToFloat, 704},        // op_implicit_int_to_float_2
+    {EOpDot, 704},                   // fn_vdot
+    {EOpFloatBitsToInt, 704},        // fn_floatBitsToInt
+    {EOpIntBitsToFloat, 704},        // fn_floatBitsToInt
+    {EOpFloatBitsToUint, 704},       // fn_floatBitsToUint
+    {EOpUintBitsToFloat, 704},       // fn_floatBitsToUint
+    {EOpConvIntToUint, 704},         // fn_ufindMSB
+    {EOpAddAssign, 689},             // st_elseif_chain
+    {EOpAcos, 577},                  // fn_acos
+    {EOpLogicalAnd, 544},            // op_and_2
+    {EOpLogicalOr, 544},             // op_or_2
+    {EOpLogicalXor, 544},            // op_xor_2
+    {EOpInterpolateAtSample, 540},   // fn_interpolateAtSample_s
+    {EOpMatrixInverse, 533},         // fn_inverse3
+    {EOpAbs, 530},                   // fn_vabs
+    {EOpAcosh, 530},                 // fn_acosh
+    {EOpAsin, 530},                  // fn_asin
+    {EOpAsinh, 530},                 // fn_asinh
+    {EOpAtanh, 530},                 // fn_atanh
+    {EOpVectorSwizzle, 530},         // op_swizzle
+    {EOpTexture, 530},               // fn_textureCubeArray_c
+    {EOpTextureProj, 530},           // fn_compat_shadow2DProj
+    {EOpCosh, 530},                  // fn_cosh
+    {EOpCross, 530},                 // fn_cross_y
+    {EOpDegrees, 530},               // fn_degrees
+    {EOpFaceForward, 530},           // fn_vfaceforward
+    {EOpFrexp, 530},                 // fn_frexp
+    {EOpFwidth, 530},                // fn_fwidth
+    {EOpFwidthCoarse, 530},          // fn_fwidthCoarse
+    {EOpFwidthFine, 530},            // fn_fwidthFine
+    {EOpMax, 530},                   // fn_max_y
+    {EOpMin, 530},                   // fn_umin
+    {EOpLdexp, 530},                 // fn_ldexp_x
+    {EOpLength, 530},                // fn_length
+    {EOpModf, 530},                  // fn_modf
+    {EOpNoise, 530},                 // fn_noise4
+    {EOpRadians, 530},               // fn_radians
+    {EOpReflect, 530},               // fn_vreflect
+    {EOpSinh, 530},                  // fn_sinh
+    {EOpSmoothStep, 530},            // fn_smoothstep_x
+    {EOpTan, 530},                   // fn_tan
+    {EOpTanh, 530},                  // fn_tanh
+    {EOpTextureQueryLod, 530},       // fn_textureQueryLod_c
+    {EOpAddCarry, 530},              // fn_uaddCarry
+    {EOpPackHalf2x16, 529},          // fn_packHalf2x16
+    {EOpUnpackHalf2x16, 529},        // fn_packHalf2x16
+    {EOpPackDouble2x32, 529},        // fn_packDouble2x32
+    {EOpUnpackDouble2x32, 529},      // fn_packDouble2x32
+    {EOpTextureFetchOffset, 529},    // fn_texelFetchOffset_c
+    {EOpTextureFetch, 529},          // fn_texelFetch_ms
+    {EOpTextureGatherOffset, 529},   // fn_textureGatherOffset_c
+    {EOpTextureGatherOffsets, 529},  // fn_textureGatherOffsets_c
+    {EOpTextureGradOffset, 529},     // fn_textureGradOffset_c
+    {EOpTextureLodOffset, 529},      // fn_textureLodOffset_c
+    {EOpTextureOffset, 529},         // fn_textureOffset_c
+    {EOpTextureProjGradOffset, 529}, // fn_textureProjGradOffset_c
+    {EOpTextureProjLodOffset, 529},  // fn_textureProjLodOffset_c
+    {EOpTextureProjOffset, 529},     // fn_textureProjOffset_c
+    {EOpTranspose, 529},             // fn_transpose
+    {EOpAtomicAdd, 528},             // fn_atomicAdd_data
+    {EOpAtomicAnd, 528},             // fn_atomicAnd_data
+    {EOpAtomicCompSwap, 528},        // fn_atomicCompSwap_data
+    {EOpAtomicExchange, 528},        // fn_atomicExchange_data
+    {EOpAtomicMax, 528},             // fn_atomicMax_data
+    {EOpAtomicMin, 528},             // fn_atomicMin_data
+    {EOpAtomicOr, 528},              // fn_atomicOr_data
+    {EOpAtomicXor, 528},             // fn_atomicXor_data
+    {EOpImageAtomicAdd, 528},        // fn_imageAtomicAdd_data
+    {EOpImageAtomicCompSwap, 528},   // fn_imageAtomicCompSwap_data
+    {EOpImageAtomicExchange, 528},   // fn_imageAtomicExchange_data
+    {EOpTextureLod, 528},            // fn_textureLod_lod
+    {EOpInterpolateAtOffset, 528},   // fn_interpolateAtOffset_o
+    {EOpPackSnorm2x16, 528},         // fn_packSnorm2x16
+    {EOpUnpackSnorm2x16, 528},       // fn_packSnorm2x16
+    {EOpPackSnorm4x8, 528},          // fn_packSnorm4x8
+    {EOpUnpackSnorm4x8, 528},        // fn_packSnorm4x8
+    {EOpPackUnorm2x16, 528},         // fn_packUnorm2x16
+    {EOpUnpackUnorm2x16, 528},       // fn_packUnorm2x16
+    {EOpPackUnorm4x8, 528},          // fn_packUnorm4x8
+    {EOpUnpackUnorm4x8, 528},        // fn_packUnorm4x8
+    {EOpTextureGather, 528},         // fn_textureGather_c
+    {EOpTextureGrad, 528},           // fn_textureGrad_dx
+    {EOpTextureProjGrad, 528},       // fn_textureProjGrad_c
+    {EOpTextureProjLod, 528},        // fn_textureProjLod_c
+    {EOpTextureQuerySize, 528},      // fn_textureSize_lod
+    {EOpImageLoad, 502},             // fn_imageLoad_c
+    {EOpAll, 489},                   // fn_all
+    {EOpConstructBVec4, 489},        // fn_any
+    {EOpAny, 489},                   // fn_any
+    {EOpDeterminant, 489},           // fn_determinant3
+    {EOpConstructMat2x2, 489},       // fn_determinant2
+    {EOpConstructMat3x3, 489},       // fn_determinant3
+    {EOpIsNan, 489},                 // fn_isnan
+    {EOpConstructVec3, 489},         // fn_texture_shadow_c
+    {EOpConstructVec4, 489},         // op_ctor_vec4_scalars
+    {EOpConstructIVec2, 489},        // fn_imageAtomicAdd_c
+    {EOpConstructMat4x4, 488},       // fn_determinant4
+    {EOpAnd, 480},                   // fn_buffer_index
+    {EOpIndexIndirect, 480},         // fn_buffer_index
+    {EOpOuterProduct, 480},          // fn_outerProduct_r
+    {EOpAssign, 470},                // loop_chain_T4
+    {EOpConstructVec2, 441},         // op_index_const_vector
+    {EOpPostDecrement, 433},         // op_postdec
+    {EOpPostIncrement, 433},         // op_postinc
+    {EOpPreDecrement, 433},          // op_predec
+    {EOpPreIncrement, 433},          // op_preinc
+    {EOpComma, 433},                 // op_comma_2
+    {EOpAndAssign, 431},             // op_assignand_expr
+    {EOpDivAssign, 431},             // op_assigndiv_expr
+    {EOpModAssign, 431},             // op_assignmod_expr
+    {EOpMulAssign, 431},             // op_assignmul_expr
+    {EOpInclusiveOrAssign, 431},     // op_assignor_expr
+    {EOpLeftShiftAssign, 431},       // op_assignshl_expr
+    {EOpRightShiftAssign, 431},      // op_assignshr_expr
+    {EOpSubAssign, 431},             // op_assignsub_expr
+    {EOpExclusiveOrAssign, 431},     // op_assignxor_expr
+    {EOpNegative, 431},              // op_vneg
+    {EOpBitwiseNot, 431},            // op_unot
+    {EOpInclusiveOr, 431},           // op_ior
+    {EOpExclusiveOr, 431},           // op_ixor
+    {EOpMatrixTimesMatrix, 431},     // op_matmat_2
+    {EOpMatrixTimesVector, 431},     // op_matvec_2
+    {EOpMatrixTimesScalar, 431},     // op_matscalar
+    {EOpVectorTimesMatrix, 431},     // op_vecmat
+};
+
+I measuredRate(TOperator op)
+{
+    static const std::unordered_map<int, I> rates = [] {
+        std::unordered_map<int, I> table;
+        for(const NodeRate& r : MeasuredRates)
+            table[int(r.op)] = r.bytes;
+        return table;
+    }();
+    auto it = rates.find(int(op));
+    return it != rates.end() ? it->second : 0;
+}
+
+// The stack one level of `node` takes: the measured rate, doubled.
 I levelOf(const TIntermNode* node)
 {
     const TIntermOperator* o = node->getAsOperator();
     if(o == nullptr)
         return Level;
     const TOperator op = o->getOp();
-    if(op > EOpConstructGuardStart && op < EOpConstructGuardEnd)
-        return PlainLevel;
     switch(op)
     {
     case EOpAdd:
     case EOpMul:
     case EOpVectorTimesScalar:
-    case EOpNegative:
     case EOpIndexDirect:
-    case EOpIndexIndirect:
     case EOpIndexDirectStruct:
         return PlainLevel;
-    case EOpVectorSwizzle:
-        return Swizzle;
-    case EOpAtan:
-        return Arctangent;
-    case EOpClamp:
-    case EOpDistance:
-    case EOpStep:
-        return Clamp;
-    case EOpIsInf:
-    case EOpIsNan:
-        return NumberTest;
-    case EOpRefract:
-        return Refraction;
-    case EOpBitfieldExtract:
-    case EOpBitfieldInsert:
-        return BitField;
-    case EOpVectorEqual:
-    case EOpVectorNotEqual:
-    case EOpLessThan:
-    case EOpGreaterThan:
-    case EOpLessThanEqual:
-    case EOpGreaterThanEqual:
-        return Comparison;
     default:
-        return Level;
+        break;
     }
+    const I measured = measuredRate(op);
+    if(measured != 0)
+        return 2 * measured;
+    if(op > EOpConstructGuardStart && op < EOpConstructGuardEnd)
+        return Constructor;
+    return Level;
 }
 
 // The variable an l-value writes: the symbol under its indices, fields and swizzles.
@@ -391,14 +576,12 @@ class FunctionWeigher
             }
             else if(const TIntermAggregate* a = n->getAsAggregate())
             {
-                if(a->getOp() == EOpFunctionCall)
+                // Calls of functions and built-in functions with output parameters.
+                const TQualifierList& q = a->getQualifierList();
+                for(std::size_t i = 0; i < q.size() && i < a->getSequence().size(); ++i)
                 {
-                    const TQualifierList& q = a->getQualifierList();
-                    for(std::size_t i = 0; i < q.size() && i < a->getSequence().size(); ++i)
-                    {
-                        if(q[i] == EvqOut || q[i] == EvqInOut)
-                            written(a->getSequence()[i]);
-                    }
+                    if(q[i] == EvqOut || q[i] == EvqInOut)
+                        written(a->getSequence()[i]);
                 }
             }
             for(std::size_t i = 0, count = childCount(n); i < count; ++i)
@@ -807,12 +990,12 @@ class FunctionWeigher
         {
             if(isAssignment(b->getOp()))
             {
-                // A plain assignment passes its value on; the others take the variable's too.
+                // A plain assignment stores its value; the others take the variable's too. As an
+                // expression it is a level above what it stores.
                 Depth v = b->getOp() == EOpAssign ? f.args[1] : f.deepest.shifted(level);
                 v.copy  = b->getOp() == EOpAssign && isReference(b->getRight());
                 write(b->getLeft(), v);
-                v.copy = false;
-                return v;
+                return v.shifted(levelOf(b));
             }
             return f.deepest.shifted(level);
         }
@@ -827,9 +1010,15 @@ class FunctionWeigher
         {
             if(a->getOp() == EOpFunctionCall)
                 return call(a, f, base);
-            if(f.deepest.none())
-                return Depth::leaf(level);
-            return f.deepest.shifted(level);
+            const Depth v = f.deepest.none() ? Depth::leaf(level) : f.deepest.shifted(level);
+            // A built-in function's output parameters take what it makes.
+            const TQualifierList& q = a->getQualifierList();
+            for(std::size_t i = 0; i < q.size() && i < a->getSequence().size(); ++i)
+            {
+                if(q[i] == EvqOut || q[i] == EvqInOut)
+                    write(a->getSequence()[i], v);
+            }
+            return v;
         }
         if(f.deepest.none())
             return Depth::leaf(level);

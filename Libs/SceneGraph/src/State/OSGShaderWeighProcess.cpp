@@ -234,12 +234,15 @@ class Channel
         w.put<UInt32>(static_cast<UInt32>(request.texts.size()));
         for(const std::string& text : request.texts)
             w.putText(text);
+        // The helper's processor time counts from this request on.
+        MeshImportProcess::Sample before;
+        const double              spent = MeshImportProcess::look(_pid, -1, before) ? before.cpu : 0;
         if(!writeAll(_socket, w.data().data(), w.data().size(), true))
         {
             result.note = end("it ended before it was asked");
             return result;
         }
-        return receive(request);
+        return receive(request, spent);
     }
 
   private:
@@ -291,7 +294,7 @@ class Channel
 
     // Reads the answer, watching the helper: one that passes its processor time or hangs is
     // ended.
-    StageWeighing receive(const Request& request)
+    StageWeighing receive(const Request& request, double spent)
     {
         StageWeighing result;
         result.failed = true;
@@ -328,8 +331,9 @@ class Channel
             }
             MeshImportProcess::Sample sample;
             sample.clock = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-            if(!MeshImportProcess::look(_pid, watch.getLastCpu(), sample))
+            if(!MeshImportProcess::look(_pid, watch.getLastCpu() + spent, sample))
                 continue;
+            sample.cpu -= spent;
             const MeshImportProcess::Watch::Verdict verdict = watch.add(sample);
             if(verdict == MeshImportProcess::Watch::ProcessorTime)
             {

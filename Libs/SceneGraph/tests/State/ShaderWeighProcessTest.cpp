@@ -45,6 +45,24 @@ TEST(ShaderWeighProcess, TheHelperAnswersWhatTheFrontEndWeighsHere)
     }
 }
 
+TEST(ShaderWeighProcess, EachStageHasItsOwnProcessorTime)
+{
+    // One helper serves every stage: what the stages before took is not held against the next.
+    // Each sum takes the front end some 0.2 s of processor time, together past the budget of one.
+    ShaderWeighProcess::Request request = requestFor(Chain);
+    request.seconds                     = 0.5;
+    std::string sum                     = "#version 130\nuniform float a;\nvoid main() { gl_FragColor = vec4(a";
+    for(int i = 1; i < 100000; ++i)
+        sum += "+a";
+    sum += "); }\n";
+    request.texts = {sum};
+    for(int i = 0; i < 12; ++i)
+    {
+        const StageWeighing weighing = ShaderWeighProcess::weigh(request);
+        ASSERT_FALSE(weighing.failed) << i << ": " << weighing.note;
+    }
+}
+
 TEST(ShaderWeighProcess, AHelperThatFailsIsEndedAndTheNextStageStartsANewOne)
 {
     // The front end crashes on a block named like a function declared before it (a program no

@@ -15,19 +15,14 @@ namespace ShaderCompilerRates
 {
 
 // The driver's stack per level of an expression's tree.
-constexpr std::uint64_t PlainLevel = 2 * 434; // +, *, unary minus, constructors, indices
-constexpr std::uint64_t Swizzle    = 2 * 530;
-constexpr std::uint64_t Level      = 2 * 706; // -, !, comparisons, calls, most built-in functions
-constexpr std::uint64_t Division   = 2 * 706;
-// Built-in functions the driver writes as several levels of its own.
-constexpr std::uint64_t Arctangent = 2 * 1585;
-constexpr std::uint64_t Clamp      = 2 * 1410; // clamp, distance, step
-constexpr std::uint64_t NumberTest = 2 * 1056; // isinf, isnan
-constexpr std::uint64_t Refraction = 2 * 1008;
-constexpr std::uint64_t BitField   = 2 * 912; // bitfieldExtract, bitfieldInsert
-constexpr std::uint64_t Comparison = 2 * 809; // <, lessThan and the others
-// The most a call of a built-in function takes.
-constexpr std::uint64_t BuiltinLevel = Arctangent;
+constexpr std::uint64_t PlainLevel  = 2 * 434; // +, *, unary minus, constructors, indices
+constexpr std::uint64_t Swizzle     = 2 * 530;
+constexpr std::uint64_t Level       = 2 * 706; // -, !, comparisons, calls, most built-in functions
+constexpr std::uint64_t Division    = 2 * 706;
+constexpr std::uint64_t Constructor = 2 * 489;
+// The most a call of a built-in function takes (atan(y, x), nested through x; the tree's weigher
+// holds the rate of each kind).
+constexpr std::uint64_t BuiltinLevel = 2 * 1617;
 // Per nesting of blocks (if, loop, switch) around a statement, and of bare blocks ({ ... }); the
 // driver puts what follows a return, break or continue under a condition, a block deeper.
 constexpr std::uint64_t Block       = 2 * 706;

@@ -24,6 +24,10 @@ struct MacroExpansionBound
     UInt64 tokens  = 0;
     UInt64 work    = 0;
     UInt64 nesting = 0;
+    // The most tokens a preprocessor holds at once: the largest expansion of one macro in the
+    // program, or of one expanded directive; and the tokens of the text as written.
+    UInt64 held    = 0;
+    UInt64 written = 0;
     // Set when the bound could not be found within the weigher's own budget of steps (macros
     // that expand into one another in a loop of thousands, say); the figures then saturate
     // (OSGSaturatedCount.h).
