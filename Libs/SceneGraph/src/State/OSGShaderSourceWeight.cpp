@@ -98,7 +98,8 @@ std::string keyOf(const ShaderStageTexts& stage)
 std::size_t compilerStackRoom()
 {
     const UInt64 eighth = ::Util::machineMemoryBytes() / 8;
-    return static_cast<std::size_t>(std::max<UInt64>(CompilerStackBytes, std::min<UInt64>(eighth, UInt64(1) << 30)));
+    const UInt64 whole  = std::max<UInt64>(2 * CompilerStackBytes, std::min<UInt64>(eighth, UInt64(1) << 30));
+    return static_cast<std::size_t>(whole - CompilerStackBytes);
 }
 
 UInt64 compilerMemoryRoom()

@@ -3,11 +3,16 @@
 // resolve by scope and calls by overload, so real programs weigh what they are; a stage the front
 // end cannot read gets a bound from its tokens that is never below its weight.
 #include "OSGOwnStack.h"
+#include "OSGShaderSourceWeight.h"
 #include "OSGShaderStageWeigher.h"
 
 #include "ShaderTexts.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -128,6 +133,61 @@ TEST(ShaderStageWeigher, EachDeepFormWeighsBetweenTheStackTheDriverTookAndTwiceT
     const double doubling = double(weigh(functionDoubling(11)).stackBytes);
     EXPECT_GE(doubling, 2048 * 1411.0);
     EXPECT_LE(doubling, 2 * 2048 * 1411.0 + 65536);
+}
+
+// The room of the weighed stack in a child process whose address space is limited to `bytes`
+// (the memory the weigher sizes its rooms from); 0 when the child could not tell.
+std::size_t stackRoomUnder(UInt64 bytes)
+{
+    int ends[2];
+    if(::pipe(ends) != 0)
+        return 0;
+    const pid_t pid = ::fork();
+    if(pid == 0)
+    {
+        ::close(ends[0]);
+        rlimit space{};
+        ::getrlimit(RLIMIT_AS, &space);
+        space.rlim_cur = bytes;
+        if(::setrlimit(RLIMIT_AS, &space) != 0)
+            ::_exit(2);
+        const std::size_t room = compilerStackRoom();
+        ::_exit(::write(ends[1], &room, sizeof(room)) == ssize_t(sizeof(room)) ? 0 : 3);
+    }
+    ::close(ends[1]);
+    std::size_t room = 0;
+    if(pid < 0 || ::read(ends[0], &room, sizeof(room)) != ssize_t(sizeof(room)))
+        room = 0;
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return room;
+}
+
+TEST(ShaderStageWeigher, OnAMachineOf8GiBASumOf600000TermsCompilesAndOneOf1000000IsRefused)
+{
+    // The whole stack may be an eighth of the memory, at most 1 GiB and at least 512 MiB, above the
+    // 256 MiB every compile gets.
+    const struct
+    {
+        UInt64      memory;
+        std::size_t room;
+    } machines[] = {{UInt64(2) << 30, 256},
+                    {UInt64(4) << 30, 256},
+                    {UInt64(6) << 30, 512},
+                    {UInt64(8) << 30, 768},
+                    {UInt64(32) << 30, 768}};
+    for(const auto& m : machines)
+    {
+        if(UInt64(::sysconf(_SC_PHYS_PAGES)) * UInt64(::sysconf(_SC_PAGESIZE)) < m.memory)
+            continue; // the limit lowers the memory the weigher counts on, never raises it
+        EXPECT_EQ(stackRoomUnder(m.memory), m.room << 20) << (m.memory >> 30) << " GiB";
+    }
+    // A sum weighs the same per term at any length (the driver took 431 bytes a term, 247 MiB for
+    // 600,000 terms and 412 MiB for 1,000,000).
+    const double perTerm = double(weigh(sum(20000)).stackBytes) / 20000;
+    EXPECT_LE(600000 * perTerm, double(768 << 20));
+    EXPECT_GT(1000000 * perTerm, double(768 << 20));
 }
 
 TEST(ShaderStageWeigher, FormsTheDriverKeepsFlatWeighLittle)

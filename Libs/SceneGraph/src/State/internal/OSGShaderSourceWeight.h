@@ -26,8 +26,9 @@ namespace OSG
 // trees weighed, with room.
 constexpr std::size_t CompilerStackBytes = std::size_t(256) << 20;
 
-// The most the weighed part of the compiler's stack may take: an eighth of the memory the process
-// can count on (Util::machineMemoryBytes), at most 1 GiB and at least 256 MiB.
+// The most the weighed part of the compiler's stack may take: the whole stack may be an eighth of
+// the memory the process can count on (Util::machineMemoryBytes), at most 1 GiB and at least
+// 512 MiB, so the weighed part 256 to 768 MiB.
 std::size_t compilerStackRoom();
 
 // The most memory one compile may take (the preprocessors' expansions, the front end's trees in
