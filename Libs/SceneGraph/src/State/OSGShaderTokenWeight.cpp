@@ -33,7 +33,7 @@ struct Tok
     std::string_view text;
 };
 
-bool isNameChar(char c)
+bool isWordChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -70,11 +70,11 @@ std::vector<Tok> tokensOf(const std::string& s)
         }
         lineStart               = false;
         const std::size_t start = i;
-        if(isNameChar(c) || (c == '.' && i + 1 < n && s[i + 1] >= '0' && s[i + 1] <= '9'))
+        if(isWordChar(c) || (c == '.' && i + 1 < n && s[i + 1] >= '0' && s[i + 1] <= '9'))
         {
             const bool number = (c >= '0' && c <= '9') || c == '.';
             while(i < n &&
-                  (isNameChar(s[i]) ||
+                  (isWordChar(s[i]) ||
                    (number && (s[i] == '.' || ((s[i] == '+' || s[i] == '-') && (s[i - 1] == 'e' || s[i - 1] == 'E'))))))
                 ++i;
             tokens.push_back(Tok{number ? Kind::Number : Kind::Name, std::string_view(s.data() + start, i - start)});
