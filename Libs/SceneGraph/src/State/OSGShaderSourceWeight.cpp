@@ -174,6 +174,7 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
     request.memoryBytes          = room;
     request.stackBytes           = add(add(FrontEndStackBytes, mul(tokens, FrontEndStackPerToken)), macroStack);
     request.seconds              = FrontEndSeconds + double(work) / FrontEndTokensPerSecond;
+    request.stackRoom            = compilerStackRoom();
     const StageWeighing weighing = ShaderWeighProcess::weigh(request);
     if(weighing.failed)
     {

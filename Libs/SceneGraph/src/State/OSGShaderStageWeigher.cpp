@@ -24,7 +24,7 @@ std::string firstError(const std::string& log)
 
 } // namespace
 
-StageWeighing weighStage(ShaderStage stage, const std::vector<std::string>& texts)
+StageWeighing weighStage(ShaderStage stage, const std::vector<std::string>& texts, UInt64 room)
 {
     StageWeighing weighing;
     // The driver's parser holds each statement as written before anything is folded.
@@ -41,6 +41,10 @@ StageWeighing weighStage(ShaderStage stage, const std::vector<std::string>& text
         }
         weighing.stackBytes = std::max(weighing.stackBytes, writtenExpressionStack(preprocessed[i]));
     }
+    // Too deep as written: the trees are no shallower, and reading them would take the front end
+    // memory for nothing.
+    if(weighing.stackBytes > room)
+        return weighing;
 
     std::vector<std::unique_ptr<ShaderFrontEndText>> parsed;
     std::vector<TIntermNode*>                        trees;

@@ -132,8 +132,8 @@ bool readRequest(int in, Request& request, bool& ended)
     UInt8  stage = 0;
     UInt32 count = 0;
     if(magic != Magic || !readAll(in, &stage, 1) || !readAll(in, &request.memoryBytes, 8) ||
-       !readAll(in, &request.stackBytes, 8) || !readAll(in, &request.seconds, 8) || !readAll(in, &count, 4) ||
-       stage > UInt8(ShaderStage::Fragment))
+       !readAll(in, &request.stackBytes, 8) || !readAll(in, &request.seconds, 8) ||
+       !readAll(in, &request.stackRoom, 8) || !readAll(in, &count, 4) || stage > UInt8(ShaderStage::Fragment))
         return false;
     request.stage = ShaderStage(stage);
     request.texts.clear();
@@ -231,6 +231,7 @@ class Channel
         w.put<UInt64>(request.memoryBytes);
         w.put<UInt64>(request.stackBytes);
         w.put<double>(request.seconds);
+        w.put<UInt64>(request.stackRoom);
         w.put<UInt32>(static_cast<UInt32>(request.texts.size()));
         for(const std::string& text : request.texts)
             w.putText(text);
@@ -447,7 +448,7 @@ int serve(int in, int out)
         const bool    ran         = tryRunOnOwnStack(static_cast<std::size_t>(request.stackBytes), [&] {
             try
             {
-                weighing = weighStage(request.stage, request.texts);
+                weighing = weighStage(request.stage, request.texts, request.stackRoom);
             }
             catch(const std::bad_alloc&)
             {

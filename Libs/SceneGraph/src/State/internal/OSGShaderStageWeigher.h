@@ -27,6 +27,8 @@ struct StageWeighing
     bool        failed = false;
 };
 
-StageWeighing weighStage(ShaderStage stage, const std::vector<std::string>& texts);
+// A stage whose expressions as written already pass `room` bytes of stack is not parsed: that
+// depth is its weight.
+StageWeighing weighStage(ShaderStage stage, const std::vector<std::string>& texts, UInt64 room = ~UInt64(0));
 
 } // namespace OSG

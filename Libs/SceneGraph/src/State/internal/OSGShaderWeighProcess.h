@@ -23,9 +23,10 @@ struct Request
 {
     ShaderStage              stage = ShaderStage::Fragment;
     std::vector<std::string> texts;
-    UInt64                   memoryBytes = 0; // the helper's heap beyond what it holds between stages
-    UInt64                   stackBytes  = 0; // the stack the front end runs on
-    double                   seconds     = 0; // processor time
+    UInt64                   memoryBytes = 0;          // the helper's heap beyond what it holds between stages
+    UInt64                   stackBytes  = 0;          // the stack the front end runs on
+    double                   seconds     = 0;          // processor time
+    UInt64                   stackRoom   = ~UInt64(0); // the driver's: a stage past it needs no tree
 };
 
 // Weighs a stage in the helper: `failed` with the reason in `note` when the helper is missing,
