@@ -22,6 +22,8 @@
 //                     [--wall-limit 600] [--as-gib 8] [--stack-gib 4]
 //                     corpus.jsonl results.tsv
 #define GL_GLEXT_PROTOTYPES 1
+#include "../../support/DriverContext.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <fcntl.h>
@@ -510,25 +512,8 @@ void setCpuLimit()
     rlimit as{rlim_t(opt.asGiB) << 30, rlim_t(opt.asGiB) << 30};
     setrlimit(RLIMIT_AS, &as);
 
-    EGLDisplay d = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (d == EGL_NO_DISPLAY || !eglInitialize(d, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API)) {
-        fprintf(stderr, "mesa_compile: no EGL display\n");
-        _exit(3);
-    }
-    EGLint ca[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
-    EGLConfig cfg;
-    EGLint n = 0;
-    eglChooseConfig(d, ca, &cfg, 1, &n);
-    EGLint xa[] = {EGL_CONTEXT_MAJOR_VERSION,
-                   4,
-                   EGL_CONTEXT_MINOR_VERSION,
-                   5,
-                   EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                   EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
-                   EGL_NONE};
-    EGLContext c = n > 0 ? eglCreateContext(d, cfg, EGL_NO_CONTEXT, xa) : EGL_NO_CONTEXT;
-    if (c == EGL_NO_CONTEXT || !eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, c)) {
-        fprintf(stderr, "mesa_compile: no OpenGL 4.5 compatibility context\n");
+    if (!Bench::makeDriverContext()) {
+        fprintf(stderr, "mesa_compile: no OpenGL 4.5 compatibility context on EGL\n");
         _exit(3);
     }
 
@@ -606,9 +591,7 @@ void setCpuLimit()
         for (GLuint s : js.shaders)
             glDeleteShader(s);
     }
-    eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroyContext(d, c);
-    eglTerminate(d);
+    // The child's context ends with it.
     _exit(0);
 }
 

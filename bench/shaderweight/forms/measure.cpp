@@ -19,6 +19,8 @@
 // Both run the work on a stack of their own (a MAP_NORESERVE mapping entered with swapcontext);
 // the stack touched is found with mincore().
 #define GL_GLEXT_PROTOTYPES 1
+#include "../../support/DriverContext.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
@@ -217,22 +219,7 @@ int runMesa(const std::string& stage, const char* file, const char* vertexFile)
     if (vertexFile)
         mesa.vertexText = readFile(vertexFile);
     mesa.draw = getenv("MEASURE_DRAW") && atoi(getenv("MEASURE_DRAW")) != 0;
-    EGLDisplay d = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (!eglInitialize(d, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API))
-        return 4;
-    EGLint ca[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
-    EGLConfig cfg;
-    EGLint n = 0;
-    eglChooseConfig(d, ca, &cfg, 1, &n);
-    EGLint xa[] = {EGL_CONTEXT_MAJOR_VERSION,
-                   4,
-                   EGL_CONTEXT_MINOR_VERSION,
-                   5,
-                   EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                   EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
-                   EGL_NONE};
-    EGLContext c = eglCreateContext(d, cfg, EGL_NO_CONTEXT, xa);
-    if (c == EGL_NO_CONTEXT || !eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, c))
+    if (!Bench::makeDriverContext())
         return 4;
     long before = rssKiB();
     runOnOwnStack(mesaJob);

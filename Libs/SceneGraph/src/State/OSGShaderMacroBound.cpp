@@ -603,25 +603,22 @@ class Bounder
         Lin heaviestWork;
         for(const Form* g : targets)
         {
-            Lin size, gWork;
-            size.c  = g->size;
-            gWork.c = g->work;
-            for(const auto& [p, k] : g->sizeTerms)
-            {
-                if(p >= m)
-                    break;
-                size.addScaled(f.args[p].size, k.e, _steps);
-                size.addScaled(f.args[p].raw, k.r, _steps);
-                size.addScaled(f.args[p].work, k.w, _steps);
-            }
-            for(const auto& [p, k] : g->workTerms)
-            {
-                if(p >= m)
-                    break;
-                gWork.addScaled(f.args[p].size, k.e, _steps);
-                gWork.addScaled(f.args[p].raw, k.r, _steps);
-                gWork.addScaled(f.args[p].work, k.w, _steps);
-            }
+            // The target's figures with the arguments' put in.
+            auto apply = [&](U constant, const std::vector<std::pair<UInt32, Coef>>& terms) {
+                Lin lin;
+                lin.c = constant;
+                for(const auto& [p, k] : terms)
+                {
+                    if(p >= m)
+                        break;
+                    lin.addScaled(f.args[p].size, k.e, _steps);
+                    lin.addScaled(f.args[p].raw, k.r, _steps);
+                    lin.addScaled(f.args[p].work, k.w, _steps);
+                }
+                return lin;
+            };
+            const Lin size  = apply(g->size, g->sizeTerms);
+            const Lin gWork = apply(g->work, g->workTerms);
             r.size.maxWith(size, _steps);
             heaviestWork.maxWith(gWork, _steps);
             r.depth = std::max(r.depth, g->depth);

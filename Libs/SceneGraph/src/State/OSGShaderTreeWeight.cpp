@@ -483,6 +483,55 @@ bool isGlobalStorage(TStorageQualifier q)
     }
 }
 
+// The children of an expression node, in the order the driver evaluates them.
+std::size_t childCount(const TIntermNode* n)
+{
+    if(n->getAsBinaryNode() != nullptr)
+        return 2;
+    if(n->getAsUnaryNode() != nullptr || n->getAsMethodNode() != nullptr)
+        return 1;
+    if(n->getAsSelectionNode() != nullptr)
+        return 3;
+    if(const TIntermAggregate* a = n->getAsAggregate())
+        return a->getSequence().size();
+    return 0;
+}
+
+const TIntermNode* child(const TIntermNode* n, std::size_t i)
+{
+    if(const TIntermBinary* b = n->getAsBinaryNode())
+        return i == 0 ? b->getLeft() : b->getRight();
+    if(const TIntermUnary* u = n->getAsUnaryNode())
+        return u->getOperand();
+    if(const TIntermMethod* m = n->getAsMethodNode())
+        return m->getObject();
+    if(const TIntermSelection* s = n->getAsSelectionNode())
+        return i == 0 ? s->getCondition() : i == 1 ? s->getTrueBlock() : s->getFalseBlock();
+    if(const TIntermAggregate* a = n->getAsAggregate())
+        return a->getSequence()[i];
+    return nullptr;
+}
+
+// Every child of a node, statements' too, onto `todo`: for walks that need no order.
+void pushChildren(const TIntermNode* n, std::vector<const TIntermNode*>& todo)
+{
+    for(std::size_t i = 0, count = childCount(n); i < count; ++i)
+        todo.push_back(child(n, i));
+    if(const TIntermLoop* l = n->getAsLoopNode())
+    {
+        todo.push_back(l->getBody());
+        todo.push_back(l->getTest());
+        todo.push_back(l->getTerminal());
+    }
+    else if(const TIntermSwitch* w = n->getAsSwitchNode())
+    {
+        todo.push_back(w->getCondition());
+        todo.push_back(w->getBody());
+    }
+    else if(const TIntermBranch* br = n->getAsBranchNode())
+        todo.push_back(br->getExpression());
+}
+
 class FunctionWeigher
 {
   public:
@@ -584,21 +633,7 @@ class FunctionWeigher
                         written(a->getSequence()[i]);
                 }
             }
-            for(std::size_t i = 0, count = childCount(n); i < count; ++i)
-                todo.push_back(child(n, i));
-            if(const TIntermLoop* l = n->getAsLoopNode())
-            {
-                todo.push_back(l->getBody());
-                todo.push_back(l->getTest());
-                todo.push_back(l->getTerminal());
-            }
-            else if(const TIntermSwitch* w = n->getAsSwitchNode())
-            {
-                todo.push_back(w->getCondition());
-                todo.push_back(w->getBody());
-            }
-            else if(const TIntermBranch* br = n->getAsBranchNode())
-                todo.push_back(br->getExpression());
+            pushChildren(n, todo);
         }
     }
 
@@ -881,20 +916,7 @@ class FunctionWeigher
                 if(br->getFlowOp() == EOpReturn)
                     return true;
             }
-            else if(const TIntermAggregate* a = n->getAsAggregate())
-            {
-                if(a->getOp() == EOpSequence || a->getOp() == EOpScope)
-                    todo.insert(todo.end(), a->getSequence().begin(), a->getSequence().end());
-            }
-            else if(const TIntermSelection* sel = n->getAsSelectionNode())
-            {
-                todo.push_back(sel->getTrueBlock());
-                todo.push_back(sel->getFalseBlock());
-            }
-            else if(const TIntermLoop* l = n->getAsLoopNode())
-                todo.push_back(l->getBody());
-            else if(const TIntermSwitch* w = n->getAsSwitchNode())
-                todo.push_back(w->getBody());
+            pushChildren(n, todo);
         }
         return false;
     }
@@ -912,35 +934,6 @@ class FunctionWeigher
         Frame f;
         f.node = node;
         return f;
-    }
-
-    // The children of an expression node, in the order the driver evaluates them.
-    static std::size_t childCount(const TIntermNode* n)
-    {
-        if(n->getAsBinaryNode() != nullptr)
-            return 2;
-        if(n->getAsUnaryNode() != nullptr || n->getAsMethodNode() != nullptr)
-            return 1;
-        if(n->getAsSelectionNode() != nullptr)
-            return 3;
-        if(const TIntermAggregate* a = n->getAsAggregate())
-            return a->getSequence().size();
-        return 0;
-    }
-
-    static const TIntermNode* child(const TIntermNode* n, std::size_t i)
-    {
-        if(const TIntermBinary* b = n->getAsBinaryNode())
-            return i == 0 ? b->getLeft() : b->getRight();
-        if(const TIntermUnary* u = n->getAsUnaryNode())
-            return u->getOperand();
-        if(const TIntermMethod* m = n->getAsMethodNode())
-            return m->getObject();
-        if(const TIntermSelection* s = n->getAsSelectionNode())
-            return i == 0 ? s->getCondition() : i == 1 ? s->getTrueBlock() : s->getFalseBlock();
-        if(const TIntermAggregate* a = n->getAsAggregate())
-            return a->getSequence()[i];
-        return nullptr;
     }
 
     // The depth of an expression's tree with what its variables hold grafted in and its calls
@@ -1104,37 +1097,8 @@ std::vector<std::string> callees(const TIntermAggregate* function)
         {
             if(a->getOp() == EOpFunctionCall)
                 names.emplace_back(a->getName().c_str());
-            for(const TIntermNode* c : a->getSequence())
-                todo.push_back(c);
         }
-        else if(const TIntermBinary* b = n->getAsBinaryNode())
-        {
-            todo.push_back(b->getLeft());
-            todo.push_back(b->getRight());
-        }
-        else if(const TIntermUnary* u = n->getAsUnaryNode())
-            todo.push_back(u->getOperand());
-        else if(const TIntermSelection* s = n->getAsSelectionNode())
-        {
-            todo.push_back(s->getCondition());
-            todo.push_back(s->getTrueBlock());
-            todo.push_back(s->getFalseBlock());
-        }
-        else if(const TIntermLoop* l = n->getAsLoopNode())
-        {
-            todo.push_back(l->getBody());
-            todo.push_back(l->getTest());
-            todo.push_back(l->getTerminal());
-        }
-        else if(const TIntermSwitch* w = n->getAsSwitchNode())
-        {
-            todo.push_back(w->getCondition());
-            todo.push_back(w->getBody());
-        }
-        else if(const TIntermBranch* br = n->getAsBranchNode())
-            todo.push_back(br->getExpression());
-        else if(const TIntermMethod* m = n->getAsMethodNode())
-            todo.push_back(m->getObject());
+        pushChildren(n, todo);
     }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
