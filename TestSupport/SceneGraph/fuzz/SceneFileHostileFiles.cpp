@@ -139,6 +139,11 @@ void useFuzzingMeshImportBudget(MeshImportBudget& budget)
 {
     budget.inProcess   = true;
     budget.memoryBytes = UInt64(512) << 20;
+    // Every scene read is sized, picked and drawn, in the fuzz check's unoptimised sanitized build
+    // too: a glTF listing one node 60,798 times (65,536 nodes fit the memory) took 14 s of picking
+    // there, past libFuzzer's timeout. The seeds need some 4,100 nodes at most (the nesting at the
+    // readers' limit); a model of more is refused as one past any node budget is.
+    budget.maxNodes = 8192;
 }
 
 NodeTransitPtr readMeshInput(const std::uint8_t* data, std::size_t size)

@@ -22,7 +22,8 @@ const std::string& hostileFileFolder();
 
 // The mesh import's budget of the fuzzing: in the fuzzer's own process, whose memory
 // limit (2 GiB) stands in for the helper's, with room for the fuzzer itself; the node limit
-// (what that memory holds) stays below the nodes the seeds list too often.
+// stays below the nodes the seeds list too often, and keeps each scene's use within libFuzzer's
+// timeout.
 void useFuzzingMeshImportBudget(OSG::MeshImportBudget& budget);
 
 // Reads the bytes as a mesh file lying in that folder (its format known by its content);
