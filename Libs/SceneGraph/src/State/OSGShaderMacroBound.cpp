@@ -262,7 +262,7 @@ class Bounder
         {
             result.tokens = result.work = result.nesting = result.held = Saturated;
             result.unbounded =
-                "its macros take more than " + std::to_string(StepBudget >> 20) + " million steps to bound";
+                "its macros take more than " + std::to_string(StepBudget / 1000000) + " million steps to bound";
         }
         return result;
     }
