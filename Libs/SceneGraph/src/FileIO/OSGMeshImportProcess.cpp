@@ -190,16 +190,8 @@ class Helper
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], LogDescriptor);
-        // The limits end the helper through these signals, whatever this program does with them.
         posix_spawnattr_init(&attributes);
-        sigset_t defaults, none;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGXCPU);
-        sigaddset(&defaults, SIGPIPE);
-        sigemptyset(&none);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        MeshImportProcess::endByLimits(attributes);
 
         std::vector<char*> argv;
         for(const std::string& argument : arguments)

@@ -268,15 +268,7 @@ class Channel
         posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         posix_spawnattr_init(&attributes);
-        // Its limits end it through these signals, whatever this program does with them.
-        sigset_t defaults, none;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGXCPU);
-        sigaddset(&defaults, SIGPIPE);
-        sigemptyset(&none);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        MeshImportProcess::endByLimits(attributes);
         char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
         const int   failed = ::posix_spawn(&_pid, path.c_str(), &actions, &attributes, argv, environ);
         posix_spawn_file_actions_destroy(&actions);

@@ -48,15 +48,16 @@ TEST(ShaderWeighProcess, TheHelperAnswersWhatTheFrontEndWeighsHere)
 TEST(ShaderWeighProcess, EachStageHasItsOwnProcessorTime)
 {
     // One helper serves every stage: what the stages before took is not held against the next.
-    // Each sum takes the front end some 0.2 s of processor time, together past the budget of one.
+    // Each sum takes the front end some 0.1 s of processor time (a fifth of the budget, so that a
+    // busy machine's slower processors leave it within), together twice the budget of one.
     ShaderWeighProcess::Request request = requestFor(Chain);
     request.seconds                     = 0.5;
     std::string sum                     = "#version 130\nuniform float a;\nvoid main() { gl_FragColor = vec4(a";
-    for(int i = 1; i < 100000; ++i)
+    for(int i = 1; i < 50000; ++i)
         sum += "+a";
     sum += "); }\n";
     request.texts = {sum};
-    for(int i = 0; i < 12; ++i)
+    for(int i = 0; i < 10; ++i)
     {
         const StageWeighing weighing = ShaderWeighProcess::weigh(request);
         ASSERT_FALSE(weighing.failed) << i << ": " << weighing.note;

@@ -9,6 +9,7 @@
 
 #include "OSGBaseTypes.h"
 
+#include <spawn.h>
 #include <sys/types.h>
 
 namespace OSG
@@ -30,6 +31,11 @@ struct Sample
 // when its processor time did not grow past `lastCpu`: the watch needs it only then. False
 // when the process cannot be looked at (it is gone).
 OSG_SYSTEM_DLLMAPPING bool look(pid_t pid, double lastCpu, Sample& sample);
+
+// Sets `attributes` (initialised) so that a helper it starts has no signal blocked and the
+// default action for SIGXCPU and SIGPIPE: its limits end it through them, whatever the calling
+// program does with them.
+OSG_SYSTEM_DLLMAPPING void endByLimits(posix_spawnattr_t& attributes);
 
 class OSG_SYSTEM_DLLMAPPING Watch
 {
