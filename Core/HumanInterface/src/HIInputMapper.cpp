@@ -39,6 +39,18 @@ bool isPointerInput(std::int32_t type)
            || type == MouseClick;
 }
 
+// What is wrong with a mapping file whose archive refused it. Boost tells a stream it cannot read
+// on as "input stream error" and adds the text of whatever errno an unrelated call left ("No such
+// file or directory" for a file that exists); the stream here is the file's text in memory, so
+// that means its text is not what belongs where it stopped: `unreadable` says what.
+std::string mappingFileFault(const std::exception& e, const std::string& unreadable)
+{
+    const auto* archive = dynamic_cast<const boost::archive::archive_exception*>(&e);
+    if (archive == nullptr || archive->code != boost::archive::archive_exception::input_stream_error)
+        return e.what();
+    return unreadable;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -334,6 +346,11 @@ bool InputMapper::InputActionToInputEventMapping::loadFromFile(const std::string
         refused.add(path);
         return false;
     }
+    if (text.empty()) {
+        VLOG_ERROR << "XML exception for '" << path << "': the file is empty";
+        refused.add(path);
+        return false;
+    }
     std::istringstream in(text);
     std::unique_ptr<boost::archive::xml_iarchive> archive;
     try {
@@ -343,7 +360,8 @@ bool InputMapper::InputActionToInputEventMapping::loadFromFile(const std::string
         archive = std::make_unique<boost::archive::xml_iarchive>(in, boost::archive::no_xml_tag_checking);
     } catch (const std::exception& e) {
         // Also a well-formed prologue of another archive (its signature is refused here).
-        VLOG_ERROR << "XML exception for '" << path << "': " << e.what();
+        VLOG_ERROR << "XML exception for '" << path
+                   << "': " << mappingFileFault(e, "it does not begin as an XML archive does");
         refused.add(path);
         return false;
     } catch (...) {
@@ -360,7 +378,9 @@ bool InputMapper::InputActionToInputEventMapping::loadFromFile(const std::string
         mappingFileElements(*archive).finished();
         loaded = true;
     } catch (const std::exception& e) {
-        VLOG_ERROR << "Failed loading '" << path << "': " << e.what();
+        VLOG_ERROR << "Failed loading '" << path << "': "
+                   << mappingFileFault(e, in.eof() ? "the file ends before its bindings do"
+                                                   : "a value in it cannot be read");
     } catch (...) {
         VLOG_ERROR << "Failed loading '" << path << "'";
     }

@@ -290,20 +290,27 @@ TEST_F(MappingFileTest, BrokenFilesAreLoggedAndChangeNothing)
     std::string missing = good;
     missing.erase(missing.find("<param>87</param>"), 17);
 
+    // What each message says after the file's name: what is wrong with the file itself, never
+    // the text of an unrelated system error.
     const struct
     {
         const char* what;
         std::string path;
         const char* message;
+        std::string reason;
     } cases[] = {
-        {"missing file", (dir.path() / "missing.xml").string(), "does not exist."},
-        {"not XML", dir.write("text.xml", "just some text\n"), "XML exception for '"},
-        {"foreign signature", dir.write("foreign.xml", foreign), "XML exception for '"},
-        {"empty file", dir.write("empty.xml", ""), "XML exception for '"},
-        {"truncated inside the list", dir.write("cut.xml", good.substr(0, good.size() / 2)), "Failed loading '"},
-        {"malformed number", dir.write("number.xml", badNumber), "Failed loading '"},
-        {"missing element", dir.write("noparam.xml", missing), "Failed loading '"},
-        {"a folder", dir.path().string(), "XML exception for '"},
+        {"missing file", (dir.path() / "missing.xml").string(), "does not exist.", ""},
+        {"not XML", dir.write("text.xml", "just some text\n"), "XML exception for '",
+         "it does not begin as an XML archive does"},
+        {"foreign signature", dir.write("foreign.xml", foreign), "XML exception for '", "invalid signature"},
+        {"empty file", dir.write("empty.xml", ""), "XML exception for '", "the file is empty"},
+        {"truncated inside the list", dir.write("cut.xml", good.substr(0, good.size() / 2)), "Failed loading '",
+         "the file ends before its bindings do"},
+        {"malformed number", dir.write("number.xml", badNumber), "Failed loading '", "a value in it cannot be read"},
+        {"missing element", dir.write("noparam.xml", missing), "Failed loading '",
+         "it has the element 'm_input2' where 'param' belongs"},
+        {"a folder", dir.path().string(), "XML exception for '",
+         "'" + dir.path().string() + "' is a folder, not a regular file"},
     };
     setBindings();
     const auto before = bindings();
@@ -314,6 +321,10 @@ TEST_F(MappingFileTest, BrokenFilesAreLoggedAndChangeNothing)
         const std::string line = log.find(c.message);
         EXPECT_NE(line.find("ERROR"), std::string::npos) << c.what << ": " << ::testing::PrintToString(log.lines());
         EXPECT_NE(line.find(c.path), std::string::npos) << c.what;
+        if (!c.reason.empty()) {
+            const std::string said = c.message + c.path + "': " + c.reason + "\n";
+            EXPECT_EQ(line.substr(std::min(line.find(c.message), line.size())), said) << c.what;
+        }
     }
 }
 

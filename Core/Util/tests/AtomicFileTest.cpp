@@ -1,6 +1,8 @@
 // Files are replaced whole or not at all, and only regular files are replaced. The test program puts
 // its own unlinkat in front of the C library's (the clean-up of left temporary files removes through
 // it): while a test watches, it notes each name removed and whether its lock was free at that moment.
+// Its own rename, before the C library's, runs what a test gives it once, just before a commit
+// gives the temporary file its new name.
 #include "AtomicFile.h"
 
 #include "FileSizeLimit.h"
@@ -18,6 +20,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -42,7 +45,24 @@ Removals& removals()
     return seen;
 }
 
+// What the rename below runs before the next rename, once.
+std::function<void()>& beforeRename()
+{
+    static std::function<void()> work;
+    return work;
+}
+
 } // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    static const auto own = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+    std::function<void()> work;
+    work.swap(beforeRename());
+    if (work)
+        work();
+    return own(from, to);
+}
 
 extern "C" int unlinkat(int folder, const char* name, int flags)
 {
@@ -298,6 +318,27 @@ TEST(AtomicFile, TheNextWriteRemovesTheTemporaryFilesOfKilledWriters)
     EXPECT_EQ(VyrTest::readFile(path), "new\n");
     EXPECT_EQ(namesIn(folder.path()), kept);
     EXPECT_EQ(VyrTest::readFile(target), "the link's target");
+}
+
+// Another program that starts writing the same file while this one commits removes the
+// temporary files no writer holds: the committing writer holds its own until it has its new name,
+// so the other's clean-up after the temporary file was closed and before its rename leaves it, and
+// both writes succeed, the later rename's content staying.
+TEST(AtomicFile, TheTemporaryFileOfAWriterThatCommitsIsKept)
+{
+    VyrTest::TempDir folder;
+    const std::string path = folder.write("config.ini", "old\n");
+    bool otherWrote = false;
+    std::string otherError;
+    // Run once: the other write's own rename runs nothing before it.
+    beforeRename() = [&] { otherWrote = AtomicFile::write(path, "the other program's\n", otherError); };
+    std::string error;
+    const bool written = AtomicFile::write(path, "this program's\n", error);
+    beforeRename() = nullptr;
+    EXPECT_TRUE(otherWrote) << otherError;
+    EXPECT_TRUE(written) << error;
+    EXPECT_EQ(VyrTest::readFile(path), "this program's\n");
+    EXPECT_EQ(entriesIn(folder.path()), 1u);
 }
 
 // Two programs saving the same file at once: the temporary file of the one still writing is

@@ -1,4 +1,4 @@
-// Uses std::string without including <string>: only the source before it in the batch does.
+// Uses std::string without including <string>: only a source before it in the batch does.
 std::string borrowedName()
 {
     return "borrowed";

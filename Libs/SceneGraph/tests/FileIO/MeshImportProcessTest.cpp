@@ -224,6 +224,10 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
         {"a scene larger than the memory budget", "truncate -s 300M \"$2\"",
          [](MeshImportBudget& budget) { budget.memoryBytes = UInt64(256) << 20; },
          "its imported scene takes 300.0 MiB, more than the mesh import's memory budget (256.0 MiB"},
+        // In MiB both would read 256.0: the figures differ as the sizes do.
+        {"a scene a byte larger than the memory budget", "truncate -s 268435457 \"$2\"",
+         [](MeshImportBudget& budget) { budget.memoryBytes = UInt64(256) << 20; },
+         "its imported scene takes 268435457 bytes, more than the mesh import's memory budget (268435456 bytes;"},
         {"no scene file", "exit 0", none, "the mesh import handed over no scene"},
         {"no scene in the file", "echo junk > \"$2\"", none,
          "the mesh import handed over no scene: it is no hand-off of the mesh import helper"},
@@ -317,19 +321,14 @@ TEST(MeshImportProcess, TheNextImportRemovesTheHandOffsOfKilledPrograms)
 
     const std::set<std::string> left   = {"osg-mesh-a1B2c3.handoff", "osg-mesh-ZZZZZZ.handoff",
                                           "osg-mesh-000000.handoff"};
-    const std::set<std::string> others = {"osg-mesh-a1B2c3.handoff.bak",
-                                          "osg-mesh-a1B2c3.handof",
-                                          "osg-mesh-a1B2c3.handoffs",
-                                          "osg-mesh-a1B2c3.Handoff",
-                                          "osg-mesh-a1B2c3",
-                                          "osg-mesh-a1B2c3.0123abcd.part",
-                                          "my-osg-mesh-a1B2c3.handoff",
-                                          ".osg-mesh-a1B2c3.handoff",
-                                          "osg-meshes-a1B2c3.handoff",
-                                          "osg-mesh-a1B2c.handoff",
-                                          "osg-mesh-a1B2c3d.handoff",
-                                          "osg-mesh-a1B-c3.handoff",
-                                          "osg-mesh-.handoff"};
+    const std::set<std::string> others = {
+        "osg-mesh-a1B2c3.handoff.bak", "osg-mesh-a1B2c3.handof",   "osg-mesh-a1B2c3.handoffs",
+        "osg-mesh-a1B2c3.Handoff",     "osg-mesh-a1B2c3.haXXXXX",  "osg-mesh-a1B2c3.handofX",
+        "osg-mesh-a1B2c3Xhandoff",     "osg-mesh-a1B2c3",          "osg-mesh-a1B2c3.0123abcd.part",
+        "my-osg-mesh-a1B2c3.handoff",  ".osg-mesh-a1B2c3.handoff", "osg-meshes-a1B2c3.handoff",
+        "osg-mesh-a1B2c.handoff",      "osg-mesh-a1B2c3d.handoff", "osg-mesh-a1B-c3.handoff",
+        "osg-mesh-.handoff",
+    };
     for(const std::string& name : left)
         OSGTest::writeText(at(name), "left by a killed program");
     for(const std::string& name : others)
@@ -393,31 +392,40 @@ TEST(MeshImportProcess, AnImportKeepsTheHandOffOfAnImportThatRuns)
     EXPECT_EQ(VyrTest::namesIn(handOffs.path()), std::set<std::string>());
 }
 
+// Imports a model through a stand-in for the helper that runs `lines` after telling its process
+// id, which hangs: the import gives it up after a second and sends it SIGTERM, which a stand-in can
+// outlive, in place of the program's SIGKILL, then waits the program's time for it to end. The
+// stand-in's process id, once the import has returned.
+pid_t giveUpAHangingHelper(VyrTest::TempDir& folder, const std::string& lines)
+{
+    const std::string told = folder.file("pid");
+    const std::string helper =
+        helperScript(folder, "echo $$ > '" + told + ".part'; mv '" + told + ".part' '" + told + "'\n" + lines);
+    MeshImportBudget budget = SceneFileHandler::the()->getMeshImportBudget();
+    budget.helper           = helper;
+    budget.hungSeconds      = 1;
+    MeshImportProcess::Ending ending;
+    ending.signal = SIGTERM;
+
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+    EXPECT_EQ(NodeRecPtr(MeshImportProcess::run(triangleModel(folder), budget, UInt64(1) << 20, ending)), nullptr);
+    EXPECT_TRUE(log.warned("the mesh import helper hangs")) << ::testing::PrintToString(log.pieces());
+    return static_cast<pid_t>(std::atoi(VyrTest::readFile(told).c_str()));
+}
+
 // A helper that the signal ending it cannot end at once (a thread of it waits in a file system
-// that never answers) does not hold the program: the import is given up as hung after a short
-// wait, and the helper is reaped once it does end. The stand-in here outlives the signal the
-// import sends it for 20 s, or until the test ends it.
+// that never answers) does not hold the program: the import is given up as hung 5 s after the
+// kill (as the README says), and the helper is reaped once it does end. The stand-in here outlives
+// the signal for 20 s, or until the test ends it.
 TEST(MeshImportProcess, AHelperThatCannotEndIsLeftBehindAndReapedOnceItEnds)
 {
-    VyrTest::TempDir  folder;
-    HandOffFolder     handOffs(folder);
-    const std::string model  = triangleModel(folder);
-    const std::string told   = folder.file("pid");
-    const std::string helper = helperScript(folder, "echo $$ > '" + told + ".part'; mv '" + told + ".part' '" + told +
-                                                        "'\ntrap '' TERM\nexec sleep 20\n");
-    MeshImportBudget  budget = SceneFileHandler::the()->getMeshImportBudget();
-    budget.helper            = helper;
-    budget.hungSeconds       = 1;
-    MeshImportProcess::Ending ending;
-    ending.signal  = SIGTERM;
-    ending.seconds = 0.5;
+    const MeshImportProcess::Ending programs;
+    EXPECT_EQ(programs.signal, SIGKILL);
+    EXPECT_EQ(programs.seconds, 5.0);
 
-    {
-        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-        EXPECT_EQ(NodeRecPtr(MeshImportProcess::run(model, budget, UInt64(1) << 20, ending)), nullptr);
-        EXPECT_TRUE(log.warned("the mesh import helper hangs")) << ::testing::PrintToString(log.pieces());
-    }
-    const pid_t pid = static_cast<pid_t>(std::atoi(VyrTest::readFile(told).c_str()));
+    VyrTest::TempDir folder;
+    HandOffFolder    handOffs(folder);
+    const pid_t      pid = giveUpAHangingHelper(folder, "trap '' TERM\nexec sleep 20\n");
     ASSERT_GT(pid, 0);
     const std::string stat  = "/proc/" + std::to_string(pid) + "/stat";
     const char        state = VyrTest::processState(stat);
@@ -428,6 +436,21 @@ TEST(MeshImportProcess, AHelperThatCannotEndIsLeftBehindAndReapedOnceItEnds)
     ::kill(pid, SIGKILL);
     EXPECT_TRUE(OSGTest::waitUntil([&stat] { return VyrTest::processState(stat) == 0; }))
         << "the helper stays a zombie (state " << VyrTest::processState(stat) << ")";
+}
+
+// A helper given up is given time to end before the import goes on without it: one that ends
+// soon after the signal is reaped before the import returns, and leaves nothing behind.
+TEST(MeshImportProcess, AHelperGivenUpIsWaitedForWhileItEnds)
+{
+    VyrTest::TempDir folder;
+    HandOffFolder    handOffs(folder);
+    // Ends 0.3 s after the signal: the shell runs its trap once the signal breaks off its wait.
+    const pid_t pid = giveUpAHangingHelper(folder, "trap 'kill $child; sleep 0.3; exit 0' TERM\n"
+                                                   "sleep 20 & child=$!\nwait\n");
+    ASSERT_GT(pid, 0);
+    const char state = VyrTest::processState("/proc/" + std::to_string(pid) + "/stat");
+    EXPECT_EQ(state, 0) << "the import went on before the helper ended (state " << state << ")";
+    EXPECT_EQ(VyrTest::namesIn(handOffs.path()), std::set<std::string>());
 }
 
 // The helper's log is this program's: its warnings arrive as warnings, each once, however

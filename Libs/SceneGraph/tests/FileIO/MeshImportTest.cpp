@@ -69,16 +69,18 @@ const char* const QuadObj = "mtllib quad.mtl\n"
                             "f 1/1/1 2/2/1 3/3/1 4/4/1\n";
 const char* const QuadMtl = "newmtl red\nKd 1 0 0\nKa 0.1 0.1 0.1\nKs 0.5 0.5 0.5\nNs 32\nd 0.75\n";
 
-// One triangle with vertex colours below a named, translated node.
+// One triangle with vertex colours below a named, translated node, and two empty siblings after
+// it. Each colour channel of each corner holds a value of its own, so a channel taken from
+// another shows.
 const char* const TriangleGltf = R"({
   "asset": {"version": "2.0"},
   "scene": 0,
   "scenes": [{"nodes": [0]}],
-  "nodes": [{"name": "Holder", "translation": [5, 6, 7], "children": [1]},
-            {"name": "Triangle", "mesh": 0}],
+  "nodes": [{"name": "Holder", "translation": [5, 6, 7], "children": [1, 2, 3]},
+            {"name": "Triangle", "mesh": 0}, {"name": "Second"}, {"name": "Third"}],
   "meshes": [{"name": "TriangleMesh", "primitives": [{"attributes": {"POSITION": 0, "COLOR_0": 1}, "indices": 2, "material": 0}]}],
   "materials": [{"name": "Paint", "pbrMetallicRoughness": {"baseColorFactor": [0.2, 0.4, 0.6, 1.0]}}],
-  "buffers": [{"byteLength": 92, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAACAPwAAAAAAAAAAAACAPwAAAAAAAIA/AAAAAAAAgD8AAAAAAAAAAAAAgD8AAAA/AAABAAIAAAA="}],
+  "buffers": [{"byteLength": 92, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAAAPgAAgD4AAMA+AACAPwAAAD8AACA/AABAPwAAgD8AAGA/AACAPwAAgD0AAAA/AAABAAIAAAA="}],
   "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36},
                   {"buffer": 0, "byteOffset": 36, "byteLength": 48},
                   {"buffer": 0, "byteOffset": 84, "byteLength": 6}],
@@ -179,6 +181,11 @@ TEST_F(MeshImport, GltfKeepsNodeNamesTransformsColoursAndMaterials)
     auto* transform = dynamic_cast<Transform*>(holder->getCore());
     ASSERT_NE(transform, nullptr);
     EXPECT_EQ(transform->getMatrix()[3], Vec4f(5, 6, 7, 1));
+    // The children in the file's order.
+    std::vector<std::string> children;
+    for(UInt32 i = 0; i < holder->getNChildren(); ++i)
+        children.push_back(getName(holder->getChild(i)) != nullptr ? getName(holder->getChild(i)) : "");
+    EXPECT_EQ(children, (std::vector<std::string>{"Triangle", "Second", "Third"}));
 
     std::vector<Node*> meshes = geometryNodes(root);
     ASSERT_EQ(meshes.size(), 1u);
@@ -186,8 +193,20 @@ TEST_F(MeshImport, GltfKeepsNodeNamesTransformsColoursAndMaterials)
     EXPECT_EQ(meshes[0]->getToWorld()[3], Vec4f(5, 6, 7, 1));
     auto* geo = dynamic_cast<Geometry*>(meshes[0]->getCore());
     EXPECT_EQ(countTriangles(geo), 1u);
+    // Each corner keeps its colour, every channel in its place.
     ASSERT_NE(geo->getColors(), nullptr);
-    EXPECT_EQ(geo->getColors()->size(), 3u);
+    ASSERT_EQ(geo->getColors()->size(), 3u);
+    const std::pair<Pnt3f, Color4f> colours[] = {{Pnt3f(0, 0, 0), Color4f(0.125f, 0.25f, 0.375f, 1.f)},
+                                                 {Pnt3f(1, 0, 0), Color4f(0.5f, 0.625f, 0.75f, 1.f)},
+                                                 {Pnt3f(0, 1, 0), Color4f(0.875f, 1.f, 0.0625f, 0.5f)}};
+    for(UInt32 i = 0; i < geo->getPositions()->size(); ++i)
+    {
+        const Pnt3f at    = geo->getPositions()->getValue<Pnt3f>(i);
+        const auto  known = std::find_if(std::begin(colours), std::end(colours),
+                                         [&at](const std::pair<Pnt3f, Color4f>& c) { return c.first == at; });
+        ASSERT_NE(known, std::end(colours)) << "corner " << i;
+        EXPECT_EQ(geo->getColors()->getValue<Color4f>(i), known->second) << "corner " << i;
+    }
     auto* material = dynamic_cast<SimpleMaterial*>(geo->getMaterial());
     ASSERT_NE(material, nullptr);
     EXPECT_STREQ(getName(material), "Paint");
