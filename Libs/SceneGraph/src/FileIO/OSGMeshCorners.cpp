@@ -43,7 +43,7 @@ template <class T> std::unique_ptr<T[]> perNewVertex(const T* values, const std:
 // them all stays as it was.
 template <class T>
 std::vector<std::unique_ptr<T[]>> arraysPerNewVertex(const std::vector<T**>&          where,
-                                                  const std::vector<unsigned int>& source)
+                                                     const std::vector<unsigned int>& source)
 {
     std::vector<std::unique_ptr<T[]>> copies;
     copies.reserve(where.size());

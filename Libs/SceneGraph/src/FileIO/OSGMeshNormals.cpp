@@ -109,7 +109,7 @@ std::vector<unsigned int> positionNumbers(const aiMesh& mesh, unsigned int& coun
 UInt32 cellOf(const aiVector3D& normal)
 {
     const float x = std::fabs(normal.x), y = std::fabs(normal.y), z = std::fabs(normal.z);
-    UInt32      side = 0;
+    UInt32      side  = 0;
     float       major = 0.f, u = 0.f, v = 0.f;
     if(x >= y && x >= z)
     {
@@ -134,7 +134,7 @@ UInt32 cellOf(const aiVector3D& normal)
     }
     const auto step = [major](float across) {
         // The angle from the side's middle, -45 to 45 degrees, as 0 to 1.
-        const float at = std::atan(across / major) * float(2.0 / M_PI) * 0.5f + 0.5f;
+        const float at = std::atan(across / major) * float(2.0 / M_PI) + 0.5f;
         return std::min(static_cast<UInt32>(std::max(at, 0.f) * float(CellsPerEdge)), CellsPerEdge - 1);
     };
     return (side * CellsPerEdge + step(u)) * CellsPerEdge + step(v);
@@ -146,8 +146,7 @@ class NormalMaker
   public:
     NormalMaker(aiMesh& mesh, float smoothingDegrees)
         : _mesh(mesh), _limit(std::cos(smoothingDegrees * float(M_PI / 180.0)))
-    {
-    }
+    {}
 
     bool run();
 
@@ -173,7 +172,7 @@ class NormalMaker
     // Per position, reused: each corner's normal as a number among the position's normals.
     std::vector<unsigned int> _cornerNormal;
     std::vector<aiVector3D>   _normals;
-    std::vector<unsigned int> _sameNormal; // of each normal made, the first of the same value
+    std::vector<unsigned int> _sameNormal;      // of each normal made, the first of the same value
     std::vector<aiVector3D>   _faceNormalsHere; // the distinct face normals
     std::vector<unsigned int> _cellNumber;      // of each cell, None for a cell without corners
     std::vector<unsigned int> _cellsUsed;
@@ -217,6 +216,8 @@ bool NormalMaker::run()
     {
         const unsigned int* here  = _positionCorners.data() + _firstCorner[position];
         const size_t        count = _firstCorner[position + 1] - _firstCorner[position];
+        if(count == 0)
+            continue; // vertices no face lists
         normalsOfPosition(here, count);
         newVertices(here, count);
     }
@@ -233,8 +234,8 @@ bool NormalMaker::run()
     {
         if(order[vertex] == None)
         {
-            order[vertex]                = static_cast<unsigned int>(source.size());
-            normals[source.size()]       = _madeNormals[vertex];
+            order[vertex]          = static_cast<unsigned int>(source.size());
+            normals[source.size()] = _madeNormals[vertex];
             source.push_back(_madeSource[vertex]);
         }
         vertex = order[vertex];

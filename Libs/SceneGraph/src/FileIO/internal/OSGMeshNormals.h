@@ -27,8 +27,8 @@ namespace MeshNormals
 // normals, and every corner whose face falls in a cell takes that cell's normal: the work per
 // face stays bounded (6 CellsPerEdge^2 is at most ExactCorners), and a position keeps at most one
 // vertex per cell.
-constexpr UInt32 ExactCorners = 384;
-constexpr UInt32 CellsPerEdge = 8;
+constexpr UInt32 ExactCorners = 864;
+constexpr UInt32 CellsPerEdge = 12;
 
 // Gives `mesh`, a mesh of triangles without normals, the normals of its faces by the rule above,
 // with one vertex per vertex and normal (a vertex where faces meet at a sharp edge becomes one per
