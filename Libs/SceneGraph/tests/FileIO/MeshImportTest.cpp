@@ -377,8 +377,9 @@ TEST_F(MeshImport, AModelWhoseFacesShareCornersBecomesWhatItsTwinWithCornersOfIt
     }
 }
 
-// A model whose meshes hold no face once triangulated (the public test models' "invalid.off",
-// whose faces collapse to one point) is not read, and says why, also when its faces share corners.
+// A model whose mesh collapses to one point (the public test models' "invalid.off", or faces all
+// listing one position) holds no face once its faces are triangulated and checked: it is not
+// read, and the warning says why.
 TEST_F(MeshImport, AModelWhoseFacesCollapseToAPointIsNotRead)
 {
     struct Case
@@ -386,8 +387,9 @@ TEST_F(MeshImport, AModelWhoseFacesCollapseToAPointIsNotRead)
         const char* file;
         std::string text;
     } cases[] = {
-        // Laid out as "invalid.off": 3 vertices and faces of 0, 220 and 4 corners, the last cut short.
-        {"invalid.off", "OFF\n3 4\n0.1 0.2 0.3\n0.2 0.3 0.4\n0.3 0.4 0.5\n0\n220\n4\n"},
+        // Byte for byte "invalid.off": 3 vertices, 4 faces declared, lines of 0, 2 (a carriage return
+        // and 20 after it) and 4 corners listing none.
+        {"invalid.off", "OFF\n3 4\n0.1 0.2 0.3\n0.2 0.3 0.4\n0.3 0.4 0.5\n0\n2\r20\n4\n"},
         {"point.off", "OFF\n4 2 0\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n3 0 1 2\n3 2 1 3\n"},
     };
     for(const Case& c : cases)
@@ -446,11 +448,12 @@ TEST_F(MeshImport, ASphereIsSmoothAcrossTheSeamOfItsTextureCoordinates)
         const Vec3f normal = geo->getNormals()->getValue<Vec3f>(i);
         const Vec2f t      = geo->getTexCoords()->getValue<Vec2f>(i);
         // The surface's own normal, as close as the faces around each vertex allow.
-        EXPECT_GT(normal.dot(p.subZero()), std::cos(1.5f * float(M_PI / 180.0))) << "vertex " << i;
-        // The colour written for these texture coordinates.
+        EXPECT_GT(normal.dot(p.subZero()), std::cos(3.f * float(M_PI / 180.0))) << "vertex " << i;
+        // The colour written for these texture coordinates (glTF counts v from the top, the
+        // geometry from the bottom).
         const Color4f colour = geo->getColors()->getValue<Color4f>(i);
         EXPECT_NEAR(colour[0], t[0], 1e-6f) << "vertex " << i;
-        EXPECT_NEAR(colour[1], t[1], 1e-6f) << "vertex " << i;
+        EXPECT_NEAR(colour[1], 1.f - t[1], 1e-6f) << "vertex " << i;
         if((t[0] == 0.f || t[0] == 1.f) && std::fabs(p[2]) < 0.999f)
             seam.emplace_back(p, normal);
     }

@@ -67,10 +67,13 @@ aiVector3D unit(aiVector3D v)
     return v.NormalizeSafe();
 }
 
+// In double precision: a float's cosine cannot tell angles below about 0.03 degrees apart.
 float degreesBetween(const aiVector3D& a, const aiVector3D& b)
 {
-    const float cosine = unit(a) * unit(b);
-    return std::acos(std::min(1.f, std::max(-1.f, cosine))) * float(180.0 / M_PI);
+    const double x = double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
+    const double y = std::sqrt((double(a.x) * a.x + double(a.y) * a.y + double(a.z) * a.z) *
+                               (double(b.x) * b.x + double(b.y) * b.y + double(b.z) * b.z));
+    return float(std::acos(std::min(1.0, std::max(-1.0, x / y))) * 180.0 / M_PI);
 }
 
 aiVector3D faceNormal(const aiMesh& mesh, unsigned int f)
@@ -174,18 +177,54 @@ std::unique_ptr<aiMesh> fan(unsigned int count, Fan shape)
     return triangleMesh(positions, faces);
 }
 
-// The normal the rule gives a corner of face f: the sum of the faces around its position whose
-// normals lie within the smoothing angle of its own, face by face.
-aiVector3D ruleNormal(const std::vector<aiVector3D>& faces, unsigned int f)
+// The normal the rule gives a corner whose face has the normal `own`: the sum of the normals of
+// the faces `around` its position that lie within the smoothing angle of `own`.
+aiVector3D ruleNormal(const std::vector<aiVector3D>& around, const aiVector3D& own)
 {
     const float limit = std::cos(Smoothing * float(M_PI / 180.0));
     aiVector3D  sum;
-    for(const aiVector3D& other : faces)
+    for(const aiVector3D& other : around)
     {
-        if(other * faces[f] >= limit)
+        if(other * own >= limit)
             sum += other;
     }
     return unit(sum);
+}
+
+// The rule's normal of each corner (3 face + i) of `mesh`, the faces around its position found by
+// comparing positions.
+std::vector<aiVector3D> ruleNormals(const aiMesh& mesh)
+{
+    std::map<std::tuple<float, float, float>, std::vector<aiVector3D>> around;
+    const std::vector<aiVector3D>                                      faces = faceNormals(mesh);
+    const auto                                                         at    = [&mesh](unsigned int f, unsigned int i) {
+        const aiVector3D& p = mesh.mVertices[mesh.mFaces[f].mIndices[i]];
+        return std::make_tuple(p.x, p.y, p.z);
+    };
+    for(unsigned int f = 0; f < mesh.mNumFaces; ++f)
+    {
+        for(unsigned int i = 0; i < 3; ++i)
+            around[at(f, i)].push_back(faces[f]);
+    }
+    std::vector<aiVector3D> normals;
+    for(unsigned int f = 0; f < mesh.mNumFaces; ++f)
+    {
+        for(unsigned int i = 0; i < 3; ++i)
+            normals.push_back(ruleNormal(around[at(f, i)], faces[f]));
+    }
+    return normals;
+}
+
+// The largest angle between the normal each corner of `mesh` got and `expected`'s.
+float worstCornerDegrees(const aiMesh& mesh, const std::vector<aiVector3D>& expected)
+{
+    float worst = 0.f;
+    for(unsigned int f = 0; f < mesh.mNumFaces; ++f)
+    {
+        for(unsigned int i = 0; i < 3; ++i)
+            worst = std::max(worst, degreesBetween(cornerNormal(mesh, f, i), expected[3 * f + i]));
+    }
+    return worst;
 }
 
 // The vertices of a mesh at the position of vertex 0.
@@ -249,9 +288,10 @@ TEST(MeshNormals, EachFaceOfACubeWhoseFacesShareItsCornersHasItsOwnNormal)
     }
 }
 
-// A smooth surface keeps one vertex per vertex, each with the surface's own normal there (each
-// vertex's faces lie within the smoothing angle of each other); across a seam, where two vertices
-// of other texture coordinates share a position, both sides get the same.
+// A smooth surface keeps one vertex per vertex, each with the rule's normal there (the faces around
+// each vertex lie within the smoothing angle of each other: their sum), close to the surface's
+// own; across a seam, where two vertices of other texture coordinates share a position, both
+// sides get the same.
 TEST(MeshNormals, SmoothSurfacesStaySmoothAlsoAcrossASeam)
 {
     struct Case
@@ -259,31 +299,31 @@ TEST(MeshNormals, SmoothSurfacesStaySmoothAlsoAcrossASeam)
         const char*             what;
         std::unique_ptr<aiMesh> mesh;
         aiVector3D (*surface)(const aiVector3D& p);
-        float degrees; // how far the normals made may lie from the surface's
+        float degrees; // how far the rule's normals lie from the surface's
     };
-    const auto  sphereNormal = [](const aiVector3D& p) { return unit(p); };
-    const float middle       = 10.f;
+    const auto sphereNormal = [](const aiVector3D& p) { return unit(p); };
     // The curved grid's height field, 0.02 ((x - 10)^2 + (y - 10)^2).
     const auto gridNormal = [](const aiVector3D& p) {
         return unit(aiVector3D(-0.04f * (p.x - 10.f), -0.04f * (p.y - 10.f), 1.f));
     };
     Case cases[] = {
-        {"sphere", sphere(24, 48, false), sphereNormal, 0.5f},
-        {"sphere with a seam", sphere(24, 48, true), sphereNormal, 0.5f},
-        {"height field", meshOf(OSGTest::curvedGrid(int(2 * middle))), gridNormal, 1.f},
+        {"sphere", sphere(24, 48, false), sphereNormal, 1.f},
+        {"sphere with a seam", sphere(24, 48, true), sphereNormal, 1.f},
+        {"height field", meshOf(OSGTest::curvedGrid(20)), gridNormal, 1.5f},
     };
     for(Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         aiMesh&                           mesh     = *c.mesh;
         const unsigned int                vertices = mesh.mNumVertices;
-        std::vector<aiVector3D>           uvs;
+        const std::vector<aiVector3D>     expected = ruleNormals(mesh);
         std::set<std::pair<float, float>> texCoords;
         for(unsigned int v = 0; v < vertices && mesh.mTextureCoords[0] != nullptr; ++v)
             texCoords.emplace(mesh.mTextureCoords[0][v].x, mesh.mTextureCoords[0][v].y);
 
         ASSERT_TRUE(MeshNormals::makeNormals(mesh, Smoothing));
         EXPECT_EQ(mesh.mNumVertices, vertices);
+        EXPECT_LT(worstCornerDegrees(mesh, expected), 1e-2f);
         EXPECT_LT(worstDegrees(mesh, c.surface), c.degrees);
         // Vertices of one position have one normal; the texture coordinates stay theirs.
         std::map<std::tuple<float, float, float>, aiVector3D> normalAt;
@@ -320,22 +360,27 @@ TEST(MeshNormals, AVertexOfManyFacesGetsSensibleNormalsAndKeepsSharpEdges)
         }
         {
             SCOPED_TRACE("cone");
-            std::unique_ptr<aiMesh>       mesh  = fan(count, Fan::Cone);
-            const std::vector<aiVector3D> faces = faceNormals(*mesh);
+            std::unique_ptr<aiMesh>       mesh     = fan(count, Fan::Cone);
+            const std::vector<aiVector3D> expected = ruleNormals(*mesh);
             ASSERT_TRUE(MeshNormals::makeNormals(*mesh, Smoothing));
-            float worst = 0.f, widest = 0.f;
+            float worst = 0.f, total = 0.f, widest = 0.f;
             for(unsigned int f = 0; f < count; ++f)
             {
-                const aiVector3D& tip = cornerNormal(*mesh, f, 0);
-                worst                 = std::max(worst, degreesBetween(tip, ruleNormal(faces, f)));
+                const aiVector3D& tip  = cornerNormal(*mesh, f, 0);
+                const float       away = degreesBetween(tip, expected[3 * f]);
+                worst                  = std::max(worst, away);
+                total += away;
                 // Neighbouring faces' tips turn little: no crease runs down the cone.
                 widest = std::max(widest, degreesBetween(tip, cornerNormal(*mesh, (f + 1) % count, 0)));
             }
-            // The cells are about 7.5 degrees wide.
+            // The cells are about 7.5 degrees wide; the rule tilts a tip's normal about 6.5 degrees
+            // from its face's towards the axis.
             EXPECT_LT(worst, exact ? 1e-3f : 6.f);
+            EXPECT_LT(total / float(count), exact ? 1e-3f : 3.f);
             EXPECT_LT(widest, exact ? 360.f / float(count) + 1e-2f : 10.f);
             // The tip's new vertices: one per face, or one per cell of the faces' normals.
-            EXPECT_LE(verticesAtCentre(*mesh, aiVector3D(0, 0, 1)), exact ? count : 6 * MeshNormals::CellsPerEdge * 4);
+            EXPECT_LE(verticesAtCentre(*mesh, aiVector3D(0, 0, 1)),
+                      exact ? count : 6 * MeshNormals::CellsPerEdge * MeshNormals::CellsPerEdge);
         }
         {
             SCOPED_TRACE("folded");
