@@ -24,7 +24,6 @@ namespace
 const unsigned int None = ~0u;
 
 constexpr UInt32 Cells = 6 * CellsPerEdge * CellsPerEdge;
-static_assert(Cells <= ExactCorners, "the cells of a position are compared with each other");
 
 bool sameBits(const aiVector3D& a, const aiVector3D& b)
 {

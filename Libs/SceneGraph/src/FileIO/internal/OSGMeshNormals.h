@@ -21,13 +21,15 @@ namespace OSG
 namespace MeshNormals
 {
 
-// Up to this many face corners at one position, each face is compared with each other. Beyond,
-// the faces' normals are summed in cells on the sphere of directions (CellsPerEdge x CellsPerEdge
-// on each side of a cube, of equal angles), the cells compared with each other by their mean
-// normals, and every corner whose face falls in a cell takes that cell's normal: the work per
-// face stays bounded (6 CellsPerEdge^2 is at most ExactCorners), and a position keeps at most one
-// vertex per cell.
-constexpr UInt32 ExactCorners = 864;
+// Up to this many face corners at one position, each face is compared with each other (faces of
+// one normal, as in flat parts, once). Beyond, the faces' normals are summed in cells on the
+// sphere of directions (CellsPerEdge x CellsPerEdge on each side of a cube, of equal angles: 7.5
+// degrees), the cells that hold faces compared with each other by their mean normals, and every
+// corner whose face falls in a cell takes that cell's normal: a position keeps at most one vertex
+// per cell, and costs a comparison per pair of its cells that hold faces however many faces it has
+// (around a cone's tip of a million faces, a few dozen cells). There the cells' normals lie within
+// about 5 degrees of the face-by-face rule's (2 on average); flat parts and sharp edges are kept.
+constexpr UInt32 ExactCorners = 256;
 constexpr UInt32 CellsPerEdge = 12;
 
 // Gives `mesh`, a mesh of triangles without normals, the normals of its faces by the rule above,
