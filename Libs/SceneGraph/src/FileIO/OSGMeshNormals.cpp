@@ -71,7 +71,8 @@ std::uint64_t positionKey(const aiVector3D& p)
 }
 
 // The position of each vertex as a number, one per distinct position: vertices whose coordinates
-// are equal share it. Found through a table of open addressing, so in time linear in the vertices.
+// are equal share it, in the order of the vertices. Found through a table of open addressing, so
+// in time linear in the vertices.
 std::vector<unsigned int> positionNumbers(const aiMesh& mesh, unsigned int& count)
 {
     const unsigned int vertices = mesh.mNumVertices;
@@ -101,6 +102,138 @@ std::vector<unsigned int> positionNumbers(const aiMesh& mesh, unsigned int& coun
         }
     }
     return number;
+}
+
+// Positions closer than this part of a mesh's size are one position, as the import library's
+// normals step takes them (the duplicates of a seam are often written a hair apart) ...
+const double NearPart = 1e-4;
+// ... if they are also closer than this part of the shortest edge at either: vertices of a fine
+// part of a large model stay apart.
+const float NearEdgePart = 0.25f;
+// The positions compared in a cell of the grid that finds them, at most.
+const unsigned int NearCandidates = 64;
+
+// Joins the numbers of positions a hair apart (NearPart, NearEdgePart), through a grid of cells
+// four such distances wide, so in time linear in the positions; numbers stay in the order of the
+// vertices.
+void joinNearPositions(const aiMesh& mesh, std::vector<unsigned int>& number, unsigned int& count)
+{
+    if(count < 2)
+        return;
+    std::vector<unsigned int> first(count, None); // a vertex of each position
+    for(unsigned int v = 0; v < mesh.mNumVertices; ++v)
+    {
+        if(first[number[v]] == None)
+            first[number[v]] = v;
+    }
+    aiVector3D low = mesh.mVertices[0], high = low;
+    for(unsigned int v = 0; v < mesh.mNumVertices; ++v)
+    {
+        const aiVector3D& p = mesh.mVertices[v];
+        low                 = aiVector3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high                = aiVector3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    const double near = double((high - low).Length()) * NearPart;
+    if(!(near > 0.0) || !std::isfinite(near))
+        return;
+    // How near each position's neighbours may be: 0 for one no face lists.
+    std::vector<float> reach(count, 0.f);
+    for(unsigned int f = 0; f < mesh.mNumFaces; ++f)
+    {
+        const unsigned int* corners = mesh.mFaces[f].mIndices;
+        for(unsigned int i = 0; i < 3; ++i)
+        {
+            const unsigned int a = corners[i], b = corners[(i + 1) % 3];
+            const float        edge = (mesh.mVertices[a] - mesh.mVertices[b]).Length() * NearEdgePart;
+            for(unsigned int end : {a, b})
+            {
+                float& r = reach[number[end]];
+                if(edge > 0.f && (r == 0.f || edge < r))
+                    r = edge;
+            }
+        }
+    }
+    const double cell   = 4.0 * near;
+    const auto   gridOf = [cell](float value, double shift) {
+        const double at = std::floor(double(value) / cell) + shift;
+        return std::int64_t(std::max(-4e18, std::min(4e18, at)));
+    };
+    const auto key = [&](const aiVector3D& p, int dx, int dy, int dz) {
+        std::uint64_t k = 0;
+        for(std::int64_t c : {gridOf(p.x, dx), gridOf(p.y, dy), gridOf(p.z, dz)})
+            k = (k ^ std::uint64_t(c)) * 0x9E3779B97F4A7C15ull;
+        return k;
+    };
+    size_t slots = 16;
+    while(slots < size_t(count) * 2)
+        slots *= 2;
+    std::vector<unsigned int> head(slots, None), next(count, None), root(count);
+    for(unsigned int p = 0; p < count; ++p)
+        root[p] = p;
+    const auto top = [&root](unsigned int p) {
+        while(root[p] != p)
+            p = root[p] = root[root[p]];
+        return p;
+    };
+    // The slot of the cell holding `p` shifted by (dx, dy, dz) cells: empty, or one whose first
+    // position lies in that cell.
+    const auto slotOf = [&](const aiVector3D& p, int dx, int dy, int dz) {
+        const std::int64_t want[3] = {gridOf(p.x, dx), gridOf(p.y, dy), gridOf(p.z, dz)};
+        size_t             slot    = (key(p, dx, dy, dz) >> 20) & (slots - 1);
+        for(;; slot = (slot + 1) & (slots - 1))
+        {
+            if(head[slot] == None)
+                return slot;
+            const aiVector3D& other = mesh.mVertices[first[head[slot]]];
+            if(gridOf(other.x, 0) == want[0] && gridOf(other.y, 0) == want[1] && gridOf(other.z, 0) == want[2])
+                return slot;
+        }
+    };
+    for(unsigned int p = 0; p < count; ++p)
+    {
+        const aiVector3D& at = mesh.mVertices[first[p]];
+        const float       r  = std::min(reach[p], float(near));
+        if(r > 0.f)
+        {
+            // The cells within reach of the position: its own, and those across a near side.
+            int span[3][2];
+            for(int axis = 0; axis < 3; ++axis)
+            {
+                const double value = double(at[axis]), start = std::floor(value / cell) * cell;
+                span[axis][0] = value - start < r ? -1 : 0;
+                span[axis][1] = start + cell - value < r ? 1 : 0;
+            }
+            for(int dx = span[0][0]; dx <= span[0][1]; ++dx)
+                for(int dy = span[1][0]; dy <= span[1][1]; ++dy)
+                    for(int dz = span[2][0]; dz <= span[2][1]; ++dz)
+                    {
+                        unsigned int q = head[slotOf(at, dx, dy, dz)];
+                        for(unsigned int seen = 0; q != None && seen < NearCandidates; q = next[q], ++seen)
+                        {
+                            const float within = std::min(r, std::min(reach[q], float(near)));
+                            if((mesh.mVertices[first[q]] - at).Length() <= within)
+                            {
+                                const unsigned int a = top(p), b = top(q);
+                                root[std::max(a, b)] = std::min(a, b);
+                            }
+                        }
+                    }
+        }
+        unsigned int& cellHead = head[slotOf(at, 0, 0, 0)];
+        next[p]                = cellHead;
+        cellHead               = p;
+    }
+    // One number per joined position, in the order of the vertices.
+    std::vector<unsigned int> joined(count, None);
+    unsigned int              joinedCount = 0;
+    for(unsigned int& n : number)
+    {
+        unsigned int& j = joined[top(n)];
+        if(j == None)
+            j = joinedCount++;
+        n = j;
+    }
+    count = joinedCount;
 }
 
 // Which face of a cube about the origin a unit vector points through, and where on it, in
@@ -259,6 +392,7 @@ void NormalMaker::groupCorners()
 {
     unsigned int              positions = 0;
     std::vector<unsigned int> number    = positionNumbers(_mesh, positions);
+    joinNearPositions(_mesh, number, positions);
     _firstCorner.assign(size_t(positions) + 1, 0);
     for(unsigned int f = 0; f < _mesh.mNumFaces; ++f)
     {
