@@ -107,8 +107,9 @@ template <class Expected> float worstDegrees(const aiMesh& mesh, Expected expect
 
 // A sphere of radius 1 in rings x segments: a vertex at each pole, segments vertices per ring.
 // With a seam, each ring starts and ends at the same position with two vertices (texture
-// coordinates u = 0 and u = 1), as models with texture coordinates are laid out.
-std::unique_ptr<aiMesh> sphere(unsigned int rings, unsigned int segments, bool seam)
+// coordinates u = 0 and u = 1), as models with texture coordinates are laid out; `apart` moves
+// the vertices of u = 1 that far along x, as some writers leave a seam.
+std::unique_ptr<aiMesh> sphere(unsigned int rings, unsigned int segments, bool seam, float apart = 0.f)
 {
     const unsigned int      perRing = seam ? segments + 1 : segments;
     std::vector<aiVector3D> positions{aiVector3D(0, 0, 1)}, texCoords{aiVector3D(0.5f, 1, 0)};
@@ -118,7 +119,7 @@ std::unique_ptr<aiMesh> sphere(unsigned int rings, unsigned int segments, bool s
         for(unsigned int s = 0; s < perRing; ++s)
         {
             const double azimuth = 2.0 * M_PI * (s % segments) / segments;
-            positions.emplace_back(float(std::sin(polar) * std::cos(azimuth)),
+            positions.emplace_back(float(std::sin(polar) * std::cos(azimuth)) + (s == segments ? apart : 0.f),
                                    float(std::sin(polar) * std::sin(azimuth)), float(std::cos(polar)));
             texCoords.emplace_back(float(s) / float(segments), 1.f - float(r) / float(rings), 0.f);
         }
@@ -154,13 +155,15 @@ enum class Fan
     Folded, // half of it flat, half upright: a sharp edge through the centre
 };
 
-// `count` triangles around vertex 0, each listing it and two neighbours of a ring.
-std::unique_ptr<aiMesh> fan(unsigned int count, Fan shape)
+// `count` triangles around vertex 0, each listing it and two neighbours of a ring; `far`: with a
+// vertex no face lists 1,000 away, so that the ring is a fine part of a large model.
+std::unique_ptr<aiMesh> fan(unsigned int count, Fan shape, bool far = false)
 {
     std::vector<aiVector3D> positions{aiVector3D(0, 0, shape == Fan::Cone ? 1.f : 0.f)};
     for(unsigned int i = 0; i <= count; ++i)
     {
-        const double angle = M_PI * i / count;
+        // The last vertex of the ring lies where the first does.
+        const double angle = M_PI * (i % count) / count;
         if(shape == Fan::Folded)
         {
             // Half a disc in the plane z = 0 and half a disc in the plane y = 0, meeting along x.
@@ -171,6 +174,8 @@ std::unique_ptr<aiMesh> fan(unsigned int count, Fan shape)
         else
             positions.emplace_back(float(std::cos(2.0 * angle)), float(std::sin(2.0 * angle)), 0.f);
     }
+    if(far)
+        positions.emplace_back(1000.f, 0.f, 0.f);
     std::vector<Triangle> faces;
     for(unsigned int i = 0; i < count; ++i)
         faces.push_back({0, i + 1, i + 2});
@@ -290,14 +295,14 @@ TEST(MeshNormals, EachFaceOfACubeWhoseFacesShareItsCornersHasItsOwnNormal)
 
 // A smooth surface keeps one vertex per vertex, each with the rule's normal there (the faces around
 // each vertex lie within the smoothing angle of each other: their sum), close to the surface's
-// own; across a seam, where two vertices of other texture coordinates share a position, both
-// sides get the same.
+// own; across a seam, where two vertices of other texture coordinates share a position (or lie a
+// hair apart), both sides get the same.
 TEST(MeshNormals, SmoothSurfacesStaySmoothAlsoAcrossASeam)
 {
     struct Case
     {
         const char*             what;
-        std::unique_ptr<aiMesh> mesh;
+        std::unique_ptr<aiMesh> mesh, reference; // the rule's normals are those of the reference
         aiVector3D (*surface)(const aiVector3D& p);
         float degrees; // how far the rule's normals lie from the surface's
     };
@@ -307,16 +312,18 @@ TEST(MeshNormals, SmoothSurfacesStaySmoothAlsoAcrossASeam)
         return unit(aiVector3D(-0.04f * (p.x - 10.f), -0.04f * (p.y - 10.f), 1.f));
     };
     Case cases[] = {
-        {"sphere", sphere(24, 48, false), sphereNormal, 1.f},
-        {"sphere with a seam", sphere(24, 48, true), sphereNormal, 1.f},
-        {"height field", meshOf(OSGTest::curvedGrid(20)), gridNormal, 1.5f},
+        {"sphere", sphere(24, 48, false), sphere(24, 48, false), sphereNormal, 1.f},
+        {"sphere with a seam", sphere(24, 48, true), sphere(24, 48, true), sphereNormal, 1.f},
+        // 1e-5 of the sphere's size.
+        {"sphere with a seam a hair apart", sphere(24, 48, true, 3.5e-5f), sphere(24, 48, true), sphereNormal, 1.f},
+        {"height field", meshOf(OSGTest::curvedGrid(20)), meshOf(OSGTest::curvedGrid(20)), gridNormal, 1.5f},
     };
     for(Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         aiMesh&                           mesh     = *c.mesh;
         const unsigned int                vertices = mesh.mNumVertices;
-        const std::vector<aiVector3D>     expected = ruleNormals(mesh);
+        const std::vector<aiVector3D>     expected = ruleNormals(*c.reference);
         std::set<std::pair<float, float>> texCoords;
         for(unsigned int v = 0; v < vertices && mesh.mTextureCoords[0] != nullptr; ++v)
             texCoords.emplace(mesh.mTextureCoords[0][v].x, mesh.mTextureCoords[0][v].y);
@@ -325,18 +332,29 @@ TEST(MeshNormals, SmoothSurfacesStaySmoothAlsoAcrossASeam)
         EXPECT_EQ(mesh.mNumVertices, vertices);
         EXPECT_LT(worstCornerDegrees(mesh, expected), 1e-2f);
         EXPECT_LT(worstDegrees(mesh, c.surface), c.degrees);
-        // Vertices of one position have one normal; the texture coordinates stay theirs.
+        // Vertices of one position have one normal, and the two sides of a seam (of one row of
+        // texture coordinates, at u = 0 and 1) alike; the texture coordinates stay theirs.
         std::map<std::tuple<float, float, float>, aiVector3D> normalAt;
+        std::map<float, std::vector<aiVector3D>>              seamAt;
         std::set<std::pair<float, float>>                     keptTexCoords;
         for(unsigned int v = 0; v < mesh.mNumVertices; ++v)
         {
             const aiVector3D& p          = mesh.mVertices[v];
             const auto [known, inserted] = normalAt.emplace(std::make_tuple(p.x, p.y, p.z), mesh.mNormals[v]);
             EXPECT_TRUE(inserted || known->second == mesh.mNormals[v]) << "vertex " << v;
-            if(mesh.mTextureCoords[0] != nullptr)
-                keptTexCoords.emplace(mesh.mTextureCoords[0][v].x, mesh.mTextureCoords[0][v].y);
+            if(mesh.mTextureCoords[0] == nullptr)
+                continue;
+            const aiVector3D& t = mesh.mTextureCoords[0][v];
+            keptTexCoords.emplace(t.x, t.y);
+            if(t.x == 0.f || t.x == 1.f)
+                seamAt[t.y].push_back(mesh.mNormals[v]);
         }
         EXPECT_EQ(keptTexCoords, texCoords);
+        for(const auto& [row, normals] : seamAt)
+        {
+            for(const aiVector3D& normal : normals)
+                EXPECT_LT(degreesBetween(normal, normals.front()), 1e-3f) << "row " << row;
+        }
     }
 }
 
@@ -360,12 +378,16 @@ TEST(MeshNormals, AVertexOfManyFacesGetsSensibleNormalsAndKeepsSharpEdges)
         }
         {
             SCOPED_TRACE("cone");
-            std::unique_ptr<aiMesh>       mesh     = fan(count, Fan::Cone);
+            // A fine part of a large model: its ring's vertices lie closer than 1e-4 of the model's
+            // size from each other, yet are not one position.
+            std::unique_ptr<aiMesh>       mesh     = fan(count, Fan::Cone, true);
             const std::vector<aiVector3D> expected = ruleNormals(*mesh);
             ASSERT_TRUE(MeshNormals::makeNormals(*mesh, Smoothing));
-            float worst = 0.f, total = 0.f, widest = 0.f;
+            float worst = 0.f, total = 0.f, widest = 0.f, ring = 0.f;
             for(unsigned int f = 0; f < count; ++f)
             {
+                for(unsigned int i = 1; i < 3; ++i)
+                    ring = std::max(ring, degreesBetween(cornerNormal(*mesh, f, i), expected[3 * f + i]));
                 const aiVector3D& tip  = cornerNormal(*mesh, f, 0);
                 const float       away = degreesBetween(tip, expected[3 * f]);
                 worst                  = std::max(worst, away);
@@ -378,6 +400,7 @@ TEST(MeshNormals, AVertexOfManyFacesGetsSensibleNormalsAndKeepsSharpEdges)
             EXPECT_LT(worst, exact ? 1e-3f : 6.f);
             EXPECT_LT(total / float(count), exact ? 1e-3f : 3.f);
             EXPECT_LT(widest, exact ? 360.f / float(count) + 1e-2f : 10.f);
+            EXPECT_LT(ring, 1e-2f);
             // The tip's new vertices: one per face, or one per cell of the faces' normals.
             EXPECT_LE(verticesAtCentre(*mesh, aiVector3D(0, 0, 1)),
                       exact ? count : 6 * MeshNormals::CellsPerEdge * MeshNormals::CellsPerEdge);
