@@ -56,6 +56,15 @@ aiVector3D normalised(aiVector3D sum)
     return sum;
 }
 
+std::uint64_t mixed(std::uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
 std::uint64_t positionKey(const aiVector3D& p)
 {
     std::uint64_t key = 0;
@@ -65,9 +74,9 @@ std::uint64_t positionKey(const aiVector3D& p)
         const float   same = value == 0.f ? 0.f : value;
         std::uint32_t bits = 0;
         std::memcpy(&bits, &same, sizeof(bits));
-        key = (key ^ bits) * 0x9E3779B97F4A7C15ull;
+        key = mixed(key ^ bits);
     }
-    return key ^ (key >> 29);
+    return key;
 }
 
 // The position of each vertex as a number, one per distinct position: vertices whose coordinates
@@ -114,7 +123,7 @@ const float NearEdgePart = 0.25f;
 const unsigned int NearCandidates = 64;
 
 // Joins the numbers of positions a hair apart (NearPart, NearEdgePart), through a grid of cells
-// four such distances wide, so in time linear in the positions; numbers stay in the order of the
+// eight such distances wide, so in time linear in the positions; numbers stay in the order of the
 // vertices.
 void joinNearPositions(const aiMesh& mesh, std::vector<unsigned int>& number, unsigned int& count)
 {
@@ -153,21 +162,20 @@ void joinNearPositions(const aiMesh& mesh, std::vector<unsigned int>& number, un
             }
         }
     }
-    const double cell   = 4.0 * near;
-    const auto   gridOf = [cell](float value, double shift) {
-        const double at = std::floor(double(value) / cell) + shift;
-        return std::int64_t(std::max(-4e18, std::min(4e18, at)));
+    const double cell   = 8.0 * near;
+    const auto   gridOf = [cell](float value) {
+        return std::int64_t(std::max(-4e18, std::min(4e18, std::floor(double(value) / cell))));
     };
-    const auto key = [&](const aiVector3D& p, int dx, int dy, int dz) {
-        std::uint64_t k = 0;
-        for(std::int64_t c : {gridOf(p.x, dx), gridOf(p.y, dy), gridOf(p.z, dz)})
-            k = (k ^ std::uint64_t(c)) * 0x9E3779B97F4A7C15ull;
-        return k;
+    const auto cellKey = [](std::int64_t x, std::int64_t y, std::int64_t z) {
+        return mixed(mixed(mixed(std::uint64_t(x)) ^ std::uint64_t(y)) ^ std::uint64_t(z));
     };
     size_t slots = 16;
     while(slots < size_t(count) * 2)
         slots *= 2;
-    std::vector<unsigned int> head(slots, None), next(count, None), root(count);
+    // A chain of the positions of each cell, from its slot on: cells whose keys are alike share
+    // one, which costs only comparisons.
+    std::vector<unsigned int>  head(slots, None), next(count, None), root(count);
+    std::vector<std::uint64_t> keyOf(count);
     for(unsigned int p = 0; p < count; ++p)
         root[p] = p;
     const auto top = [&root](unsigned int p) {
@@ -175,31 +183,24 @@ void joinNearPositions(const aiMesh& mesh, std::vector<unsigned int>& number, un
             p = root[p] = root[root[p]];
         return p;
     };
-    // The slot of the cell holding `p` shifted by (dx, dy, dz) cells: empty, or one whose first
-    // position lies in that cell.
-    const auto slotOf = [&](const aiVector3D& p, int dx, int dy, int dz) {
-        const std::int64_t want[3] = {gridOf(p.x, dx), gridOf(p.y, dy), gridOf(p.z, dz)};
-        size_t             slot    = (key(p, dx, dy, dz) >> 20) & (slots - 1);
-        for(;; slot = (slot + 1) & (slots - 1))
-        {
-            if(head[slot] == None)
-                return slot;
-            const aiVector3D& other = mesh.mVertices[first[head[slot]]];
-            if(gridOf(other.x, 0) == want[0] && gridOf(other.y, 0) == want[1] && gridOf(other.z, 0) == want[2])
-                return slot;
-        }
+    const auto slotOf = [&](std::uint64_t key) {
+        size_t slot = key & (slots - 1);
+        while(head[slot] != None && keyOf[head[slot]] != key)
+            slot = (slot + 1) & (slots - 1);
+        return slot;
     };
     for(unsigned int p = 0; p < count; ++p)
     {
-        const aiVector3D& at = mesh.mVertices[first[p]];
-        const float       r  = std::min(reach[p], float(near));
+        const aiVector3D&  at   = mesh.mVertices[first[p]];
+        const std::int64_t c[3] = {gridOf(at.x), gridOf(at.y), gridOf(at.z)};
+        const float        r    = std::min(reach[p], float(near));
         if(r > 0.f)
         {
             // The cells within reach of the position: its own, and those across a near side.
             int span[3][2];
             for(int axis = 0; axis < 3; ++axis)
             {
-                const double value = double(at[axis]), start = std::floor(value / cell) * cell;
+                const double value = double(at[axis]), start = double(c[axis]) * cell;
                 span[axis][0] = value - start < r ? -1 : 0;
                 span[axis][1] = start + cell - value < r ? 1 : 0;
             }
@@ -207,7 +208,7 @@ void joinNearPositions(const aiMesh& mesh, std::vector<unsigned int>& number, un
                 for(int dy = span[1][0]; dy <= span[1][1]; ++dy)
                     for(int dz = span[2][0]; dz <= span[2][1]; ++dz)
                     {
-                        unsigned int q = head[slotOf(at, dx, dy, dz)];
+                        unsigned int q = head[slotOf(cellKey(c[0] + dx, c[1] + dy, c[2] + dz))];
                         for(unsigned int seen = 0; q != None && seen < NearCandidates; q = next[q], ++seen)
                         {
                             const float within = std::min(r, std::min(reach[q], float(near)));
@@ -219,7 +220,8 @@ void joinNearPositions(const aiMesh& mesh, std::vector<unsigned int>& number, un
                         }
                     }
         }
-        unsigned int& cellHead = head[slotOf(at, 0, 0, 0)];
+        keyOf[p]               = cellKey(c[0], c[1], c[2]);
+        unsigned int& cellHead = head[slotOf(keyOf[p])];
         next[p]                = cellHead;
         cellHead               = p;
     }

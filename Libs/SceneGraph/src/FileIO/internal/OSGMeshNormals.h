@@ -3,11 +3,14 @@
 // A face corner takes the normalised sum of the unit normals of the faces around its position
 // whose normal lies within the smoothing angle of its own face's: smooth where faces meet at a
 // small angle, each face's own over sharper edges. The faces around a vertex are known from the
-// indices; vertices of bit-identical positions (a seam of texture coordinates, or the corners of
-// a reader that gives each face corners of its own) are one position. The import library's step
-// searches every corner's neighbours by position instead, which grows faster than the faces where
-// they share corners, and gives a vertex that several faces list one normal only (that of the
-// last of them), so faces meeting at a sharp edge were lit by their neighbours' normals.
+// indices. Vertices of one position are found through tables of positions (equal ones, and ones
+// closer than 1e-4 of the mesh's size as the import library takes them, but for vertices of a
+// fine part, closer to each other by their edges than that): the two sides of a seam of texture
+// coordinates, even written a hair apart, and the corners of a reader that gives each face
+// corners of its own. The import library's step searches every corner's neighbours by position
+// instead, which grows faster than the faces where they share corners, and gives a vertex that
+// several faces list one normal only (that of the last of them), so faces meeting at a sharp edge
+// were lit by their neighbours' normals.
 #pragma once
 
 #include "OSGBaseTypes.h"
