@@ -1,10 +1,13 @@
 // What loading large models costs with the mesh import's defaults, on a busy machine: a
 // binary STL of 2,000,000 triangles (a curved surface with the normals of its facets, as
-// CAD and scanning programs write them), an OBJ of 1,000,000 triangles without normals and a
-// glTF of 150,000 nodes, each loaded while twice as many busy processes as processors spin
-// beside it. Each load runs through the helper process (the program's way) and in this
-// process (the import without a process of its own), and through the import library's own
-// `assimp info` when that command is there. Printed per file and way: the clock, the
+// CAD and scanning programs write them), an OBJ of 1,000,000 triangles without normals, a
+// glTF of 150,000 nodes, and OFF models without normals whose faces share corners (their
+// normals are made from the faces around each corner): the curved surface as grids of 250,000
+// and 1,000,000 quads, a flat disc of 1,000,000 triangles around one centre vertex and a cone
+// of 1,000,000 triangles to one tip; each loaded while twice as many busy processes as
+// processors spin beside it. Each load runs through the helper process (the program's way) and
+// in this process (the import without a process of its own), and through the import library's
+// own `assimp info` when that command is there. Printed per file and way: the clock, the
 // processor time (this process's and the helper's) and the peak memory of the load (the
 // resident memory of this process and the helper together, less this process's before the
 // load), sampled every 5 ms.
@@ -13,6 +16,10 @@
 //   MeshImportBenchmark [scale] [busy processes] [repeats]
 //     scale: a factor on the models' sizes (default 1); busy processes: default twice the
 //     processors (0: a quiet machine); repeats: default 3.
+//   MeshImportBenchmark --models <folder> [scale]
+//     writes the models into the folder and names them, to be loaded by other means.
+//   MeshImportBenchmark --load helper|in-process <model>
+//     one load in this process, printing "read clock processor peak" (seconds, bytes).
 #include "../support/Timing.h"
 #include "TempDir.h"
 
@@ -94,6 +101,42 @@ void writeObj(const std::string& path, int side)
             out << "f " << index(i, j) << ' ' << index(i + 1, j) << ' ' << index(i + 1, j + 1) << '\n';
             out << "f " << index(i, j) << ' ' << index(i + 1, j + 1) << ' ' << index(i, j + 1) << '\n';
         }
+}
+
+// side x side quads over the curved surface as OFF without normals: each inner corner is listed
+// by four quads.
+void writeOffGrid(const std::string& path, int side)
+{
+    std::ofstream out(path);
+    out << "OFF\n" << (side + 1) * (side + 1) << ' ' << side * side << " 0\n";
+    char line[96];
+    for (int i = 0; i <= side; ++i)
+        for (int j = 0; j <= side; ++j) {
+            std::snprintf(line, sizeof(line), "%d %d %.4f\n", i, j, double(height(i, j)));
+            out << line;
+        }
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+            const int c = i * (side + 1) + j;
+            out << "4 " << c << ' ' << c + side + 1 << ' ' << c + side + 2 << ' ' << c + 1 << '\n';
+        }
+}
+
+// `triangles` triangles around vertex 0 as OFF without normals, each listing it and two
+// neighbours of a ring of as many vertices: a flat disc (`height` 0) or a cone to a tip that
+// high above the ring.
+void writeOffFan(const std::string& path, int triangles, float height)
+{
+    std::ofstream out(path);
+    out << "OFF\n" << triangles + 1 << ' ' << triangles << " 0\n0 0 " << height << '\n';
+    char line[96];
+    for (int i = 0; i < triangles; ++i) {
+        const double angle = 2.0 * M_PI * double(i) / double(triangles);
+        std::snprintf(line, sizeof(line), "%.7f %.7f 0\n", 100.0 * std::cos(angle), 100.0 * std::sin(angle));
+        out << line;
+    }
+    for (int i = 0; i < triangles; ++i)
+        out << "3 0 " << i + 1 << ' ' << (i + 1) % triangles + 1 << '\n';
 }
 
 // A root node holding nodes - 1 nodes, each placing the one triangle elsewhere.
@@ -319,6 +362,39 @@ std::string loadAverage()
     return one + " " + five + " " + fifteen;
 }
 
+struct Model
+{
+    std::string path;
+    std::string what;
+};
+
+std::vector<Model> writeModels(const std::string& folder, double scale)
+{
+    const int stlSide = int(std::lround(1000 * std::sqrt(scale)));
+    const int objSide = int(std::lround(707 * std::sqrt(scale)));
+    const int nodes = int(std::lround(150000 * scale));
+    const int smallGrid = int(std::lround(500 * std::sqrt(scale)));
+    const int largeGrid = int(std::lround(1000 * std::sqrt(scale)));
+    const int fan = int(std::lround(1000000 * scale));
+    const std::vector<Model> models = {
+        {folder + "/curved.stl", std::to_string(2 * stlSide * stlSide) + "-triangle binary STL"},
+        {folder + "/curved.obj", std::to_string(2 * objSide * objSide) + "-triangle OBJ without normals"},
+        {folder + "/nodes.gltf", std::to_string(nodes) + "-node glTF"},
+        {folder + "/grid-small.off", std::to_string(smallGrid * smallGrid) + "-quad OFF grid without normals"},
+        {folder + "/grid-large.off", std::to_string(largeGrid * largeGrid) + "-quad OFF grid without normals"},
+        {folder + "/disc.off", std::to_string(fan) + "-triangle OFF disc around one vertex"},
+        {folder + "/cone.off", std::to_string(fan) + "-triangle OFF cone to one tip"},
+    };
+    writeStl(models[0].path, stlSide);
+    writeObj(models[1].path, objSide);
+    writeGltf(models[2].path, nodes);
+    writeOffGrid(models[3].path, smallGrid);
+    writeOffGrid(models[4].path, largeGrid);
+    writeOffFan(models[5].path, fan, 0.f);
+    writeOffFan(models[6].path, fan, 100.f);
+    return models;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -330,6 +406,12 @@ int main(int argc, char** argv)
         osgExit();
         return 0;
     }
+    // The models alone: "--models <folder> [scale]".
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--models") == 0) {
+        for (const Model& model : writeModels(argv[2], argc == 4 ? std::atof(argv[3]) : 1.0))
+            std::printf("%s: %s\n", model.path.c_str(), model.what.c_str());
+        return 0;
+    }
     const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
     const long processors = sysconf(_SC_NPROCESSORS_ONLN);
     const int busyCount = argc > 2 ? std::atoi(argv[2]) : int(2 * processors);
@@ -337,14 +419,7 @@ int main(int argc, char** argv)
     const std::string loadBefore = loadAverage();
 
     VyrTest::TempDir folder;
-    const int stlSide = int(std::lround(1000 * std::sqrt(scale)));
-    const int objSide = int(std::lround(707 * std::sqrt(scale)));
-    const int nodes = int(std::lround(150000 * scale));
-    const std::string stl = folder.file("curved.stl"), obj = folder.file("curved.obj"),
-                      gltf = folder.file("nodes.gltf");
-    writeStl(stl, stlSide);
-    writeObj(obj, objSide);
-    writeGltf(gltf, nodes);
+    const std::vector<Model> models = writeModels(folder.str(), scale);
 
     std::vector<pid_t> busy;
     for (int i = 0; i < busyCount; ++i) {
@@ -365,15 +440,6 @@ int main(int argc, char** argv)
                 "of %d loads:\n",
                 double(budget.memoryBytes) / double(1 << 30), static_cast<unsigned long long>(budget.getMaxNodes()),
                 budget.seconds, budget.secondsPerMiB, busyCount, processors, loadBefore.c_str(), repeats);
-    const struct
-    {
-        std::string path;
-        std::string what;
-    } models[] = {
-        {stl, std::to_string(2 * stlSide * stlSide) + "-triangle binary STL"},
-        {obj, std::to_string(2 * objSide * objSide) + "-triangle OBJ without normals"},
-        {gltf, std::to_string(nodes) + "-node glTF"},
-    };
     const std::string self = "/proc/self/exe";
     for (const auto& model : models) {
         std::ifstream file(model.path, std::ios::binary | std::ios::ate);

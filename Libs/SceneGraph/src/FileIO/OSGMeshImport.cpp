@@ -1,7 +1,7 @@
 #include "OSGMeshImport.h"
 
-#include "OSGMeshCorners.h"
 #include "OSGMeshNesting.h"
+#include "OSGMeshNormals.h"
 #include "OSGRegularFile.h"
 
 #include <assimp/config.h>
@@ -136,24 +136,24 @@ void MeshImport::run()
 {
     try
     {
-        // Meshes whose file gives no usable normals (none, or zero vectors as many STL
-        // writers leave them) get them from their faces, so they are lit: smooth where faces
-        // meet at less than the smoothing angle, and each face's own where they meet at a
-        // sharper edge, so faceted models keep their edges. The import library makes a
-        // corner that faces share one normal only, so those faces get corners of their own
-        // first (as the OBJ, STL and COLLADA readers give them); what is alike after the
-        // normals is joined again, so a smooth model keeps one vertex per corner. The file
-        // is read as it is, less what it gives unusable, so that the meshes still to get
-        // normals are known.
+        // Points and lines stay apart from faces; polygons become triangles. Meshes whose file
+        // gives no usable normals (none, or zero vectors as many STL writers leave them) get them
+        // from their faces, so they are lit: smooth where faces meet at less than the smoothing
+        // angle, and each face's own where they meet at a sharper edge, so faceted models keep
+        // their edges. They are made here (OSGMeshNormals.h) rather than by the import library,
+        // which lights a corner that faces share by one of them only, and whose search of every
+        // corner's neighbours grows faster than the faces; then what is alike is joined. The steps
+        // run in the import library's order, the check of the data (which refuses a model of no
+        // usable mesh) after the triangulation.
         _importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, SmoothingDegrees);
-        _scene = _importer.ReadFile(_path, aiProcess_ValidateDataStructure | aiProcess_FindInvalidData);
+        _scene = _importer.ReadFile(_path, aiProcess_ValidateDataStructure | aiProcess_Triangulate |
+                                               aiProcess_SortByPType | aiProcess_FindInvalidData);
         if(_scene != nullptr)
         {
             // The scene is the importer's own, which its post-processing edits as well.
-            separateSharedCorners(*const_cast<aiScene*>(_scene));
-            // Points and lines stay apart from faces; polygons become triangles.
-            _scene = _importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_SortByPType |
-                                                   aiProcess_GenSmoothNormals | aiProcess_JoinIdenticalVertices);
+            MeshNormals::makeMissingNormals(*const_cast<aiScene*>(_scene), SmoothingDegrees);
+            // The import library's normals step makes those of any mesh left without.
+            _scene = _importer.ApplyPostProcessing(aiProcess_GenSmoothNormals | aiProcess_JoinIdenticalVertices);
         }
         if(_scene == nullptr)
             _error = _importer.GetErrorString();

@@ -1,7 +1,6 @@
-// Faces of an imported mesh given corners of their own: everything the mesh holds per vertex
-// (also what the conversion does not read, which the import library's later steps rewrite)
-// follows its vertex to each corner that listed it, and meshes that need no corners of their
-// own are left as they are, nothing of them copied.
+// The vertices of an imported mesh laid out anew: everything the mesh holds per vertex (also what
+// the conversion does not read, which the import library's later steps rewrite) follows its
+// vertex to each new vertex copying it, and a mesh that cannot be laid out so is left whole.
 #include "OSGMeshCorners.h"
 
 #include <assimp/scene.h>
@@ -11,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 using namespace OSG;
 
@@ -70,13 +70,12 @@ aiBone* boneOf(std::initializer_list<aiVertexWeight> weights)
 // The square 0 1 2 3 as two triangles that share its corners 0 and 2, the vertex 4 listed by no
 // face; with positions (array 0), tangents (1), bitangents (2), two texture coordinate sets (3, 4),
 // two colour sets (0, 1), two bones and a morph target with positions (5) and normals (6).
-std::unique_ptr<aiMesh> squareMesh(bool normals = false)
+std::unique_ptr<aiMesh> squareMesh()
 {
     auto mesh                 = std::make_unique<aiMesh>();
     mesh->mPrimitiveTypes     = aiPrimitiveType_TRIANGLE;
     mesh->mNumVertices        = 5;
     mesh->mVertices           = vertexVectors(0, 5);
-    mesh->mNormals            = normals ? vertexVectors(7, 5) : nullptr;
     mesh->mTangents           = vertexVectors(1, 5);
     mesh->mBitangents         = vertexVectors(2, 5);
     mesh->mTextureCoords[0]   = vertexVectors(3, 5);
@@ -110,114 +109,101 @@ std::set<std::pair<unsigned int, float>> weightsOf(const aiBone& bone)
     return weights;
 }
 
-TEST(MeshCorners, EveryValueOfAVertexFollowsItToEachCornerThatListedIt)
-{
-    std::unique_ptr<aiMesh> mesh = squareMesh();
-    ASSERT_TRUE(sharesCorners(*mesh));
-    ASSERT_TRUE(giveFacesOwnCorners(*mesh));
-
-    // The corners in face order, and the vertex each listed.
-    const unsigned int listed[] = {0, 1, 2, 0, 2, 3};
-    ASSERT_EQ(mesh->mNumVertices, 6u);
-    ASSERT_EQ(mesh->mNumFaces, 2u);
-    for(unsigned int corner = 0; corner < 6; ++corner)
-        EXPECT_EQ(mesh->mFaces[corner / 3].mIndices[corner % 3], corner);
-    EXPECT_FALSE(sharesCorners(*mesh));
-
-    const aiAnimMesh& target = *mesh->mAnimMeshes[0];
-    EXPECT_EQ(target.mNumVertices, 6u);
-    const std::pair<const aiVector3D*, int> arrays[] = {
-        {mesh->mVertices, 0},         {mesh->mTangents, 1},  {mesh->mBitangents, 2}, {mesh->mTextureCoords[0], 3},
-        {mesh->mTextureCoords[1], 4}, {target.mVertices, 5}, {target.mNormals, 6}};
-    for(const auto& [values, array] : arrays)
-    {
-        ASSERT_NE(values, nullptr) << "array " << array;
-        for(unsigned int corner = 0; corner < 6; ++corner)
-            EXPECT_EQ(values[corner], vectorOf(array, listed[corner])) << "array " << array << ", corner " << corner;
-    }
-    for(int set = 0; set < 2; ++set)
-    {
-        ASSERT_NE(mesh->mColors[set], nullptr);
-        for(unsigned int corner = 0; corner < 6; ++corner)
-            EXPECT_EQ(mesh->mColors[set][corner], colourOf(set, listed[corner]))
-                << "colours " << set << ", corner " << corner;
-    }
-    // What the mesh did not have, it still does not have.
-    EXPECT_EQ(mesh->mNormals, nullptr);
-    EXPECT_EQ(mesh->mColors[2], nullptr);
-    EXPECT_EQ(mesh->mTextureCoords[2], nullptr);
-    EXPECT_EQ(mesh->mNumUVComponents[1], 3u);
-
-    // Vertex 0 became corners 0 and 3, vertex 2 corners 2 and 4; the vertex no face listed and the
-    // one the mesh does not have are weighted no more.
-    ASSERT_EQ(mesh->mNumBones, 2u);
-    EXPECT_EQ(weightsOf(*mesh->mBones[0]),
-              (std::set<std::pair<unsigned int, float>>{{0, 0.5f}, {3, 0.5f}, {2, 0.25f}, {4, 0.25f}}));
-    EXPECT_EQ(weightsOf(*mesh->mBones[1]), (std::set<std::pair<unsigned int, float>>{{1, 0.75f}}));
-}
-
-// Only meshes of faces without normals whose faces share corners change: the others keep their
-// very arrays.
-TEST(MeshCorners, MeshesThatNeedNoCornersOfTheirOwnAreLeftAsTheyAre)
-{
-    aiScene scene;
-    scene.mNumMeshes = 4;
-    scene.mMeshes    = new aiMesh*[4];
-    scene.mMeshes[0] = squareMesh().release();
-    scene.mMeshes[1] = squareMesh(true).release(); // its normals are given
-    // Two triangles with corners of their own.
-    auto* apart            = new aiMesh;
-    apart->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
-    apart->mNumVertices    = 6;
-    apart->mVertices       = vertexVectors(0, 6);
-    setFaces(*apart, {{0, 1, 2}, {3, 4, 5}});
-    scene.mMeshes[2] = apart;
-    // A line strip: lines get no normals.
-    auto* lines            = new aiMesh;
-    lines->mPrimitiveTypes = aiPrimitiveType_LINE;
-    lines->mNumVertices    = 3;
-    lines->mVertices       = vertexVectors(0, 3);
-    setFaces(*lines, {{0, 1}, {1, 2}});
-    scene.mMeshes[3] = lines;
-
-    const aiVector3D* before[4];
-    for(int m = 0; m < 4; ++m)
-        before[m] = scene.mMeshes[m]->mVertices;
-    EXPECT_FALSE(sharesCorners(*apart));
-    EXPECT_EQ(separateSharedCorners(scene), 1u);
-    EXPECT_EQ(scene.mMeshes[0]->mNumVertices, 6u);
-    EXPECT_NE(scene.mMeshes[0]->mVertices, before[0]);
-    const unsigned int kept[] = {5, 6, 3};
-    for(int m = 1; m < 4; ++m)
-    {
-        EXPECT_EQ(scene.mMeshes[m]->mVertices, before[m]) << "mesh " << m;
-        EXPECT_EQ(scene.mMeshes[m]->mNumVertices, kept[m - 1]) << "mesh " << m;
-    }
-}
-
-// A mesh that cannot be given corners of its own faithfully is left whole.
-TEST(MeshCorners, AMeshWhoseValuesDoNotFitItsVerticesIsLeftAsItWas)
+// The square's vertices laid out anew in two ways: each face corner a vertex of its own (vertex 0
+// became new vertices 0 and 3, vertex 2 new vertices 2 and 4), and a vertex split in two while
+// others keep one, in another order (vertex 2 became new vertices 0 and 3). The vertex no face
+// lists, and the one the mesh does not have, are weighted no more.
+TEST(MeshCorners, EveryValueOfAVertexFollowsItToEachNewVertexCopyingIt)
 {
     struct Case
     {
-        const char* what;
-        void (*spoil)(aiMesh&);
+        const char*               what;
+        std::vector<unsigned int> source, corners;
     } cases[] = {
-        {"a face listing a vertex past the last", [](aiMesh& mesh) { mesh.mFaces[1].mIndices[2] = 5; }},
-        {"a morph target of fewer vertices", [](aiMesh& mesh) { mesh.mAnimMeshes[0]->mNumVertices = 4; }},
+        {"each corner its own", {0, 1, 2, 0, 2, 3}, {0, 1, 2, 3, 4, 5}},
+        {"one vertex split", {2, 0, 1, 2, 3}, {1, 2, 0, 1, 3, 4}},
     };
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         std::unique_ptr<aiMesh> mesh = squareMesh();
-        c.spoil(*mesh);
+        ASSERT_TRUE(replaceVertices(*mesh, c.source, c.corners));
+
+        const auto made = static_cast<unsigned int>(c.source.size());
+        ASSERT_EQ(mesh->mNumVertices, made);
+        ASSERT_EQ(mesh->mNumFaces, 2u);
+        for(unsigned int corner = 0; corner < 6; ++corner)
+            EXPECT_EQ(mesh->mFaces[corner / 3].mIndices[corner % 3], c.corners[corner]);
+
+        const aiAnimMesh& target = *mesh->mAnimMeshes[0];
+        EXPECT_EQ(target.mNumVertices, made);
+        const std::pair<const aiVector3D*, int> arrays[] = {
+            {mesh->mVertices, 0},         {mesh->mTangents, 1},  {mesh->mBitangents, 2}, {mesh->mTextureCoords[0], 3},
+            {mesh->mTextureCoords[1], 4}, {target.mVertices, 5}, {target.mNormals, 6}};
+        for(const auto& [values, array] : arrays)
+        {
+            ASSERT_NE(values, nullptr) << "array " << array;
+            for(unsigned int k = 0; k < made; ++k)
+                EXPECT_EQ(values[k], vectorOf(array, c.source[k])) << "array " << array << ", new vertex " << k;
+        }
+        for(int set = 0; set < 2; ++set)
+        {
+            ASSERT_NE(mesh->mColors[set], nullptr);
+            for(unsigned int k = 0; k < made; ++k)
+                EXPECT_EQ(mesh->mColors[set][k], colourOf(set, c.source[k])) << "colours " << set << ", vertex " << k;
+        }
+        // What the mesh did not have, it still does not have.
+        EXPECT_EQ(mesh->mNormals, nullptr);
+        EXPECT_EQ(mesh->mColors[2], nullptr);
+        EXPECT_EQ(mesh->mTextureCoords[2], nullptr);
+        EXPECT_EQ(mesh->mNumUVComponents[1], 3u);
+
+        // The bones weighted vertices 0 and 2 (0.5, 0.25), 4 (1) and 1 (0.75), 7 (none).
+        std::set<std::pair<unsigned int, float>> first, second;
+        for(unsigned int k = 0; k < made; ++k)
+        {
+            const float weights[] = {0.5f, 0.75f, 0.25f};
+            if(c.source[k] == 0 || c.source[k] == 2)
+                first.emplace(k, weights[c.source[k]]);
+            if(c.source[k] == 1)
+                second.emplace(k, weights[1]);
+        }
+        ASSERT_EQ(mesh->mNumBones, 2u);
+        EXPECT_EQ(weightsOf(*mesh->mBones[0]), first);
+        EXPECT_EQ(weightsOf(*mesh->mBones[1]), second);
+    }
+}
+
+// A mesh that cannot be laid out anew faithfully is left whole.
+TEST(MeshCorners, AMeshWhoseValuesDoNotFitItsVerticesIsLeftAsItWas)
+{
+    struct Case
+    {
+        const char*               what;
+        std::vector<unsigned int> source, corners;
+        void (*spoil)(aiMesh&);
+    } cases[] = {
+        {"a new vertex copying one past the last", {0, 1, 2, 5}, {0, 1, 2, 0, 2, 3}, nullptr},
+        {"a corner listing a new vertex past the last", {0, 1, 2, 3}, {0, 1, 2, 0, 2, 4}, nullptr},
+        {"fewer corners than the faces have", {0, 1, 2, 3}, {0, 1, 2, 0, 2}, nullptr},
+        {"a morph target of fewer vertices",
+         {0, 1, 2, 3},
+         {0, 1, 2, 0, 2, 3},
+         [](aiMesh& mesh) { mesh.mAnimMeshes[0]->mNumVertices = 4; }},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<aiMesh> mesh = squareMesh();
+        if(c.spoil != nullptr)
+            c.spoil(*mesh);
         const aiVector3D* positions = mesh->mVertices;
         const aiColor4D*  colourSet = mesh->mColors[0];
-        EXPECT_FALSE(giveFacesOwnCorners(*mesh));
+        EXPECT_FALSE(replaceVertices(*mesh, c.source, c.corners));
         EXPECT_EQ(mesh->mNumVertices, 5u);
         EXPECT_EQ(mesh->mVertices, positions);
         EXPECT_EQ(mesh->mColors[0], colourSet);
-        EXPECT_EQ(mesh->mFaces[0].mIndices[0], 0u);
+        EXPECT_EQ(mesh->mFaces[1].mIndices[2], 3u);
         EXPECT_EQ(mesh->mBones[0]->mNumWeights, 3u);
     }
 }

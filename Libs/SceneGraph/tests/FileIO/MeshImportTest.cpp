@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sys/stat.h>
 
 using namespace OSG;
@@ -392,6 +393,97 @@ TEST_F(MeshImport, AModelWhoseFacesShareCornersBecomesWhatItsTwinWithCornersOfIt
         EXPECT_NE(geo->getNormals(), nullptr);
         EXPECT_EQ(geo->getColors() != nullptr, c.colours);
         EXPECT_EQ(geo->getTexCoords() != nullptr, c.texCoords);
+    }
+}
+
+// A model whose mesh collapses to one point (the public test models' "invalid.off", or faces all
+// listing one position) holds no face once its faces are triangulated and checked: it is not
+// read, and the warning says why.
+TEST_F(MeshImport, AModelWhoseFacesCollapseToAPointIsNotRead)
+{
+    struct Case
+    {
+        const char* file;
+        std::string text;
+    } cases[] = {
+        // Byte for byte "invalid.off": 3 vertices, 4 faces declared, lines of 0, 2 (a carriage return
+        // and 20 after it) and 4 corners listing none.
+        {"invalid.off", "OFF\n3 4\n0.1 0.2 0.3\n0.2 0.3 0.4\n0.3 0.4 0.5\n0\n2\r20\n4\n"},
+        {"point.off", "OFF\n4 2 0\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n3 0 1 2\n3 2 1 3\n"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+        EXPECT_EQ(NodeRecPtr(read(write(c.file, c.text))), nullptr);
+        EXPECT_TRUE(log.warned(std::string(c.file) + "': No meshes remaining"));
+    }
+}
+
+// A sphere whose texture coordinates run once around it has a seam: two vertices of each
+// position along one meridian, one with u = 0 and one with u = 1. It is smooth across the seam,
+// each vertex keeping its texture coordinates and colour, one vertex per vertex of the file.
+TEST_F(MeshImport, ASphereIsSmoothAcrossTheSeamOfItsTextureCoordinates)
+{
+    const int            rings = 12, segments = 24;
+    OSGTest::IndexedMesh sphere;
+    const auto           at = [](int r, int s) { return UInt32(1 + (r - 1) * (segments + 1) + s); };
+    sphere.corners.emplace_back(0.f, 0.f, 1.f);
+    sphere.texCoords.emplace_back(0.5f, 1.f);
+    for(int r = 1; r < rings; ++r)
+    {
+        for(int s = 0; s <= segments; ++s)
+        {
+            const double polar = M_PI * r / rings, azimuth = 2.0 * M_PI * (s % segments) / segments;
+            sphere.corners.emplace_back(float(std::sin(polar) * std::cos(azimuth)),
+                                        float(std::sin(polar) * std::sin(azimuth)), float(std::cos(polar)));
+            sphere.texCoords.emplace_back(float(s) / segments, 1.f - float(r) / rings);
+        }
+    }
+    sphere.corners.emplace_back(0.f, 0.f, -1.f);
+    sphere.texCoords.emplace_back(0.5f, 0.f);
+    const auto south = UInt32(sphere.corners.size() - 1);
+    for(int s = 0; s < segments; ++s)
+    {
+        sphere.faces.push_back({0, at(1, s), at(1, s + 1)});
+        sphere.faces.push_back({south, at(rings - 1, s + 1), at(rings - 1, s)});
+        for(int r = 1; r + 1 < rings; ++r)
+            sphere.faces.push_back({at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s + 1)});
+    }
+    for(const Vec2f& t : sphere.texCoords)
+        sphere.colours.emplace_back(t[0], t[1], 0.5f, 1.f);
+
+    NodeRecPtr root = read(write("sphere.gltf", OSGTest::gltfText(sphere)));
+    ASSERT_NE(root, nullptr);
+    auto* geo = dynamic_cast<Geometry*>(geometryNodes(root).at(0)->getCore());
+    ASSERT_NE(geo->getNormals(), nullptr);
+    ASSERT_NE(geo->getTexCoords(), nullptr);
+    ASSERT_NE(geo->getColors(), nullptr);
+    EXPECT_EQ(geo->getPositions()->size(), sphere.corners.size());
+    std::vector<std::pair<Pnt3f, Vec3f>> seam; // the vertices of u = 0 and u = 1, but the poles
+    for(UInt32 i = 0; i < geo->getPositions()->size(); ++i)
+    {
+        const Pnt3f p      = geo->getPositions()->getValue<Pnt3f>(i);
+        const Vec3f normal = geo->getNormals()->getValue<Vec3f>(i);
+        const Vec2f t      = geo->getTexCoords()->getValue<Vec2f>(i);
+        // The surface's own normal, as close as the faces around each vertex allow.
+        EXPECT_GT(normal.dot(p.subZero()), std::cos(3.f * float(M_PI / 180.0))) << "vertex " << i;
+        // The colour written for these texture coordinates (glTF counts v from the top, the
+        // geometry from the bottom).
+        const Color4f colour = geo->getColors()->getValue<Color4f>(i);
+        EXPECT_NEAR(colour[0], t[0], 1e-6f) << "vertex " << i;
+        EXPECT_NEAR(colour[1], 1.f - t[1], 1e-6f) << "vertex " << i;
+        if((t[0] == 0.f || t[0] == 1.f) && std::fabs(p[2]) < 0.999f)
+            seam.emplace_back(p, normal);
+    }
+    // Each position of the seam has its two vertices, of one normal.
+    ASSERT_EQ(seam.size(), size_t(2 * (rings - 1)));
+    for(const auto& [position, normal] : seam)
+    {
+        const size_t same = size_t(std::count_if(seam.begin(), seam.end(), [&](const std::pair<Pnt3f, Vec3f>& other) {
+            return other.first == position && other.second == normal;
+        }));
+        EXPECT_EQ(same, 2u) << "at " << position[0] << " " << position[1] << " " << position[2];
     }
 }
 

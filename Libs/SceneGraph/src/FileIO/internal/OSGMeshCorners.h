@@ -1,31 +1,23 @@
-// Faces of an imported mesh that share corners, given corners of their own before the import
-// library makes the mesh's normals: it gives a corner the normal of the last face listing it, so
-// faces meeting at a sharp edge would be lit by their neighbours' normals (a cube whose faces
-// share its 8 corners would show faces lit edge-on, black under a headlight).
+// The vertices of an imported mesh laid out anew: a vertex split into several (one per normal its
+// faces give it) or left out, with everything the mesh holds per vertex following it.
 #pragma once
 
 #include "OSGBaseTypes.h"
 
+#include <vector>
+
 struct aiMesh;
-struct aiScene;
 
 namespace OSG
 {
 
-// Whether two face corners of `mesh` list the same vertex. Found without copying anything of the
-// mesh.
-bool sharesCorners(const aiMesh& mesh);
-
-// Gives every face corner of `mesh` a vertex of its own, with all the mesh holds per vertex of
-// the vertex it listed: positions, normals, tangents, colours, texture coordinates, the same of
-// its morph targets, and its bones' weights. Vertices no face lists are left out. False, with the
-// mesh as it was, when its faces list vertices it does not have, its morph targets have another
-// number of vertices, or its corners are more than a mesh may have.
-bool giveFacesOwnCorners(aiMesh& mesh);
-
-// Gives the faces of every mesh of `scene` whose normals are still to be made (a mesh of faces
-// without normals) corners of their own where they share some; the normals made from the faces
-// then join again what is alike. Other meshes are left as they are. The meshes changed.
-UInt32 separateSharedCorners(aiScene& scene);
+// Replaces the vertices of `mesh` by new ones: new vertex k is a copy of vertex `source[k]`, with
+// all the mesh holds per vertex (positions, normals, tangents, colours, texture coordinates, the
+// same of its morph targets, and its bones' weights), and the face corner c, counted through the
+// faces in order, lists the new vertex `corners[c]`. Old vertices no new one copies are left out.
+// False, with the mesh as it was, when `source` names vertices the mesh does not have or more
+// than a mesh may have, `corners` does not give each face corner a new vertex, or the mesh's
+// morph targets have another number of vertices.
+bool replaceVertices(aiMesh& mesh, const std::vector<unsigned int>& source, const std::vector<unsigned int>& corners);
 
 } // namespace OSG

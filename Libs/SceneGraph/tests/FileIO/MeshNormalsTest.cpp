@@ -1,0 +1,471 @@
+// The normals made for imported meshes without them: each face's own over sharp edges (a cube
+// whose faces share its 8 corners), smooth over gentle ones (a sphere, a height field, also
+// across a seam of duplicate positions), sensible around a vertex of very many faces (a disc, a
+// cone, a fan folded over a sharp edge, past the corners compared face by face), one vertex per
+// vertex and normal with everything else the mesh holds per vertex following it; meshes that
+// have normals or no triangles are left as they are.
+#include "OSGMeshNormals.h"
+
+#include "SharedCornerModels.h"
+
+#include <assimp/scene.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+#include <vector>
+
+using namespace OSG;
+
+namespace
+{
+
+const float Smoothing = 45.f;
+
+using Triangle = std::array<unsigned int, 3>;
+
+std::unique_ptr<aiMesh> triangleMesh(const std::vector<aiVector3D>& positions, const std::vector<Triangle>& faces)
+{
+    auto mesh             = std::make_unique<aiMesh>();
+    mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+    mesh->mNumVertices    = static_cast<unsigned int>(positions.size());
+    mesh->mVertices       = new aiVector3D[positions.size()];
+    std::copy(positions.begin(), positions.end(), mesh->mVertices);
+    mesh->mNumFaces = static_cast<unsigned int>(faces.size());
+    mesh->mFaces    = new aiFace[faces.size()];
+    for(size_t f = 0; f < faces.size(); ++f)
+    {
+        mesh->mFaces[f].mNumIndices = 3;
+        mesh->mFaces[f].mIndices    = new unsigned int[3];
+        std::copy(faces[f].begin(), faces[f].end(), mesh->mFaces[f].mIndices);
+    }
+    return mesh;
+}
+
+// A model of shared corners with its quads split as the import's triangulation splits them.
+std::unique_ptr<aiMesh> meshOf(const OSGTest::IndexedMesh& model)
+{
+    std::vector<aiVector3D> positions;
+    for(const Pnt3f& p : model.corners)
+        positions.emplace_back(p[0], p[1], p[2]);
+    std::vector<Triangle> faces;
+    for(const std::vector<UInt32>& face : model.faces)
+    {
+        for(size_t i = 1; i + 1 < face.size(); ++i)
+            faces.push_back({face[0], face[i], face[i + 1]});
+    }
+    return triangleMesh(positions, faces);
+}
+
+aiVector3D unit(aiVector3D v)
+{
+    return v.NormalizeSafe();
+}
+
+// In double precision: a float's cosine cannot tell angles below about 0.03 degrees apart.
+float degreesBetween(const aiVector3D& a, const aiVector3D& b)
+{
+    const double x = double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
+    const double y = std::sqrt((double(a.x) * a.x + double(a.y) * a.y + double(a.z) * a.z) *
+                               (double(b.x) * b.x + double(b.y) * b.y + double(b.z) * b.z));
+    return float(std::acos(std::min(1.0, std::max(-1.0, x / y))) * 180.0 / M_PI);
+}
+
+aiVector3D faceNormal(const aiMesh& mesh, unsigned int f)
+{
+    const unsigned int* c = mesh.mFaces[f].mIndices;
+    return unit((mesh.mVertices[c[1]] - mesh.mVertices[c[0]]) ^ (mesh.mVertices[c[2]] - mesh.mVertices[c[0]]));
+}
+
+const aiVector3D& cornerNormal(const aiMesh& mesh, unsigned int f, unsigned int i)
+{
+    return mesh.mNormals[mesh.mFaces[f].mIndices[i]];
+}
+
+// The face normals of a mesh before its normals are made.
+std::vector<aiVector3D> faceNormals(const aiMesh& mesh)
+{
+    std::vector<aiVector3D> normals;
+    for(unsigned int f = 0; f < mesh.mNumFaces; ++f)
+        normals.push_back(faceNormal(mesh, f));
+    return normals;
+}
+
+// The largest angle between the normal each vertex of `mesh` got and `expected` at its position.
+template <class Expected> float worstDegrees(const aiMesh& mesh, Expected expected)
+{
+    float worst = 0.f;
+    for(unsigned int v = 0; v < mesh.mNumVertices; ++v)
+        worst = std::max(worst, degreesBetween(mesh.mNormals[v], expected(mesh.mVertices[v])));
+    return worst;
+}
+
+// A sphere of radius 1 in rings x segments: a vertex at each pole, segments vertices per ring.
+// With a seam, each ring starts and ends at the same position with two vertices (texture
+// coordinates u = 0 and u = 1), as models with texture coordinates are laid out; `apart` moves
+// the vertices of u = 1 that far along x, as some writers leave a seam.
+std::unique_ptr<aiMesh> sphere(unsigned int rings, unsigned int segments, bool seam, float apart = 0.f)
+{
+    const unsigned int      perRing = seam ? segments + 1 : segments;
+    std::vector<aiVector3D> positions{aiVector3D(0, 0, 1)}, texCoords{aiVector3D(0.5f, 1, 0)};
+    for(unsigned int r = 1; r < rings; ++r)
+    {
+        const double polar = M_PI * r / rings;
+        for(unsigned int s = 0; s < perRing; ++s)
+        {
+            const double azimuth = 2.0 * M_PI * (s % segments) / segments;
+            positions.emplace_back(float(std::sin(polar) * std::cos(azimuth)) + (s == segments ? apart : 0.f),
+                                   float(std::sin(polar) * std::sin(azimuth)), float(std::cos(polar)));
+            texCoords.emplace_back(float(s) / float(segments), 1.f - float(r) / float(rings), 0.f);
+        }
+    }
+    positions.emplace_back(0, 0, -1);
+    texCoords.emplace_back(0.5f, 0.f, 0.f);
+    const auto            south = static_cast<unsigned int>(positions.size() - 1);
+    const auto            at    = [perRing](unsigned int r, unsigned int s) { return 1 + (r - 1) * perRing + s; };
+    const unsigned int    steps = seam ? segments : perRing; // around a ring
+    const auto            next  = [seam, segments](unsigned int s) { return seam ? s + 1 : (s + 1) % segments; };
+    std::vector<Triangle> faces;
+    for(unsigned int s = 0; s < steps; ++s)
+    {
+        faces.push_back({0, at(1, s), at(1, next(s))});
+        faces.push_back({south, at(rings - 1, next(s)), at(rings - 1, s)});
+        for(unsigned int r = 1; r + 1 < rings; ++r)
+        {
+            faces.push_back({at(r, s), at(r + 1, s), at(r + 1, next(s))});
+            faces.push_back({at(r, s), at(r + 1, next(s)), at(r, next(s))});
+        }
+    }
+    std::unique_ptr<aiMesh> mesh = triangleMesh(positions, faces);
+    mesh->mTextureCoords[0]      = new aiVector3D[texCoords.size()];
+    mesh->mNumUVComponents[0]    = 2;
+    std::copy(texCoords.begin(), texCoords.end(), mesh->mTextureCoords[0]);
+    return mesh;
+}
+
+enum class Fan
+{
+    Disc,   // flat
+    Cone,   // to a tip as high above the ring as the ring is wide
+    Folded, // half of it flat, half upright: a sharp edge through the centre
+};
+
+// `count` triangles around vertex 0, each listing it and two neighbours of a ring; `far`: with a
+// vertex no face lists 1,000 away, so that the ring is a fine part of a large model.
+std::unique_ptr<aiMesh> fan(unsigned int count, Fan shape, bool far = false)
+{
+    std::vector<aiVector3D> positions{aiVector3D(0, 0, shape == Fan::Cone ? 1.f : 0.f)};
+    for(unsigned int i = 0; i <= count; ++i)
+    {
+        // The last vertex of the ring lies where the first does.
+        const double angle = M_PI * (i % count) / count;
+        if(shape == Fan::Folded)
+        {
+            // Half a disc in the plane z = 0 and half a disc in the plane y = 0, meeting along x.
+            const double half = 2.0 * angle;
+            positions.emplace_back(float(std::cos(half)), i <= count / 2 ? float(-std::sin(half)) : 0.f,
+                                   i <= count / 2 ? 0.f : float(-std::sin(half)));
+        }
+        else
+            positions.emplace_back(float(std::cos(2.0 * angle)), float(std::sin(2.0 * angle)), 0.f);
+    }
+    if(far)
+        positions.emplace_back(1000.f, 0.f, 0.f);
+    std::vector<Triangle> faces;
+    for(unsigned int i = 0; i < count; ++i)
+        faces.push_back({0, i + 1, i + 2});
+    return triangleMesh(positions, faces);
+}
+
+// The normal the rule gives a corner whose face has the normal `own`: the sum of the normals of
+// the faces `around` its position that lie within the smoothing angle of `own`.
+aiVector3D ruleNormal(const std::vector<aiVector3D>& around, const aiVector3D& own)
+{
+    const float limit = std::cos(Smoothing * float(M_PI / 180.0));
+    aiVector3D  sum;
+    for(const aiVector3D& other : around)
+    {
+        if(other * own >= limit)
+            sum += other;
+    }
+    return unit(sum);
+}
+
+// The rule's normal of each corner (3 face + i) of `mesh`, the faces around its position found by
+// comparing positions.
+std::vector<aiVector3D> ruleNormals(const aiMesh& mesh)
+{
+    std::map<std::tuple<float, float, float>, std::vector<aiVector3D>> around;
+    const std::vector<aiVector3D>                                      faces = faceNormals(mesh);
+    const auto                                                         at    = [&mesh](unsigned int f, unsigned int i) {
+        const aiVector3D& p = mesh.mVertices[mesh.mFaces[f].mIndices[i]];
+        return std::make_tuple(p.x, p.y, p.z);
+    };
+    for(unsigned int f = 0; f < mesh.mNumFaces; ++f)
+    {
+        for(unsigned int i = 0; i < 3; ++i)
+            around[at(f, i)].push_back(faces[f]);
+    }
+    std::vector<aiVector3D> normals;
+    for(unsigned int f = 0; f < mesh.mNumFaces; ++f)
+    {
+        for(unsigned int i = 0; i < 3; ++i)
+            normals.push_back(ruleNormal(around[at(f, i)], faces[f]));
+    }
+    return normals;
+}
+
+// The largest angle between the normal each corner of `mesh` got and `expected`'s.
+float worstCornerDegrees(const aiMesh& mesh, const std::vector<aiVector3D>& expected)
+{
+    float worst = 0.f;
+    for(unsigned int f = 0; f < mesh.mNumFaces; ++f)
+    {
+        for(unsigned int i = 0; i < 3; ++i)
+            worst = std::max(worst, degreesBetween(cornerNormal(mesh, f, i), expected[3 * f + i]));
+    }
+    return worst;
+}
+
+// The vertices of a mesh at the position of vertex 0.
+unsigned int verticesAtCentre(const aiMesh& mesh, const aiVector3D& centre)
+{
+    unsigned int count = 0;
+    for(unsigned int v = 0; v < mesh.mNumVertices; ++v)
+        count += mesh.mVertices[v] == centre ? 1 : 0;
+    return count;
+}
+
+TEST(MeshNormals, EachFaceOfACubeWhoseFacesShareItsCornersHasItsOwnNormal)
+{
+    const OSGTest::IndexedMesh cube   = OSGTest::sharedCornerCube(true);
+    std::unique_ptr<aiMesh>    mesh   = meshOf(cube);
+    const aiVector3D*          before = mesh->mVertices;
+    // Each corner's colour and texture coordinates, told apart by its position.
+    mesh->mColors[0]        = new aiColor4D[8];
+    mesh->mTextureCoords[0] = new aiVector3D[8];
+    std::map<std::tuple<float, float, float>, std::pair<aiColor4D, aiVector3D>> atPosition;
+    for(unsigned int v = 0; v < 8; ++v)
+    {
+        const Color4f& c            = cube.colours[v];
+        mesh->mColors[0][v]         = aiColor4D(c[0], c[1], c[2], c[3]);
+        mesh->mTextureCoords[0][v]  = aiVector3D(cube.texCoords[v][0], cube.texCoords[v][1], 0.f);
+        const aiVector3D& p         = mesh->mVertices[v];
+        atPosition[{p.x, p.y, p.z}] = {mesh->mColors[0][v], mesh->mTextureCoords[0][v]};
+    }
+    const std::vector<aiVector3D> faces = faceNormals(*mesh);
+
+    ASSERT_TRUE(MeshNormals::makeNormals(*mesh, Smoothing));
+    EXPECT_NE(mesh->mVertices, before);
+    // Each of the 8 corners became one vertex per face meeting there: 3 of them.
+    ASSERT_EQ(mesh->mNumVertices, 24u);
+    ASSERT_NE(mesh->mNormals, nullptr);
+    for(unsigned int f = 0; f < mesh->mNumFaces; ++f)
+    {
+        for(unsigned int i = 0; i < 3; ++i)
+            EXPECT_LT(degreesBetween(cornerNormal(*mesh, f, i), faces[f]), 1e-3f) << "face " << f << ", corner " << i;
+        // Still the face it was.
+        EXPECT_LT(degreesBetween(faceNormal(*mesh, f), faces[f]), 1e-3f) << "face " << f;
+    }
+    // The colour and texture coordinates of a new vertex are those of the corner it copies.
+    for(unsigned int v = 0; v < mesh->mNumVertices; ++v)
+    {
+        const aiVector3D& p = mesh->mVertices[v];
+        ASSERT_EQ(atPosition.count({p.x, p.y, p.z}), 1u) << "vertex " << v;
+        EXPECT_EQ(mesh->mColors[0][v], (atPosition[{p.x, p.y, p.z}].first)) << "vertex " << v;
+        EXPECT_EQ(mesh->mTextureCoords[0][v], (atPosition[{p.x, p.y, p.z}].second)) << "vertex " << v;
+    }
+    // The new vertices come in the order the faces first list them.
+    unsigned int listed = 0;
+    for(unsigned int f = 0; f < mesh->mNumFaces; ++f)
+    {
+        for(unsigned int i = 0; i < 3; ++i)
+        {
+            const unsigned int v = mesh->mFaces[f].mIndices[i];
+            EXPECT_LE(v, listed) << "face " << f << ", corner " << i;
+            listed = std::max(listed, v + 1);
+        }
+    }
+}
+
+// A smooth surface keeps one vertex per vertex, each with the rule's normal there (the faces around
+// each vertex lie within the smoothing angle of each other: their sum), close to the surface's
+// own; across a seam, where two vertices of other texture coordinates share a position (or lie a
+// hair apart), both sides get the same.
+TEST(MeshNormals, SmoothSurfacesStaySmoothAlsoAcrossASeam)
+{
+    struct Case
+    {
+        const char*             what;
+        std::unique_ptr<aiMesh> mesh, reference; // the rule's normals are those of the reference
+        aiVector3D (*surface)(const aiVector3D& p);
+        float degrees; // how far the rule's normals lie from the surface's
+    };
+    const auto sphereNormal = [](const aiVector3D& p) { return unit(p); };
+    // The curved grid's height field, 0.02 ((x - 10)^2 + (y - 10)^2).
+    const auto gridNormal = [](const aiVector3D& p) {
+        return unit(aiVector3D(-0.04f * (p.x - 10.f), -0.04f * (p.y - 10.f), 1.f));
+    };
+    Case cases[] = {
+        {"sphere", sphere(24, 48, false), sphere(24, 48, false), sphereNormal, 1.f},
+        {"sphere with a seam", sphere(24, 48, true), sphere(24, 48, true), sphereNormal, 1.f},
+        // 1e-5 of the sphere's size.
+        {"sphere with a seam a hair apart", sphere(24, 48, true, 3.5e-5f), sphere(24, 48, true), sphereNormal, 1.f},
+        {"height field", meshOf(OSGTest::curvedGrid(20)), meshOf(OSGTest::curvedGrid(20)), gridNormal, 1.5f},
+    };
+    for(Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        aiMesh&                           mesh     = *c.mesh;
+        const unsigned int                vertices = mesh.mNumVertices;
+        const std::vector<aiVector3D>     expected = ruleNormals(*c.reference);
+        std::set<std::pair<float, float>> texCoords;
+        for(unsigned int v = 0; v < vertices && mesh.mTextureCoords[0] != nullptr; ++v)
+            texCoords.emplace(mesh.mTextureCoords[0][v].x, mesh.mTextureCoords[0][v].y);
+
+        ASSERT_TRUE(MeshNormals::makeNormals(mesh, Smoothing));
+        EXPECT_EQ(mesh.mNumVertices, vertices);
+        EXPECT_LT(worstCornerDegrees(mesh, expected), 1e-2f);
+        EXPECT_LT(worstDegrees(mesh, c.surface), c.degrees);
+        // Vertices of one position have one normal, and the two sides of a seam (of one row of
+        // texture coordinates, at u = 0 and 1) alike; the texture coordinates stay theirs.
+        std::map<std::tuple<float, float, float>, aiVector3D> normalAt;
+        std::map<float, std::vector<aiVector3D>>              seamAt;
+        std::set<std::pair<float, float>>                     keptTexCoords;
+        for(unsigned int v = 0; v < mesh.mNumVertices; ++v)
+        {
+            const aiVector3D& p          = mesh.mVertices[v];
+            const auto [known, inserted] = normalAt.emplace(std::make_tuple(p.x, p.y, p.z), mesh.mNormals[v]);
+            EXPECT_TRUE(inserted || known->second == mesh.mNormals[v]) << "vertex " << v;
+            if(mesh.mTextureCoords[0] == nullptr)
+                continue;
+            const aiVector3D& t = mesh.mTextureCoords[0][v];
+            keptTexCoords.emplace(t.x, t.y);
+            if(t.x == 0.f || t.x == 1.f)
+                seamAt[t.y].push_back(mesh.mNormals[v]);
+        }
+        EXPECT_EQ(keptTexCoords, texCoords);
+        for(const auto& [row, normals] : seamAt)
+        {
+            for(const aiVector3D& normal : normals)
+                EXPECT_LT(degreesBetween(normal, normals.front()), 1e-3f) << "row " << row;
+        }
+    }
+}
+
+// Around a vertex of many faces, face by face and (past the corners compared so) in cells of
+// directions: a flat disc keeps one centre vertex facing up, a cone's centre corners take
+// normals close to the rule's, and a fan folded over a sharp edge keeps it.
+TEST(MeshNormals, AVertexOfManyFacesGetsSensibleNormalsAndKeepsSharpEdges)
+{
+    const unsigned int counts[] = {100, MeshNormals::ExactCorners + 1, 20000};
+    for(unsigned int count : counts)
+    {
+        SCOPED_TRACE(std::to_string(count) + " triangles");
+        const bool exact = count <= MeshNormals::ExactCorners;
+        {
+            SCOPED_TRACE("disc");
+            std::unique_ptr<aiMesh> mesh = fan(count, Fan::Disc);
+            ASSERT_TRUE(MeshNormals::makeNormals(*mesh, Smoothing));
+            EXPECT_EQ(verticesAtCentre(*mesh, aiVector3D(0, 0, 0)), 1u);
+            EXPECT_EQ(mesh->mNumVertices, count + 2);
+            EXPECT_LT(worstDegrees(*mesh, [](const aiVector3D&) { return aiVector3D(0, 0, 1); }), 1e-3f);
+        }
+        {
+            SCOPED_TRACE("cone");
+            // A fine part of a large model: its ring's vertices lie closer than 1e-4 of the model's
+            // size from each other, yet are not one position.
+            std::unique_ptr<aiMesh>       mesh     = fan(count, Fan::Cone, true);
+            const std::vector<aiVector3D> expected = ruleNormals(*mesh);
+            ASSERT_TRUE(MeshNormals::makeNormals(*mesh, Smoothing));
+            float worst = 0.f, total = 0.f, widest = 0.f, ring = 0.f;
+            for(unsigned int f = 0; f < count; ++f)
+            {
+                for(unsigned int i = 1; i < 3; ++i)
+                    ring = std::max(ring, degreesBetween(cornerNormal(*mesh, f, i), expected[3 * f + i]));
+                const aiVector3D& tip  = cornerNormal(*mesh, f, 0);
+                const float       away = degreesBetween(tip, expected[3 * f]);
+                worst                  = std::max(worst, away);
+                total += away;
+                // Neighbouring faces' tips turn little: no crease runs down the cone.
+                widest = std::max(widest, degreesBetween(tip, cornerNormal(*mesh, (f + 1) % count, 0)));
+            }
+            // The cells are about 7.5 degrees wide; the rule tilts a tip's normal about 6.5 degrees
+            // from its face's towards the axis.
+            EXPECT_LT(worst, exact ? 1e-3f : 6.f);
+            EXPECT_LT(total / float(count), exact ? 1e-3f : 3.f);
+            EXPECT_LT(widest, exact ? 360.f / float(count) + 1e-2f : 10.f);
+            EXPECT_LT(ring, 1e-2f);
+            // The tip's new vertices: one per face, or one per cell of the faces' normals.
+            EXPECT_LE(verticesAtCentre(*mesh, aiVector3D(0, 0, 1)),
+                      exact ? count : 6 * MeshNormals::CellsPerEdge * MeshNormals::CellsPerEdge);
+        }
+        {
+            SCOPED_TRACE("folded");
+            std::unique_ptr<aiMesh>       mesh  = fan(count, Fan::Folded);
+            const std::vector<aiVector3D> faces = faceNormals(*mesh);
+            ASSERT_TRUE(MeshNormals::makeNormals(*mesh, Smoothing));
+            for(unsigned int f = 0; f < count; ++f)
+            {
+                // The triangle across the fold stands at 45 degrees to both halves: within the
+                // smoothing angle, it is smoothed with them; the halves are not with each other.
+                const bool flat = faces[f].z > 0.99f, upright = faces[f].y > 0.99f;
+                if(!flat && !upright)
+                    continue;
+                for(unsigned int i = 0; i < 3; ++i)
+                {
+                    const aiVector3D& made = cornerNormal(*mesh, f, i);
+                    EXPECT_LT(degreesBetween(made, faces[f]), 25.f) << "face " << f << ", corner " << i;
+                    EXPECT_GT(degreesBetween(made, flat ? aiVector3D(0, 1, 0) : aiVector3D(0, 0, 1)), 65.f)
+                        << "face " << f << ", corner " << i;
+                }
+            }
+        }
+    }
+}
+
+// Only meshes of triangles without normals change: the others keep their very arrays.
+TEST(MeshNormals, MeshesThatHaveNormalsOrOtherFacesThanTrianglesAreLeftAsTheyAre)
+{
+    aiScene scene;
+    scene.mNumMeshes = 4;
+    scene.mMeshes    = new aiMesh*[4];
+    scene.mMeshes[0] = meshOf(OSGTest::sharedCornerCube()).release();
+    // Its normals are given.
+    scene.mMeshes[1]           = meshOf(OSGTest::sharedCornerCube()).release();
+    scene.mMeshes[1]->mNormals = new aiVector3D[8];
+    for(unsigned int v = 0; v < 8; ++v)
+        scene.mMeshes[1]->mNormals[v] = unit(scene.mMeshes[1]->mVertices[v]);
+    // A line strip: lines get no normals.
+    scene.mMeshes[2]                        = fan(4, Fan::Disc).release();
+    scene.mMeshes[2]->mPrimitiveTypes       = aiPrimitiveType_LINE;
+    scene.mMeshes[2]->mFaces[1].mNumIndices = 2;
+    // A face of four corners, as the triangulation leaves none.
+    std::unique_ptr<aiMesh> quads = triangleMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    delete[] quads->mFaces[0].mIndices;
+    quads->mFaces[0].mNumIndices = 4;
+    quads->mFaces[0].mIndices    = new unsigned int[4]{0, 1, 2, 3};
+    scene.mMeshes[3]             = quads.release();
+
+    const aiVector3D* before[4];
+    for(int m = 0; m < 4; ++m)
+        before[m] = scene.mMeshes[m]->mVertices;
+    EXPECT_EQ(MeshNormals::makeMissingNormals(scene, Smoothing), 1u);
+    EXPECT_EQ(scene.mMeshes[0]->mNumVertices, 24u);
+    EXPECT_NE(scene.mMeshes[0]->mNormals, nullptr);
+    const unsigned int kept[] = {8, 6, 4};
+    for(int m = 1; m < 4; ++m)
+    {
+        EXPECT_EQ(scene.mMeshes[m]->mVertices, before[m]) << "mesh " << m;
+        EXPECT_EQ(scene.mMeshes[m]->mNumVertices, kept[m - 1]) << "mesh " << m;
+        EXPECT_EQ(scene.mMeshes[m]->mNormals != nullptr, m == 1) << "mesh " << m;
+    }
+    EXPECT_EQ(scene.mMeshes[1]->mNormals[0], unit(scene.mMeshes[1]->mVertices[0]));
+}
+
+} // namespace
