@@ -82,13 +82,13 @@ std::uint64_t positionKey(const aiVector3D& p)
 // The position of each vertex as a number, one per distinct position: vertices whose coordinates
 // are equal share it, in the order of the vertices. Found through a table of open addressing, so
 // in time linear in the vertices.
-std::vector<unsigned int> positionNumbers(const aiMesh& mesh, unsigned int& count)
+std::vector<unsigned int> positionNumbers(const aiMesh& mesh, unsigned int& count, std::vector<unsigned int>& table)
 {
     const unsigned int vertices = mesh.mNumVertices;
     size_t             slots    = 16;
     while(slots < size_t(vertices) * 2)
         slots *= 2;
-    std::vector<unsigned int> table(slots, None); // a vertex of each position
+    table.assign(slots, None); // a vertex of each position
     std::vector<unsigned int> number(vertices);
     count = 0;
     for(unsigned int v = 0; v < vertices; ++v)
@@ -125,7 +125,9 @@ const unsigned int NearCandidates = 64;
 // Joins the numbers of positions a hair apart (NearPart, NearEdgePart), through a grid of cells
 // eight such distances wide, so in time linear in the positions; numbers stay in the order of the
 // vertices.
-void joinNearPositions(const aiMesh& mesh, std::vector<unsigned int>& number, unsigned int& count)
+// `head`: room for a table of twice the positions, or more.
+void joinNearPositions(const aiMesh& mesh, std::vector<unsigned int>& number, unsigned int& count,
+                       std::vector<unsigned int>& head)
 {
     if(count < 2)
         return;
@@ -174,8 +176,8 @@ void joinNearPositions(const aiMesh& mesh, std::vector<unsigned int>& number, un
         slots *= 2;
     // A chain of the positions of each cell, from its slot on: cells whose keys are alike share
     // one, which costs only comparisons.
-    std::vector<unsigned int>  head(slots, None), next(count, None), root(count);
-    std::vector<std::uint64_t> keyOf(count);
+    head.assign(slots, None);
+    std::vector<unsigned int> next(count, None), root(count), keyOf(count);
     for(unsigned int p = 0; p < count; ++p)
         root[p] = p;
     const auto top = [&root](unsigned int p) {
@@ -185,7 +187,7 @@ void joinNearPositions(const aiMesh& mesh, std::vector<unsigned int>& number, un
     };
     const auto slotOf = [&](std::uint64_t key) {
         size_t slot = key & (slots - 1);
-        while(head[slot] != None && keyOf[head[slot]] != key)
+        while(head[slot] != None && keyOf[head[slot]] != static_cast<unsigned int>(key >> 32))
             slot = (slot + 1) & (slots - 1);
         return slot;
     };
@@ -220,14 +222,16 @@ void joinNearPositions(const aiMesh& mesh, std::vector<unsigned int>& number, un
                         }
                     }
         }
-        keyOf[p]               = cellKey(c[0], c[1], c[2]);
-        unsigned int& cellHead = head[slotOf(keyOf[p])];
-        next[p]                = cellHead;
-        cellHead               = p;
+        const std::uint64_t key      = cellKey(c[0], c[1], c[2]);
+        unsigned int&       cellHead = head[slotOf(key)];
+        keyOf[p]                     = static_cast<unsigned int>(key >> 32);
+        next[p]                      = cellHead;
+        cellHead                     = p;
     }
     // One number per joined position, in the order of the vertices.
-    std::vector<unsigned int> joined(count, None);
-    unsigned int              joinedCount = 0;
+    std::vector<unsigned int>& joined = first;
+    joined.assign(count, None);
+    unsigned int joinedCount = 0;
     for(unsigned int& n : number)
     {
         unsigned int& j = joined[top(n)];
@@ -294,7 +298,8 @@ class NormalMaker
     aiMesh& _mesh;
     float   _limit; // the cosine of the smoothing angle
 
-    std::vector<aiVector3D>   _faceNormals;
+    std::vector<aiVector3D> _faceNormals;
+
     std::vector<unsigned int> _firstCorner; // of each position in _positionCorners
     std::vector<unsigned int> _positionCorners;
     std::vector<unsigned int> _cornerVertex; // the new vertex of each corner; first a made one
@@ -393,8 +398,9 @@ bool NormalMaker::run()
 void NormalMaker::groupCorners()
 {
     unsigned int              positions = 0;
-    std::vector<unsigned int> number    = positionNumbers(_mesh, positions);
-    joinNearPositions(_mesh, number, positions);
+    std::vector<unsigned int> table;
+    std::vector<unsigned int> number = positionNumbers(_mesh, positions, table);
+    joinNearPositions(_mesh, number, positions, table);
     _firstCorner.assign(size_t(positions) + 1, 0);
     for(unsigned int f = 0; f < _mesh.mNumFaces; ++f)
     {
@@ -404,8 +410,10 @@ void NormalMaker::groupCorners()
     for(unsigned int p = 0; p < positions; ++p)
         _firstCorner[p + 1] += _firstCorner[p];
     _positionCorners.resize(size_t(_mesh.mNumFaces) * 3);
-    std::vector<unsigned int> next(_firstCorner.begin(), _firstCorner.end() - 1);
-    unsigned int              corner = 0;
+    // The table's room, already in use, holds where each position's next corner goes.
+    std::vector<unsigned int>& next = table;
+    next.assign(_firstCorner.begin(), _firstCorner.end() - 1);
+    unsigned int corner = 0;
     for(unsigned int f = 0; f < _mesh.mNumFaces; ++f)
     {
         for(unsigned int i = 0; i < 3; ++i)
