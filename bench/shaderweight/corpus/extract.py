@@ -6,7 +6,7 @@ Debian's glmark2-data, and the npm packages three, lygia and glsl-noise
 (installed in ./node_modules by `npm install`).
 
 Output (default corpus.jsonl), one JSON object per line:
-    {"name":   "piglit/tests/spec/glsl-1.10/execution/foo.shader_test",
+    {"name":   "piglit/<path under piglit's folder>/foo.shader_test",
      "source": "piglit" | "glmark2" | "three" | "lygia" | "glsl-noise",
      "stages": [{"stage": "vertex" | "fragment" | "geometry", "text": "..."}, ...],
      "meta":   {...}}
