@@ -116,7 +116,8 @@ UInt64 addressSpace()
 void limitTo(int resource, rlim_t soft)
 {
     rlimit limit{};
-    ::getrlimit(resource, &limit);
+    if(::getrlimit(resource, &limit) != 0)
+        return;
     limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? soft : std::min<rlim_t>(soft, limit.rlim_max);
     ::setrlimit(resource, &limit);
 }
@@ -301,13 +302,15 @@ class Channel
             if(::poll(&ready, 1, 20) > 0)
             {
                 const ssize_t n = ::recv(_socket, buffer, sizeof(buffer), 0);
-                if(n <= 0 && errno != EINTR)
+                if(n < 0 && errno == EINTR)
+                    continue;
+                // The helper closed its end (it ended) or the socket failed.
+                if(n <= 0)
                 {
                     result.note = end("");
                     return result;
                 }
-                if(n > 0)
-                    got.insert(got.end(), buffer, buffer + n);
+                got.insert(got.end(), buffer, buffer + n);
                 if(got.size() >= fixed)
                 {
                     UInt64 noteSize = 0;

@@ -6,7 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
+#include <thread>
+
+#include <pthread.h>
+#include <sys/time.h>
 
 using namespace OSG;
 
@@ -100,6 +110,58 @@ TEST(ShaderWeighProcess, AHelperThatFailsIsEndedAndTheNextStageStartsANewOne)
     EXPECT_TRUE(tooLarge.failed);
     EXPECT_NE(tooLarge.note.find("memory budget"), std::string::npos) << tooLarge.note;
     EXPECT_FALSE(ShaderWeighProcess::weigh(requestFor(Chain)).failed);
+}
+
+double processorSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void interrupted(int) {}
+
+TEST(ShaderWeighProcess, AHelperThatEndsWhileSignalsInterruptTheWaitIsReported)
+{
+    // A timer's signal interrupts the wait for the answer again and again; the helper then
+    // crashes. Its end is told, not taken for one more interruption: a wait that went on would
+    // spin on the closed socket for ever (the guard below ends it on the processor time it burns).
+    std::atomic<bool> done{false};
+    std::thread       guard([&] {
+        sigset_t timer;
+        sigemptyset(&timer);
+        sigaddset(&timer, SIGALRM);
+        ::pthread_sigmask(SIG_BLOCK, &timer, nullptr);
+        while(!done)
+        {
+            if(processorSeconds() > 20)
+            {
+                std::fprintf(stderr, "the wait for a crashed helper spins\n");
+                std::abort();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    struct sigaction  action
+    {};
+    action.sa_handler = interrupted; // no SA_RESTART: each signal interrupts the wait
+    struct sigaction before
+    {};
+    ::sigaction(SIGALRM, &action, &before);
+    const itimerval every{{0, 500}, {0, 500}};
+    ::setitimer(ITIMER_REAL, &every, nullptr);
+    const std::string crashes = "#version 150\nvec4 block() { return vec4(0); }\nout block { vec4 a; } inst;\n"
+                                "void main() {}\n";
+    ShaderWeighProcess::Request request = requestFor(crashes);
+    request.stage                       = ShaderStage::Vertex;
+    const StageWeighing crashed         = ShaderWeighProcess::weigh(request);
+    const itimerval     off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &before, nullptr);
+    done = true;
+    guard.join();
+    EXPECT_TRUE(crashed.failed);
+    EXPECT_NE(crashed.note.find("ended with SIGSEGV"), std::string::npos) << crashed.note;
 }
 
 } // namespace
