@@ -17,12 +17,19 @@
 // compiled: 1, 0, crash, timeout, notrun (an earlier stage of the program crashed)
 // link:     1, 0, crash, timeout, or - (one stage, or a stage did not compile)
 //
-// Build: g++ -O2 -std=c++17 mesa_compile.cpp -o mesa_compile -lEGL -lOpenGL
-// usage: mesa_compile [--jobs 3] [--batch 50] [--only SUBSTRING] [--cpu-limit 60]
-//                     [--wall-limit 600] [--as-gib 8] [--stack-gib 4]
-//                     corpus.jsonl results.tsv
+// Built as bench/ShaderCorpusCompile.
+// usage: ShaderCorpusCompile [--jobs 3] [--batch 50] [--only SUBSTRING] [--cpu-limit 60]
+//                            [--wall-limit 600] [--as-gib 8] [--stack-gib 4]
+//                            corpus.jsonl results.tsv
 #define GL_GLEXT_PROTOTYPES 1
 #include "../../support/DriverContext.h"
+#include "../../support/JobStack.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -31,10 +38,8 @@
 #include <GL/glext.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <ucontext.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,257 +70,6 @@ struct Program
     std::vector<Stage> stages;
 };
 
-// A reader for the corpus's JSON lines: objects, arrays, strings, and scalars
-// it skips over.
-class JsonLine
-{
-public:
-    explicit JsonLine(const std::string& s)
-        : s_(s)
-    {}
-
-    bool readProgram(Program& p)
-    {
-        ws();
-        if (!eat('{'))
-            return false;
-        ws();
-        if (eat('}'))
-            return true;
-        for (;;) {
-            std::string key;
-            if (!str(key))
-                return false;
-            ws();
-            if (!eat(':'))
-                return false;
-            ws();
-            if (key == "name") {
-                if (!str(p.name))
-                    return false;
-            } else if (key == "stages") {
-                if (!stages(p.stages))
-                    return false;
-            } else if (!skipValue()) {
-                return false;
-            }
-            ws();
-            if (eat('}'))
-                return true;
-            if (!eat(','))
-                return false;
-            ws();
-        }
-    }
-
-private:
-    bool stages(std::vector<Stage>& out)
-    {
-        if (!eat('['))
-            return false;
-        ws();
-        if (eat(']'))
-            return true;
-        for (;;) {
-            Stage st;
-            if (!eat('{'))
-                return false;
-            ws();
-            for (;;) {
-                std::string key;
-                if (!str(key))
-                    return false;
-                ws();
-                if (!eat(':'))
-                    return false;
-                ws();
-                if (key == "stage") {
-                    if (!str(st.kind))
-                        return false;
-                } else if (key == "text") {
-                    if (!str(st.text))
-                        return false;
-                } else if (!skipValue()) {
-                    return false;
-                }
-                ws();
-                if (eat('}'))
-                    break;
-                if (!eat(','))
-                    return false;
-                ws();
-            }
-            out.push_back(std::move(st));
-            ws();
-            if (eat(']'))
-                return true;
-            if (!eat(','))
-                return false;
-            ws();
-        }
-    }
-
-    bool skipValue()
-    {
-        ws();
-        if (i_ >= s_.size())
-            return false;
-        char c = s_[i_];
-        if (c == '"') {
-            std::string dummy;
-            return str(dummy);
-        }
-        if (c == '{' || c == '[') {
-            char close = c == '{' ? '}' : ']';
-            ++i_;
-            ws();
-            if (eat(close))
-                return true;
-            for (;;) {
-                if (c == '{') {
-                    std::string key;
-                    if (!str(key))
-                        return false;
-                    ws();
-                    if (!eat(':'))
-                        return false;
-                }
-                if (!skipValue())
-                    return false;
-                ws();
-                if (eat(close))
-                    return true;
-                if (!eat(','))
-                    return false;
-                ws();
-            }
-        }
-        while (i_ < s_.size() && std::strchr(",}] \t\r\n", s_[i_]) == nullptr)
-            ++i_;
-        return true;
-    }
-
-    static void utf8(std::string& out, unsigned cp)
-    {
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-
-    bool hex4(unsigned& v)
-    {
-        if (i_ + 4 > s_.size())
-            return false;
-        v = 0;
-        for (int k = 0; k < 4; ++k) {
-            char c = s_[i_++];
-            v <<= 4;
-            if (c >= '0' && c <= '9')
-                v |= unsigned(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                v |= unsigned(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                v |= unsigned(c - 'A' + 10);
-            else
-                return false;
-        }
-        return true;
-    }
-
-    bool str(std::string& out)
-    {
-        out.clear();
-        if (!eat('"'))
-            return false;
-        while (i_ < s_.size()) {
-            char c = s_[i_++];
-            if (c == '"')
-                return true;
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (i_ >= s_.size())
-                return false;
-            char e = s_[i_++];
-            switch (e) {
-            case 'n':
-                out += '\n';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case '/':
-                out += '/';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            case '"':
-                out += '"';
-                break;
-            case 'u': {
-                unsigned cp;
-                if (!hex4(cp))
-                    return false;
-                if (cp >= 0xD800 && cp < 0xDC00 && i_ + 6 <= s_.size() && s_[i_] == '\\' && s_[i_ + 1] == 'u') {
-                    size_t save = i_;
-                    i_ += 2;
-                    unsigned lo;
-                    if (hex4(lo) && lo >= 0xDC00 && lo < 0xE000)
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-                    else
-                        i_ = save;
-                }
-                utf8(out, cp);
-                break;
-            }
-            default:
-                return false;
-            }
-        }
-        return false;
-    }
-
-    void ws()
-    {
-        while (i_ < s_.size() && std::strchr(" \t\r\n", s_[i_]) != nullptr && s_[i_] != '\0')
-            ++i_;
-    }
-    bool eat(char c)
-    {
-        if (i_ < s_.size() && s_[i_] == c) {
-            ++i_;
-            return true;
-        }
-        return false;
-    }
-
-    const std::string& s_;
-    size_t i_ = 0;
-};
-
 bool readCorpus(const char* path, const std::string& only, std::vector<Program>& out)
 {
     std::ifstream in(path, std::ios::binary);
@@ -329,10 +83,16 @@ bool readCorpus(const char* path, const std::string& only, std::vector<Program>&
         ++lineNo;
         if (line.empty())
             continue;
+        const QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
         Program p;
-        if (!JsonLine(line).readProgram(p) || p.name.empty()) {
+        p.name = record.value("name").toString().toStdString();
+        if (p.name.empty() || !record.value("stages").isArray()) {
             fprintf(stderr, "%s:%zu: not a program record\n", path, lineNo);
             return false;
+        }
+        for (const QJsonValue& stage : record.value("stages").toArray()) {
+            const QJsonObject s = stage.toObject();
+            p.stages.push_back({s.value("stage").toString().toStdString(), s.value("text").toString().toStdString()});
         }
         for (auto& st : p.stages) {
             if (st.kind != "vertex" && st.kind != "fragment" && st.kind != "geometry") {
@@ -362,9 +122,7 @@ Options opt;
 
 // ------------------------------------------------------------------ child: compile on an own stack
 
-ucontext_t mainCtx, jobCtx;
-char* stackBase = nullptr;
-size_t stackBytes = 0;
+Bench::JobStack jobStack;
 
 enum class Job
 {
@@ -427,7 +185,6 @@ void jobMain()
             js.log = firstLine(buf, size_t(n));
         }
     }
-    swapcontext(&jobCtx, &mainCtx);
 }
 
 // The compile runs on the calling thread; the process clock would add the
@@ -444,28 +201,11 @@ size_t runOnOwnStack(double& cpu)
 {
     js.log.clear();
     js.ok = 0;
-    getcontext(&jobCtx);
-    jobCtx.uc_stack.ss_sp = stackBase;
-    jobCtx.uc_stack.ss_size = stackBytes;
-    jobCtx.uc_link = nullptr;
-    makecontext(&jobCtx, jobMain, 0);
     double t0 = processCpu();
-    swapcontext(&mainCtx, &jobCtx);
+    jobStack.run(jobMain);
     cpu = processCpu() - t0;
-
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    const size_t pages = stackBytes / page;
-    static std::vector<unsigned char> vec;
-    vec.assign(pages, 0);
-    size_t used = 0;
-    if (mincore(stackBase, stackBytes, vec.data()) == 0) {
-        for (size_t i = 1; i < pages; ++i)
-            if (vec[i] & 1) {
-                used = (pages - i) * page;
-                break;
-            }
-    }
-    madvise(stackBase + page, stackBytes - page, MADV_DONTNEED);
+    const size_t used = jobStack.touched();
+    jobStack.drop();
     return used;
 }
 
@@ -517,17 +257,10 @@ void setCpuLimit()
         _exit(3);
     }
 
-    stackBytes = opt.stackGiB << 30;
-    void* m = mmap(nullptr, stackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK,
-                   -1, 0);
-    if (m == MAP_FAILED) {
+    if (!jobStack.map(opt.stackGiB << 30)) {
         fprintf(stderr, "mesa_compile: cannot map the stack: %s\n", strerror(errno));
         _exit(3);
     }
-    stackBase = static_cast<char*>(m);
-    mprotect(stackBase, size_t(sysconf(_SC_PAGESIZE)), PROT_NONE);
-    // a huge page would make one touched byte count as 2 MiB
-    madvise(stackBase, stackBytes, MADV_NOHUGEPAGE);
     if (begin == 0) {
         fprintf(stderr, "driver: %s | %s | GLSL %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                 reinterpret_cast<const char*>(glGetString(GL_VERSION)),

@@ -20,6 +20,7 @@
 // the stack touched is found with mincore().
 #define GL_GLEXT_PROTOTYPES 1
 #include "../../support/DriverContext.h"
+#include "../../support/JobStack.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -29,9 +30,7 @@
 #include <glslang/MachineIndependent/localintermediate.h>
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
-#include <ucontext.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -48,9 +47,7 @@
 
 namespace {
 
-ucontext_t mainCtx, jobCtx;
-char* stackBase = nullptr;
-size_t stackBytes = 0;
+Bench::JobStack jobStack;
 
 double cpuNow()
 {
@@ -67,46 +64,16 @@ long rssKiB()
     return res * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Bytes between the top of the job stack and the lowest page touched so far.
-size_t stackTouched()
-{
-    size_t page = 4096, pages = stackBytes / page;
-    std::vector<unsigned char> v(pages);
-    mincore(stackBase, stackBytes, v.data());
-    for (size_t i = 1; i < pages; ++i)
-        if (v[i] & 1)
-            return (pages - i) * page;
-    return 0;
-}
-
-// Drops the pages of the job stack below the caller's frame, so the next peak is measured anew.
-__attribute__((noinline)) void dropStackBelowHere()
-{
-    char here;
-    uintptr_t low = (uintptr_t)stackBase + 4096;
-    uintptr_t high = ((uintptr_t)&here - 65536) & ~uintptr_t(4095);
-    if (high > low)
-        madvise((void*)low, high - low, MADV_DONTNEED);
-}
-
 void runOnOwnStack(void (*job)())
 {
-    stackBytes = size_t(1) << 30;
+    size_t bytes = size_t(1) << 30;
     if (const char* m = getenv("STACK_MIB"))
-        stackBytes = size_t(atol(m)) << 20;
-    stackBase = (char*)mmap(nullptr, stackBytes, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
-    if (stackBase == MAP_FAILED) {
+        bytes = size_t(atol(m)) << 20;
+    if (!jobStack.map(bytes)) {
         perror("mmap");
         exit(3);
     }
-    mprotect(stackBase, 4096, PROT_NONE); // overflow faults instead of writing elsewhere
-    getcontext(&jobCtx);
-    jobCtx.uc_stack.ss_sp = stackBase;
-    jobCtx.uc_stack.ss_size = stackBytes;
-    jobCtx.uc_link = nullptr;
-    makecontext(&jobCtx, job, 0);
-    swapcontext(&mainCtx, &jobCtx);
+    jobStack.run(job);
 }
 
 std::string readFile(const char* path)
@@ -139,12 +106,14 @@ struct MesaJob
     std::string log;
 } mesa;
 
-std::string shaderLog(GLuint sh)
+// A shader's or a program's info log (glGetShaderiv and glGetShaderInfoLog, or the program's).
+std::string infoLog(GLuint object, void (*get)(GLuint, GLenum, GLint*),
+                    void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*))
 {
     GLint n = 0;
-    glGetShaderiv(sh, GL_INFO_LOG_LENGTH, &n);
+    get(object, GL_INFO_LOG_LENGTH, &n);
     std::string s(size_t(n > 0 ? n : 1), '\0');
-    glGetShaderInfoLog(sh, n, nullptr, &s[0]);
+    getLog(object, n, nullptr, &s[0]);
     return s.c_str();
 }
 
@@ -158,12 +127,12 @@ void mesaJob()
     GLint ok = 0;
     glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
     mesa.cpuCompile = cpuNow() - c0;
-    mesa.stackCompile = stackTouched();
+    mesa.stackCompile = jobStack.touched();
     mesa.compiled = ok;
     if (!ok)
-        mesa.log = shaderLog(sh);
+        mesa.log = infoLog(sh, glGetShaderiv, glGetShaderInfoLog);
     if (ok) {
-        dropStackBelowHere();
+        jobStack.dropBelowHere();
         GLuint p = glCreateProgram();
         glAttachShader(p, sh);
         if (mesa.stage != GL_VERTEX_SHADER || !mesa.vertexText.empty()) {
@@ -179,18 +148,13 @@ void mesaJob()
         GLint l = 0;
         glGetProgramiv(p, GL_LINK_STATUS, &l);
         mesa.cpuLink = cpuNow() - c0;
-        mesa.stackLink = stackTouched();
+        mesa.stackLink = jobStack.touched();
         mesa.linked = l;
-        if (!l) {
-            GLint n = 0;
-            glGetProgramiv(p, GL_INFO_LOG_LENGTH, &n);
-            std::string s(size_t(n > 0 ? n : 1), '\0');
-            glGetProgramInfoLog(p, n, nullptr, &s[0]);
-            mesa.log = s.c_str();
-        }
+        if (!l)
+            mesa.log = infoLog(p, glGetProgramiv, glGetProgramInfoLog);
         if (l && mesa.draw) {
             // The driver translates the linked program to machine code when it is first drawn with.
-            dropStackBelowHere();
+            jobStack.dropBelowHere();
             GLuint fb = 0, rb = 0;
             glGenFramebuffers(1, &fb);
             glBindFramebuffer(GL_FRAMEBUFFER, fb);
@@ -204,10 +168,9 @@ void mesaJob()
             glDrawArrays(GL_POINTS, 0, 1);
             glFinish();
             mesa.cpuDraw = cpuNow() - c0;
-            mesa.stackDraw = stackTouched();
+            mesa.stackDraw = jobStack.touched();
         }
     }
-    swapcontext(&jobCtx, &mainCtx);
 }
 
 int runMesa(const std::string& stage, const char* file, const char* vertexFile)
@@ -592,14 +555,13 @@ void astJob()
     double c0 = cpuNow();
     ast.ok = sh.parse(GetDefaultResources(), 110, ENoProfile, false, false, EShMsgDefault);
     ast.cpu = cpuNow() - c0;
-    ast.stack = stackTouched();
+    ast.stack = jobStack.touched();
     ast.log = sh.getInfoLog();
     TIntermNode* root = sh.getIntermediate() ? sh.getIntermediate()->getTreeRoot() : nullptr;
     if (ast.ok && root) {
         ast.tree = treeDepth(root);
         flowOfProgram(root);
     }
-    swapcontext(&jobCtx, &mainCtx);
 }
 
 int runAst(const std::string& stage, const char* file)
