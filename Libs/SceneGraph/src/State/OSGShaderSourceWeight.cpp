@@ -7,13 +7,13 @@
 #include "OSGShaderWeighProcess.h"
 
 #include "OSGLog.h"
-#include "OSGRegularFile.h"
 
 #include "MachineMemory.h"
 
 #include <algorithm>
 #include <list>
 #include <mutex>
+#include <utility>
 
 namespace OSG
 {
@@ -24,7 +24,6 @@ namespace
 using namespace ShaderCompilerRates;
 
 using SaturatedCount::add;
-using SaturatedCount::Most;
 using SaturatedCount::mul;
 
 std::string mib(UInt64 bytes)
@@ -82,12 +81,18 @@ Weighed& weighed()
     return w;
 }
 
+const std::string& textOf(const std::string* text)
+{
+    static const std::string none;
+    return text != nullptr ? *text : none;
+}
+
 std::string keyOf(const ShaderStageTexts& stage)
 {
     std::string key(1, char('0' + int(stage.stage)));
     for(const std::string* text : stage.texts)
     {
-        const std::string& t = text != nullptr ? *text : std::string();
+        const std::string& t = textOf(text);
         key += std::to_string(t.size()) + ':' + t;
     }
     return key;
@@ -123,7 +128,7 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
     for(const std::string* text : stage.texts)
     {
         ShaderSource::Names       names;
-        const ShaderSourceText    read(text != nullptr ? *text : std::string(), names);
+        ShaderSourceText          read(textOf(text), names);
         const MacroExpansionBound bound = boundMacroExpansion(read);
         if(!bound.unbounded.empty())
         {
@@ -135,7 +140,7 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
         nesting = std::max(nesting, bound.nesting);
         held    = std::max(held, bound.held);
         written = add(written, bound.written);
-        request.texts.push_back(read.plain);
+        request.texts.push_back(std::move(read.plain));
     }
     // The preprocessors copy what expansion adds to the text (arguments, rescans) and hold the
     // largest expansion whole; the front end holds a tree of every token.
@@ -160,13 +165,14 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
                        " a compile may have";
         return need;
     }
+    const UInt64 stackRoom  = compilerStackRoom();
     const UInt64 macroStack = mul(nesting, MacroNesting);
-    if(macroStack > compilerStackRoom())
+    if(macroStack > stackRoom)
     {
         need.refused = "its macros nest " + std::to_string(nesting) +
                        " invocations deep in one another's "
                        "arguments, which could take the preprocessors " +
-                       mib(macroStack) + " of stack, more than the " + mib(compilerStackRoom()) + " they may have";
+                       mib(macroStack) + " of stack, more than the " + mib(stackRoom) + " they may have";
         return need;
     }
 
@@ -174,7 +180,7 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
     request.memoryBytes          = room;
     request.stackBytes           = add(add(FrontEndStackBytes, mul(tokens, FrontEndStackPerToken)), macroStack);
     request.seconds              = FrontEndSeconds + double(work) / FrontEndTokensPerSecond;
-    request.stackRoom            = compilerStackRoom();
+    request.stackRoom            = stackRoom;
     const StageWeighing weighing = ShaderWeighProcess::weigh(request);
     if(weighing.failed)
     {
@@ -185,7 +191,6 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
     need.nodes      = weighing.nodes;
     // What the driver holds first: a call tree that explodes also deepens what its calls leave in
     // the globals.
-    const UInt64 stackRoom = compilerStackRoom();
     if(mul(need.nodes, NodeBytes) > room)
     {
         need.refused = "its functions come to " + std::to_string(need.nodes) +

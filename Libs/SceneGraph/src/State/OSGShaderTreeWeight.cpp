@@ -1,5 +1,6 @@
 #include "OSGShaderTreeWeight.h"
 
+#include "OSGSaturatedCount.h"
 #include "OSGShaderCompilerRates.h"
 
 #include <glslang/Include/intermediate.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -178,12 +180,6 @@ struct Summary
     std::vector<bool>  isOut;
     UInt64             nodes = 0;
 };
-
-UInt64 addNodes(UInt64 a, UInt64 b)
-{
-    constexpr UInt64 Most = UInt64(1) << 62;
-    return std::min(Most, a + b);
-}
 
 bool isAssignment(TOperator op)
 {
@@ -512,24 +508,34 @@ const TIntermNode* child(const TIntermNode* n, std::size_t i)
     return nullptr;
 }
 
-// Every child of a node, statements' too, onto `todo`: for walks that need no order.
-void pushChildren(const TIntermNode* n, std::vector<const TIntermNode*>& todo)
+// Calls `visit` on every node below `root` and on itself, statements' too, in no set order;
+// without recursion, as trees are as deep as their expressions.
+template <class Visit> void forEachNode(const TIntermNode* root, Visit visit)
 {
-    for(std::size_t i = 0, count = childCount(n); i < count; ++i)
-        todo.push_back(child(n, i));
-    if(const TIntermLoop* l = n->getAsLoopNode())
+    std::vector<const TIntermNode*> todo{root};
+    while(!todo.empty())
     {
-        todo.push_back(l->getBody());
-        todo.push_back(l->getTest());
-        todo.push_back(l->getTerminal());
+        const TIntermNode* n = todo.back();
+        todo.pop_back();
+        if(n == nullptr)
+            continue;
+        visit(n);
+        for(std::size_t i = 0, count = childCount(n); i < count; ++i)
+            todo.push_back(child(n, i));
+        if(const TIntermLoop* l = n->getAsLoopNode())
+        {
+            todo.push_back(l->getBody());
+            todo.push_back(l->getTest());
+            todo.push_back(l->getTerminal());
+        }
+        else if(const TIntermSwitch* w = n->getAsSwitchNode())
+        {
+            todo.push_back(w->getCondition());
+            todo.push_back(w->getBody());
+        }
+        else if(const TIntermBranch* br = n->getAsBranchNode())
+            todo.push_back(br->getExpression());
     }
-    else if(const TIntermSwitch* w = n->getAsSwitchNode())
-    {
-        todo.push_back(w->getCondition());
-        todo.push_back(w->getBody());
-    }
-    else if(const TIntermBranch* br = n->getAsBranchNode())
-        todo.push_back(br->getExpression());
 }
 
 class FunctionWeigher
@@ -581,7 +587,7 @@ class FunctionWeigher
         statement(node, Block);
         globals = _globals;
         stack   = std::max(stack, _stack.atZero());
-        nodes   = addNodes(nodes, _nodes);
+        nodes   = SaturatedCount::add(nodes, _nodes);
     }
 
   private:
@@ -602,17 +608,11 @@ class FunctionWeigher
     // the driver grafts only a value written once into its use.
     void countWrites(const TIntermNode* root)
     {
-        std::vector<const TIntermNode*> todo{root};
-        auto                            written = [&](const TIntermNode* target) {
+        auto written = [&](const TIntermNode* target) {
             if(const TIntermSymbol* s = writtenSymbol(target))
                 ++_writes[s->getId()];
         };
-        while(!todo.empty())
-        {
-            const TIntermNode* n = todo.back();
-            todo.pop_back();
-            if(n == nullptr)
-                continue;
+        forEachNode(root, [&](const TIntermNode* n) {
             if(const TIntermBinary* b = n->getAsBinaryNode())
             {
                 if(isAssignment(b->getOp()))
@@ -633,8 +633,7 @@ class FunctionWeigher
                         written(a->getSequence()[i]);
                 }
             }
-            pushChildren(n, todo);
-        }
+        });
     }
 
     bool writtenOnce(long long id, bool param) const
@@ -802,23 +801,12 @@ class FunctionWeigher
                     _returned.maxWith(v);
             }
             if(br->getFlowOp() == EOpReturn)
-                noteOuts();
+                _sawReturn = true;
             return br->getFlowOp() == EOpReturn || br->getFlowOp() == EOpBreak || br->getFlowOp() == EOpContinue;
         }
         if(const TIntermTyped* t = node->getAsTyped())
             record(expression(t, base).shifted(base));
         return false;
-    }
-
-    // What the output parameters hold at a return.
-    void noteOuts()
-    {
-        for(std::size_t i = 0; i < _paramIds.size(); ++i)
-        {
-            auto it = _locals.find(_paramIds[i]);
-            if(it != _locals.end())
-                _outsAtReturn[_paramIds[i]].maxWith(it->second);
-        }
     }
 
     bool ifStatement(const TIntermSelection* sel, I base)
@@ -866,8 +854,11 @@ class FunctionWeigher
         if(loop->getTest() != nullptr)
             record(expression(loop->getTest(), inner).shifted(inner));
         // A break or continue stays within the loop; a return leaves the function.
-        const bool returns = containsReturn(loop->getBody());
+        const bool returnedBefore = _sawReturn;
+        _sawReturn                = false;
         statement(loop->getBody(), inner);
+        const bool returns = _sawReturn;
+        _sawReturn         = returnedBefore || returns;
         if(loop->getTerminal() != nullptr)
             record(expression(loop->getTerminal(), inner).shifted(inner));
         auto  written = changesSince(mark);
@@ -896,29 +887,8 @@ class FunctionWeigher
             after.maxWith(current(id));
             set(id, after);
         }
-        for(auto& [id, d] : _outsAtReturn)
-            _outsAtReturn[id] = d.substituted(input, lastEntry);
         _returned = _returned.substituted(input, lastEntry);
         return returns;
-    }
-
-    static bool containsReturn(const TIntermNode* root)
-    {
-        std::vector<const TIntermNode*> todo{root};
-        while(!todo.empty())
-        {
-            const TIntermNode* n = todo.back();
-            todo.pop_back();
-            if(n == nullptr)
-                continue;
-            if(const TIntermBranch* br = n->getAsBranchNode())
-            {
-                if(br->getFlowOp() == EOpReturn)
-                    return true;
-            }
-            pushChildren(n, todo);
-        }
-        return false;
     }
 
     struct Frame
@@ -1025,7 +995,7 @@ class FunctionWeigher
         if(it == _summaries.end() || _notInlined.count(std::string(a->getName().c_str())) != 0)
             return f.deepest.none() ? Depth::leaf(level) : f.deepest.shifted(level);
         const Summary& s = it->second;
-        _nodes           = addNodes(_nodes, s.nodes);
+        _nodes           = SaturatedCount::add(_nodes, s.nodes);
         // Its statements come before the statement of the call; its value takes the call's place.
         record(apply(s.stack, f.args, _globals).shifted(base));
         const Depth value = apply(s.value, f.args, _globals);
@@ -1055,12 +1025,12 @@ class FunctionWeigher
     std::unordered_map<long long, int>              _writes;
     std::vector<long long>                          _paramIds;
     std::unordered_map<long long, Depth>            _locals;
-    std::unordered_map<long long, Depth>            _outsAtReturn;
     std::vector<std::tuple<long long, Depth, bool>> _journal;
     std::vector<LoopFrame>                          _loops;
     std::vector<Depth>                              _stackParts;
     Depth                                           _globals;
     Depth                                           _returned;
+    bool                                            _sawReturn = false; // within the loop being weighed
     Depth                                           _stack;
     UInt64                                          _nodes = 0;
 };
@@ -1085,21 +1055,14 @@ void collect(TIntermNode* root, std::unordered_map<std::string, std::vector<cons
 // The names a function calls.
 std::vector<std::string> callees(const TIntermAggregate* function)
 {
-    std::vector<std::string>        names;
-    std::vector<const TIntermNode*> todo{function};
-    while(!todo.empty())
-    {
-        const TIntermNode* n = todo.back();
-        todo.pop_back();
-        if(n == nullptr)
-            continue;
+    std::vector<std::string> names;
+    forEachNode(function, [&](const TIntermNode* n) {
         if(const TIntermAggregate* a = n->getAsAggregate())
         {
             if(a->getOp() == EOpFunctionCall)
                 names.emplace_back(a->getName().c_str());
         }
-        pushChildren(n, todo);
-    }
+    });
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
@@ -1198,9 +1161,9 @@ ShaderTreeWeight weighShaderTrees(const std::vector<TIntermNode*>& roots)
         const bool  entry = name == "main(";
         const Depth in    = entry ? globals : Depth::leaf(0);
         stack             = std::max(stack, apply(s.stack, {}, in).atZero());
-        nodes             = addNodes(nodes, s.nodes);
+        nodes             = SaturatedCount::add(nodes, s.nodes);
         if(entry)
-            nodes = addNodes(nodes, s.nodes);
+            nodes = SaturatedCount::add(nodes, s.nodes);
     }
     weight.stackBytes = static_cast<UInt64>(std::max<I>(stack, 0));
     weight.nodes      = nodes;
