@@ -1,5 +1,7 @@
 #include "OSGShaderSourceText.h"
 
+#include <algorithm>
+
 namespace OSG
 {
 
@@ -158,6 +160,8 @@ ShaderSourceText::ShaderSourceText(const std::string& source, Names& names) : pl
                 ++i;
                 t = static_cast<unsigned char>(c) < ' ' ? Token('?') : Token(static_cast<unsigned char>(c));
             }
+            if(isName(t) || t == Number)
+                longest = std::max(longest, i - start);
             if(first)
             {
                 first     = false;
@@ -188,6 +192,7 @@ ShaderSourceText::ShaderSourceText(const std::string& source, Names& names) : pl
                     macros.emplace_back();
                     macro               = &macros.back();
                     macro->name         = names.intern(std::string_view(s.data() + nameStart, i - nameStart));
+                    longest             = std::max(longest, i - nameStart);
                     macro->functionLike = i < n && s[i] == '(';
                     if(macro->functionLike)
                     {

@@ -124,7 +124,7 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
     // What the macros can make the preprocessors do, before anything expands them.
     ShaderWeighProcess::Request request;
     request.stage = stage.stage;
-    UInt64 tokens = 0, work = 0, nesting = 0, held = 0, written = 0;
+    UInt64 tokens = 0, work = 0, nesting = 0, held = 0, written = 0, longest = 0;
     for(const std::string* text : stage.texts)
     {
         ShaderSource::Names       names;
@@ -140,13 +140,15 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
         nesting = std::max(nesting, bound.nesting);
         held    = std::max(held, bound.held);
         written = add(written, bound.written);
+        longest = std::max<UInt64>(longest, read.longest);
         request.texts.push_back(std::move(read.plain));
     }
     // The preprocessors copy what expansion adds to the text (arguments, rescans) and hold the
     // largest expansion whole; the front end holds a tree of every token.
-    const UInt64 room = compilerMemoryRoom();
-    const UInt64 preprocess =
-        add(mul(work > written ? work - written : 0, PreprocessorWorkBytes), mul(held, PreprocessorTokenBytes));
+    const UInt64 room       = compilerMemoryRoom();
+    const UInt64 runs       = std::max<UInt64>(1, (longest + TokenCharacters - 1) / TokenCharacters);
+    const UInt64 preprocess = mul(
+        runs, add(mul(work > written ? work - written : 0, PreprocessorWorkBytes), mul(held, PreprocessorTokenBytes)));
     if(preprocess > room)
     {
         need.refused = "its macros can expand to " + std::to_string(tokens) + " tokens, copying " +
@@ -155,7 +157,7 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
                        " of memory, more than the " + mib(room) + " a compile may have";
         return need;
     }
-    const UInt64 frontEnd = mul(tokens, FrontEndTokenBytes);
+    const UInt64 frontEnd = mul(runs, mul(tokens, FrontEndTokenBytes));
     if(frontEnd > room)
     {
         need.refused = "it comes to " + std::to_string(tokens) +

@@ -162,7 +162,6 @@ struct Call
 {
     std::string_view name;
     std::size_t      arguments = 0;
-    UInt64           times     = 1; // iterations of the loops around it
 };
 
 struct Function
@@ -174,34 +173,61 @@ struct Function
     std::vector<Call> calls;
 };
 
-// The number of arguments in the parentheses opening at t[open] (0 for none or "void"), and the
-// index past them.
-std::size_t countArguments(const std::vector<Tok>& t, std::size_t open, std::size_t& past)
+// For each "(", "[" or "{" of a text: the number of arguments it holds (0 for none or "void"),
+// and the index past its close; found in one pass, however deep they nest.
+class Brackets
 {
-    std::size_t depth = 0, commas = 0;
-    bool        any = false;
-    std::size_t i   = open;
-    for(; i < t.size(); ++i)
+  public:
+    explicit Brackets(const std::vector<Tok>& t) : _arguments(t.size(), 0), _past(t.size(), t.size() + 1)
     {
-        const std::string_view x = t[i].text;
-        if(t[i].kind == Kind::Punct && (x == "(" || x == "[" || x == "{"))
-            ++depth;
-        else if(t[i].kind == Kind::Punct && (x == ")" || x == "]" || x == "}"))
+        struct Open
         {
-            if(--depth == 0)
-                break;
-        }
-        else if(depth == 1)
+            std::size_t at;
+            std::size_t commas;
+            bool        any;
+        };
+        std::vector<Open> open;
+        for(std::size_t i = 0; i < t.size(); ++i)
         {
-            if(t[i].kind == Kind::Punct && x == ",")
-                ++commas;
-            else if(!(t[i].kind == Kind::Name && x == "void"))
-                any = true;
+            const std::string_view x = t[i].text;
+            if(t[i].kind == Kind::Punct && (x == "(" || x == "[" || x == "{"))
+                open.push_back(Open{i, 0, false});
+            else if(t[i].kind == Kind::Punct && (x == ")" || x == "]" || x == "}"))
+            {
+                if(open.empty())
+                    continue;
+                close(open.back(), i + 1);
+                open.pop_back();
+            }
+            else if(!open.empty())
+            {
+                if(t[i].kind == Kind::Punct && x == ",")
+                    ++open.back().commas;
+                else if(!(t[i].kind == Kind::Name && x == "void"))
+                    open.back().any = true;
+            }
         }
+        // Brackets left open run to the end of the text.
+        for(const Open& o : open)
+            close(o, t.size() + 1);
     }
-    past = i + 1;
-    return any ? commas + 1 : 0;
-}
+
+    // The arguments of the bracket opening at `at`, and the index past it.
+    std::size_t arguments(std::size_t at, std::size_t& past) const
+    {
+        past = _past[at];
+        return _arguments[at];
+    }
+
+  private:
+    template <class Open> void close(const Open& o, std::size_t past)
+    {
+        _arguments[o.at] = o.any ? o.commas + 1 : 0;
+        _past[o.at]      = past;
+    }
+
+    std::vector<std::size_t> _arguments, _past;
+};
 
 // The index past the block or statement starting at t[i].
 std::size_t pastStatement(const std::vector<Tok>& t, std::size_t i)
@@ -241,26 +267,6 @@ std::size_t pastStatement(const std::vector<Tok>& t, std::size_t i)
     return i;
 }
 
-// How many times each token of t[begin, end) may run in a row: loops' bodies as often as the
-// driver may unroll them, loops in loops the product.
-std::vector<UInt64> iterationsOf(const std::vector<Tok>& t, std::size_t begin, std::size_t end)
-{
-    std::vector<UInt64> times(end - begin, 1);
-    for(std::size_t i = begin; i < end; ++i)
-    {
-        if(t[i].kind != Kind::Name || (t[i].text != "for" && t[i].text != "while" && t[i].text != "do"))
-            continue;
-        std::size_t from = i + 1;
-        if(t[i].text != "do" && from < end && t[from].text == "(")
-            countArguments(t, from, from);
-        std::size_t to = std::min(end, pastStatement(t, from));
-        // The header runs with the body.
-        for(std::size_t k = i; k < to; ++k)
-            times[k - begin] = mul(times[k - begin], UnrolledIterations);
-    }
-    return times;
-}
-
 class Bound
 {
   public:
@@ -268,8 +274,8 @@ class Bound
     {
         for(const std::string& text : texts)
         {
-            _tokens.push_back(tokensOf(text));
-            read(_tokens.back());
+            const std::vector<Tok> tokens = tokensOf(text);
+            read(tokens, Brackets(tokens));
         }
     }
 
@@ -297,7 +303,7 @@ class Bound
 
   private:
     // Functions at the outermost level: a name, parameters in parentheses, a body in braces.
-    void read(const std::vector<Tok>& t)
+    void read(const std::vector<Tok>& t, const Brackets& brackets)
     {
         std::size_t i = 0;
         while(i < t.size())
@@ -317,40 +323,37 @@ class Bound
             if(name < end)
             {
                 std::size_t       past   = 0;
-                const std::size_t params = countArguments(t, name + 1, past);
+                const std::size_t params = brackets.arguments(name + 1, past);
                 if(past < end && t[past].text == "{")
                 {
                     Function f;
                     f.name   = t[name].text;
                     f.params = params;
-                    weighBody(t, past, end, f);
+                    weighBody(t, brackets, past, end, f);
                     _functions.push_back(std::move(f));
                     i = end;
                     continue;
                 }
             }
             // Outside functions: declarations and the initializers the entry runs first.
-            weighBody(t, i, end, _outside);
+            weighBody(t, brackets, i, end, _outside);
             i = end;
         }
     }
 
     // Every statement may take the one before: the levels of the body add up.
-    void weighBody(const std::vector<Tok>& t, std::size_t begin, std::size_t end, Function& f)
+    void weighBody(const std::vector<Tok>& t, const Brackets& brackets, std::size_t begin, std::size_t end, Function& f)
     {
-        const std::vector<UInt64> times = iterationsOf(t, begin, end);
         // A call of a built-in function may bring the body the driver writes it as.
         forEachLevel(t, begin, end, BuiltinLevel, [&](std::size_t i, UInt64 level) {
-            const UInt64 n = times[i - begin];
-            f.own          = add(f.own, mul(n, level));
-            f.tokens       = add(f.tokens, n);
+            f.own    = add(f.own, level);
+            f.tokens = add(f.tokens, 1);
             if(t[i].kind == Kind::Name && i + 1 < end && t[i + 1].text == "(" && !isKeyword(t[i].text))
             {
                 std::size_t past = 0;
                 Call        c;
                 c.name      = t[i].text;
-                c.arguments = countArguments(t, i + 1, past);
-                c.times     = n;
+                c.arguments = brackets.arguments(i + 1, past);
                 f.calls.push_back(c);
             }
         });
@@ -465,11 +468,11 @@ class Bound
                 }
                 if(intoGroup)
                 {
-                    in   = add(in, c.times);
+                    in   = add(in, 1);
                     loop = true;
                 }
-                out      = add(out, mul(c.times, heaviest));
-                outNodes = add(outNodes, mul(c.times, heaviestNodes));
+                out      = add(out, heaviest);
+                outNodes = add(outNodes, heaviestNodes);
             }
             own       = std::max(own, _functions[f].own);
             ownNodes  = std::max(ownNodes, _functions[f].tokens);
@@ -499,7 +502,6 @@ class Bound
         }
     }
 
-    std::vector<std::vector<Tok>>                                  _tokens;
     std::vector<Function>                                          _functions;
     Function                                                       _outside;
     std::unordered_map<std::string_view, std::vector<std::size_t>> _byName;

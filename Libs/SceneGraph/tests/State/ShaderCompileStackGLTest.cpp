@@ -13,6 +13,8 @@
 #include "OSGSimpleSHLChunk.h"
 #include "OSGState.h"
 
+#include "ShaderTexts.h"
+
 #include <dlfcn.h>
 
 #include <cstdint>
@@ -259,6 +261,17 @@ TEST_F(ShaderCompileStackGLTest, AProgramRefusedForWhatItNeedsReachesNoCompiler)
         doubling +=
             "#define M" + std::to_string(i) + " M" + std::to_string(i - 1) + "+M" + std::to_string(i - 1) + "\n";
     doubling += "void main() { gl_FragColor = vec4(M40); }\n";
+    // A name of 100,000 characters put 100,000 times (10 GB once expanded, a few tokens written):
+    // a long token weighs its length.
+    std::string longNames = "#version 120\n#define N0 " + std::string(100000, 'x') + "\n";
+    for(long i = 1; i <= 5; ++i)
+        longNames += "#define N" + ShaderTexts::n(i) + ShaderTexts::repeat(" N" + ShaderTexts::n(i - 1), 10) + "\n";
+    longNames += "void main() { gl_FragColor = vec4(1.0); }\nfloat N5;\n";
+    // Calls of a function nobody defines, 300,000 deep: the front end cannot read it, and the bound
+    // from its tokens is found in one pass over them (not within the weighing's processor time
+    // when each call's arguments were read to their end).
+    const std::string deepCalls = "#version 120\nvoid main() { gl_FragColor = vec4(" +
+                                  ShaderTexts::repeat("f(", 300000) + "1.0" + std::string(300000, ')') + "); }\n";
     const struct
     {
         std::string program;
@@ -266,6 +279,8 @@ TEST_F(ShaderCompileStackGLTest, AProgramRefusedForWhatItNeedsReachesNoCompiler)
     } cases[] = {
         {explosion, "nodes once every call is inlined"},
         {doubling, "its macros can expand to"},
+        {longNames, "its macros can expand to"},
+        {deepCalls, "its expressions, chains of statements and calls could take"},
     };
     for(const auto& c : cases)
     {

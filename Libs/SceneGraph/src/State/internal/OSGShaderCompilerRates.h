@@ -41,6 +41,10 @@ constexpr std::uint64_t NodeBytes = 2 * 820;
 // they hold (the driver's holds an "#if" line's whole expansion).
 constexpr std::uint64_t PreprocessorWorkBytes  = 2 * 104;
 constexpr std::uint64_t PreprocessorTokenBytes = 2 * 320;
+// The memory rates per token hold for names and numbers of up to this many characters: a text
+// with a longer one weighs each token as that one's runs of this many (a token copied costs about
+// its characters more than the rate measured on short ones).
+constexpr std::uint64_t TokenCharacters = 100;
 // Their stack per level of invocations nested in arguments (the front end's recursion).
 constexpr std::uint64_t MacroNesting = 2 * 1456;
 

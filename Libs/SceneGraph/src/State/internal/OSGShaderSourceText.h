@@ -79,6 +79,9 @@ struct ShaderSourceText
     std::vector<ShaderSource::Token>    tokens;
     std::vector<ShaderSource::TextLine> lines;
     std::vector<ShaderSource::Macro>    macros;
+    // The characters of the longest name or number: each counts as one token above, whatever its
+    // length.
+    std::size_t longest = 0;
 };
 
 } // namespace OSG
