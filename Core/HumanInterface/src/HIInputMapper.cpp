@@ -8,6 +8,7 @@
 #include "QtEventClassifier.h"
 #include "RegularFile.h"
 
+#include <boost/archive/archive_exception.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 

@@ -35,25 +35,30 @@ bool isZero(const aiVector3D& v)
     return v.x == 0.f && v.y == 0.f && v.z == 0.f;
 }
 
+// (x, y, z) made of unit length, zero for a vector of no length (or out of range). In double:
+// the square of a long (or short) float vector passes (or falls below) what a float holds.
+aiVector3D unitOf(double x, double y, double z)
+{
+    const double length = std::sqrt(x * x + y * y + z * z);
+    if(!(length > 0.) || !std::isfinite(length))
+        return aiVector3D();
+    return aiVector3D(static_cast<float>(x / length), static_cast<float>(y / length), static_cast<float>(z / length));
+}
+
 // The unit normal of a triangle, zero for one without (no area, or coordinates out of range).
 aiVector3D triangleNormal(const aiVector3D* positions, const unsigned int* corners)
 {
-    const aiVector3D& a      = positions[corners[0]];
-    aiVector3D        normal = (positions[corners[1]] - a) ^ (positions[corners[2]] - a);
-    const float       length = normal.Length();
-    if(!(length > 0.f) || !std::isfinite(length))
-        return aiVector3D();
-    normal /= length;
-    return normal;
+    const aiVector3D& a  = positions[corners[0]];
+    const aiVector3D& b  = positions[corners[1]];
+    const aiVector3D& c  = positions[corners[2]];
+    const double      ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
+    const double      vx = double(c.x) - a.x, vy = double(c.y) - a.y, vz = double(c.z) - a.z;
+    return unitOf(uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx);
 }
 
-aiVector3D normalised(aiVector3D sum)
+aiVector3D normalised(const aiVector3D& sum)
 {
-    const float length = sum.Length();
-    if(!(length > 0.f) || !std::isfinite(length))
-        return aiVector3D();
-    sum /= length;
-    return sum;
+    return unitOf(sum.x, sum.y, sum.z);
 }
 
 std::uint64_t mixed(std::uint64_t x)

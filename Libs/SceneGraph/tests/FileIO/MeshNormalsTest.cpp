@@ -293,6 +293,25 @@ TEST(MeshNormals, EachFaceOfACubeWhoseFacesShareItsCornersHasItsOwnNormal)
     }
 }
 
+TEST(MeshNormals, FacesFarLargerOrSmallerThanAUnitKeepTheirNormals)
+{
+    // The squares of their cross products pass what a float holds, or fall below it.
+    for(const float scale : {1e13f, 1e-15f})
+    {
+        std::unique_ptr<aiMesh>       mesh  = meshOf(OSGTest::sharedCornerCube(true));
+        const std::vector<aiVector3D> faces = faceNormals(*mesh);
+        for(unsigned int v = 0; v < mesh->mNumVertices; ++v)
+            mesh->mVertices[v] *= scale;
+        ASSERT_TRUE(MeshNormals::makeNormals(*mesh, Smoothing));
+        for(unsigned int f = 0; f < mesh->mNumFaces; ++f)
+        {
+            for(unsigned int i = 0; i < 3; ++i)
+                EXPECT_LT(degreesBetween(cornerNormal(*mesh, f, i), faces[f]), 1e-3f)
+                    << "scale " << scale << ", face " << f << ", corner " << i;
+        }
+    }
+}
+
 // A smooth surface keeps one vertex per vertex, each with the rule's normal there (the faces around
 // each vertex lie within the smoothing angle of each other: their sum), close to the surface's
 // own; across a seam, where two vertices of other texture coordinates share a position (or lie a
