@@ -5,6 +5,7 @@
 #include "OSGLog.h"
 #include "OSGMeshConversion.h"
 #include "OSGMeshHandOff.h"
+#include "OSGMeshImportWatch.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -73,22 +74,6 @@ void limit(int resource, UInt64 soft, UInt64 hard)
     const struct rlimit bounds = {static_cast<rlim_t>(soft), static_cast<rlim_t>(hard)};
     ::setrlimit(resource, &bounds);
 }
-
-#ifndef OSG_MESH_IMPORT_SANITIZED
-// The address space the process has mapped (its libraries, mostly).
-UInt64 mappedBytes()
-{
-    unsigned long long pages = 0;
-    FILE*              statm = std::fopen("/proc/self/statm", "r");
-    if(statm != nullptr)
-    {
-        if(std::fscanf(statm, "%llu", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    return UInt64(pages) * UInt64(::sysconf(_SC_PAGESIZE));
-}
-#endif
 
 // The processor time of the import grows with the files it reads: the helper's own limit
 // follows, and the calling program is told, as a piece of the log.

@@ -14,7 +14,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
@@ -38,7 +37,6 @@ namespace
 {
 
 // Any object of this library: where it was loaded from tells where the helper lies.
-const char LibraryAnchor = 0;
 
 // Passes the helper's log records on to this process's log as they come, and hands the
 // bytes of the model's files that control records tell to `filesRead`.
@@ -369,12 +367,7 @@ std::string whyNot(const Helper& helper, Watch::Verdict verdict, const MeshImpor
 
 std::string defaultHelperPath()
 {
-    Dl_info info;
-    if(::dladdr(&LibraryAnchor, &info) == 0 || info.dli_fname == nullptr)
-        return std::string();
-    const std::string library = info.dli_fname;
-    const size_t      slash   = library.find_last_of('/');
-    return (slash == std::string::npos ? std::string("./") : library.substr(0, slash + 1)) + "../bin/OSGMeshImport";
+    return programBesideLibrary("OSGMeshImport");
 }
 
 std::string filesRecord(UInt64 bytes)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -19,6 +20,8 @@ namespace MeshImportProcess
 
 namespace
 {
+
+const char LibraryAnchor = 0;
 
 // What the helper may take past its processor time before the watch ends it: the helper's
 // own limit ends it first.
@@ -137,6 +140,24 @@ void endByLimits(posix_spawnattr_t& attributes)
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+}
+
+std::string programBesideLibrary(const std::string& name)
+{
+    Dl_info info;
+    if(::dladdr(&LibraryAnchor, &info) == 0 || info.dli_fname == nullptr)
+        return std::string();
+    const std::string library = info.dli_fname;
+    const size_t      slash   = library.find_last_of('/');
+    return (slash == std::string::npos ? std::string("./") : library.substr(0, slash + 1)) + "../bin/" + name;
+}
+
+UInt64 mappedBytes()
+{
+    char buffer[128];
+    if(!readSmall("/proc/self/statm", buffer, sizeof(buffer)))
+        return 0;
+    return UInt64(std::strtoull(buffer, nullptr, 10)) * UInt64(::sysconf(_SC_PAGESIZE));
 }
 
 } // namespace MeshImportProcess

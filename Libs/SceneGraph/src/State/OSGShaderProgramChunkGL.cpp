@@ -156,12 +156,12 @@ bool succeeded(GLuint object, GLenum status, GetIvT getiv, GetLogT getLog, std::
 // The stack to compile and link `sources` on (OSGShaderSourceWeight.h), 0 when refused.
 std::size_t stackForSources(const ShaderProgramChunk* chunk, const std::vector<Source>& sources)
 {
-    std::vector<ShaderStageTexts> stages;
-    for(GLenum type : {GLenum(GL_VERTEX_SHADER), GLenum(GL_GEOMETRY_SHADER), GLenum(GL_FRAGMENT_SHADER)})
+    std::vector<ShaderStageTexts>        stages;
+    const std::pair<GLenum, ShaderStage> kinds[] = {{GL_VERTEX_SHADER, ShaderStage::Vertex},
+                                                    {GL_GEOMETRY_SHADER, ShaderStage::Geometry},
+                                                    {GL_FRAGMENT_SHADER, ShaderStage::Fragment}};
+    for(const auto& [type, stage] : kinds)
     {
-        const ShaderStage stage = type == GL_VERTEX_SHADER     ? ShaderStage::Vertex
-                                  : type == GL_GEOMETRY_SHADER ? ShaderStage::Geometry
-                                                               : ShaderStage::Fragment;
         stages.push_back(ShaderStageTexts{stageName(type), stage, {}});
         for(const Source& src : sources)
         {

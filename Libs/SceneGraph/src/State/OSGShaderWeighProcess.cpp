@@ -10,9 +10,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
-#include <fstream>
 #include <mutex>
 #include <new>
 #include <poll.h>
@@ -33,8 +31,7 @@ namespace ShaderWeighProcess
 namespace
 {
 
-const char   LibraryAnchor = 0;
-const UInt32 Magic         = 0x31475753; // "SWG1"
+const UInt32 Magic = 0x31475753; // "SWG1"
 
 // The most a request may carry: the texts of a stage (each at most the shader source limit).
 const UInt64 MaxRequestBytes = UInt64(1) << 32;
@@ -103,15 +100,6 @@ bool writeAll(int fd, const char* data, std::size_t size, bool socket)
 }
 
 // The helper's side.
-
-// Bytes of the helper's address space now.
-UInt64 addressSpace()
-{
-    std::ifstream statm("/proc/self/statm");
-    UInt64        pages = 0;
-    statm >> pages;
-    return pages * static_cast<UInt64>(::sysconf(_SC_PAGESIZE));
-}
 
 void limitTo(int resource, rlim_t soft)
 {
@@ -437,7 +425,8 @@ int serve(int in, int out)
         const double spent = double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
                              double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) * 1e-6;
         limitTo(RLIMIT_CPU, static_cast<rlim_t>(std::ceil(spent + request.seconds)));
-        limitTo(RLIMIT_AS, static_cast<rlim_t>(addressSpace() + request.memoryBytes + request.stackBytes));
+        limitTo(RLIMIT_AS,
+                static_cast<rlim_t>(MeshImportProcess::mappedBytes() + request.memoryBytes + request.stackBytes));
         StageWeighing weighing;
         bool          outOfMemory = false;
         const bool    ran         = tryRunOnOwnStack(static_cast<std::size_t>(request.stackBytes), [&] {
@@ -462,12 +451,7 @@ int serve(int in, int out)
 
 std::string helperPath()
 {
-    Dl_info info;
-    if(::dladdr(&LibraryAnchor, &info) == 0 || info.dli_fname == nullptr)
-        return std::string();
-    const std::string library = info.dli_fname;
-    const std::size_t slash   = library.find_last_of('/');
-    return (slash == std::string::npos ? std::string("./") : library.substr(0, slash + 1)) + "../bin/OSGShaderWeigh";
+    return MeshImportProcess::programBesideLibrary("OSGShaderWeigh");
 }
 
 } // namespace ShaderWeighProcess

@@ -12,6 +12,8 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <string>
+
 namespace OSG
 {
 
@@ -36,6 +38,13 @@ OSG_SYSTEM_DLLMAPPING bool look(pid_t pid, double lastCpu, Sample& sample);
 // default action for SIGXCPU and SIGPIPE: its limits end it through them, whatever the calling
 // program does with them.
 OSG_SYSTEM_DLLMAPPING void endByLimits(posix_spawnattr_t& attributes);
+
+// The path of the helper program `name` as installed beside this library ("<lib>/../bin/<name>"),
+// empty when the library's own path cannot be told.
+OSG_SYSTEM_DLLMAPPING std::string programBesideLibrary(const std::string& name);
+
+// Bytes of the address space the calling process has mapped now (its libraries, mostly).
+OSG_SYSTEM_DLLMAPPING UInt64 mappedBytes();
 
 class OSG_SYSTEM_DLLMAPPING Watch
 {
