@@ -2,6 +2,7 @@
 
 #include "OSGSaturatedCount.h"
 #include "OSGShaderSourceText.h"
+#include "OSGStrongComponents.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -273,72 +274,40 @@ class Bounder
     // macros may chain a hundred thousand deep).
     void order()
     {
-        std::unordered_map<Token, std::size_t> index, low;
-        std::unordered_map<Token, bool>        onStack;
-        std::vector<Token>                     stack;
-        struct Visit
-        {
-            Token              name;
-            std::vector<Token> refs;
-            std::size_t        next;
-        };
-        std::vector<Visit> visits;
-        std::size_t        counter = 0;
-        auto               enter   = [&](Token name) {
-            index[name] = low[name] = counter++;
-            stack.push_back(name);
-            onStack[name] = true;
-            std::vector<Token> refs;
-            for(std::size_t m : _defs[name])
-            {
-                const Macro& macro = _text.macros[m];
-                for(std::size_t i = macro.begin; i < macro.end; ++i)
-                {
-                    const Token t = _text.tokens[i];
-                    if(isName(t) && t != name && _defs.count(t) != 0)
-                        refs.push_back(t);
-                }
-            }
-            _steps.take(refs.size() + 1);
-            std::sort(refs.begin(), refs.end());
-            refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
-            visits.push_back(Visit{name, std::move(refs), 0});
-        };
+        std::vector<Token>                     names;
+        std::unordered_map<Token, std::size_t> numbers;
         for(const auto& entry : _defs)
         {
-            if(index.count(entry.first) != 0)
-                continue;
-            enter(entry.first);
-            while(!visits.empty())
-            {
-                Visit& visit = visits.back();
-                if(visit.next < visit.refs.size())
-                {
-                    const Token ref = visit.refs[visit.next++];
-                    if(index.count(ref) == 0)
-                        enter(ref);
-                    else if(onStack[ref])
-                        low[visit.name] = std::min(low[visit.name], index[ref]);
-                    continue;
-                }
-                const Token name = visit.name;
-                visits.pop_back();
-                if(!visits.empty())
-                    low[visits.back().name] = std::min(low[visits.back().name], low[name]);
-                if(low[name] != index[name])
-                    continue;
-                std::vector<Token> group;
-                Token              member = 0;
-                do
-                {
-                    member = stack.back();
-                    stack.pop_back();
-                    onStack[member] = false;
-                    group.push_back(member);
-                } while(member != name);
-                _groups.push_back(std::move(group));
-            }
+            numbers[entry.first] = names.size();
+            names.push_back(entry.first);
         }
+        forEachStrongComponent(
+            names.size(),
+            [&](std::size_t node) {
+                const Token              name = names[node];
+                std::vector<std::size_t> refs;
+                for(std::size_t m : _defs[name])
+                {
+                    const Macro& macro = _text.macros[m];
+                    for(std::size_t i = macro.begin; i < macro.end; ++i)
+                    {
+                        const Token t = _text.tokens[i];
+                        auto        n = isName(t) && t != name ? numbers.find(t) : numbers.end();
+                        if(n != numbers.end())
+                            refs.push_back(n->second);
+                    }
+                }
+                _steps.take(refs.size() + 1);
+                std::sort(refs.begin(), refs.end());
+                refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
+                return refs;
+            },
+            [&](const std::vector<std::size_t>& members) {
+                std::vector<Token> group;
+                for(std::size_t m : members)
+                    group.push_back(names[m]);
+                _groups.push_back(std::move(group));
+            });
     }
 
     // Every name's value. A group of names in a loop is weighed in rounds, starting from the names

@@ -2,6 +2,7 @@
 
 #include "OSGSaturatedCount.h"
 #include "OSGShaderCompilerRates.h"
+#include "OSGStrongComponents.h"
 
 #include <algorithm>
 #include <string_view>
@@ -381,67 +382,20 @@ class Bound
     // members call into it.
     void order()
     {
-        const std::size_t        n = _functions.size();
-        std::vector<std::size_t> index(n, SIZE_MAX), low(n, 0);
-        std::vector<bool>        onStack(n, false);
-        std::vector<std::size_t> stack;
-        _stack.assign(n, 0);
-        _nodes.assign(n, 0);
-        std::size_t counter = 0;
-        struct Visit
-        {
-            std::size_t              f;
-            std::vector<std::size_t> next;
-            std::size_t              at;
-        };
-        for(std::size_t root = 0; root < n; ++root)
-        {
-            if(index[root] != SIZE_MAX)
-                continue;
-            std::vector<Visit> visits;
-            auto               enter = [&](std::size_t f) {
-                index[f] = low[f] = counter++;
-                stack.push_back(f);
-                onStack[f] = true;
+        _stack.assign(_functions.size(), 0);
+        _nodes.assign(_functions.size(), 0);
+        forEachStrongComponent(
+            _functions.size(),
+            [&](std::size_t f) {
                 std::vector<std::size_t> next;
                 for(const Call& c : _functions[f].calls)
                 {
                     for(std::size_t g : targets(c))
                         next.push_back(g);
                 }
-                visits.push_back(Visit{f, std::move(next), 0});
-            };
-            enter(root);
-            while(!visits.empty())
-            {
-                Visit& v = visits.back();
-                if(v.at < v.next.size())
-                {
-                    const std::size_t g = v.next[v.at++];
-                    if(index[g] == SIZE_MAX)
-                        enter(g);
-                    else if(onStack[g])
-                        low[v.f] = std::min(low[v.f], index[g]);
-                    continue;
-                }
-                const std::size_t f = v.f;
-                visits.pop_back();
-                if(!visits.empty())
-                    low[visits.back().f] = std::min(low[visits.back().f], low[f]);
-                if(low[f] != index[f])
-                    continue;
-                std::vector<std::size_t> group;
-                std::size_t              member = 0;
-                do
-                {
-                    member = stack.back();
-                    stack.pop_back();
-                    onStack[member] = false;
-                    group.push_back(member);
-                } while(member != f);
-                weighGroup(group);
-            }
-        }
+                return next;
+            },
+            [&](const std::vector<std::size_t>& group) { weighGroup(group); });
     }
 
     void weighGroup(const std::vector<std::size_t>& group)
