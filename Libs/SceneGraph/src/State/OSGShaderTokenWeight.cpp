@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace OSG
 {
@@ -466,6 +467,23 @@ class Bound
 // The depth of each expression as written, by the grammar's precedences: the driver's parser
 // builds one node per operator, call, index and field, nested as the precedences say, and
 // recurses through them before it folds anything.
+// A binary operator's precedence, loosest first: "," 1, the assignments 2, "?:" 3, up to "*", "/"
+// and "%" 14; 0 for a token that is none.
+int binaryPrecedence(std::string_view x)
+{
+    static const std::pair<std::string_view, int> operators[] = {
+        {",", 1},   {"?", 3},   {":", 3},   {"||", 4}, {"^^", 5}, {"&&", 6},  {"|", 7},   {"^", 8},
+        {"&", 9},   {"==", 10}, {"!=", 10}, {"<", 11}, {">", 11}, {"<=", 11}, {">=", 11}, {"<<", 12},
+        {">>", 12}, {"+", 13},  {"-", 13},  {"*", 14}, {"/", 14}, {"%", 14}};
+    for(const auto& [op, precedence] : operators)
+    {
+        if(x == op)
+            return precedence;
+    }
+    // "=" and the compound assignments ("+=", "<<=", ...).
+    return !x.empty() && x.back() == '=' ? 2 : 0;
+}
+
 class WrittenDepth
 {
   public:
@@ -537,47 +555,14 @@ class WrittenDepth
             _ops.push_back(Op{OpKind::Unary, 15, true, x == "-" ? PlainLevel : Level, _operands.size()});
             return;
         }
-        int  precedence = 0;
-        bool right      = false;
-        if(x == ",")
-            precedence = 1;
-        else if(x == "=" || (x.size() >= 2 && x.back() == '=' && x != "==" && x != "!=" && x != "<=" && x != ">="))
-        {
-            precedence = 2;
-            right      = true;
-        }
-        else if(x == "?" || x == ":")
-        {
-            precedence = 3;
-            right      = true;
-        }
-        else if(x == "||")
-            precedence = 4;
-        else if(x == "^^")
-            precedence = 5;
-        else if(x == "&&")
-            precedence = 6;
-        else if(x == "|")
-            precedence = 7;
-        else if(x == "^")
-            precedence = 8;
-        else if(x == "&")
-            precedence = 9;
-        else if(x == "==" || x == "!=")
-            precedence = 10;
-        else if(x == "<" || x == ">" || x == "<=" || x == ">=")
-            precedence = 11;
-        else if(x == "<<" || x == ">>")
-            precedence = 12;
-        else if(x == "+" || x == "-")
-            precedence = 13;
-        else if(x == "*" || x == "/" || x == "%")
-            precedence = 14;
-        else
+        const int precedence = binaryPrecedence(x);
+        if(precedence == 0)
         {
             endStatement();
             return;
         }
+        // Assignments and "?:" bind to the right.
+        const bool right = precedence == 2 || precedence == 3;
         reduceAbove(right ? precedence + 1 : precedence);
         const UInt64 rate = x == "+" || x == "*" ? PlainLevel : x == "/" || x == "%" ? Division : Level;
         // "a ? b : c" is one node: the ":" takes the place of its "?".
