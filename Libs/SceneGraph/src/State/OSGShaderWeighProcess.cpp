@@ -274,13 +274,13 @@ class Channel
         return true;
     }
 
-    // Reads the answer, watching the helper: one that passes its processor time or hangs is
-    // ended.
+    // Reads the answer, watching the helper: one that passes its processor time (counted from
+    // `spent`, what it took before this request) or hangs is ended.
     StageWeighing receive(const Request& request, double spent)
     {
         StageWeighing result;
         result.failed = true;
-        MeshImportProcess::Watch watch(~UInt64(0), request.seconds + 1, HungSeconds);
+        MeshImportProcess::Watch watch(~UInt64(0), spent + request.seconds + 1, HungSeconds);
         std::vector<char>        got;
         const std::size_t        fixed = 4 + 1 + 1 + 8 + 8 + 8;
         char                     buffer[4096];
@@ -315,9 +315,8 @@ class Channel
             }
             MeshImportProcess::Sample sample;
             sample.clock = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-            if(!MeshImportProcess::look(_pid, watch.getLastCpu() + spent, sample))
+            if(!MeshImportProcess::look(_pid, watch.getLastCpu(), sample))
                 continue;
-            sample.cpu -= spent;
             const MeshImportProcess::Watch::Verdict verdict = watch.add(sample);
             if(verdict == MeshImportProcess::Watch::ProcessorTime)
             {
