@@ -32,8 +32,8 @@ inline bool isName(Token t)
     return t >= FirstName;
 }
 
-// The names of a stage, shared by its texts (their macros reach into one another only through the
-// names they share).
+// The names of a text, each a token of its own (a text's macros never reach into another's: each
+// shader object is preprocessed alone).
 class Names
 {
   public:
