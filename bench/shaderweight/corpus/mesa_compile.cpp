@@ -151,6 +151,22 @@ std::string firstLine(const char* s, size_t n)
     return out;
 }
 
+// Whether a shader compiled or a program linked (`status`, asked with the object's getiv call);
+// when not, the first line of its log goes to the job's log.
+template <class GetIv, class GetLog>
+int succeeded(GLuint object, GLenum status, GetIv getiv, GetLog getLog)
+{
+    GLint ok = 0;
+    getiv(object, status, &ok);
+    if (!ok) {
+        static char buf[4096];
+        GLsizei n = 0;
+        getLog(object, sizeof buf, &n, buf);
+        js.log = firstLine(buf, size_t(n));
+    }
+    return ok;
+}
+
 void jobMain()
 {
     if (js.job == Job::Compile) {
@@ -159,31 +175,15 @@ void jobMain()
         GLint len = GLint(js.text->size());
         glShaderSource(sh, 1, &t, &len);
         glCompileShader(sh);
-        GLint ok = 0;
-        glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
-        js.ok = ok;
+        js.ok = succeeded(sh, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog);
         js.result = sh;
-        if (!ok) {
-            static char buf[4096];
-            GLsizei n = 0;
-            glGetShaderInfoLog(sh, sizeof buf, &n, buf);
-            js.log = firstLine(buf, size_t(n));
-        }
     } else {
         GLuint p = glCreateProgram();
         for (GLuint s : js.shaders)
             glAttachShader(p, s);
         glLinkProgram(p);
-        GLint ok = 0;
-        glGetProgramiv(p, GL_LINK_STATUS, &ok);
-        js.ok = ok;
+        js.ok = succeeded(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog);
         js.result = p;
-        if (!ok) {
-            static char buf[4096];
-            GLsizei n = 0;
-            glGetProgramInfoLog(p, sizeof buf, &n, buf);
-            js.log = firstLine(buf, size_t(n));
-        }
     }
 }
 
