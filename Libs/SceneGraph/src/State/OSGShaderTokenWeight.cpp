@@ -2,6 +2,7 @@
 
 #include "OSGSaturatedCount.h"
 #include "OSGShaderCompilerRates.h"
+#include "OSGShaderTokens.h"
 #include "OSGStrongComponents.h"
 
 #include <algorithm>
@@ -17,101 +18,15 @@ namespace
 {
 
 using namespace ShaderCompilerRates;
+using namespace ShaderTokens;
 
 using SaturatedCount::add;
 using SaturatedCount::Most;
 using SaturatedCount::mul;
 
-enum class Kind
-{
-    Name,
-    Number,
-    Punct
-};
-
-struct Tok
-{
-    Kind             kind;
-    std::string_view text;
-};
-
-bool isWordChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// The tokens of preprocessed text; directives left in it (#version, #extension, #pragma) are
-// skipped.
-std::vector<Tok> tokensOf(const std::string& s)
-{
-    static const char* const threes[] = {"<<=", ">>="};
-    static const char* const twos[]   = {"++", "--", "<<", ">>", "<=", ">=", "==", "!=", "&&", "||",
-                                         "^^", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^="};
-    std::vector<Tok>         tokens;
-    const std::size_t        n         = s.size();
-    bool                     lineStart = true;
-    for(std::size_t i = 0; i < n;)
-    {
-        const char c = s[i];
-        if(c == '\n')
-        {
-            lineStart = true;
-            ++i;
-            continue;
-        }
-        if(c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f')
-        {
-            ++i;
-            continue;
-        }
-        if(c == '#' && lineStart)
-        {
-            while(i < n && s[i] != '\n')
-                ++i;
-            continue;
-        }
-        lineStart               = false;
-        const std::size_t start = i;
-        if(isWordChar(c) || (c == '.' && i + 1 < n && s[i + 1] >= '0' && s[i + 1] <= '9'))
-        {
-            const bool number = (c >= '0' && c <= '9') || c == '.';
-            while(i < n &&
-                  (isWordChar(s[i]) ||
-                   (number && (s[i] == '.' || ((s[i] == '+' || s[i] == '-') && (s[i - 1] == 'e' || s[i - 1] == 'E'))))))
-                ++i;
-            tokens.push_back(Tok{number ? Kind::Number : Kind::Name, std::string_view(s.data() + start, i - start)});
-            continue;
-        }
-        std::size_t length = 1;
-        for(const char* op : threes)
-        {
-            if(s.compare(i, 3, op) == 0)
-                length = 3;
-        }
-        if(length == 1)
-        {
-            for(const char* op : twos)
-            {
-                if(s.compare(i, 2, op) == 0)
-                    length = 2;
-            }
-        }
-        tokens.push_back(Tok{Kind::Punct, std::string_view(s.data() + i, length)});
-        i += length;
-    }
-    return tokens;
-}
-
 bool isOperand(const Tok& t)
 {
     return t.kind != Kind::Punct || t.text == ")" || t.text == "]";
-}
-
-bool isKeyword(std::string_view name)
-{
-    static const std::unordered_set<std::string_view> words = {
-        "if", "for", "while", "do", "switch", "return", "else", "case", "default", "break", "continue", "discard"};
-    return words.count(name) != 0;
 }
 
 // The levels a token adds to an expression; `groups` the open parentheses, true for those of a
