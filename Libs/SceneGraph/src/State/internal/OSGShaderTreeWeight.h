@@ -4,8 +4,8 @@
 //
 // The driver inlines every call and grafts a value used once into its use, so one statement's
 // tree grows with the values it takes from the statements, calls and iterations before it. Each
-// node of a tree is weighed by the stack the driver was measured to take for a level of its kind
-// (OSGShaderCompilerRates.h). A function is weighed once, as a function of the depths of its
+// node of a tree is weighed by the stack the driver was measured to take for a level of its form
+// (OSGShaderDriverRates.h). A function is weighed once, as a function of the depths of its
 // arguments and of the program's globals when it is called, so that every call costs what its
 // arguments bring to it; a call resolves to the definition the front end chose for it (the
 // overload its arguments select), and a call in a loop of calls, which the driver refuses before it
