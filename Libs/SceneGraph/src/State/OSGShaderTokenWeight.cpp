@@ -2,6 +2,7 @@
 
 #include "OSGSaturatedCount.h"
 #include "OSGShaderDriverRates.h"
+#include "OSGShaderTokenDeclarations.h"
 #include "OSGShaderTokens.h"
 #include "OSGStrongComponents.h"
 
@@ -692,7 +693,14 @@ UInt64 writtenExpressionStack(const std::string& preprocessed)
 
 TokenBound tokenBound(const std::vector<std::string>& preprocessed)
 {
-    return Bound(preprocessed).run();
+    TokenBound bound = Bound(preprocessed).run();
+    for(const std::string& text : preprocessed)
+    {
+        const DeclaredComponents held = declaredComponents(tokensOf(text));
+        bound.temporaryComponents     = add(bound.temporaryComponents, held.temporary);
+        bound.otherComponents         = add(bound.otherComponents, held.other);
+    }
+    return bound;
 }
 
 } // namespace OSG

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -902,14 +903,143 @@ std::vector<std::string> callees(const TIntermAggregate* function)
     return names;
 }
 
+// What a stage's arrays hold, in components (a scalar each: a vec4 four, a mat4 sixteen, a struct
+// its members', an array its elements'): every variable that is an array or holds one in its
+// members (the driver lowers arrays; a variable of its own is a value it keeps in a register),
+// counted once: a local, a parameter or a constant array of one text by its own, what is declared
+// outside the functions once for all the texts that declare it.
+class HeldComponents
+{
+  public:
+    void take(const TIntermNode* root, std::size_t text)
+    {
+        forEachNode(root, [&](const TIntermNode* n) {
+            if(const TIntermSymbol* s = n->getAsSymbolNode())
+            {
+                const TStorageQualifier q = s->getQualifier().storage;
+                if(!holdsArray(s->getType()))
+                    return;
+                if(s->getConstArray().size() > 0)
+                    constant(s->getConstArray(), s->getType());
+                else if(isSharedAcrossTexts(q))
+                {
+                    UInt64& held = (writes(q) ? _temporary : _other)[std::string(s->getName().c_str())];
+                    held         = std::max(held, of(s->getType()));
+                }
+                else if(_ids.emplace(text, s->getId()).second)
+                    add(writes(q), of(s->getType()));
+            }
+            else if(const TIntermConstantUnion* c = n->getAsConstantUnion())
+            {
+                if(c->getType().isArray() && c->getConstArray().size() > 0)
+                    constant(c->getConstArray(), c->getType());
+            }
+        });
+    }
+
+    // In variables the program writes, and in the others (uniforms, blocks, buffers, inputs and
+    // outputs of the stage).
+    UInt64 temporary() const { return sum(_temporary, _ownTemporary); }
+    UInt64 other() const { return sum(_other, _ownOther); }
+
+  private:
+    // A constant array is copied into each of its uses, its values shared among them and its
+    // variable.
+    void constant(const TConstUnionArray& values, const TType& type)
+    {
+        if(_constants.insert(&values[0]).second)
+            add(true, of(type));
+    }
+
+    static bool writes(TStorageQualifier q) { return q == EvqGlobal || q == EvqConst || isLocalStorage(q); }
+
+    static bool isSharedAcrossTexts(TStorageQualifier q)
+    {
+        return q == EvqGlobal || q == EvqUniform || q == EvqBuffer || q == EvqVaryingIn || q == EvqVaryingOut ||
+               q == EvqShared;
+    }
+
+    static UInt64 sum(const std::unordered_map<std::string, UInt64>& byName, UInt64 own)
+    {
+        for(const auto& entry : byName)
+            own = SaturatedCount::add(own, entry.second);
+        return own;
+    }
+
+    void add(bool temporary, UInt64 components)
+    {
+        UInt64& held = temporary ? _ownTemporary : _ownOther;
+        held         = SaturatedCount::add(held, components);
+    }
+
+    bool holdsArray(const TType& type)
+    {
+        if(type.isArray())
+            return true;
+        if(!type.isStruct())
+            return false;
+        auto known = _arrayStructs.find(type.getStruct());
+        if(known != _arrayStructs.end())
+            return known->second;
+        bool holds = false;
+        for(const TTypeLoc& member : *type.getStruct())
+            holds = holds || holdsArray(*member.type);
+        _arrayStructs.emplace(type.getStruct(), holds);
+        return holds;
+    }
+
+    // A struct's members are counted once per struct: structs of structs would take the count
+    // time exponential in their nesting.
+    UInt64 of(const TType& type)
+    {
+        UInt64 element = 1;
+        if(type.isStruct())
+        {
+            const TTypeList* members = type.getStruct();
+            auto             known   = _structs.find(members);
+            if(known != _structs.end())
+                element = known->second;
+            else
+            {
+                element = 0;
+                for(const TTypeLoc& member : *members)
+                    element = SaturatedCount::add(element, of(*member.type));
+                _structs.emplace(members, element);
+            }
+        }
+        else if(type.isMatrix())
+            element = UInt64(type.getMatrixCols()) * UInt64(type.getMatrixRows());
+        else if(type.getVectorSize() > 1)
+            element = UInt64(type.getVectorSize());
+        if(const TArraySizes* sizes = type.isArray() ? type.getArraySizes() : nullptr)
+        {
+            for(int d = 0; d < sizes->getNumDims(); ++d)
+                element = SaturatedCount::mul(element, std::max<UInt64>(1, sizes->getDimSize(d)));
+        }
+        return element;
+    }
+
+    std::unordered_map<const TTypeList*, UInt64> _structs;
+    std::unordered_map<const TTypeList*, bool>   _arrayStructs;
+    std::set<std::pair<std::size_t, long long>>  _ids;
+    std::unordered_set<const void*>              _constants;
+    std::unordered_map<std::string, UInt64>      _temporary, _other;
+    UInt64                                       _ownTemporary = 0, _ownOther = 0;
+};
+
 } // namespace
 
 ShaderTreeWeight weighShaderTrees(const std::vector<TIntermNode*>& roots)
 {
     std::unordered_map<std::string, std::vector<const TIntermAggregate*>> functions;
     std::vector<const TIntermNode*>                                       outside;
-    for(TIntermNode* root : roots)
-        collect(root, functions, outside);
+    HeldComponents                                                        held;
+    for(std::size_t text = 0; text < roots.size(); ++text)
+    {
+        collect(roots[text], functions, outside);
+        if(roots[text] != nullptr)
+            held.take(roots[text], text);
+    }
 
     // Callees before callers; a call that closes a loop of calls is not inlined (the driver
     // refuses such a program before it inlines anything).
@@ -999,8 +1129,10 @@ ShaderTreeWeight weighShaderTrees(const std::vector<TIntermNode*>& roots)
         if(entry)
             nodes = SaturatedCount::add(nodes, s.nodes);
     }
-    weight.stackBytes = static_cast<UInt64>(std::max<I>(stack, 0));
-    weight.nodes      = nodes;
+    weight.stackBytes          = static_cast<UInt64>(std::max<I>(stack, 0));
+    weight.nodes               = nodes;
+    weight.temporaryComponents = held.temporary();
+    weight.otherComponents     = held.other();
     return weight;
 }
 

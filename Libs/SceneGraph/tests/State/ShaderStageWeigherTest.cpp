@@ -306,6 +306,103 @@ TEST(ShaderStageWeigher, EveryOperationWeighsTwiceItsRowOfTheTableOfRates)
     EXPECT_EQ(field, 100.0 * double(std::max(weightOf(glslang::EOpVectorSwizzle), weightOf(Form::BareTerms))));
 }
 
+TEST(ShaderStageWeigher, ArraysWeighTheComponentsTheyHold)
+{
+    // Each case once as the front end reads it and once with a directive it refuses, bounded from
+    // the tokens; declarations without arrays hold nothing the driver lowers.
+    const std::string head = "#version 430 compatibility\nuniform float u; uniform int k;\n";
+    const struct
+    {
+        const char* what;
+        const char* declarations;
+        const char* body;
+        UInt64      temporary, other;
+        UInt64      tokensTemporary, tokensOther; // the bound from the tokens
+    } cases[] = {
+        {"a local array", "", "float c[2147483647]; c[int(u)] = 1.0; gl_FragColor = vec4(c[0]);", 2147483647, 0,
+         2147483647, 0},
+        {"a uniform array", "uniform float ua[2147483647];\n", "gl_FragColor = vec4(ua[k]);", 0, 2147483647, 0,
+         2147483647},
+        {"a local struct of an array", "struct B { float f[1000000000]; };\n",
+         "B b; b.f[k] = 1.0; gl_FragColor = vec4(b.f[0]);", 1000000000, 0, 1000000000, 0},
+        {"arrays of arrays", "", "float c[4][8][16]; c[k][k][k] = u; gl_FragColor = vec4(c[0][0][0]);", 512, 0, 512, 0},
+        {"an array of structs with matrices", "struct P { vec4 a; mat4 m[2]; };\n",
+         "P p[100]; p[k].a = vec4(u); gl_FragColor = p[0].a;", 3600, 0, 3600, 0},
+        {"an array of blocks", "uniform U { mat3 m[10]; } blocks[4];\n", "gl_FragColor = vec4(blocks[0].m[k][0], 1.0);",
+         0, 360, 0, 360},
+        {"a parameter", "float f(float x[300]) { return x[k]; }\n",
+         "float c[300]; c[0] = u; gl_FragColor = vec4(f(c));", 600, 0, 600, 0},
+        {"a constant array", "const float c5[5] = float[5](1.0, 2.0, 3.0, 4.0, 5.0);\n", "gl_FragColor = vec4(c5[k]);",
+         5, 0, 5, 0},
+        {"a global array", "float g[1000];\n", "g[k] = u; gl_FragColor = vec4(g[0]);", 1000, 0, 1000, 0},
+        {"a size of constants", "const int N = 16;\n",
+         "float c[N * N + (N << 2)]; c[k] = u; gl_FragColor = vec4(c[0]);", 320, 0, 320, 0},
+        {"a size its initializer tells", "", "float c[] = float[](1.0, 2.0, u); gl_FragColor = vec4(c[k]);", 3, 0, 11,
+         0},
+        {"no arrays", "struct Q { vec4 a; mat4 b; };\n",
+         "float s = u; vec4 q = vec4(s); mat4 m = mat4(s); Q r = Q(q, m); gl_FragColor = q + m[0] + r.a;", 0, 0, 0, 0},
+    };
+    for(const auto& c : cases)
+    {
+        const std::string   program = head + c.declarations + "void main() { " + c.body + " }\n";
+        const StageWeighing tree    = weigh(program);
+        ASSERT_TRUE(tree.parsed) << c.what << ": " << tree.note;
+        EXPECT_EQ(tree.temporaryComponents, c.temporary) << c.what;
+        EXPECT_EQ(tree.otherComponents, c.other) << c.what;
+        const StageWeighing tokens =
+            weigh("#version 430 compatibility\n#extension GL_VYR_unknown_extension : require\n" +
+                  program.substr(program.find('\n') + 1));
+        ASSERT_FALSE(tokens.parsed) << c.what;
+        EXPECT_EQ(tokens.temporaryComponents, c.tokensTemporary) << c.what;
+        EXPECT_EQ(tokens.otherComponents, c.tokensOther) << c.what;
+    }
+    // A uniform array in two texts of a stage is one array.
+    const std::string shared = "#version 430 compatibility\nuniform vec4 bones[100];\n";
+    const std::string first  = shared + "vec4 bone(int i) { return bones[i]; }\n";
+    const std::string second = shared + "vec4 bone(int i);\nvoid main() { gl_FragColor = bone(1) + bones[2]; }\n";
+    EXPECT_EQ(weigh(std::vector<std::string>{first, second}).otherComponents, 400u);
+}
+
+TEST(ShaderStageWeigher, ArraysTheDriverCouldNotLowerAreRefusedAndThoseOfPublicProgramsAreNot)
+{
+    // The driver lowers an array indexed by a uniform at the first draw in some 2.4 ms and 34 KiB
+    // a component (doubled: 4.7 ms and 68 KiB): 8,192 floats weigh 39 s, more than the 30 s a
+    // stage's arrays may take it (and on a machine of 2 GiB more than its memory room), 4,096
+    // weigh 19 s and 272 MiB. The largest arrays of the public programs: piglit's global of 2,048
+    // integers, its uniform of 1,024 vectors.
+    const auto local = [](long elements) {
+        return "#version 120\nuniform float u;\nvoid main() { float c[" + n(elements) +
+               "]; c[int(u)] = 1.0; gl_FragColor = vec4(c[0]); }\n";
+    };
+    const struct
+    {
+        std::string program;
+        bool        refused;
+    } cases[] = {
+        {local(UInt64(1) << 20), true},
+        {local(8192), true},
+        {local(4096), false},
+        {"#version 120\nint map[2048];\nuniform int indexInArray;\nvoid main() {\n"
+         "  for (int i = 0; i < map.length(); i++) { map[i] = 0; }\n"
+         "  int i = min(indexInArray, map.length() - 1);\n"
+         "  do { if (map[i] == 1) { break; } else { map[i] = 1; } } while (true);\n"
+         "  gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0);\n}\n",
+         false},
+        {"#version 120\nuniform vec4 arg[1024];\nuniform int i;\nvoid main() { gl_FragColor = arg[800] + arg[i]; }\n",
+         false},
+    };
+    for(const auto& c : cases)
+    {
+        const ShaderStageTexts stage{"fragment", ShaderStage::Fragment, {&c.program}};
+        const StageNeed        need = weighShaderStage(stage);
+        EXPECT_EQ(!need.refused.empty(), c.refused) << c.program.substr(0, 120) << ": " << need.refused;
+        if(c.refused)
+        {
+            EXPECT_NE(need.refused.find("its arrays hold"), std::string::npos) << need.refused;
+        }
+    }
+}
+
 // The room of the weighed stack in a child process whose address space is limited to `bytes`
 // (the memory the weigher sizes its rooms from); 0 when the child could not tell.
 std::size_t stackRoomUnder(UInt64 bytes)
