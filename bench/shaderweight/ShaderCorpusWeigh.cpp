@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         std::getline(fields, row.file, '\t');
         rows.push_back(row);
     }
-    std::cout << "name\tstage\trefused\tstack_bytes\tnodes\tseconds\twhy\n";
+    std::cout << "name\tstage\trefused\tstack_bytes\tnodes\ttemporary_components\tother_components\tseconds\twhy\n";
     for (std::size_t i = 0; i < rows.size();) {
         // The texts of one stage of one program are linked together.
         std::size_t end = i + 1;
@@ -105,8 +105,8 @@ int main(int argc, char** argv)
             const OSG::StageNeed need = OSG::weighShaderStage(stage);
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             std::cout << rows[i].program << '\t' << name << '\t' << (need.refused.empty() ? 0 : 1) << '\t'
-                      << need.stackBytes << '\t' << need.nodes << '\t' << seconds << '\t' << oneLine(need.refused)
-                      << '\n';
+                      << need.stackBytes << '\t' << need.nodes << '\t' << need.temporaryComponents << '\t'
+                      << need.otherComponents << '\t' << seconds << '\t' << oneLine(need.refused) << '\n';
         }
         i = end;
     }

@@ -38,14 +38,20 @@ def main():
             reasons[reason] += 1
             examples.setdefault(reason, w["name"])
         else:
-            accepted.append((int(w["stack_bytes"]), int(w["nodes"]), w["name"], w["stage"]))
+            accepted.append((int(w["stack_bytes"]), int(w["nodes"]), w["name"], w["stage"],
+                             int(w.get("temporary_components") or 0), int(w.get("other_components") or 0)))
     print("stages the driver compiles: %d; of them refused by the weigher: %d %s"
           % (compiled, refused, dict(per_source)))
     for reason, count in reasons.most_common():
         print("  %5d  %s   (e.g. %s)" % (count, reason, examples[reason]))
     print("heaviest accepted stages (stack bytes beyond the base, nodes):")
-    for stack, nodes, name, stage in sorted(accepted, reverse=True)[:10]:
+    for stack, nodes, name, stage, _, _ in sorted(accepted, reverse=True)[:10]:
         print("  %10d %8d  %s %s" % (stack, nodes, name, stage))
+    print("accepted stages whose arrays hold the most components (in variables they write, in others):")
+    for temporary, other, name, stage in sorted(((a[4], a[5], a[2], a[3]) for a in accepted), reverse=True)[:5]:
+        print("  %10d %8d  %s %s" % (temporary, other, name, stage))
+    for other, temporary, name, stage in sorted(((a[5], a[4], a[2], a[3]) for a in accepted), reverse=True)[:5]:
+        print("  %10d %8d  %s %s" % (temporary, other, name, stage))
 
 
 if __name__ == "__main__":

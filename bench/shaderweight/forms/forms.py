@@ -153,6 +153,8 @@ for name, t, tmpl, thr, note in OPS:
     if nm in FORMS:
         nm = name + '_op' + thr
     expr('op_' + nm, 'operator', t, tmpl, thr, note)
+# X+a*b: a sum whose terms are expressions (see the forms term_* below).
+FORMS['op_muladd']['cat'] = 'term'
 
 # without parentheses (unary operators nest in the parser's stack all the same), and bare parentheses
 expr('op_parens', 'operator', 'float', '(X)', '1', 'redundant parentheses only')
@@ -541,6 +543,154 @@ def gen_loop_var(n):
 
 add('loop_chain_Tvar', 'loop', lambda n: ('frag', gen_loop_var(n), None), 'stmt',
     'chain of N statements in a loop of trip count ib (uniform)')
+
+# ---------------------------------------------------------------- calls the front end folds
+# Built-in functions of constants: the front end's tree holds one constant, the driver's parser the
+# calls as written (OSGShaderTokenWeight's depth as written weighs them).
+# name, type, template, the calls and fields a level holds as written
+FOLDED = [
+    ('sin', 'float', 'sin(X)', 1), ('atan2_x', 'float', 'atan(2.0, X)', 1), ('atan2_y', 'float', 'atan(X, 2.0)', 1),
+    ('clamp', 'float', 'clamp(X, 0.0, 1.0)', 1), ('pow', 'float', 'pow(X, 1.0)', 1), ('step', 'float', 'step(0.5, X)', 1),
+    ('distance', 'float', 'distance(X, 1.0)', 1), ('vec4', 'float', 'vec4(X, 1.0, 1.0, 1.0).x', 2),
+    ('float', 'float', 'float(X)', 1), ('abs', 'float', 'abs(X)', 1),
+]
+for name, t, tmpl, written in FOLDED:
+    expr('fold_' + name, 'folded', t, tmpl, '1', seed='1.0')
+    FORMS['fold_' + name]['written'] = written
+
+
+# ---------------------------------------------------------------- terms that are expressions
+# A chain of + or * whose other operand is itself an expression (a product, a call, an element),
+# against op_add and op_mul, whose other operand is a bare name.
+TERM_DECL = 'uniform float farr[4];\n'
+TERMS = [
+    ('add_mul', 'float', 'X+a*b'), ('add_mul_2', 'float', 'a*b+(X)'), ('add_sin', 'float', 'X+sin(a)'),
+    ('add_index', 'float', 'X+farr[ia]'), ('add_sum', 'float', 'X+(a+b)'), ('add_deep', 'float', 'X+a*b*u*w'),
+    ('add_neg', 'float', 'X+(-a)'), ('add_swizzle', 'float', 'X+v.x'),
+    ('mul_add', 'float', 'X*(a+b)'), ('mul_sin', 'float', 'X*sin(a)'), ('mul_index', 'float', 'X*farr[ia]'),
+    ('vadd_mul', 'vec4', 'X+v2*v3'), ('vmul_add', 'vec4', 'X*(v2+v3)'), ('vmulscalar_add', 'vec4', 'X*(a+b)'),
+    ('iadd_mul', 'int', 'X+ia*ib'),
+    ('sub_mul', 'float', 'X-a*b'), ('div_add', 'float', 'X/(a+b)'), ('mod_add', 'int', 'X%(ia+ib)'),
+    ('shl_add', 'int', 'X<<(ia+ib)'), ('and_or', 'bool', 'X&&(bc||bd)'), ('lt_mul', 'float', 'float(X<a*b)'),
+    ('ior_add', 'int', 'X|(ia+ib)'), ('ixor_mul', 'int', 'X^(ia*ib)'), ('iand_add', 'int', 'X&(ia+ib)'),
+    ('matmat_add', 'mat4', 'X*(m4+m4b)'), ('matscalar_add', 'mat4', 'X*(a+b)'), ('matvec_add', 'vec4', '(m4+m4b)*(X)'),
+    ('vecmat_add', 'vec4', 'X*(m4+m4b)'), ('dadd_mul', 'double', 'X+da*db'), ('eq_mul', 'bool', 'X==(a*b>u)'),
+]
+for name, t, tmpl in TERMS:
+    expr('term_' + name, 'term', t, tmpl, '1', decl=TERM_DECL)
+
+
+def add_term_chain(name, note, term):
+    """float h_i = h_{i-1} + <term>; the term grafted from a variable written once."""
+    def gen(n):
+        body = "    float h0 = a;\n" + "".join(
+            "    float t%d = %s;\n    float h%d = h%d+t%d;\n" % (i, term, i, i - 1, i) for i in range(1, n + 1))
+        return 'frag', main_prog(body, 'h%d' % n), None
+    add(name, 'term', gen, 'stmt', note)
+
+
+add_term_chain('term_chain_grafted', 'float t_i = a*b; float h_i = h_{i-1}+t_i;', 'a*b')
+
+
+# ---------------------------------------------------------------- declared sizes
+# N is the components a declaration holds (its scalars: a vec4 four, a mat4 sixteen, a struct its
+# members'); the driver's memory and processor time grow with them, its stack does not.
+DECL_HEAD = "#version 450 compatibility\nuniform float u, w;\nuniform int k;\n"
+DECL_SIZES = (256, 1024, 4096, 16384, 65536, 262144, 1048576)
+
+
+def D(name, note, sizes=DECL_SIZES):
+    def deco(f):
+        add(name, 'declaration', lambda n: ('frag', f(n), None), 'elements', note, sizes)
+        return f
+    return deco
+
+
+def decl_prog(decl, body):
+    return DECL_HEAD + decl + "void main() {\n" + body + "}\n"
+
+
+@D('decl_local', 'float c[N]; c[int(u)] = 1.0; reads c[0]')
+def _(n): return decl_prog('', "    float c[%d];\n    c[int(u)] = 1.0;\n    gl_FragColor = vec4(c[0]);\n" % n)
+
+
+@D('decl_local_read', 'float c[N]; c[0] = u; reads c[k]')
+def _(n): return decl_prog('', "    float c[%d];\n    c[0] = u;\n    gl_FragColor = vec4(c[k]);\n" % n)
+
+
+@D('decl_local_const', 'float c[N]; constant indices only')
+def _(n): return decl_prog('', "    float c[%d];\n    c[0] = u; c[1] = w;\n    gl_FragColor = vec4(c[0] + c[1]);\n" % n)
+
+
+@D('decl_local_unused', 'float c[N]; never used')
+def _(n): return decl_prog('', "    float c[%d];\n    gl_FragColor = vec4(u);\n" % n)
+
+
+@D('decl_local_vec4', 'vec4 c[N/4]; c[k] = vec4(u); reads c[0]')
+def _(n): return decl_prog('', "    vec4 c[%d];\n    c[k] = vec4(u);\n    gl_FragColor = c[0];\n" % max(1, n // 4))
+
+
+@D('decl_local_mat4', 'mat4 c[N/16]; c[k] = mat4(u); reads c[0][0]')
+def _(n): return decl_prog('', "    mat4 c[%d];\n    c[k] = mat4(u);\n    gl_FragColor = c[0][0];\n" % max(1, n // 16))
+
+
+@D('decl_local_aoa', 'float c[N/4][4]; c[k][k] = 1.0; reads c[0][0]')
+def _(n): return decl_prog('', "    float c[%d][4];\n    c[k][k] = 1.0;\n    gl_FragColor = vec4(c[0][0]);\n" % max(1, n // 4))
+
+
+@D('decl_local_struct', 'struct B { float f[N]; } b; b.f[k] = 1.0; reads b.f[0]')
+def _(n): return decl_prog("struct B { float f[%d]; };\n" % n,
+                           "    B b;\n    b.f[k] = 1.0;\n    gl_FragColor = vec4(b.f[0]);\n")
+
+
+@D('decl_local_structs', 'struct P { vec4 a; mat4 m; } p[N/20]; p[k].a = vec4(u); reads p[0].a')
+def _(n): return decl_prog("struct P { vec4 a; mat4 m; };\n",
+                           "    P p[%d];\n    p[k].a = vec4(u);\n    gl_FragColor = p[0].a;\n" % max(1, n // 20))
+
+
+@D('decl_const', 'const float c[N] = float[N](0.0, 1.0, ...); reads c[k]')
+def _(n): return decl_prog("const float kc[%d] = float[%d](%s);\n" % (n, n, ", ".join("%d.0" % (i % 10) for i in range(n))),
+                           "    gl_FragColor = vec4(kc[k]);\n")
+
+
+@D('decl_global', 'float g[N] at global scope; g[int(u)] = 1.0; reads g[0]')
+def _(n): return decl_prog("float g[%d];\n" % n, "    g[int(u)] = 1.0;\n    gl_FragColor = vec4(g[0]);\n")
+
+
+@D('decl_param', 'float f(float x[N]) { return x[k]; } called with a local array')
+def _(n): return decl_prog("float f(float x[%d]) { return x[k]; }\n" % n,
+                           "    float c[%d];\n    c[0] = u;\n    gl_FragColor = vec4(f(c));\n" % n)
+
+
+@D('decl_uniform', 'uniform float ua[N]; reads ua[k]')
+def _(n): return decl_prog("uniform float ua[%d];\n" % n, "    gl_FragColor = vec4(ua[k]);\n")
+
+
+@D('decl_uniform_const', 'uniform float ua[N]; reads ua[0]')
+def _(n): return decl_prog("uniform float ua[%d];\n" % n, "    gl_FragColor = vec4(ua[0]);\n")
+
+
+@D('decl_uniform_mat4', 'uniform mat4 um[N/16]; reads um[k][0]')
+def _(n): return decl_prog("uniform mat4 um[%d];\n" % max(1, n // 16), "    gl_FragColor = um[k][0];\n")
+
+
+@D('decl_uniform_block', 'uniform U { vec4 x[N/4]; }; reads x[k]')
+def _(n): return decl_prog("uniform U { vec4 x[%d]; };\n" % max(1, n // 4), "    gl_FragColor = x[k];\n")
+
+
+@D('decl_buffer', 'buffer B { float x[N]; }; reads x[k]')
+def _(n): return decl_prog("layout(std430) buffer B { float x[%d]; };\n" % n, "    gl_FragColor = vec4(x[k]);\n")
+
+
+def gen_accesses(n):
+    body = "    float c[1024];\n" + "".join("    c[int(u) + %d] = %d.0;\n" % (i, i) for i in range(n)) + \
+        "    gl_FragColor = vec4(c[0]);\n"
+    return 'frag', decl_prog('', body), None
+
+
+add('decl_local_accesses', 'declaration', gen_accesses, 'accesses',
+    'float c[1024]; N writes c[int(u) + i] = i (N the accesses, not the elements)', (1, 4, 16, 64, 256))
+
 
 # ---------------------------------------------------------------- versions and stages
 SUM = lambda n: "    float r = a" + "+b" * n + ";\n"

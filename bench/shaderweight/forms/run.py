@@ -121,7 +121,8 @@ def record(row, writer, fh):
 def predict(oks, n):
     """Extrapolates (maxrss KiB, cpu s) of the ok runs to size n, growing at least quadratically."""
     last = oks[-1]
-    grow = lambda r: (float(r['maxrss']) - float(r['rss_before']), float(r['cpu_compile']) + float(r['cpu_link']))
+    grow = lambda r: (float(r['maxrss']) - float(r['rss_before']),
+                      float(r['cpu_compile']) + float(r['cpu_link']) + float(r.get('cpu_draw') or 0))
     lr, lc = grow(last)
     er = ec = 2.0
     if len(oks) >= 2:

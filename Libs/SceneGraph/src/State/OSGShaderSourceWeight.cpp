@@ -2,6 +2,7 @@
 
 #include "OSGSaturatedCount.h"
 #include "OSGShaderCompilerRates.h"
+#include "OSGShaderDriverRates.h"
 #include "OSGShaderMacroBound.h"
 #include "OSGShaderSourceText.h"
 #include "OSGShaderWeighProcess.h"
@@ -98,6 +99,30 @@ std::string keyOf(const ShaderStageTexts& stage)
     return key;
 }
 
+// What a stage's arrays make the driver hold and lower (OSGShaderDriverRates.h), and what they
+// are, for a refusal.
+struct Held
+{
+    UInt64      bytes        = 0;
+    UInt64      microseconds = 0;
+    std::string what;
+};
+
+Held heldBy(const StageWeighing& weighing)
+{
+    using ShaderDriverRates::Form;
+    using ShaderDriverRates::weightOf;
+    const UInt64 temporary = weighing.temporaryComponents, other = weighing.otherComponents;
+    Held         held;
+    held.bytes =
+        add(mul(temporary, weightOf(Form::TemporaryComponentBytes)), mul(other, weightOf(Form::OtherComponentBytes)));
+    held.microseconds = add(mul(temporary, weightOf(Form::TemporaryComponentMicroseconds)),
+                            mul(other, weightOf(Form::OtherComponentMicroseconds)));
+    held.what         = "its arrays hold " + std::to_string(add(temporary, other)) + " components (" +
+                std::to_string(temporary) + " of them in arrays it writes, which the driver lowers)";
+    return held;
+}
+
 } // namespace
 
 std::size_t compilerStackRoom()
@@ -189,16 +214,30 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
         need.refused = "it could not be weighed (" + weighing.note + ")";
         return need;
     }
-    need.stackBytes = std::max(weighing.stackBytes, macroStack);
-    need.nodes      = weighing.nodes;
+    need.stackBytes          = std::max(weighing.stackBytes, macroStack);
+    need.nodes               = weighing.nodes;
+    need.temporaryComponents = weighing.temporaryComponents;
+    need.otherComponents     = weighing.otherComponents;
     // What the driver holds first: a call tree that explodes also deepens what its calls leave in
-    // the globals.
-    if(mul(need.nodes, NodeBytes) > room)
+    // the globals. Its memory holds the nodes beside what the arrays hold.
+    const UInt64 nodeBytes = mul(need.nodes, NodeBytes);
+    const Held   arrays    = heldBy(weighing);
+    if(add(nodeBytes, arrays.bytes) > room && nodeBytes >= arrays.bytes)
     {
         need.refused = "its functions come to " + std::to_string(need.nodes) +
                        " nodes once every call is inlined, which would take the driver's compiler " +
-                       mib(mul(need.nodes, NodeBytes)) + " of memory, more than the " + mib(room) +
+                       mib(add(nodeBytes, arrays.bytes)) + " of memory, more than the " + mib(room) +
                        " a compile may have";
+    }
+    else if(add(nodeBytes, arrays.bytes) > room)
+        need.refused = arrays.what + ", which would take the driver's compiler " + mib(add(nodeBytes, arrays.bytes)) +
+                       " of memory, more than the " + mib(room) + " a compile may have";
+    else if(arrays.microseconds > UInt64(DeclaredSeconds * 1e6))
+    {
+        need.refused = arrays.what + ", which the driver's compiler would take about " +
+                       std::to_string(arrays.microseconds / 1000000) +
+                       " s of processor time to lower at the program's first draw, more than the " +
+                       std::to_string(int(DeclaredSeconds)) + " s it may take for them";
     }
     else if(need.stackBytes > stackRoom)
     {

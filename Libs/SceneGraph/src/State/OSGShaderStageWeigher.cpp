@@ -62,15 +62,19 @@ StageWeighing weighStage(ShaderStage stage, const std::vector<std::string>& text
     }
     if(weighing.parsed)
     {
-        const ShaderTreeWeight tree = weighShaderTrees(trees);
-        weighing.stackBytes         = std::max(weighing.stackBytes, tree.stackBytes);
-        weighing.nodes              = tree.nodes;
+        const ShaderTreeWeight tree  = weighShaderTrees(trees);
+        weighing.stackBytes          = std::max(weighing.stackBytes, tree.stackBytes);
+        weighing.nodes               = tree.nodes;
+        weighing.temporaryComponents = tree.temporaryComponents;
+        weighing.otherComponents     = tree.otherComponents;
         return weighing;
     }
     parsed.clear();
-    const TokenBound bound = tokenBound(preprocessed);
-    weighing.stackBytes    = std::max(weighing.stackBytes, bound.stackBytes);
-    weighing.nodes         = bound.nodes;
+    const TokenBound bound       = tokenBound(preprocessed);
+    weighing.stackBytes          = std::max(weighing.stackBytes, bound.stackBytes);
+    weighing.nodes               = bound.nodes;
+    weighing.temporaryComponents = bound.temporaryComponents;
+    weighing.otherComponents     = bound.otherComponents;
     return weighing;
 }
 

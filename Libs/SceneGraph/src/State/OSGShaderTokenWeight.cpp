@@ -1,7 +1,9 @@
 #include "OSGShaderTokenWeight.h"
 
 #include "OSGSaturatedCount.h"
-#include "OSGShaderCompilerRates.h"
+#include "OSGShaderDriverRates.h"
+#include "OSGShaderTokenDeclarations.h"
+#include "OSGShaderTokens.h"
 #include "OSGStrongComponents.h"
 
 #include <algorithm>
@@ -16,102 +18,102 @@ namespace OSG
 namespace
 {
 
-using namespace ShaderCompilerRates;
+using namespace ShaderDriverRates;
+using namespace ShaderTokens;
 
 using SaturatedCount::add;
 using SaturatedCount::Most;
 using SaturatedCount::mul;
-
-enum class Kind
-{
-    Name,
-    Number,
-    Punct
-};
-
-struct Tok
-{
-    Kind             kind;
-    std::string_view text;
-};
-
-bool isWordChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// The tokens of preprocessed text; directives left in it (#version, #extension, #pragma) are
-// skipped.
-std::vector<Tok> tokensOf(const std::string& s)
-{
-    static const char* const threes[] = {"<<=", ">>="};
-    static const char* const twos[]   = {"++", "--", "<<", ">>", "<=", ">=", "==", "!=", "&&", "||",
-                                         "^^", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^="};
-    std::vector<Tok>         tokens;
-    const std::size_t        n         = s.size();
-    bool                     lineStart = true;
-    for(std::size_t i = 0; i < n;)
-    {
-        const char c = s[i];
-        if(c == '\n')
-        {
-            lineStart = true;
-            ++i;
-            continue;
-        }
-        if(c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f')
-        {
-            ++i;
-            continue;
-        }
-        if(c == '#' && lineStart)
-        {
-            while(i < n && s[i] != '\n')
-                ++i;
-            continue;
-        }
-        lineStart               = false;
-        const std::size_t start = i;
-        if(isWordChar(c) || (c == '.' && i + 1 < n && s[i + 1] >= '0' && s[i + 1] <= '9'))
-        {
-            const bool number = (c >= '0' && c <= '9') || c == '.';
-            while(i < n &&
-                  (isWordChar(s[i]) ||
-                   (number && (s[i] == '.' || ((s[i] == '+' || s[i] == '-') && (s[i - 1] == 'e' || s[i - 1] == 'E'))))))
-                ++i;
-            tokens.push_back(Tok{number ? Kind::Number : Kind::Name, std::string_view(s.data() + start, i - start)});
-            continue;
-        }
-        std::size_t length = 1;
-        for(const char* op : threes)
-        {
-            if(s.compare(i, 3, op) == 0)
-                length = 3;
-        }
-        if(length == 1)
-        {
-            for(const char* op : twos)
-            {
-                if(s.compare(i, 2, op) == 0)
-                    length = 2;
-            }
-        }
-        tokens.push_back(Tok{Kind::Punct, std::string_view(s.data() + i, length)});
-        i += length;
-    }
-    return tokens;
-}
 
 bool isOperand(const Tok& t)
 {
     return t.kind != Kind::Punct || t.text == ")" || t.text == "]";
 }
 
-bool isKeyword(std::string_view name)
+// Each operator's token: its precedence as a binary operator, loosest first ("," 1, the
+// assignments 2, "?:" 3, up to "*", "/" and "%" 14; 0 for none), and the forms the driver's trees
+// hold for it as a binary and as a prefix operator (OSGShaderDriverRates.h; the most of any
+// operation where the token is not that kind of operator, in a text the driver will not compile).
+struct OperatorToken
 {
-    static const std::unordered_set<std::string_view> words = {
-        "if", "for", "while", "do", "switch", "return", "else", "case", "default", "break", "continue", "discard"};
-    return words.count(name) != 0;
+    std::string_view token;
+    int              precedence;
+    FormKey          binary;
+    FormKey          prefix;
+};
+
+// "+" and "*" weigh as bare terms: where an operand is an expression, its own operator's token
+// brings the rest (in an expression as written, WrittenDepth gives the operation ExpressionTerms).
+constexpr OperatorToken OperatorTokens[] = {
+    {",", 1, glslang::EOpComma, Form::AnyOperation},
+    {"=", 2, glslang::EOpAssign, Form::AnyOperation},
+    {"+=", 2, glslang::EOpAddAssign, Form::AnyOperation},
+    {"-=", 2, glslang::EOpSubAssign, Form::AnyOperation},
+    {"*=", 2, glslang::EOpMulAssign, Form::AnyOperation},
+    {"/=", 2, glslang::EOpDivAssign, Form::AnyOperation},
+    {"%=", 2, glslang::EOpModAssign, Form::AnyOperation},
+    {"<<=", 2, glslang::EOpLeftShiftAssign, Form::AnyOperation},
+    {">>=", 2, glslang::EOpRightShiftAssign, Form::AnyOperation},
+    {"&=", 2, glslang::EOpAndAssign, Form::AnyOperation},
+    {"^=", 2, glslang::EOpExclusiveOrAssign, Form::AnyOperation},
+    {"|=", 2, glslang::EOpInclusiveOrAssign, Form::AnyOperation},
+    {"?", 3, Form::Selection, Form::AnyOperation},
+    {":", 3, Form::Selection, Form::AnyOperation},
+    {"||", 4, glslang::EOpLogicalOr, Form::AnyOperation},
+    {"^^", 5, glslang::EOpLogicalXor, Form::AnyOperation},
+    {"&&", 6, glslang::EOpLogicalAnd, Form::AnyOperation},
+    {"|", 7, glslang::EOpInclusiveOr, Form::AnyOperation},
+    {"^", 8, glslang::EOpExclusiveOr, Form::AnyOperation},
+    {"&", 9, glslang::EOpAnd, Form::AnyOperation},
+    {"==", 10, glslang::EOpEqual, Form::AnyOperation},
+    {"!=", 10, glslang::EOpNotEqual, Form::AnyOperation},
+    {"<", 11, glslang::EOpLessThan, Form::AnyOperation},
+    {">", 11, glslang::EOpGreaterThan, Form::AnyOperation},
+    {"<=", 11, glslang::EOpLessThanEqual, Form::AnyOperation},
+    {">=", 11, glslang::EOpGreaterThanEqual, Form::AnyOperation},
+    {"<<", 12, glslang::EOpLeftShift, Form::AnyOperation},
+    {">>", 12, glslang::EOpRightShift, Form::AnyOperation},
+    {"+", 13, Form::BareTerms, Form::UnaryPlus},
+    {"-", 13, glslang::EOpSub, glslang::EOpNegative},
+    {"*", 14, Form::BareTerms, Form::AnyOperation},
+    {"/", 14, glslang::EOpDiv, Form::AnyOperation},
+    {"%", 14, glslang::EOpMod, Form::AnyOperation},
+    {"!", 0, Form::AnyOperation, glslang::EOpLogicalNot},
+    {"~", 0, Form::AnyOperation, glslang::EOpBitwiseNot},
+    {"++", 0, glslang::EOpPostIncrement, glslang::EOpPreIncrement},
+    {"--", 0, glslang::EOpPostDecrement, glslang::EOpPreDecrement},
+};
+
+constexpr bool everyOperatorTokenHasItsRows()
+{
+    for(const OperatorToken& o : OperatorTokens)
+    {
+        if(weightOf(o.binary) == 0 || weightOf(o.prefix) == 0)
+            return false;
+    }
+    return true;
+}
+static_assert(everyOperatorTokenHasItsRows(), "an operator's token weighs as a form without a measured rate");
+
+const OperatorToken* operatorToken(std::string_view x)
+{
+    for(const OperatorToken& o : OperatorTokens)
+    {
+        if(o.token == x)
+            return &o;
+    }
+    return nullptr;
+}
+
+// A field or swizzle ("."), and an index ("[", at a constant or at a value the driver cannot tell).
+UInt64 fieldLevel()
+{
+    return std::max(weightOf(glslang::EOpVectorSwizzle), weightOf(Form::BareTerms));
+}
+
+UInt64 indexLevel()
+{
+    return std::max(weightOf(glslang::EOpIndexIndirect), weightOf(Form::BareTerms));
 }
 
 // The levels a token adds to an expression; `groups` the open parentheses, true for those of a
@@ -121,22 +123,21 @@ UInt64 levelOf(const std::vector<Tok>& t, std::size_t i, const std::vector<bool>
     const std::string_view x = t[i].text;
     if(t[i].kind != Kind::Punct)
         return 0;
-    const bool afterOperand = i > 0 && isOperand(t[i - 1]);
     if(x == "(")
         return i > 0 && t[i - 1].kind == Kind::Name && !isKeyword(t[i - 1].text) ? call : 0;
     if(x == ")" || x == "]" || x == ";" || x == "{" || x == "}" || x == ":")
         return 0;
-    if(x == ",")
-        return !groups.empty() && groups.back() ? 0 : Level;
-    if(x == "+" || x == "*" || x == "[")
-        return PlainLevel;
-    if(x == "-")
-        return afterOperand ? Level : PlainLevel;
+    if(x == "," && !groups.empty() && groups.back())
+        return 0;
+    if(x == "[")
+        return indexLevel();
     if(x == ".")
-        return Swizzle;
-    if(x == "/" || x == "%")
-        return Division;
-    return Level;
+        return fieldLevel();
+    const OperatorToken* o = operatorToken(x);
+    if(o == nullptr)
+        return weightOf(Form::AnyOperation);
+    const bool afterOperand = i > 0 && isOperand(t[i - 1]);
+    return weightOf(afterOperand ? o->binary : o->prefix);
 }
 
 // Walks statements: calls `statement(levels)` with the levels of each, and tracks the open
@@ -347,7 +348,7 @@ class Bound
     void weighBody(const std::vector<Tok>& t, const Brackets& brackets, std::size_t begin, std::size_t end, Function& f)
     {
         // A call of a built-in function may bring the body the driver writes it as.
-        forEachLevel(t, begin, end, BuiltinLevel, [&](std::size_t i, UInt64 level) {
+        forEachLevel(t, begin, end, weightOf(Form::AnyOperation), [&](std::size_t i, UInt64 level) {
             f.own    = add(f.own, level);
             f.tokens = add(f.tokens, 1);
             if(t[i].kind == Kind::Name && i + 1 < end && t[i + 1].text == "(" && !isKeyword(t[i].text))
@@ -359,7 +360,7 @@ class Bound
                 f.calls.push_back(c);
             }
         });
-        f.own = add(f.own, Block);
+        f.own = add(f.own, weightOf(Form::Block));
     }
 
     std::vector<std::size_t> targets(const Call& c) const
@@ -467,23 +468,6 @@ class Bound
 // The depth of each expression as written, by the grammar's precedences: the driver's parser
 // builds one node per operator, call, index and field, nested as the precedences say, and
 // recurses through them before it folds anything.
-// A binary operator's precedence, loosest first: "," 1, the assignments 2, "?:" 3, up to "*", "/"
-// and "%" 14; 0 for a token that is none.
-int binaryPrecedence(std::string_view x)
-{
-    static const std::pair<std::string_view, int> operators[] = {
-        {",", 1},   {"?", 3},   {":", 3},   {"||", 4}, {"^^", 5}, {"&&", 6},  {"|", 7},   {"^", 8},
-        {"&", 9},   {"==", 10}, {"!=", 10}, {"<", 11}, {">", 11}, {"<=", 11}, {">=", 11}, {"<<", 12},
-        {">>", 12}, {"+", 13},  {"-", 13},  {"*", 14}, {"/", 14}, {"%", 14}};
-    for(const auto& [op, precedence] : operators)
-    {
-        if(x == op)
-            return precedence;
-    }
-    // "=" and the compound assignments ("+=", "<<=", ...).
-    return !x.empty() && x.back() == '=' ? 2 : 0;
-}
-
 class WrittenDepth
 {
   public:
@@ -518,13 +502,17 @@ class WrittenDepth
         if(x == "(")
         {
             const bool call = !_expectOperand;
-            _ops.push_back(Op{call ? OpKind::Call : OpKind::Group, 0, false, PlainLevel, _operands.size()});
+            // What the front end may fold of an expression as written is calls of built-in
+            // functions and constructors of constants (a call of a function of the program, or
+            // of values, is weighed on the tree).
+            _ops.push_back(
+                Op{call ? OpKind::Call : OpKind::Group, 0, false, weightOf(Form::FoldedCall), _operands.size()});
             _expectOperand = true;
             return;
         }
         if(x == "[")
         {
-            _ops.push_back(Op{OpKind::Index, 0, false, PlainLevel, _operands.size()});
+            _ops.push_back(Op{OpKind::Index, 0, false, indexLevel(), _operands.size()});
             _expectOperand = true;
             return;
         }
@@ -544,7 +532,7 @@ class WrittenDepth
         {
             // A field, a swizzle or a step after its operand.
             if(!_operands.empty())
-                grow(_operands.back(), x == "." ? Swizzle : Level);
+                grow(_operands.back(), x == "." ? fieldLevel() : weightOf(operatorToken(x)->binary));
             if(x == ".")
                 _skipName = true;
             return;
@@ -552,10 +540,13 @@ class WrittenDepth
         if(_expectOperand)
         {
             // Prefix operators bind tightest and to the right.
-            _ops.push_back(Op{OpKind::Unary, 15, true, x == "-" ? PlainLevel : Level, _operands.size()});
+            const OperatorToken* o = operatorToken(x);
+            _ops.push_back(
+                Op{OpKind::Unary, 15, true, weightOf(o != nullptr ? o->prefix : Form::AnyOperation), _operands.size()});
             return;
         }
-        const int precedence = binaryPrecedence(x);
+        const OperatorToken* o          = operatorToken(x);
+        const int            precedence = o != nullptr ? o->precedence : 0;
         if(precedence == 0)
         {
             endStatement();
@@ -564,14 +555,13 @@ class WrittenDepth
         // Assignments and "?:" bind to the right.
         const bool right = precedence == 2 || precedence == 3;
         reduceAbove(right ? precedence + 1 : precedence);
-        const UInt64 rate = x == "+" || x == "*" ? PlainLevel : x == "/" || x == "%" ? Division : Level;
         // "a ? b : c" is one node: the ":" takes the place of its "?".
         if(x == ":" && !_ops.empty() && _ops.back().kind == OpKind::Binary && _ops.back().precedence == 3)
         {
             _expectOperand = true;
             return;
         }
-        _ops.push_back(Op{OpKind::Binary, precedence, right, rate, _operands.size()});
+        _ops.push_back(Op{OpKind::Binary, precedence, right, weightOf(o->binary), _operands.size()});
         _expectOperand = true;
     }
 
@@ -640,10 +630,16 @@ class WrittenDepth
             if(op.kind == OpKind::Call || op.kind == OpKind::Group || op.kind == OpKind::Index ||
                op.precedence < precedence)
                 break;
-            const UInt64 rate = op.rate;
-            UInt64       v    = pop();
+            UInt64 rate = op.rate;
+            UInt64 v    = pop();
             if(op.kind == OpKind::Binary)
-                v = std::max(v, pop());
+            {
+                // Operands that are both expressions (names and constants are 0 deep).
+                const UInt64 left = pop();
+                if(left > 0 && v > 0)
+                    rate = std::max(rate, weightOf(Form::ExpressionTerms));
+                v = std::max(v, left);
+            }
             _ops.pop_back();
             _operands.push_back(v);
             grow(_operands.back(), rate);
@@ -692,12 +688,19 @@ UInt64 writtenExpressionStack(const std::string& preprocessed)
     for(std::size_t i = 0; i < t.size(); ++i)
         depth.take(t, i);
     depth.endStatement();
-    return add(depth.deepest(), Block);
+    return add(depth.deepest(), weightOf(Form::Block));
 }
 
 TokenBound tokenBound(const std::vector<std::string>& preprocessed)
 {
-    return Bound(preprocessed).run();
+    TokenBound bound = Bound(preprocessed).run();
+    for(const std::string& text : preprocessed)
+    {
+        const DeclaredComponents held = declaredComponents(tokensOf(text));
+        bound.temporaryComponents     = add(bound.temporaryComponents, held.temporary);
+        bound.otherComponents         = add(bound.otherComponents, held.other);
+    }
+    return bound;
 }
 
 } // namespace OSG

@@ -2,11 +2,13 @@
 
 #include "OSGSaturatedCount.h"
 #include "OSGShaderCompilerRates.h"
+#include "OSGShaderDriverRates.h"
 
 #include <glslang/Include/intermediate.h>
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -21,6 +23,7 @@ namespace
 
 using namespace glslang;
 using namespace ShaderCompilerRates;
+using namespace ShaderDriverRates;
 
 typedef long long I;
 
@@ -28,6 +31,12 @@ typedef long long I;
 // input at all.
 constexpr I Top  = I(1) << 60;
 constexpr I None = LLONG_MIN / 4;
+
+// A form's weight (OSGShaderDriverRates.h) as a depth.
+I weight(FormKey form)
+{
+    return static_cast<I>(weightOf(form));
+}
 
 I sum(I a, I b)
 {
@@ -191,236 +200,41 @@ bool isStepping(TOperator op)
     return op == EOpPostIncrement || op == EOpPostDecrement || op == EOpPreIncrement || op == EOpPreDecrement;
 }
 
-// The driver's stack per node of each kind, in bytes, as measured (bench/shaderweight/forms:
-// rates.py prints these rows from the forms it measured): the largest over the forms whose tree
-// grows by nodes of that kind. Additions, products and indices, cheaper where their other
-// operand is a leaf, take PlainLevel; constructors and other kinds not listed the most of theirs.
-struct NodeRate
-{
-    TOperator op;
-    I         bytes;
-};
-
-const NodeRate MeasuredRates[] = {
-    {EOpIMulExtended, 1618},         // st_imulExtended
-    {EOpUMulExtended, 1618},         // st_umulExtended
-    {EOpAtan, 1585},                 // fn_atan2_x
-    {EOpClamp, 1410},                // fn_uclamp
-    {EOpDistance, 1408},             // fn_distance_y
-    {EOpStep, 1408},                 // fn_step_x
-    {EOpConvBoolToFloat, 1057},      // fn_isinf
-    {EOpIsInf, 1057},                // fn_isinf
-    {EOpRefract, 1008},              // fn_refract_n
-    {EOpBitfieldExtract, 912},       // fn_bitfieldExtract_off
-    {EOpBitfieldInsert, 912},        // fn_bitfieldInsert_off
-    {EOpVectorEqual, 809},           // fn_equal
-    {EOpGreaterThan, 809},           // fn_greaterThan
-    {EOpGreaterThanEqual, 809},      // fn_greaterThanEqual
-    {EOpLessThan, 809},              // fn_lessThan
-    {EOpLessThanEqual, 809},         // fn_lessThanEqual
-    {EOpVectorNotEqual, 809},        // fn_notEqual
-    {EOpBitCount, 705},              // fn_bitCount
-    {EOpBitFieldReverse, 705},       // fn_ubitfieldReverse
-    {EOpCeil, 705},                  // fn_ceil
-    {EOpCos, 705},                   // fn_cos
-    {EOpDPdx, 705},                  // fn_dFdx
-    {EOpDPdxCoarse, 705},            // fn_dFdxCoarse
-    {EOpDPdxFine, 705},              // fn_dFdxFine
-    {EOpDPdy, 705},                  // fn_dFdy
-    {EOpDPdyCoarse, 705},            // fn_dFdyCoarse
-    {EOpDPdyFine, 705},              // fn_dFdyFine
-    {EOpMod, 705},                   // op_umod
-    {EOpSqrt, 705},                  // fn_sqrt
-    {EOpExp, 705},                   // fn_exp
-    {EOpExp2, 705},                  // fn_exp2
-    {EOpFindLSB, 705},               // fn_findLSB
-    {EOpFindMSB, 705},               // fn_findMSB
-    {EOpFloor, 705},                 // fn_floor
-    {EOpFma, 705},                   // fn_fma_c
-    {EOpFract, 705},                 // fn_fract
-    {EOpInverseSqrt, 705},           // fn_inversesqrt
-    {EOpSign, 705},                  // fn_sign
-    {EOpLog, 705},                   // fn_log
-    {EOpLog2, 705},                  // fn_log2
-    {EOpMix, 705},                   // fn_vmix
-    {EOpNormalize, 705},             // fn_normalize
-    {EOpPow, 705},                   // fn_pow_y
-    {EOpRound, 705},                 // fn_round
-    {EOpRoundEven, 705},             // fn_roundEven
-    {EOpSin, 705},                   // fn_vsin
-    {EOpTrunc, 705},                 // fn_trunc
-    {EOpSubBorrow, 705},             // fn_usubBorrow
-    {EOpVectorLogicalNot, 705},      // fn_vnot
-    {EOpEqual, 705},                 // op_beq
-    {EOpNotEqual, 705},              // op_bne
-    {EOpDiv, 705},                   // op_vdiv
-    {EOpLeftShift, 705},             // op_ushl
-    {EOpRightShift, 705},            // op_uvshr
-    {EOpSub, 705},                   // op_vsub_2
-    {EOpLogicalNot, 705},            // op_not_noparen
-    {EOpConvFloatToInt, 704},        // op_implicit_int_to_float_2
-    {EOpConvIntToFloat, 704},        // op_implicit_int_to_float_2
-    {EOpDot, 704},                   // fn_vdot
-    {EOpFloatBitsToInt, 704},        // fn_floatBitsToInt
-    {EOpIntBitsToFloat, 704},        // fn_floatBitsToInt
-    {EOpFloatBitsToUint, 704},       // fn_floatBitsToUint
-    {EOpUintBitsToFloat, 704},       // fn_floatBitsToUint
-    {EOpConvIntToUint, 704},         // fn_ufindMSB
-    {EOpAddAssign, 689},             // st_elseif_chain
-    {EOpAcos, 577},                  // fn_acos
-    {EOpLogicalAnd, 544},            // op_and_2
-    {EOpLogicalOr, 544},             // op_or_2
-    {EOpLogicalXor, 544},            // op_xor_2
-    {EOpInterpolateAtSample, 540},   // fn_interpolateAtSample_s
-    {EOpMatrixInverse, 533},         // fn_inverse3
-    {EOpAbs, 530},                   // fn_vabs
-    {EOpAcosh, 530},                 // fn_acosh
-    {EOpAsin, 530},                  // fn_asin
-    {EOpAsinh, 530},                 // fn_asinh
-    {EOpAtanh, 530},                 // fn_atanh
-    {EOpVectorSwizzle, 530},         // op_swizzle
-    {EOpTexture, 530},               // fn_textureCubeArray_c
-    {EOpTextureProj, 530},           // fn_compat_shadow2DProj
-    {EOpCosh, 530},                  // fn_cosh
-    {EOpCross, 530},                 // fn_cross_y
-    {EOpDegrees, 530},               // fn_degrees
-    {EOpFaceForward, 530},           // fn_vfaceforward
-    {EOpFrexp, 530},                 // fn_frexp
-    {EOpFwidth, 530},                // fn_fwidth
-    {EOpFwidthCoarse, 530},          // fn_fwidthCoarse
-    {EOpFwidthFine, 530},            // fn_fwidthFine
-    {EOpMax, 530},                   // fn_max_y
-    {EOpMin, 530},                   // fn_umin
-    {EOpLdexp, 530},                 // fn_ldexp_x
-    {EOpLength, 530},                // fn_length
-    {EOpModf, 530},                  // fn_modf
-    {EOpNoise, 530},                 // fn_noise4
-    {EOpRadians, 530},               // fn_radians
-    {EOpReflect, 530},               // fn_vreflect
-    {EOpSinh, 530},                  // fn_sinh
-    {EOpSmoothStep, 530},            // fn_smoothstep_x
-    {EOpTan, 530},                   // fn_tan
-    {EOpTanh, 530},                  // fn_tanh
-    {EOpTextureQueryLod, 530},       // fn_textureQueryLod_c
-    {EOpAddCarry, 530},              // fn_uaddCarry
-    {EOpPackHalf2x16, 529},          // fn_packHalf2x16
-    {EOpUnpackHalf2x16, 529},        // fn_packHalf2x16
-    {EOpPackDouble2x32, 529},        // fn_packDouble2x32
-    {EOpUnpackDouble2x32, 529},      // fn_packDouble2x32
-    {EOpTextureFetchOffset, 529},    // fn_texelFetchOffset_c
-    {EOpTextureFetch, 529},          // fn_texelFetch_ms
-    {EOpTextureGatherOffset, 529},   // fn_textureGatherOffset_c
-    {EOpTextureGatherOffsets, 529},  // fn_textureGatherOffsets_c
-    {EOpTextureGradOffset, 529},     // fn_textureGradOffset_c
-    {EOpTextureLodOffset, 529},      // fn_textureLodOffset_c
-    {EOpTextureOffset, 529},         // fn_textureOffset_c
-    {EOpTextureProjGradOffset, 529}, // fn_textureProjGradOffset_c
-    {EOpTextureProjLodOffset, 529},  // fn_textureProjLodOffset_c
-    {EOpTextureProjOffset, 529},     // fn_textureProjOffset_c
-    {EOpTranspose, 529},             // fn_transpose
-    {EOpAtomicAdd, 528},             // fn_atomicAdd_data
-    {EOpAtomicAnd, 528},             // fn_atomicAnd_data
-    {EOpAtomicCompSwap, 528},        // fn_atomicCompSwap_data
-    {EOpAtomicExchange, 528},        // fn_atomicExchange_data
-    {EOpAtomicMax, 528},             // fn_atomicMax_data
-    {EOpAtomicMin, 528},             // fn_atomicMin_data
-    {EOpAtomicOr, 528},              // fn_atomicOr_data
-    {EOpAtomicXor, 528},             // fn_atomicXor_data
-    {EOpImageAtomicAdd, 528},        // fn_imageAtomicAdd_data
-    {EOpImageAtomicCompSwap, 528},   // fn_imageAtomicCompSwap_data
-    {EOpImageAtomicExchange, 528},   // fn_imageAtomicExchange_data
-    {EOpTextureLod, 528},            // fn_textureLod_lod
-    {EOpInterpolateAtOffset, 528},   // fn_interpolateAtOffset_o
-    {EOpPackSnorm2x16, 528},         // fn_packSnorm2x16
-    {EOpUnpackSnorm2x16, 528},       // fn_packSnorm2x16
-    {EOpPackSnorm4x8, 528},          // fn_packSnorm4x8
-    {EOpUnpackSnorm4x8, 528},        // fn_packSnorm4x8
-    {EOpPackUnorm2x16, 528},         // fn_packUnorm2x16
-    {EOpUnpackUnorm2x16, 528},       // fn_packUnorm2x16
-    {EOpPackUnorm4x8, 528},          // fn_packUnorm4x8
-    {EOpUnpackUnorm4x8, 528},        // fn_packUnorm4x8
-    {EOpTextureGather, 528},         // fn_textureGather_c
-    {EOpTextureGrad, 528},           // fn_textureGrad_dx
-    {EOpTextureProjGrad, 528},       // fn_textureProjGrad_c
-    {EOpTextureProjLod, 528},        // fn_textureProjLod_c
-    {EOpTextureQuerySize, 528},      // fn_textureSize_lod
-    {EOpImageLoad, 502},             // fn_imageLoad_c
-    {EOpAll, 489},                   // fn_all
-    {EOpConstructBVec4, 489},        // fn_any
-    {EOpAny, 489},                   // fn_any
-    {EOpDeterminant, 489},           // fn_determinant3
-    {EOpConstructMat2x2, 489},       // fn_determinant2
-    {EOpConstructMat3x3, 489},       // fn_determinant3
-    {EOpIsNan, 489},                 // fn_isnan
-    {EOpConstructVec3, 489},         // fn_texture_shadow_c
-    {EOpConstructVec4, 489},         // op_ctor_vec4_scalars
-    {EOpConstructIVec2, 489},        // fn_imageAtomicAdd_c
-    {EOpConstructMat4x4, 488},       // fn_determinant4
-    {EOpAnd, 480},                   // fn_buffer_index
-    {EOpIndexIndirect, 480},         // fn_buffer_index
-    {EOpOuterProduct, 480},          // fn_outerProduct_r
-    {EOpAssign, 470},                // loop_chain_T4
-    {EOpConstructVec2, 441},         // op_index_const_vector
-    {EOpPostDecrement, 433},         // op_postdec
-    {EOpPostIncrement, 433},         // op_postinc
-    {EOpPreDecrement, 433},          // op_predec
-    {EOpPreIncrement, 433},          // op_preinc
-    {EOpComma, 433},                 // op_comma_2
-    {EOpAndAssign, 431},             // op_assignand_expr
-    {EOpDivAssign, 431},             // op_assigndiv_expr
-    {EOpModAssign, 431},             // op_assignmod_expr
-    {EOpMulAssign, 431},             // op_assignmul_expr
-    {EOpInclusiveOrAssign, 431},     // op_assignor_expr
-    {EOpLeftShiftAssign, 431},       // op_assignshl_expr
-    {EOpRightShiftAssign, 431},      // op_assignshr_expr
-    {EOpSubAssign, 431},             // op_assignsub_expr
-    {EOpExclusiveOrAssign, 431},     // op_assignxor_expr
-    {EOpNegative, 431},              // op_vneg
-    {EOpBitwiseNot, 431},            // op_unot
-    {EOpInclusiveOr, 431},           // op_ior
-    {EOpExclusiveOr, 431},           // op_ixor
-    {EOpMatrixTimesMatrix, 431},     // op_matmat_2
-    {EOpMatrixTimesVector, 431},     // op_matvec_2
-    {EOpMatrixTimesScalar, 431},     // op_matscalar
-    {EOpVectorTimesMatrix, 431},     // op_vecmat
-};
-
-I measuredRate(TOperator op)
-{
-    static const std::unordered_map<int, I> rates = [] {
-        std::unordered_map<int, I> table;
-        for(const NodeRate& r : MeasuredRates)
-            table[int(r.op)] = r.bytes;
-        return table;
-    }();
-    auto it = rates.find(int(op));
-    return it != rates.end() ? it->second : 0;
-}
-
-// The stack one level of `node` takes: the measured rate, doubled.
+// The driver's stack for one level of `node`, doubled (OSGShaderDriverRates.h): its operator's row,
+// or the row of its form. Additions, products, constant indices and fields take BareTerms (an
+// operation both of whose operands are expressions takes at least ExpressionTerms, as its operands
+// tell: FunctionWeigher::finish); a constructor or an operation without a row the most of theirs.
 I levelOf(const TIntermNode* node)
 {
     const TIntermOperator* o = node->getAsOperator();
     if(o == nullptr)
-        return Level;
+        return weight(node->getAsSelectionNode() != nullptr ? Form::Selection : Form::AnyOperation);
     const TOperator op = o->getOp();
     switch(op)
     {
-    case EOpAdd:
     case EOpMul:
+        // matrixCompMult: a product of matrices to the front end, a form of its own.
+        if(o->getType().isMatrix())
+            break;
+        return weight(Form::BareTerms);
+    case EOpAdd:
     case EOpVectorTimesScalar:
     case EOpIndexDirect:
     case EOpIndexDirectStruct:
-        return PlainLevel;
+        return weight(Form::BareTerms);
     default:
         break;
     }
-    const I measured = measuredRate(op);
-    if(measured != 0)
-        return 2 * measured;
-    if(op > EOpConstructGuardStart && op < EOpConstructGuardEnd)
-        return Constructor;
-    return Level;
+    static const std::unordered_map<int, I> rows = [] {
+        std::unordered_map<int, I> table;
+        for(const Rate& r : Measured)
+            table[r.form.value] = weight(r.form);
+        return table;
+    }();
+    auto it = rows.find(int(op));
+    if(it != rows.end())
+        return it->second;
+    return weight(op > EOpConstructGuardStart && op < EOpConstructGuardEnd ? Form::AnyConstructor : Form::AnyOperation);
 }
 
 // The variable an l-value writes: the symbol under its indices, fields and swizzles.
@@ -570,7 +384,7 @@ class FunctionWeigher
         countWrites(function);
         _globals = Depth::of(Globals);
         for(std::size_t i = 1; i < seq.size(); ++i)
-            statement(seq[i], Block, true);
+            statement(seq[i], weight(Form::Block), true);
         finishOuts(s);
         s.value   = _returned;
         s.stack   = _stack;
@@ -584,7 +398,7 @@ class FunctionWeigher
     void weighGlobal(const TIntermNode* node, Depth& globals, I& stack, UInt64& nodes)
     {
         _globals = globals;
-        statement(node, Block);
+        statement(node, weight(Form::Block));
         globals = _globals;
         stack   = std::max(stack, _stack.atZero());
         nodes   = SaturatedCount::add(nodes, _nodes);
@@ -643,7 +457,9 @@ class FunctionWeigher
     }
 
     // Reads of a variable; in a loop every variable may hold what an earlier iteration left.
-    Depth read(const TIntermSymbol* s)
+    // `plain`: the variable holds no expression grafted into it (what an earlier iteration left
+    // is not grafted).
+    Depth read(const TIntermSymbol* s, bool& plain)
     {
         Depth                   d;
         const TStorageQualifier q = s->getQualifier().storage;
@@ -668,6 +484,7 @@ class FunctionWeigher
             d = _globals;
         else
             d = Depth::leaf(0);
+        plain = d.terms.empty() && d.c <= 0;
         if(!_loops.empty())
         {
             _loops.back().read.maxWith(d.without(_loops.back().input));
@@ -763,14 +580,14 @@ class FunctionWeigher
             if(a->getOp() == EOpSequence || a->getOp() == EOpScope)
             {
                 // A block of its own nests a little.
-                I    inner = body ? base : sum(base, BareBlock);
+                I    inner = body ? base : sum(base, weight(Form::BareBlock));
                 bool jumps = false;
                 for(const TIntermNode* child : a->getSequence())
                 {
                     if(statement(child, inner))
                     {
                         jumps = true;
-                        inner = sum(inner, JumpNesting);
+                        inner = sum(inner, weight(Form::JumpNesting));
                     }
                 }
                 return jumps;
@@ -789,7 +606,7 @@ class FunctionWeigher
         {
             if(const TIntermTyped* c = sw->getCondition()->getAsTyped())
                 record(expression(c, base).shifted(base));
-            return statement(sw->getBody(), sum(base, Block));
+            return statement(sw->getBody(), sum(base, weight(Form::Block)));
         }
         if(const TIntermBranch* br = node->getAsBranchNode())
         {
@@ -812,7 +629,7 @@ class FunctionWeigher
     bool ifStatement(const TIntermSelection* sel, I base)
     {
         record(expression(sel->getCondition(), base).shifted(base));
-        const I           inner    = sum(base, Block);
+        const I           inner    = sum(base, weight(Form::Block));
         const std::size_t mark     = _journal.size();
         bool              jumps    = statement(sel->getTrueBlock(), inner);
         auto              whenTrue = changesSince(mark);
@@ -844,7 +661,7 @@ class FunctionWeigher
     // may unroll, base + n * d.
     bool loopStatement(const TIntermLoop* loop, I base)
     {
-        const I inner = sum(base, Block);
+        const I inner = sum(base, weight(Form::Block));
         _loops.push_back(LoopFrame{static_cast<Input>(FirstLoop + _loops.size()), Depth()});
         const Input       input     = _loops.back().input;
         const std::size_t mark      = _journal.size();
@@ -897,6 +714,10 @@ class FunctionWeigher
         std::size_t        next = 0;
         Depth              deepest;
         std::vector<Depth> args; // of a call
+        // Whether the node, and each of its operands, is a name or a constant or a part of one
+        // (a component, a field, an element at a constant index) that holds no expression.
+        bool              plain = false;
+        std::vector<char> plainArgs;
     };
 
     static Frame frameOf(const TIntermNode* node)
@@ -925,10 +746,14 @@ class FunctionWeigher
                     frames.push_back(frameOf(c));
                 }
                 else
+                {
                     f.args.push_back(Depth::leaf(0));
+                    f.plainArgs.push_back(true);
+                }
                 continue;
             }
-            Depth value = finish(f, base);
+            Depth      value = finish(f, base);
+            const bool plain = f.plain;
             frames.pop_back();
             if(frames.empty())
                 result = value;
@@ -936,6 +761,7 @@ class FunctionWeigher
             {
                 frames.back().deepest.maxWith(value);
                 frames.back().args.push_back(std::move(value));
+                frames.back().plainArgs.push_back(plain);
             }
         }
         return result;
@@ -945,10 +771,13 @@ class FunctionWeigher
     {
         const TIntermNode* n = f.node;
         if(const TIntermSymbol* s = n->getAsSymbolNode())
-            return read(s);
+            return read(s, f.plain);
         if(n->getAsConstantUnion() != nullptr)
+        {
+            f.plain = true;
             return Depth::leaf(0);
-        const I level = levelOf(n);
+        }
+        I level = levelOf(n);
         if(const TIntermBinary* b = n->getAsBinaryNode())
         {
             if(isAssignment(b->getOp()))
@@ -960,6 +789,11 @@ class FunctionWeigher
                 write(b->getLeft(), v);
                 return v.shifted(levelOf(b));
             }
+            const TOperator op = b->getOp();
+            if(op == EOpVectorSwizzle || op == EOpIndexDirect || op == EOpIndexDirectStruct)
+                f.plain = f.plainArgs.size() == 2 && f.plainArgs[0] != 0;
+            else if(f.plainArgs.size() == 2 && f.plainArgs[0] == 0 && f.plainArgs[1] == 0)
+                level = std::max(level, weight(Form::ExpressionTerms));
             return f.deepest.shifted(level);
         }
         if(const TIntermUnary* u = n->getAsUnaryNode())
@@ -990,7 +824,8 @@ class FunctionWeigher
 
     Depth call(const TIntermAggregate* a, Frame& f, I base)
     {
-        const I level = Level;
+        // A call the driver does not inline weighs as the heaviest operation.
+        const I level = weight(Form::AnyOperation);
         auto    it    = _summaries.find(std::string(a->getName().c_str()));
         if(it == _summaries.end() || _notInlined.count(std::string(a->getName().c_str())) != 0)
             return f.deepest.none() ? Depth::leaf(level) : f.deepest.shifted(level);
@@ -1068,14 +903,143 @@ std::vector<std::string> callees(const TIntermAggregate* function)
     return names;
 }
 
+// What a stage's arrays hold, in components (a scalar each: a vec4 four, a mat4 sixteen, a struct
+// its members', an array its elements'): every variable that is an array or holds one in its
+// members (the driver lowers arrays; a variable of its own is a value it keeps in a register),
+// counted once: a local, a parameter or a constant array of one text by its own, what is declared
+// outside the functions once for all the texts that declare it.
+class HeldComponents
+{
+  public:
+    void take(const TIntermNode* root, std::size_t text)
+    {
+        forEachNode(root, [&](const TIntermNode* n) {
+            if(const TIntermSymbol* s = n->getAsSymbolNode())
+            {
+                const TStorageQualifier q = s->getQualifier().storage;
+                if(!holdsArray(s->getType()))
+                    return;
+                if(s->getConstArray().size() > 0)
+                    constant(s->getConstArray(), s->getType());
+                else if(isSharedAcrossTexts(q))
+                {
+                    UInt64& held = (writes(q) ? _temporary : _other)[std::string(s->getName().c_str())];
+                    held         = std::max(held, of(s->getType()));
+                }
+                else if(_ids.emplace(text, s->getId()).second)
+                    add(writes(q), of(s->getType()));
+            }
+            else if(const TIntermConstantUnion* c = n->getAsConstantUnion())
+            {
+                if(c->getType().isArray() && c->getConstArray().size() > 0)
+                    constant(c->getConstArray(), c->getType());
+            }
+        });
+    }
+
+    // In variables the program writes, and in the others (uniforms, blocks, buffers, inputs and
+    // outputs of the stage).
+    UInt64 temporary() const { return sum(_temporary, _ownTemporary); }
+    UInt64 other() const { return sum(_other, _ownOther); }
+
+  private:
+    // A constant array is copied into each of its uses, its values shared among them and its
+    // variable.
+    void constant(const TConstUnionArray& values, const TType& type)
+    {
+        if(_constants.insert(&values[0]).second)
+            add(true, of(type));
+    }
+
+    static bool writes(TStorageQualifier q) { return q == EvqGlobal || q == EvqConst || isLocalStorage(q); }
+
+    static bool isSharedAcrossTexts(TStorageQualifier q)
+    {
+        return q == EvqGlobal || q == EvqUniform || q == EvqBuffer || q == EvqVaryingIn || q == EvqVaryingOut ||
+               q == EvqShared;
+    }
+
+    static UInt64 sum(const std::unordered_map<std::string, UInt64>& byName, UInt64 own)
+    {
+        for(const auto& entry : byName)
+            own = SaturatedCount::add(own, entry.second);
+        return own;
+    }
+
+    void add(bool temporary, UInt64 components)
+    {
+        UInt64& held = temporary ? _ownTemporary : _ownOther;
+        held         = SaturatedCount::add(held, components);
+    }
+
+    bool holdsArray(const TType& type)
+    {
+        if(type.isArray())
+            return true;
+        if(!type.isStruct())
+            return false;
+        auto known = _arrayStructs.find(type.getStruct());
+        if(known != _arrayStructs.end())
+            return known->second;
+        bool holds = false;
+        for(const TTypeLoc& member : *type.getStruct())
+            holds = holds || holdsArray(*member.type);
+        _arrayStructs.emplace(type.getStruct(), holds);
+        return holds;
+    }
+
+    // A struct's members are counted once per struct: structs of structs would take the count
+    // time exponential in their nesting.
+    UInt64 of(const TType& type)
+    {
+        UInt64 element = 1;
+        if(type.isStruct())
+        {
+            const TTypeList* members = type.getStruct();
+            auto             known   = _structs.find(members);
+            if(known != _structs.end())
+                element = known->second;
+            else
+            {
+                element = 0;
+                for(const TTypeLoc& member : *members)
+                    element = SaturatedCount::add(element, of(*member.type));
+                _structs.emplace(members, element);
+            }
+        }
+        else if(type.isMatrix())
+            element = UInt64(type.getMatrixCols()) * UInt64(type.getMatrixRows());
+        else if(type.getVectorSize() > 1)
+            element = UInt64(type.getVectorSize());
+        if(const TArraySizes* sizes = type.isArray() ? type.getArraySizes() : nullptr)
+        {
+            for(int d = 0; d < sizes->getNumDims(); ++d)
+                element = SaturatedCount::mul(element, std::max<UInt64>(1, sizes->getDimSize(d)));
+        }
+        return element;
+    }
+
+    std::unordered_map<const TTypeList*, UInt64> _structs;
+    std::unordered_map<const TTypeList*, bool>   _arrayStructs;
+    std::set<std::pair<std::size_t, long long>>  _ids;
+    std::unordered_set<const void*>              _constants;
+    std::unordered_map<std::string, UInt64>      _temporary, _other;
+    UInt64                                       _ownTemporary = 0, _ownOther = 0;
+};
+
 } // namespace
 
 ShaderTreeWeight weighShaderTrees(const std::vector<TIntermNode*>& roots)
 {
     std::unordered_map<std::string, std::vector<const TIntermAggregate*>> functions;
     std::vector<const TIntermNode*>                                       outside;
-    for(TIntermNode* root : roots)
-        collect(root, functions, outside);
+    HeldComponents                                                        held;
+    for(std::size_t text = 0; text < roots.size(); ++text)
+    {
+        collect(roots[text], functions, outside);
+        if(roots[text] != nullptr)
+            held.take(roots[text], text);
+    }
 
     // Callees before callers; a call that closes a loop of calls is not inlined (the driver
     // refuses such a program before it inlines anything).
@@ -1165,8 +1129,10 @@ ShaderTreeWeight weighShaderTrees(const std::vector<TIntermNode*>& roots)
         if(entry)
             nodes = SaturatedCount::add(nodes, s.nodes);
     }
-    weight.stackBytes = static_cast<UInt64>(std::max<I>(stack, 0));
-    weight.nodes      = nodes;
+    weight.stackBytes          = static_cast<UInt64>(std::max<I>(stack, 0));
+    weight.nodes               = nodes;
+    weight.temporaryComponents = held.temporary();
+    weight.otherComponents     = held.other();
     return weight;
 }
 

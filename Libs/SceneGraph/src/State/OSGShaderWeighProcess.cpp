@@ -148,6 +148,8 @@ void answer(int out, const StageWeighing& weighing)
     w.put<UInt8>(weighing.parsed ? 1 : 0);
     w.put<UInt64>(weighing.stackBytes);
     w.put<UInt64>(weighing.nodes);
+    w.put<UInt64>(weighing.temporaryComponents);
+    w.put<UInt64>(weighing.otherComponents);
     w.putText(weighing.note.substr(0, MaxNoteBytes));
     writeAll(out, w.data().data(), w.data().size(), false);
 }
@@ -282,7 +284,7 @@ class Channel
         result.failed = true;
         MeshImportProcess::Watch watch(~UInt64(0), spent + request.seconds + 1, HungSeconds);
         std::vector<char>        got;
-        const std::size_t        fixed = 4 + 1 + 1 + 8 + 8 + 8;
+        const std::size_t        fixed = 4 + 1 + 1 + 8 + 8 + 8 + 8 + 8;
         char                     buffer[4096];
         for(;;)
         {
@@ -340,9 +342,11 @@ class Channel
         result.parsed = got[5] != 0;
         std::memcpy(&result.stackBytes, &got[6], 8);
         std::memcpy(&result.nodes, &got[14], 8);
+        std::memcpy(&result.temporaryComponents, &got[22], 8);
+        std::memcpy(&result.otherComponents, &got[30], 8);
         UInt64 noteSize = 0;
-        std::memcpy(&noteSize, &got[22], 8);
-        result.note.assign(&got[30], noteSize);
+        std::memcpy(&noteSize, &got[38], 8);
+        result.note.assign(&got[46], noteSize);
         if(magic != Magic)
         {
             result        = StageWeighing();

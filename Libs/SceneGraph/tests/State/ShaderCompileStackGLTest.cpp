@@ -16,6 +16,8 @@
 #include "ShaderTexts.h"
 
 #include <dlfcn.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
@@ -292,6 +294,53 @@ TEST_F(ShaderCompileStackGLTest, AProgramRefusedForWhatItNeedsReachesNoCompiler)
         EXPECT_EQ(log.count("the fragment shader of"), 1u);
         EXPECT_EQ(log.count(c.why), 1u) << c.why;
     }
+}
+
+// Arrays the driver would lower into code over all their elements at the first draw: a local one
+// of 2^20 floats indexed by a uniform took Mesa 1.42 GB and 72 s of processor time and drew no
+// frame in 120 s, of 2^31-1 floats 4.39 GB after 296 s, still growing; a uniform of 2^31-1 floats
+// and a local struct of 10^9 floats 342 and 459 MB, unfinished. Each is refused before any compile,
+// named once, and leaves fixed function; an array of 64 floats draws. In a process of its own,
+// limited in processor time, which stays far below the memory any of them would take the driver.
+TEST_F(ShaderCompileStackGLTest, ArraysTheDriverCouldNotLowerReachNoCompiler)
+{
+    const std::string indexed    = "uniform float u;\nvoid main() { float c[";
+    const std::string set        = "]; c[int(u)] = 1.0; gl_FragColor = vec4(c[0]); }\n";
+    const std::string head       = "#version 430 compatibility\nuniform int k;\n";
+    const std::string programs[] = {
+        indexed + "2147483647" + set,
+        indexed + "1048576" + set,
+        head + "uniform float ua[2147483647];\nvoid main() { gl_FragColor = vec4(ua[k]); }\n",
+        head + "struct B { float f[1000000000]; };\nvoid main() { B b; b.f[k] = 1.0; gl_FragColor = vec4(b.f[0]); }\n",
+        head + "void main() { float c[65536][65536]; c[k][k] = 1.0; gl_FragColor = vec4(c[0][0]); }\n",
+        head + "struct P { vec4 a; mat4 m[64]; };\n"
+               "void main() { P p[65536]; p[k].m[k] = mat4(1.0); gl_FragColor = p[0].m[0][0]; }\n",
+    };
+    auto child = [&] {
+        rlimit cpu{};
+        cpu.rlim_cur = cpu.rlim_max = 45;
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        int failed = 0;
+        for(const std::string& program : programs)
+        {
+            SceneGraphLogCapture log;
+            seen = StackSeen();
+            drawWith(program);
+            failed |= seen.compiles == 0 ? 0 : 1;
+            failed |= pixelIs(32, 32, 255, 255, 255) ? 0 : 2;
+            failed |= log.count("the fragment shader of") == 1 && log.count("its arrays hold") == 1 ? 0 : 4;
+        }
+        seen = StackSeen();
+        drawWith("#version 120\nuniform float u;\nvoid main() { float c[64]; c[int(u)] = 1.0; "
+                 "gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0) + vec4(c[0]) * 0.0; }\n");
+        failed |= seen.compiles > 0 && pixelIs(32, 32, 0, 255, 0) ? 0 : 8;
+        rusage use{};
+        ::getrusage(RUSAGE_SELF, &use);
+        failed |= use.ru_maxrss < 1536L * 1024 ? 0 : 16;
+        return failed;
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(::_exit(child()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 // resolve by scope and calls by overload, so real programs weigh what they are; a stage the front
 // end cannot read gets a bound from its tokens that is never below its weight.
 #include "OSGOwnStack.h"
+#include "OSGShaderDriverRates.h"
 #include "OSGShaderSourceWeight.h"
 #include "OSGShaderStageWeigher.h"
+#include "OSGShaderTokenWeight.h"
 
 #include "ShaderTexts.h"
 
@@ -77,62 +79,328 @@ TEST(ShaderStageWeigher, EachDeepFormWeighsBetweenTheStackTheDriverTookAndTwiceT
 {
     // Bytes of stack per level that Mesa's compiler (llvmpipe, Mesa 22.3) touched compiling and
     // linking each form, read from the pages of the stack it ran on; the levels grow linearly.
+    // A form whose levels are one operation each weighs twice that, the rate doubled; chains and
+    // calls, whose levels the weigher builds of several operations, at least that.
     const struct
     {
         const char*                      form;
         std::function<std::string(long)> program;
         long                             levels;
         double                           bytesPerLevel;
+        double                           least;
     } cases[] = {
-        {"a+a+...+a", [](long k) { return sum(k); }, 2000, 434},
-        {"1.0+1.0+...: constants the front end folds", [](long k) { return sum(k, "1.0"); }, 2000, 434},
-        {"a*b+a*b+...", [](long k) { return inMain("float r = a*b" + repeat("+a*b", k - 1) + ";\n"); }, 2000, 706},
-        {"a-a-...-a", [](long k) { return inMain("float r = a" + repeat("-a", k) + ";\n"); }, 2000, 706},
+        {"a+a+...+a", [](long k) { return sum(k); }, 2000, 431, 2},
+        {"1.0+1.0+...: constants the front end folds", [](long k) { return sum(k, "1.0"); }, 2000, 431, 2},
+        {"a*b+a*b+...", [](long k) { return inMain("float r = a*b" + repeat("+a*b", k - 1) + ";\n"); }, 2000, 705, 2},
+        {"a-a-...-a", [](long k) { return inMain("float r = a" + repeat("-a", k) + ";\n"); }, 2000, 705, 2},
         {"!!...!(a > u)", [](long k) { return inMain("bool r = " + std::string(k, '!') + "(a > u);\n", "float(r)"); },
-         2000, 706},
-        {"v.wzyx.wzyx...", [](long k) { return inMain("vec4 r = v" + repeat(".wzyx", k) + ";\n"); }, 2000, 530},
+         2000, 705, 2},
+        {"v.wzyx.wzyx...", [](long k) { return inMain("vec4 r = v" + repeat(".wzyx", k) + ";\n"); }, 2000, 530, 2},
         {"sin(sin(...a))",
-         [](long k) { return inMain("float r = " + repeat("sin(", k) + "a" + std::string(k, ')') + ";\n"); }, 2000,
-         706},
+         [](long k) { return inMain("float r = " + repeat("sin(", k) + "a" + std::string(k, ')') + ";\n"); }, 2000, 705,
+         2},
+        {"sin(sin(...1.0)): calls the front end folds",
+         [](long k) { return inMain("float r = " + repeat("sin(", k) + "1.0" + std::string(k, ')') + ";\n"); }, 2000,
+         530, 2},
         {"atan(atan(...a, b), b)",
-         [](long k) { return inMain("float r = " + repeat("atan(", k) + "a" + repeat(", b)", k) + ";\n"); }, 2000,
-         1585},
+         [](long k) { return inMain("float r = " + repeat("atan(", k) + "a" + repeat(", b)", k) + ";\n"); }, 2000, 1585,
+         2},
         {"f(f(...f(a)))",
          [](long k) {
              return std::string(Head) + "float f(float x) { return x*u+w; }\n" +
                     inMain("float r = " + repeat("f(", k) + "a" + std::string(k, ')') + ";\n")
                         .substr(std::string(Head).size());
          },
-         2000, 1411},
+         2000, 1408, 1},
         {"chained statements", [](long k) { return inMain(chain(k, "gl_FragCoord.x") + "float r = b" + n(k) + ";\n"); },
-         2000, 1411},
+         2000, 1408, 1},
         {"statements chained through a temporary copied back",
-         [](long k) { return inMain("float r = a;\n" + repeat("{ float t = r*u+w; r = t; }\n", k)); }, 2000, 1411},
+         [](long k) { return inMain("float r = a;\n" + repeat("{ float t = r*u+w; r = t; }\n", k)); }, 2000, 1408, 1},
         {"chained global initializers",
          [](long k) {
              return std::string(Head) + chain(k, "gl_FragCoord.x") + "void main() { gl_FragColor = vec4(b" + n(k) +
                     "); }\n";
          },
-         2000, 1411},
-        {"chained functions", functionChain, 2000, 1411},
+         2000, 1408, 1},
+        {"chained functions", functionChain, 2000, 1409, 1},
         {"early returns in a row",
          [](long k) {
              return inMain("float r = a;\n" + repeat("if (r > u) { gl_FragColor = v; return; } r = r*u+w;\n", k));
          },
-         2000, 670},
+         2000, 689, 2},
     };
     for(const auto& c : cases)
     {
         const StageWeighing weighing = weigh(c.program(c.levels));
         EXPECT_TRUE(weighing.parsed) << c.form << ": " << weighing.note;
         const double measured = c.levels * c.bytesPerLevel;
-        EXPECT_GE(double(weighing.stackBytes), measured) << c.form;
+        EXPECT_GE(double(weighing.stackBytes), c.least * measured) << c.form;
         EXPECT_LE(double(weighing.stackBytes), 2.05 * measured + 65536) << c.form;
     }
     // Functions inlined 2^11 levels deep.
     const double doubling = double(weigh(functionDoubling(11)).stackBytes);
     EXPECT_GE(doubling, 2048 * 1411.0);
     EXPECT_LE(doubling, 2 * 2048 * 1411.0 + 65536);
+}
+
+TEST(ShaderStageWeigher, ChainsWhoseTermsAreExpressionsWeighTwiceTheStackTheDriverTook)
+{
+    // A sum or product whose other operand is itself an expression took Mesa 705 bytes a level,
+    // not the 431 of a bare name's: whatever the operation, the type, the side the chain runs
+    // on, and whether the term is written in place or grafted from a variable written once.
+    const std::string uniforms = "uniform float farr[4]; uniform int ia; uniform int ib; uniform vec4 v2; "
+                                 "uniform vec4 v3; uniform bool bc; uniform bool bd;\n";
+    const struct
+    {
+        const char* form;
+        const char* type;
+        const char* start;
+        const char* level; // X is the level before
+    } cases[] = {
+        {"X+a*b", "float", "a", "X+a*b"},
+        {"a*b+(X)", "float", "a", "a*b+(X)"},
+        {"X+sin(a)", "float", "a", "X+sin(a)"},
+        {"X+farr[ia]", "float", "a", "X+farr[ia]"},
+        {"X*(a+b)", "float", "a", "X*(a+b)"},
+        {"X*sin(a)", "float", "a", "X*sin(a)"},
+        {"X+v2*v3", "vec4", "v", "X+v2*v3"},
+        {"X*(a+b) of a vector", "vec4", "v", "X*(a+b)"},
+        {"X+ia*ib", "int", "ia", "X+ia*ib"},
+        {"X-a*b", "float", "a", "X-a*b"},
+        {"X&&(bc||bd)", "bool", "bc", "X&&(bc||bd)"},
+    };
+    const long levels = 2000;
+    for(const auto& c : cases)
+    {
+        std::string expression = c.start;
+        for(long i = 0; i < levels; ++i)
+        {
+            const std::string level = c.level;
+            const std::size_t x     = level.find('X');
+            expression              = level.substr(0, x) + expression + level.substr(x + 1);
+        }
+        const std::string program = std::string(Head) + uniforms + "void main() {\n" + c.type + " r = " + expression +
+                                    ";\ngl_FragColor = vec4(float(r));\n}\n";
+        const double measured = levels * 705.0;
+        const double weight   = double(weigh(program).stackBytes);
+        EXPECT_GE(weight, 2 * measured) << c.form;
+        EXPECT_LE(weight, 2.05 * measured + 65536) << c.form;
+    }
+    // Terms grafted from variables written once.
+    std::string grafted = "float h0 = a;\n";
+    for(long i = 1; i <= levels; ++i)
+        grafted += "float t" + n(i) + " = a*b; float h" + n(i) + " = h" + n(i - 1) + "+t" + n(i) + ";\n";
+    const double weight = double(weigh(inMain(grafted, "h" + n(levels))).stackBytes);
+    EXPECT_GE(weight, 2 * levels * 705.0);
+    EXPECT_LE(weight, 2.05 * levels * 705.0 + 65536);
+}
+
+TEST(ShaderStageWeigher, EveryOperationWeighsTwiceItsRowOfTheTableOfRates)
+{
+    using namespace ShaderDriverRates;
+    // The trees: statements each taking the one before through one step, so that the expressions
+    // as written stay flat and the tree grows by the step's operations per statement.
+    const struct
+    {
+        const char*          what;
+        const char*          type;
+        const char*          start;
+        const char*          step; // X is the statement before
+        std::vector<FormKey> forms;
+    } trees[] = {
+        {"a sum", "float", "a", "X + u", {Form::BareTerms}},
+        {"a product of a vector by a scalar", "vec4", "v", "X * u", {Form::BareTerms}},
+        {"a sum of two expressions", "float", "a", "X + u * w", {Form::ExpressionTerms}},
+        {"a difference", "float", "a", "X - u", {glslang::EOpSub}},
+        {"a quotient", "float", "a", "X / u", {glslang::EOpDiv}},
+        {"a choice", "float", "a", "u > w ? X : u", {Form::Selection}},
+        {"a swizzle", "vec4", "v", "X.wzyx", {glslang::EOpVectorSwizzle}},
+        {"a built-in function", "float", "a", "sin(X)", {glslang::EOpSin}},
+        {"the heaviest built-in function", "float", "a", "atan(X, u)", {glslang::EOpAtan}},
+        {"a constructor and a constant index",
+         "float",
+         "a",
+         "float[2](X, u)[0]",
+         {glslang::EOpConstructFloat, Form::BareTerms}},
+        {"a constructor without a row",
+         "float",
+         "a",
+         "mat2x3(X)[0][0]",
+         {Form::AnyConstructor, Form::BareTerms, Form::BareTerms}},
+        {"operations without a row", "float", "a", "float(uint(X))", {Form::AnyOperation, Form::AnyOperation}},
+    };
+    for(const auto& c : trees)
+    {
+        const auto chained = [&](long statements) {
+            std::string body = std::string(c.type) + " b0 = " + c.start + ";\n";
+            for(long i = 1; i <= statements; ++i)
+            {
+                const std::string step = c.step;
+                const std::size_t x    = step.find('X');
+                body += std::string(c.type) + " b" + n(i) + " = " + step.substr(0, x) + "b" + n(i - 1) +
+                        step.substr(x + 1) + ";\n";
+            }
+            const StageWeighing weighing = weigh(inMain(body, "b" + n(statements)));
+            EXPECT_TRUE(weighing.parsed) << c.what << ": " << weighing.note;
+            return double(weighing.stackBytes);
+        };
+        UInt64 level = 0;
+        for(FormKey form : c.forms)
+            level += weightOf(form);
+        EXPECT_EQ(chained(200) - chained(100), 100.0 * double(level)) << c.what;
+    }
+    // The expressions as written: each operator's token nested k levels deep, on names.
+    const struct
+    {
+        const char*                      what;
+        std::function<std::string(long)> expression;
+        FormKey                          form;
+    } written[] = {
+        {"+", [](long k) { return "a" + repeat("+a", k); }, Form::BareTerms},
+        {"*", [](long k) { return "a" + repeat("*a", k); }, Form::BareTerms},
+        {"+ of two expressions", [](long k) { return "a*a" + repeat("+a*a", k); }, Form::ExpressionTerms},
+        {"-", [](long k) { return "a" + repeat("-a", k); }, glslang::EOpSub},
+        {"/", [](long k) { return "a" + repeat("/a", k); }, glslang::EOpDiv},
+        {"%", [](long k) { return "a" + repeat("%a", k); }, glslang::EOpMod},
+        {"<<", [](long k) { return "a" + repeat("<<a", k); }, glslang::EOpLeftShift},
+        {">>", [](long k) { return "a" + repeat(">>a", k); }, glslang::EOpRightShift},
+        {"<", [](long k) { return "a" + repeat("<a", k); }, glslang::EOpLessThan},
+        {">", [](long k) { return "a" + repeat(">a", k); }, glslang::EOpGreaterThan},
+        {"<=", [](long k) { return "a" + repeat("<=a", k); }, glslang::EOpLessThanEqual},
+        {">=", [](long k) { return "a" + repeat(">=a", k); }, glslang::EOpGreaterThanEqual},
+        {"==", [](long k) { return "a" + repeat("==a", k); }, glslang::EOpEqual},
+        {"!=", [](long k) { return "a" + repeat("!=a", k); }, glslang::EOpNotEqual},
+        {"&", [](long k) { return "a" + repeat("&a", k); }, glslang::EOpAnd},
+        {"^", [](long k) { return "a" + repeat("^a", k); }, glslang::EOpExclusiveOr},
+        {"|", [](long k) { return "a" + repeat("|a", k); }, glslang::EOpInclusiveOr},
+        {"&&", [](long k) { return "a" + repeat("&&a", k); }, glslang::EOpLogicalAnd},
+        {"^^", [](long k) { return "a" + repeat("^^a", k); }, glslang::EOpLogicalXor},
+        {"||", [](long k) { return "a" + repeat("||a", k); }, glslang::EOpLogicalOr},
+        {"?:", [](long k) { return repeat("a ? a : ", k) + "a"; }, Form::Selection},
+        {"=", [](long k) { return repeat("a = ", k) + "a"; }, glslang::EOpAssign},
+        {"+=", [](long k) { return repeat("a += ", k) + "a"; }, glslang::EOpAddAssign},
+        {"<<=", [](long k) { return repeat("a <<= ", k) + "a"; }, glslang::EOpLeftShiftAssign},
+        {",", [](long k) { return "(a" + repeat(", a", k) + ")"; }, glslang::EOpComma},
+        {"prefix -", [](long k) { return repeat("- ", k) + "a"; }, glslang::EOpNegative},
+        {"prefix +", [](long k) { return repeat("+ ", k) + "a"; }, Form::UnaryPlus},
+        {"!", [](long k) { return repeat("!", k) + "a"; }, glslang::EOpLogicalNot},
+        {"~", [](long k) { return repeat("~", k) + "a"; }, glslang::EOpBitwiseNot},
+        {"prefix ++", [](long k) { return repeat("++ ", k) + "a"; }, glslang::EOpPreIncrement},
+        {"postfix --", [](long k) { return "a" + repeat(" --", k); }, glslang::EOpPostDecrement},
+        {"a call", [](long k) { return repeat("f(", k) + "a" + std::string(k, ')'); }, Form::FoldedCall},
+    };
+    for(const auto& c : written)
+    {
+        const auto depth = [&](long k) {
+            return double(writtenExpressionStack("void main() { float r = " + c.expression(k) + "; }\n"));
+        };
+        EXPECT_EQ(depth(200) - depth(100), 100.0 * double(weightOf(c.form))) << c.what;
+    }
+    // An index and a field take the heavier of their forms.
+    const double index =
+        double(writtenExpressionStack("float r = " + repeat("a[", 200) + "0" + repeat("]", 200) + ";")) -
+        double(writtenExpressionStack("float r = " + repeat("a[", 100) + "0" + repeat("]", 100) + ";"));
+    EXPECT_EQ(index, 100.0 * double(std::max(weightOf(glslang::EOpIndexIndirect), weightOf(Form::BareTerms))));
+    const double field = double(writtenExpressionStack("float r = a" + repeat(".x", 200) + ";")) -
+                         double(writtenExpressionStack("float r = a" + repeat(".x", 100) + ";"));
+    EXPECT_EQ(field, 100.0 * double(std::max(weightOf(glslang::EOpVectorSwizzle), weightOf(Form::BareTerms))));
+}
+
+TEST(ShaderStageWeigher, ArraysWeighTheComponentsTheyHold)
+{
+    // Each case once as the front end reads it and once with a directive it refuses, bounded from
+    // the tokens; declarations without arrays hold nothing the driver lowers.
+    const std::string head = "#version 430 compatibility\nuniform float u; uniform int k;\n";
+    const struct
+    {
+        const char* what;
+        const char* declarations;
+        const char* body;
+        UInt64      temporary, other;
+        UInt64      tokensTemporary, tokensOther; // the bound from the tokens
+    } cases[] = {
+        {"a local array", "", "float c[2147483647]; c[int(u)] = 1.0; gl_FragColor = vec4(c[0]);", 2147483647, 0,
+         2147483647, 0},
+        {"a uniform array", "uniform float ua[2147483647];\n", "gl_FragColor = vec4(ua[k]);", 0, 2147483647, 0,
+         2147483647},
+        {"a local struct of an array", "struct B { float f[1000000000]; };\n",
+         "B b; b.f[k] = 1.0; gl_FragColor = vec4(b.f[0]);", 1000000000, 0, 1000000000, 0},
+        {"arrays of arrays", "", "float c[4][8][16]; c[k][k][k] = u; gl_FragColor = vec4(c[0][0][0]);", 512, 0, 512, 0},
+        {"an array of structs with matrices", "struct P { vec4 a; mat4 m[2]; };\n",
+         "P p[100]; p[k].a = vec4(u); gl_FragColor = p[0].a;", 3600, 0, 3600, 0},
+        {"an array of blocks", "uniform U { mat3 m[10]; } blocks[4];\n", "gl_FragColor = vec4(blocks[0].m[k][0], 1.0);",
+         0, 360, 0, 360},
+        {"a parameter", "float f(float x[300]) { return x[k]; }\n",
+         "float c[300]; c[0] = u; gl_FragColor = vec4(f(c));", 600, 0, 600, 0},
+        {"a constant array", "const float c5[5] = float[5](1.0, 2.0, 3.0, 4.0, 5.0);\n", "gl_FragColor = vec4(c5[k]);",
+         5, 0, 5, 0},
+        {"a global array", "float g[1000];\n", "g[k] = u; gl_FragColor = vec4(g[0]);", 1000, 0, 1000, 0},
+        {"a size of constants", "const int N = 16;\n",
+         "float c[N * N + (N << 2)]; c[k] = u; gl_FragColor = vec4(c[0]);", 320, 0, 320, 0},
+        {"a size its initializer tells", "", "float c[] = float[](1.0, 2.0, u); gl_FragColor = vec4(c[k]);", 3, 0, 11,
+         0},
+        {"no arrays", "struct Q { vec4 a; mat4 b; };\n",
+         "float s = u; vec4 q = vec4(s); mat4 m = mat4(s); Q r = Q(q, m); gl_FragColor = q + m[0] + r.a;", 0, 0, 0, 0},
+    };
+    for(const auto& c : cases)
+    {
+        const std::string   program = head + c.declarations + "void main() { " + c.body + " }\n";
+        const StageWeighing tree    = weigh(program);
+        ASSERT_TRUE(tree.parsed) << c.what << ": " << tree.note;
+        EXPECT_EQ(tree.temporaryComponents, c.temporary) << c.what;
+        EXPECT_EQ(tree.otherComponents, c.other) << c.what;
+        const StageWeighing tokens =
+            weigh("#version 430 compatibility\n#extension GL_VYR_unknown_extension : require\n" +
+                  program.substr(program.find('\n') + 1));
+        ASSERT_FALSE(tokens.parsed) << c.what;
+        EXPECT_EQ(tokens.temporaryComponents, c.tokensTemporary) << c.what;
+        EXPECT_EQ(tokens.otherComponents, c.tokensOther) << c.what;
+    }
+    // A uniform array in two texts of a stage is one array.
+    const std::string shared = "#version 430 compatibility\nuniform vec4 bones[100];\n";
+    const std::string first  = shared + "vec4 bone(int i) { return bones[i]; }\n";
+    const std::string second = shared + "vec4 bone(int i);\nvoid main() { gl_FragColor = bone(1) + bones[2]; }\n";
+    EXPECT_EQ(weigh(std::vector<std::string>{first, second}).otherComponents, 400u);
+}
+
+TEST(ShaderStageWeigher, ArraysTheDriverCouldNotLowerAreRefusedAndThoseOfPublicProgramsAreNot)
+{
+    // The driver lowers an array indexed by a uniform at the first draw in some 2.4 ms and 34 KiB
+    // a component (doubled: 4.7 ms and 68 KiB): 8,192 floats weigh 39 s, more than the 30 s a
+    // stage's arrays may take it (and on a machine of 2 GiB more than its memory room), 4,096
+    // weigh 19 s and 272 MiB. The largest arrays of the public programs: piglit's global of 2,048
+    // integers, its uniform of 1,024 vectors.
+    const auto local = [](long elements) {
+        return "#version 120\nuniform float u;\nvoid main() { float c[" + n(elements) +
+               "]; c[int(u)] = 1.0; gl_FragColor = vec4(c[0]); }\n";
+    };
+    const struct
+    {
+        std::string program;
+        bool        refused;
+    } cases[] = {
+        {local(UInt64(1) << 20), true},
+        {local(8192), true},
+        {local(4096), false},
+        {"#version 120\nint map[2048];\nuniform int indexInArray;\nvoid main() {\n"
+         "  for (int i = 0; i < map.length(); i++) { map[i] = 0; }\n"
+         "  int i = min(indexInArray, map.length() - 1);\n"
+         "  do { if (map[i] == 1) { break; } else { map[i] = 1; } } while (true);\n"
+         "  gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0);\n}\n",
+         false},
+        {"#version 120\nuniform vec4 arg[1024];\nuniform int i;\nvoid main() { gl_FragColor = arg[800] + arg[i]; }\n",
+         false},
+    };
+    for(const auto& c : cases)
+    {
+        const ShaderStageTexts stage{"fragment", ShaderStage::Fragment, {&c.program}};
+        const StageNeed        need = weighShaderStage(stage);
+        EXPECT_EQ(!need.refused.empty(), c.refused) << c.program.substr(0, 120) << ": " << need.refused;
+        if(c.refused)
+        {
+            EXPECT_NE(need.refused.find("its arrays hold"), std::string::npos) << need.refused;
+        }
+    }
 }
 
 // The room of the weighed stack in a child process whose address space is limited to `bytes`

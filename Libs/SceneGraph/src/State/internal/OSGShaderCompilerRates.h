@@ -1,9 +1,9 @@
-// What a compile was measured to take per level of a program's trees and per token of its
-// expansion: the driver's compiler (Mesa 22.3, llvmpipe) read from the pages of the stack it ran
-// on and from its peak memory, with forms nested thousands of levels deep; the preprocessors
-// (the driver's and the front end's) and the front end likewise (bench/shaderweight). The
-// figures are the measured ones doubled, for other builds and versions: the weight of a program
-// lies within twice what this driver needs.
+// What a compile was measured to take per token of its expansion and per node it holds: the
+// preprocessors (the driver's and the front end's) and the front end, read from the pages of the
+// stack they ran on and from their peak memory, and the driver's compiler (Mesa 22.3, llvmpipe)
+// for the nodes of its inlined functions (bench/shaderweight). The driver's rates per form of a
+// program are in OSGShaderDriverRates.h. The figures are the measured ones doubled, for other
+// builds and versions: the weight of a program lies within twice what this driver needs.
 #pragma once
 
 #include <cstdint>
@@ -13,21 +13,6 @@ namespace OSG
 
 namespace ShaderCompilerRates
 {
-
-// The driver's stack per level of an expression's tree.
-constexpr std::uint64_t PlainLevel  = 2 * 434; // +, *, unary minus, constructors, indices
-constexpr std::uint64_t Swizzle     = 2 * 530;
-constexpr std::uint64_t Level       = 2 * 706; // -, !, comparisons, calls, most built-in functions
-constexpr std::uint64_t Division    = 2 * 706;
-constexpr std::uint64_t Constructor = 2 * 489;
-// The most a call of a built-in function takes (atan(y, x), nested through x; the tree's weigher
-// holds the rate of each kind).
-constexpr std::uint64_t BuiltinLevel = 2 * 1617;
-// Per nesting of blocks (if, loop, switch) around a statement, and of bare blocks ({ ... }); the
-// driver puts what follows a return, break or continue under a condition, a block deeper.
-constexpr std::uint64_t Block       = 2 * 706;
-constexpr std::uint64_t BareBlock   = 2 * 32;
-constexpr std::uint64_t JumpNesting = 2 * 672;
 
 // Iterations of a loop whose values one tree may take: the driver unrolls loops only after its
 // trees are flat (a body of a 200-statement chain took the stack of one body at 1 to 100

@@ -32,8 +32,18 @@ constexpr std::size_t CompilerStackBytes = std::size_t(256) << 20;
 std::size_t compilerStackRoom();
 
 // The most memory one compile may take (the preprocessors' expansions, the front end's trees in
-// the helper, the driver's inlined functions): a quarter of the memory the process can count on.
+// the helper, the driver's inlined functions and what the program's arrays hold): a quarter of the
+// memory the process can count on.
 UInt64 compilerMemoryRoom();
+
+// The most processor time the driver may be weighed to take lowering what a stage's arrays hold
+// (OSGShaderDriverRates.h): at the program's first draw it turns every array indexed by a value
+// it cannot tell into code over all its elements, 2.4 ms and 34 KiB a component of a local array
+// (weighed twice that), and on any machine of 2 GiB or more that time passes half a minute (some
+// 6,300 components) before the memory passes the room. Half a minute is about what the driver
+// takes for the largest programs the stack room accepts, and three times the weight of the
+// largest arrays public programs hold (lygia's 2,079 components: 9.8 s).
+constexpr double DeclaredSeconds = 30;
 
 // One stage of a program: its name ("vertex", "fragment"), kind and the texts linked into it.
 struct ShaderStageTexts
@@ -46,8 +56,11 @@ struct ShaderStageTexts
 // What one stage needs of the driver, or why it is refused.
 struct StageNeed
 {
-    UInt64      stackBytes = 0; // beyond CompilerStackBytes
-    UInt64      nodes      = 0;
+    UInt64 stackBytes = 0; // beyond CompilerStackBytes
+    UInt64 nodes      = 0;
+    // The components its arrays hold: in variables it writes, in the others (ShaderTreeWeight).
+    UInt64      temporaryComponents = 0;
+    UInt64      otherComponents     = 0;
     std::string refused;
 };
 

@@ -21,6 +21,10 @@ struct StageWeighing
     bool   parsed     = false; // the front end read every text
     UInt64 stackBytes = 0;     // the driver's stack at the deepest point
     UInt64 nodes      = 0;     // the nodes the driver holds, calls inlined
+    // The components the stage's arrays hold: those it writes, which the driver lowers, and the
+    // others (ShaderTreeWeight).
+    UInt64 temporaryComponents = 0;
+    UInt64 otherComponents     = 0;
     // Why the front end could not read a text (the bound from its tokens was taken), or
     // why the stage could not be weighed at all (then `failed`).
     std::string note;

@@ -24,6 +24,9 @@ struct TokenBound
 {
     UInt64 stackBytes = 0;
     UInt64 nodes      = 0;
+    // The components its arrays hold (ShaderTreeWeight), as far as their declarations' tokens tell.
+    UInt64 temporaryComponents = 0;
+    UInt64 otherComponents     = 0;
 };
 
 // The bound of a stage (the preprocessed texts of its shader objects) without its tree.
