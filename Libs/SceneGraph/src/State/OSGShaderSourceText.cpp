@@ -10,6 +10,9 @@ using namespace ShaderSource;
 namespace
 {
 
+// Longer tokens count as this long: far more than any weighing allows.
+constexpr std::size_t MostLength = std::size_t(1) << 31;
+
 bool isNameStart(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -160,8 +163,6 @@ ShaderSourceText::ShaderSourceText(const std::string& source, Names& names) : pl
                 ++i;
                 t = static_cast<unsigned char>(c) < ' ' ? Token('?') : Token(static_cast<unsigned char>(c));
             }
-            if(isName(t) || t == Number)
-                longest = std::max(longest, i - start);
             if(first)
             {
                 first     = false;
@@ -192,7 +193,6 @@ ShaderSourceText::ShaderSourceText(const std::string& source, Names& names) : pl
                     macros.emplace_back();
                     macro               = &macros.back();
                     macro->name         = names.intern(std::string_view(s.data() + nameStart, i - nameStart));
-                    longest             = std::max(longest, i - nameStart);
                     macro->functionLike = i < n && s[i] == '(';
                     if(macro->functionLike)
                     {
@@ -218,6 +218,7 @@ ShaderSourceText::ShaderSourceText(const std::string& source, Names& names) : pl
                 continue;
             }
             tokens.push_back(t);
+            lengths.push_back(static_cast<std::uint32_t>(std::min<std::size_t>(i - start, MostLength)));
         }
         if(i < n)
             ++i; // the line end

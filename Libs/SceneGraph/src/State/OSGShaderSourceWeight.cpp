@@ -11,6 +11,7 @@
 #include "MachineMemory.h"
 
 #include <algorithm>
+#include <cmath>
 #include <list>
 #include <mutex>
 #include <utility>
@@ -29,6 +30,11 @@ using SaturatedCount::mul;
 std::string mib(UInt64 bytes)
 {
     return std::to_string((bytes + (UInt64(1) << 20) - 1) >> 20) + " MiB";
+}
+
+std::string secondsText(double seconds)
+{
+    return seconds >= 1e6 ? "a million s or more" : std::to_string(static_cast<UInt64>(std::ceil(seconds))) + " s";
 }
 
 // Stages weighed before, by their texts: a program built again (in another context, or after an
@@ -112,6 +118,22 @@ UInt64 compilerMemoryRoom()
     return ::Util::machineMemoryBytes() / 4;
 }
 
+UInt64 handledTokens(const MacroExpansionBound& bound)
+{
+    return bound.work > bound.written ? bound.work - bound.written : 0;
+}
+
+double preprocessorSeconds(const MacroExpansionBound& bound)
+{
+    return double(handledTokens(bound)) * PreprocessorTokenSeconds +
+           double(bound.expansions) * PreprocessorExpansionSeconds + double(bound.scans) * PreprocessorScanSeconds;
+}
+
+double frontEndSeconds(const MacroExpansionBound& bound)
+{
+    return FrontEndSeconds + double(add(bound.work, bound.expansions)) / FrontEndTokensPerSecond;
+}
+
 StageNeed weighShaderStage(const ShaderStageTexts& stage)
 {
     StageNeed need;
@@ -124,7 +146,8 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
     // What the macros can make the preprocessors do, before anything expands them.
     ShaderWeighProcess::Request request;
     request.stage = stage.stage;
-    UInt64 tokens = 0, work = 0, nesting = 0, held = 0, written = 0, longest = 0;
+    // The texts are preprocessed one after another.
+    MacroExpansionBound all;
     for(const std::string* text : stage.texts)
     {
         ShaderSource::Names       names;
@@ -135,20 +158,20 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
             need.refused = bound.unbounded;
             return need;
         }
-        tokens  = add(tokens, bound.tokens);
-        work    = add(work, bound.work);
-        nesting = std::max(nesting, bound.nesting);
-        held    = std::max(held, bound.held);
-        written = add(written, bound.written);
-        longest = std::max<UInt64>(longest, read.longest);
+        all.tokens     = add(all.tokens, bound.tokens);
+        all.work       = add(all.work, bound.work);
+        all.expansions = add(all.expansions, bound.expansions);
+        all.scans      = add(all.scans, bound.scans);
+        all.nesting    = std::max(all.nesting, bound.nesting);
+        all.held       = std::max(all.held, bound.held);
+        all.written    = add(all.written, bound.written);
         request.texts.push_back(std::move(read.plain));
     }
+    const UInt64 tokens = all.tokens, work = all.work, held = all.held, nesting = all.nesting;
     // The preprocessors copy what expansion adds to the text (arguments, rescans) and hold the
     // largest expansion whole; the front end holds a tree of every token.
     const UInt64 room       = compilerMemoryRoom();
-    const UInt64 runs       = std::max<UInt64>(1, (longest + TokenCharacters - 1) / TokenCharacters);
-    const UInt64 preprocess = mul(
-        runs, add(mul(work > written ? work - written : 0, PreprocessorWorkBytes), mul(held, PreprocessorTokenBytes)));
+    const UInt64 preprocess = add(mul(handledTokens(all), PreprocessorWorkBytes), mul(held, PreprocessorTokenBytes));
     if(preprocess > room)
     {
         need.refused = "its macros can expand to " + std::to_string(tokens) + " tokens, copying " +
@@ -157,7 +180,7 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
                        " of memory, more than the " + mib(room) + " a compile may have";
         return need;
     }
-    const UInt64 frontEnd = mul(runs, mul(tokens, FrontEndTokenBytes));
+    const UInt64 frontEnd = mul(tokens, FrontEndTokenBytes);
     if(frontEnd > room)
     {
         need.refused = "it comes to " + std::to_string(tokens) +
@@ -165,6 +188,17 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
                        "front end would take " +
                        mib(frontEnd) + " of memory to read (the driver more), more than the " + mib(room) +
                        " a compile may have";
+        return need;
+    }
+    // The driver's preprocessor runs on the drawing thread: its time is bounded before it starts.
+    const double seconds = preprocessorSeconds(all);
+    if(seconds > PreprocessorSeconds)
+    {
+        need.refused = "its macros would hold the driver's preprocessor for about " + secondsText(seconds) +
+                       " of processor time (" + std::to_string(all.expansions) + " macro names met, each a search " +
+                       "of the macros being expanded: " + std::to_string(all.scans) + " entries read, and " +
+                       std::to_string(handledTokens(all)) + " tokens handled), more than the " +
+                       secondsText(PreprocessorSeconds) + " a compile may take there";
         return need;
     }
     const UInt64 stackRoom  = compilerStackRoom();
@@ -181,7 +215,7 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
     // The front end reads the stage in the helper, on a stack as deep as its trees can be.
     request.memoryBytes          = room;
     request.stackBytes           = add(add(FrontEndStackBytes, mul(tokens, FrontEndStackPerToken)), macroStack);
-    request.seconds              = FrontEndSeconds + double(work) / FrontEndTokensPerSecond;
+    request.seconds              = frontEndSeconds(all);
     request.stackRoom            = stackRoom;
     const StageWeighing weighing = ShaderWeighProcess::weigh(request);
     if(weighing.failed)
