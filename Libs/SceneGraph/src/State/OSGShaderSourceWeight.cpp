@@ -16,6 +16,23 @@
 #include <mutex>
 #include <utility>
 
+// The sanitized builds (the tests' runs under AddressSanitizer or ThreadSanitizer) run the helper
+// slower: AddressSanitizer's took 2.2 to 2.5 times as long for the sum of 600,000 terms.
+#if defined(__SANITIZE_ADDRESS__)
+#define OSG_SHADER_WEIGHT_SLOWDOWN 3
+#elif defined(__SANITIZE_THREAD__)
+#define OSG_SHADER_WEIGHT_SLOWDOWN 5
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSG_SHADER_WEIGHT_SLOWDOWN 3
+#elif __has_feature(thread_sanitizer)
+#define OSG_SHADER_WEIGHT_SLOWDOWN 5
+#endif
+#endif
+#ifndef OSG_SHADER_WEIGHT_SLOWDOWN
+#define OSG_SHADER_WEIGHT_SLOWDOWN 1
+#endif
+
 namespace OSG
 {
 
@@ -131,7 +148,8 @@ double preprocessorSeconds(const MacroExpansionBound& bound)
 
 double frontEndSeconds(const MacroExpansionBound& bound)
 {
-    return FrontEndSeconds + double(add(bound.work, bound.expansions)) / FrontEndTokensPerSecond;
+    return OSG_SHADER_WEIGHT_SLOWDOWN *
+           (FrontEndSeconds + double(add(bound.work, bound.expansions)) / FrontEndTokensPerSecond);
 }
 
 StageNeed weighShaderStage(const ShaderStageTexts& stage)

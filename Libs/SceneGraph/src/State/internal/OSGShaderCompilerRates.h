@@ -59,12 +59,17 @@ constexpr double PreprocessorScanSeconds      = 2 * 5.5e-9;
 constexpr double PreprocessorSeconds          = 5;
 
 // The front end: its memory per token of the expansion (its tree), its stack (a base, and per
-// token, for trees as deep as the program is long), and its speed.
+// token, for trees as deep as the program is long), and its processor time (bench/shaderweight/
+// times.py): a base, and per token the preprocessors handle and macro name they meet. The
+// helper's front end and weigher took at most 1.9 us per token (200,000 statements; a sum of
+// 600,000 terms 3.3 s, 1.4 us); the rate is four times that, for a machine twice as slow and the
+// time a busy one adds (the sum took 9.5 to 17.8 s beside other heavy work): the sum is given
+// 28 s.
 constexpr std::uint64_t FrontEndTokenBytes      = 2 * 440;
 constexpr std::uint64_t FrontEndStackBytes      = std::uint64_t(64) << 20;
 constexpr std::uint64_t FrontEndStackPerToken   = 2 * 224;
 constexpr double        FrontEndSeconds         = 10;
-constexpr double        FrontEndTokensPerSecond = 250000;
+constexpr double        FrontEndTokensPerSecond = 1 / (4 * 1.9e-6);
 
 } // namespace ShaderCompilerRates
 
