@@ -287,23 +287,23 @@ TEST_F(ShaderGLTest, GeometrySlotsReachTheLegacyAttributes)
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 128, 2));
 }
 
-// A fragment program of 10,000 statements, each taking the one before: the driver's compiler
-// recurses once per statement (Mesa's takes about 8 MiB for them), and a program's main stack
-// holds 8 MiB. Drawn in a process of its own started with half that stack, so the proof does not
-// hang on a few hundred KiB, and without the driver's shader cache (which would skip the compile
-// of a text it has seen), it ends normally and shows the program's colour.
-TEST_F(ShaderGLTest, AProgramOfTenThousandChainedStatementsDrawsOnASmallMainStack)
+// A fragment program of 2,500 statements, each taking the one before: the driver's compiler
+// recurses once per statement (Mesa's takes 2.1 MiB for them, and 1.2 s of processor time).
+// Drawn in a process of its own started with a main stack of 1 MiB, half what the compile needs,
+// and without the driver's shader cache (which would skip the compile of a text it has seen), it
+// ends normally and shows the program's colour.
+TEST_F(ShaderGLTest, AProgramOfChainedStatementsDrawsOnAMainStackTooSmallForItsCompile)
 {
     std::string fragment   = "#version 120\n"
                              "uniform float u;\n"
                              "uniform float w;\n"
                              "void main() {\n"
                              "  float v0 = gl_FragCoord.x * 0.001;\n";
-    const int   statements = 10000;
+    const int   statements = 2500;
     for(int i = 1; i <= statements; ++i)
         fragment += "  float v" + std::to_string(i) + " = v" + std::to_string(i - 1) + " * u + w;\n";
     // The compiler folds the chain away once it has walked it: the walk is what recurses, and the
-    // test is spared the cost of the rest (Mesa's compile alone takes 13 s of processor time).
+    // test is spared the cost of the rest.
     fragment +=
         "  gl_FragColor = vec4(0.0, clamp(v" + std::to_string(statements) + ", 0.0, 1.0) * 0.0 + 1.0, 0.0, 1.0);\n}\n";
 
@@ -311,7 +311,7 @@ TEST_F(ShaderGLTest, AProgramOfTenThousandChainedStatementsDrawsOnASmallMainStac
     rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_STACK, &before), 0);
     rlimit programs   = before;
-    programs.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t(4) << 20);
+    programs.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t(1) << 20);
     ASSERT_EQ(::setrlimit(RLIMIT_STACK, &programs), 0);
     const char*       cache       = std::getenv("MESA_SHADER_CACHE_DISABLE");
     const std::string cacheBefore = cache != nullptr ? cache : "";
