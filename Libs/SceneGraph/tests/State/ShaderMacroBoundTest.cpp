@@ -259,14 +259,13 @@ TEST(ShaderMacroBound, AChainThatWouldHoldTheDriversPreprocessorForSecondsIsRefu
 
 TEST(ShaderMacroBound, ATokenWeighsItsOwnLength)
 {
-    // A program without macros that names one uniform of 20,000 characters twice: 400 tokens'
-    // worth, and accepted (it was refused when every token weighed as the longest one).
-    const std::string name(20000, 'x');
-    const std::string longName =
-        "#version 120\nuniform float " + name + ";\nvoid main() { gl_FragColor = vec4(" + name + "); }\n";
-    const MacroExpansionBound one = boundOf(longName);
-    EXPECT_GE(one.tokens, UInt64(2 * 200));
-    EXPECT_LE(one.tokens, UInt64(2 * 200 + 32));
+    // A program of 80,000 tokens without macros that names a variable of 20,000 characters twice:
+    // 80,400 tokens' worth, and accepted (it weighed as 16 million when every token weighed as the
+    // longest one, and was refused for the memory of its expansion).
+    const std::string         longName = longNameProgram();
+    const MacroExpansionBound one      = boundOf(longName);
+    EXPECT_GE(one.tokens, UInt64(80000 + 2 * 200));
+    EXPECT_LE(one.tokens, UInt64(80000 + 2 * 200 + 64));
     EXPECT_EQ(weighFragment(longName).refused, "");
     // A name of 100,000 characters put 100,000 times by macros is 1,000 tokens' worth each time.
     std::string many = "#version 120\n#define N0 " + std::string(100000, 'y') + "\n";

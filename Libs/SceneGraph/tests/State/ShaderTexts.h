@@ -36,4 +36,15 @@ inline std::string macroChain(long count, long uses)
     return text + "gl_FragColor = vec4(0.0, r * 0.0 + 1.0, 0.0, 1.0);\n}\n";
 }
 
+// A fragment program without macros that names a variable of 20,000 characters twice among 10,000
+// statements (80,000 tokens besides the name), green where it is drawn: what the preprocessors copy
+// of it grows with its two long tokens, not with every token as long as they.
+inline std::string longNameProgram()
+{
+    const std::string name(20000, 'g');
+    return "#version 120\nuniform float u;\nvoid main() {\n  float " + name + " = 1.0;\n  float r = u;\n" +
+           repeat("  r = r * 0.5 + 0.25;\n", 10000) + "  gl_FragColor = vec4(0.0, " + name +
+           " + r * 0.0, 0.0, 1.0);\n}\n";
+}
+
 } // namespace ShaderTexts
