@@ -9,12 +9,16 @@
 #include "OSGShaderMacroBound.h"
 #include "OSGShaderSourceText.h"
 #include "OSGShaderSourceWeight.h"
+#include "ShaderMacroFuzz.h"
 
 #include "ShaderTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace OSG;
@@ -317,6 +321,22 @@ TEST(ShaderMacroBound, TheBoundTakesTimeLinearInTheText)
     // Two expansions of 199,999 tokens, and "b = ;" and "c = ;".
     EXPECT_GE(wideBound.tokens, UInt64(2 * (2 * count - 1) + 6));
     EXPECT_LE(wideBound.tokens, UInt64(2 * (2 * count - 1) + 6 + 16));
+}
+
+TEST(ShaderMacroBound, TheFuzzingsCheckHoldsOnItsSeeds)
+{
+    // The fuzzer's seeds, twins of the hostile and the public forms above, each bounded as the
+    // fuzzing checks a bound.
+    std::size_t seeds = 0;
+    for(const auto& entry : std::filesystem::directory_iterator(SHADER_MACRO_SEEDS_DIR))
+    {
+        std::ifstream     in(entry.path(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(shaderMacroFault(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), "")
+            << entry.path();
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 40u);
 }
 
 } // namespace
