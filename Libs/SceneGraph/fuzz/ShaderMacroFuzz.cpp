@@ -12,6 +12,7 @@
 #include "OSGShaderMacroBound.h"
 #include "OSGShaderSourceText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -35,9 +36,20 @@ constexpr UInt64 SmallBound = UInt64(1) << 20;
 // ... and where invocations nest no deeper than this (each level a recursion of it).
 constexpr UInt64 ShallowNesting = 200;
 
-// The tokens of the program's own lines (not of directives) of a preprocessed text.
-UInt64 programTokens(const std::string& text)
+// The tokens of the program's own lines (not of directives) of a preprocessed text. The front end
+// writes a character it does not know (a control character) as "<bad token>": one token.
+UInt64 programTokens(const std::string& preprocessed)
 {
+    const std::string bad = "<bad token>";
+    std::string       text;
+    for(std::size_t at = 0; at < preprocessed.size();)
+    {
+        const std::size_t next = std::min(preprocessed.find(bad, at), preprocessed.size());
+        text.append(preprocessed, at, next - at);
+        if(next < preprocessed.size())
+            text += '?';
+        at = next < preprocessed.size() ? next + bad.size() : next;
+    }
     Names            names;
     ShaderSourceText read(text, names);
     UInt64           count = 0;
