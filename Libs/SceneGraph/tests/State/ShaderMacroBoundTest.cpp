@@ -118,6 +118,7 @@ TEST(ShaderMacroBound, TheBoundIsNeverBelowWhatThePreprocessorExpands)
         {"macros that expand into one another", "#define A B+B\n#define B A+A+c\nfloat r = A; float q = B;\n"},
         {"a macro naming itself", "#define f(x) f(x+1)\nfloat r = f(f(a));\n"},
         {"arguments across lines", "#define F(x, y) x+x+y\nfloat r = F(a+\nb,\nc);\n"},
+        {"a number run into a macro's name (the front end expands it)", "#define M3 a+a+a\nfloat r = 2M3+1.5e+2M3;\n"},
         {"every definition of a name",
          "#ifdef FAST\n#define S(x) x\n#else\n#define S(x) (x*x*x+x*x+x)\n#endif\nfloat r = S(S(a));\n"},
     };
