@@ -150,6 +150,16 @@ function(vyr_add_program name)
   install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
 
+# The timeout only catches a hung test: it grows with a sanitizer build's slowdown.
+function(_vyr_sanitized_timeout var seconds)
+  if(VYR_SANITIZE_THREAD)
+    math(EXPR seconds "${seconds} * 5")
+  elseif(VYR_SANITIZE_ADDRESS)
+    math(EXPR seconds "${seconds} * 2")
+  endif()
+  set(${var} ${seconds} PARENT_SCOPE)
+endfunction()
+
 # vyr_add_test(<name> [XVFB] [EGL] [OWN_MAIN] [TIMEOUT <s>] SOURCES <...> [LIBS <...>] [LABELS <...>])
 # One GoogleTest executable, its cases discovered by CTest.
 #   XVFB: needs an X server (widgets, QGLWidget); every run gets its own Xvfb.
@@ -165,12 +175,7 @@ function(vyr_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  # The timeout only catches a hung test: it grows with a sanitizer build's slowdown.
-  if(VYR_SANITIZE_THREAD)
-    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 5")
-  elseif(VYR_SANITIZE_ADDRESS)
-    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 2")
-  endif()
+  _vyr_sanitized_timeout(T_TIMEOUT ${T_TIMEOUT})
   set(props TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
     list(APPEND props LABELS ${T_LABELS})
@@ -195,6 +200,21 @@ function(vyr_add_test name)
   file(WRITE ${script}
     "foreach(case IN LISTS ${name}_CASES)\n"
     "  set_tests_properties(\"\${case}\" PROPERTIES ENVIRONMENT \"${env}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
+# vyr_test_timeout(<name> <case> <s>): a timeout of its own for one case of the test executable
+# <name>, several times what the case takes on a quiet machine, where the executable's would let a
+# hung case run long; grown for the sanitizers as vyr_add_test's.
+function(vyr_test_timeout name case seconds)
+  _vyr_sanitized_timeout(seconds ${seconds})
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_timeout_${case}.cmake")
+  file(WRITE ${script}
+    "foreach(case IN LISTS ${name}_CASES)\n"
+    "  if(case STREQUAL \"${case}\")\n"
+    "    set_tests_properties(\"\${case}\" PROPERTIES TIMEOUT ${seconds})\n"
+    "  endif()\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

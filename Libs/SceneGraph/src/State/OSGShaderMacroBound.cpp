@@ -1,10 +1,13 @@
 #include "OSGShaderMacroBound.h"
 
 #include "OSGSaturatedCount.h"
+#include "OSGShaderCompilerRates.h"
 #include "OSGShaderSourceText.h"
 #include "OSGStrongComponents.h"
 
 #include <algorithm>
+#include <array>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -42,61 +45,101 @@ struct Steps
     }
 };
 
-// How a figure grows with one parameter's argument: per token of its expansion, per token of its
-// text as written, and per token the preprocessor handles expanding it.
-struct Coef
+// What is counted of a piece of text once expanded: its tokens (as expanded, as written, and
+// as the preprocessor handles them) and the macro names met on the way.
+enum Figure : std::size_t
 {
-    U e = 0, r = 0, w = 0;
-
-    bool operator==(const Coef& o) const { return e == o.e && r == o.r && w == o.w; }
-    bool zero() const { return e == 0 && r == 0 && w == 0; }
+    Tokens,     // its tokens
+    Written,    // its tokens as written
+    Work,       // the tokens a preprocessor reads, copies and rescans expanding it
+    Expansions, // macro names met expanding it
+    Scans,      // entries read in the list of macros being expanded, counted from where it starts
+    Figures
 };
 
-// A figure of a macro's body as a function of its arguments: c + the sum over its parameters.
+// Each figure grows with an argument's figures of its kind: the tokens' with its tokens, as
+// written and handled; the names' with its tokens (each may be a name left unexpanded, met again
+// where the argument is rescanned), names met and entries read.
+constexpr std::array<std::array<Figure, 3>, Figures> From = {{{Tokens, Written, Work},
+                                                              {Tokens, Written, Work},
+                                                              {Tokens, Written, Work},
+                                                              {Tokens, Expansions, Scans},
+                                                              {Tokens, Expansions, Scans}}};
+
+// How one parameter's argument adds to each figure: per unit of the argument's figures From it.
+typedef std::array<std::array<U, 3>, Figures> Coef;
+
+// The figures of a piece of a macro's body as functions of its arguments: c + the sum over its
+// parameters.
 struct Lin
 {
-    U                                c = 0;
+    std::array<U, Figures>           c{};
     std::unordered_map<UInt32, Coef> terms;
 
     bool operator==(const Lin& o) const { return c == o.c && terms == o.terms; }
 
-    void addTerm(UInt32 p, const Coef& k, Steps& steps)
+    // `to` += k times the argument's figure From[to][j].
+    void addTerm(UInt32 p, Figure to, std::size_t j, U k, Steps& steps)
     {
         steps.take();
-        Coef& to = terms[p];
-        to.e     = add(to.e, k.e);
-        to.r     = add(to.r, k.r);
-        to.w     = add(to.w, k.w);
+        U& at = terms[p][to][j];
+        at    = add(at, k);
     }
 
-    void addLin(const Lin& o, Steps& steps)
-    {
-        c = add(c, o.c);
-        for(const auto& [p, k] : o.terms)
-            addTerm(p, k, steps);
-    }
-
-    // this += times * o
-    void addScaled(const Lin& o, U times, Steps& steps)
+    // `to` += times * o's figure `from`.
+    void addFigure(Figure to, const Lin& o, Figure from, U times, Steps& steps)
     {
         if(times == 0)
             return;
-        c = add(c, mul(times, o.c));
+        c[to] = add(c[to], mul(times, o.c[from]));
         for(const auto& [p, k] : o.terms)
-            addTerm(p, Coef{mul(times, k.e), mul(times, k.r), mul(times, k.w)}, steps);
+        {
+            steps.take();
+            std::array<U, 3>& at = terms[p][to];
+            for(std::size_t j = 0; j < 3; ++j)
+                at[j] = add(at[j], mul(times, k[from][j]));
+        }
+    }
+
+    void addAll(const Lin& o, Steps& steps)
+    {
+        for(std::size_t f = 0; f < Figures; ++f)
+            c[f] = add(c[f], o.c[f]);
+        for(const auto& [p, k] : o.terms)
+        {
+            steps.take();
+            Coef& at = terms[p];
+            for(std::size_t f = 0; f < Figures; ++f)
+            {
+                for(std::size_t j = 0; j < 3; ++j)
+                    at[f][j] = add(at[f][j], k[f][j]);
+            }
+        }
     }
 
     void maxWith(const Lin& o, Steps& steps)
     {
-        c = std::max(c, o.c);
+        for(std::size_t f = 0; f < Figures; ++f)
+            c[f] = std::max(c[f], o.c[f]);
         for(const auto& [p, k] : o.terms)
         {
             steps.take();
-            Coef& to = terms[p];
-            to.e     = std::max(to.e, k.e);
-            to.r     = std::max(to.r, k.r);
-            to.w     = std::max(to.w, k.w);
+            Coef& at = terms[p];
+            for(std::size_t f = 0; f < Figures; ++f)
+            {
+                for(std::size_t j = 0; j < 3; ++j)
+                    at[f][j] = std::max(at[f][j], k[f][j]);
+            }
         }
+    }
+
+    // Figure `to` set to o's.
+    void setFigure(Figure to, const Lin& o, Steps& steps)
+    {
+        c[to] = 0;
+        for(auto& entry : terms)
+            entry.second[to] = {};
+        addFigure(to, o, to, 1, steps);
     }
 };
 
@@ -153,37 +196,64 @@ struct Tails
     }
 };
 
-// A piece of text once expanded: its tokens, the preprocessor's work, the text as written, the
-// deepest nesting of invocations in arguments, its tails, and invocations it leaves open (their
-// arguments go on after it).
+// A piece of text once expanded: its figures, the deepest nesting of invocations in arguments,
+// its tails, and invocations it leaves open (their arguments go on after it).
 struct Val
 {
-    Lin   size, work, raw;
+    Lin   f;
     U     depth = 0;
     Tails tails;
     U     opens = 0;
+
+    // The same as a macro's value without parameters.
+    bool sameAs(const Val& o) const { return f.c == o.f.c && depth == o.depth && tails == o.tails && opens == o.opens; }
 };
 
-// What a function-like macro does with its arguments (by position), over all its definitions.
+static_assert(std::is_nothrow_move_constructible<Val>::value, "arguments are moved as they are read");
+
+typedef std::vector<std::pair<UInt32, Coef>> Terms;
+typedef std::vector<std::pair<UInt32, U>>    Uses;
+
+// What a function-like macro does with its arguments (by position), over all its definitions:
+// its figures, and how often it puts each parameter in (the driver's preprocessor expands the
+// argument anew at each).
 struct Form
 {
-    U                                    size = 0, work = 0; // constants
-    std::vector<std::pair<UInt32, Coef>> sizeTerms, workTerms;
-    U                                    depth = 0;
-    Tails                                tails; // params: positions whose argument's tails it may end with
-    U                                    opens = 0;
+    std::array<U, Figures> c{};
+    Terms                  terms;
+    Uses                   uses;
+    U                      depth = 0;
+    Tails                  tails; // params: positions whose argument's tails it may end with
+    U                      opens = 0;
 
     bool operator==(const Form& o) const
     {
-        return size == o.size && work == o.work && sizeTerms == o.sizeTerms && workTerms == o.workTerms &&
-               depth == o.depth && tails == o.tails && opens == o.opens;
+        return c == o.c && terms == o.terms && uses == o.uses && depth == o.depth && tails == o.tails &&
+               opens == o.opens;
     }
 };
 
-void maxTerms(std::vector<std::pair<UInt32, Coef>>& to, const std::vector<std::pair<UInt32, Coef>>& from)
+Coef maxOf(const Coef& a, const Coef& b)
 {
-    std::vector<std::pair<UInt32, Coef>> merged;
-    std::size_t                          i = 0, j = 0;
+    Coef k;
+    for(std::size_t f = 0; f < Figures; ++f)
+    {
+        for(std::size_t j = 0; j < 3; ++j)
+            k[f][j] = std::max(a[f][j], b[f][j]);
+    }
+    return k;
+}
+
+U maxOf(U a, U b)
+{
+    return std::max(a, b);
+}
+
+// Both sorted by parameter.
+template <class T> void maxTerms(std::vector<std::pair<UInt32, T>>& to, const std::vector<std::pair<UInt32, T>>& from)
+{
+    std::vector<std::pair<UInt32, T>> merged;
+    std::size_t                       i = 0, j = 0;
     while(i < to.size() || j < from.size())
     {
         if(j == from.size() || (i < to.size() && to[i].first < from[j].first))
@@ -192,9 +262,7 @@ void maxTerms(std::vector<std::pair<UInt32, Coef>>& to, const std::vector<std::p
             merged.push_back(from[j++]);
         else
         {
-            Coef k{std::max(to[i].second.e, from[j].second.e), std::max(to[i].second.r, from[j].second.r),
-                   std::max(to[i].second.w, from[j].second.w)};
-            merged.emplace_back(to[i].first, k);
+            merged.emplace_back(to[i].first, maxOf(to[i].second, from[j].second));
             ++i;
             ++j;
         }
@@ -204,25 +272,20 @@ void maxTerms(std::vector<std::pair<UInt32, Coef>>& to, const std::vector<std::p
 
 void maxForm(Form& to, const Form& from)
 {
-    to.size  = std::max(to.size, from.size);
-    to.work  = std::max(to.work, from.work);
+    for(std::size_t f = 0; f < Figures; ++f)
+        to.c[f] = std::max(to.c[f], from.c[f]);
+    maxTerms(to.terms, from.terms);
+    maxTerms(to.uses, from.uses);
     to.depth = std::max(to.depth, from.depth);
     to.opens = std::max(to.opens, from.opens);
-    maxTerms(to.sizeTerms, from.sizeTerms);
-    maxTerms(to.workTerms, from.workTerms);
     to.tails.merge(from.tails);
 }
 
-std::vector<std::pair<UInt32, Coef>> sortedTerms(const Lin& lin)
+template <class Map> auto sortedByParameter(const Map& map)
 {
-    std::vector<std::pair<UInt32, Coef>> terms;
-    for(const auto& [p, k] : lin.terms)
-    {
-        if(!k.zero())
-            terms.emplace_back(p, k);
-    }
-    std::sort(terms.begin(), terms.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    return terms;
+    std::vector<std::pair<UInt32, typename Map::mapped_type>> sorted(map.begin(), map.end());
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return sorted;
 }
 
 // What a name stands for, over all its definitions.
@@ -235,9 +298,8 @@ struct NameVal
 
     bool operator==(const NameVal& o) const
     {
-        return hasObject == o.hasObject && hasFunction == o.hasFunction && object.size == o.object.size &&
-               object.work == o.object.work && object.depth == o.object.depth && object.tails == o.object.tails &&
-               object.opens == o.object.opens && function == o.function;
+        return hasObject == o.hasObject && hasFunction == o.hasFunction && object.sameAs(o.object) &&
+               function == o.function;
     }
 };
 
@@ -253,6 +315,12 @@ class Bounder
         try
         {
             _steps.take(_text.tokens.size());
+            // A long name or number costs a preprocessor that copies it as several short ones.
+            _weights.reserve(_text.tokens.size());
+            for(std::uint32_t length : _text.lengths)
+                _weights.push_back(
+                    std::max<UInt32>(1, static_cast<UInt32>((length + ShaderCompilerRates::TokenCharacters - 1) /
+                                                            ShaderCompilerRates::TokenCharacters)));
             for(std::size_t i = 0; i < _text.macros.size(); ++i)
                 _defs[_text.macros[i].name].push_back(i);
             order();
@@ -261,7 +329,7 @@ class Bounder
         }
         catch(const Exhausted&)
         {
-            result.tokens = result.work = result.nesting = result.held = Saturated;
+            result.tokens = result.work = result.expansions = result.scans = result.nesting = result.held = Saturated;
             result.unbounded =
                 "its macros take more than " + std::to_string(StepBudget / 1000000) + " million steps to bound";
         }
@@ -319,9 +387,8 @@ class Bounder
     // before.
     void resolve()
     {
-        _any              = plainAny();
-        _anyObject.size.c = _anyObject.work.c = 1;
-        _anyObject.tails.setAny();
+        _any       = plainAny();
+        _anyObject = plainAnyObject();
         for(std::size_t round = 0;; ++round)
         {
             _usedAny     = false;
@@ -331,9 +398,8 @@ class Bounder
                 resolveGroup(group);
             // The heaviest macro of this round: what a name the program pastes or hands on stands
             // for.
-            Form anyNext = plainAny();
-            Val  anyObjectNext;
-            anyObjectNext.size.c = anyObjectNext.work.c = 1;
+            Form anyNext       = plainAny();
+            Val  anyObjectNext = plainAnyObject();
             for(const auto& entry : _values)
             {
                 if(entry.second.hasFunction)
@@ -343,11 +409,9 @@ class Bounder
             }
             anyNext.tails.setAny();
             anyObjectNext.tails.setAny();
-            const bool same = anyNext == _any && anyObjectNext.size == _anyObject.size &&
-                              anyObjectNext.work == _anyObject.work && anyObjectNext.depth == _anyObject.depth &&
-                              anyObjectNext.opens == _anyObject.opens;
-            _any       = anyNext;
-            _anyObject = anyObjectNext;
+            const bool same = anyNext == _any && anyObjectNext.sameAs(_anyObject);
+            _any            = anyNext;
+            _anyObject      = anyObjectNext;
             // No macro stood for any other: the values do not depend on the heaviest one.
             if(!_usedAny || same)
                 return;
@@ -363,29 +427,39 @@ class Bounder
         }
     }
 
-    // Any macro, before anything is known: the name and its arguments as they stand.
+    // Any macro, before anything is known: the name and its arguments as they stand, once met.
     Form plainAny() const
     {
         Form any;
-        any.size = any.work = 1;
-        UInt32 most         = 0;
+        any.c[Tokens] = any.c[Work] = any.c[Expansions] = 1;
+        UInt32 most                                     = 0;
         for(const Macro& m : _text.macros)
             most = std::max<UInt32>(most, static_cast<UInt32>(m.params.size()));
         for(UInt32 p = 0; p < std::max<UInt32>(most, 1); ++p)
         {
-            any.sizeTerms.emplace_back(p, Coef{1, 0, 0});
-            any.workTerms.emplace_back(p, Coef{1, 0, 0});
+            Coef k{};
+            k[Tokens][0] = k[Work][0] = k[Expansions][0] = k[Scans][0] = 1;
+            any.terms.emplace_back(p, k);
+            any.uses.emplace_back(p, 1);
         }
+        any.tails.setAny();
+        return any;
+    }
+
+    static Val plainAnyObject()
+    {
+        Val any;
+        any.f.c[Tokens] = any.f.c[Work] = any.f.c[Expansions] = 1;
         any.tails.setAny();
         return any;
     }
 
     static void maxObject(Val& to, const Val& from)
     {
-        to.size.c = std::max(to.size.c, from.size.c);
-        to.work.c = std::max(to.work.c, from.work.c);
-        to.depth  = std::max(to.depth, from.depth);
-        to.opens  = std::max(to.opens, from.opens);
+        for(std::size_t f = 0; f < Figures; ++f)
+            to.f.c[f] = std::max(to.f.c[f], from.f.c[f]);
+        to.depth = std::max(to.depth, from.depth);
+        to.opens = std::max(to.opens, from.opens);
         to.tails.merge(from.tails);
     }
 
@@ -424,25 +498,29 @@ class Bounder
         {
             const Macro& macro = _text.macros[m];
             _params.clear();
+            _uses.clear();
             for(UInt32 p = 0; p < macro.params.size(); ++p)
                 _params.emplace(macro.params[p], p); // the first of two alike
             _steps.take(macro.params.size());
             const bool before = _usedAny;
             _usedAny          = false;
-            Val body          = scan(_text.tokens, macro.begin, macro.end, true, name);
+            Val body          = scan(_text.tokens, _weights, macro.begin, macro.end, true, name);
             if(_usedAny)
                 ++_dynamicName;
             _usedAny = _usedAny || before;
+            // Its own name is met where it is used, and its body is read with it in the list of
+            // macros being expanded: a level deeper.
+            body.f.addFigure(Scans, body.f, Expansions, 1, _steps);
+            body.f.c[Expansions] = add(body.f.c[Expansions], 1);
             if(macro.functionLike)
             {
                 Form form;
-                form.size      = body.size.c;
-                form.work      = body.work.c;
-                form.sizeTerms = sortedTerms(body.size);
-                form.workTerms = sortedTerms(body.work);
-                form.depth     = body.depth;
-                form.tails     = body.tails;
-                form.opens     = body.opens;
+                form.c     = body.f.c;
+                form.terms = sortedByParameter(body.f.terms);
+                form.uses  = sortedByParameter(_uses);
+                form.depth = body.depth;
+                form.tails = body.tails;
+                form.opens = body.opens;
                 if(value.hasFunction)
                     maxForm(value.function, form);
                 else
@@ -451,15 +529,11 @@ class Bounder
             }
             else
             {
+                body.f.terms.clear();
                 if(value.hasObject)
                     maxObject(value.object, body);
                 else
-                {
                     value.object = body;
-                    value.object.raw.terms.clear();
-                    value.object.size.terms.clear();
-                    value.object.work.terms.clear();
-                }
                 value.hasObject = true;
             }
         }
@@ -484,19 +558,24 @@ class Bounder
         U                        ownTokens = 2; // name and "("
     };
 
-    static void plainToken(Val& to)
+    static void plainToken(Val& to, U weight = 1)
     {
-        to.size.c = add(to.size.c, 1);
-        to.work.c = add(to.work.c, 1);
-        to.raw.c  = add(to.raw.c, 1);
-        to.tails  = Tails();
+        for(Figure f : {Tokens, Written, Work})
+            to.f.c[f] = add(to.f.c[f], weight);
+        to.tails = Tails();
+    }
+
+    // A macro's name left as it is: the driver's preprocessor still looks for it among the macros
+    // being expanded.
+    static void metName(Val& to, U weight)
+    {
+        plainToken(to, weight);
+        to.f.c[Expansions] = add(to.f.c[Expansions], 1);
     }
 
     void append(Val& to, const Val& v)
     {
-        to.size.addLin(v.size, _steps);
-        to.work.addLin(v.work, _steps);
-        to.raw.addLin(v.raw, _steps);
+        to.f.addAll(v.f, _steps);
         to.depth = std::max(to.depth, v.depth);
         to.tails = v.tails;
     }
@@ -521,7 +600,7 @@ class Bounder
         }
         // An expansion in the program itself is held whole while it is read on.
         if(_inProgram && frames.empty())
-            _largest = std::max(_largest, v.size.c);
+            _largest = std::max(_largest, v.f.c[Tokens]);
         append(top(frames, base), v);
     }
 
@@ -541,55 +620,65 @@ class Bounder
         frames.push_back(std::move(f));
     }
 
+    // A target's figures with the arguments put in.
+    Lin apply(const Form& g, const std::vector<Val>& args)
+    {
+        Lin lin;
+        lin.c               = g.c;
+        const std::size_t m = args.size();
+        for(const auto& [p, k] : g.terms)
+        {
+            if(p >= m)
+                break;
+            for(std::size_t to = 0; to < Figures; ++to)
+            {
+                for(std::size_t j = 0; j < 3; ++j)
+                    lin.addFigure(Figure(to), args[p].f, From[to][j], k[to][j], _steps);
+            }
+        }
+        // The driver's preprocessor copies and expands the argument as written at each place.
+        for(const auto& [p, count] : g.uses)
+        {
+            if(p >= m)
+                break;
+            lin.addFigure(Work, args[p].f, Written, count, _steps);
+            for(Figure f : {Work, Expansions, Scans})
+                lin.addFigure(f, args[p].f, f, count, _steps);
+        }
+        return lin;
+    }
+
     Val finish(Frame& f)
     {
         f.args.push_back(std::move(f.current));
         const std::size_t m = f.args.size();
         // As written: name, parentheses, commas and the arguments; read as written, then each
-        // argument expanded before it is put in.
+        // argument expanded before it is put in: once by a preprocessor that expands each argument
+        // ahead (the front end's), and again at each place its parameter is put in by one that
+        // expands it there (the driver's, in the targets' figures).
         Val r;
-        r.raw.c = add(f.ownTokens, m - 1);
-        Lin work;
-        work.c = r.raw.c;
+        r.f.c[Written] = r.f.c[Work] = add(f.ownTokens, m - 1);
         // Left as it stands (a name the tails only may give, or one no longer expanded within
         // its own expansion): the arguments are expanded as the text around them is.
-        Lin plain;
-        plain.c    = r.raw.c;
-        U argDepth = 0;
+        Lin heaviest;
+        heaviest.c[Tokens] = r.f.c[Written];
+        U argDepth         = 0;
         for(const Val& a : f.args)
         {
-            r.raw.addLin(a.raw, _steps);
-            work.addLin(a.raw, _steps);
-            work.addLin(a.work, _steps);
-            plain.addLin(a.size, _steps);
+            r.f.addFigure(Written, a.f, Written, 1, _steps);
+            r.f.addFigure(Work, a.f, Written, 1, _steps);
+            for(Figure g : {Work, Expansions, Scans})
+                r.f.addFigure(g, a.f, g, 1, _steps);
+            heaviest.addFigure(Tokens, a.f, Tokens, 1, _steps);
             argDepth = std::max(argDepth, a.depth);
         }
-        r.size                           = plain;
         r.depth                          = add(argDepth, 1);
         std::vector<const Form*> targets = f.targets;
         if(f.any)
             targets.push_back(&_any);
-        Lin heaviestWork;
         for(const Form* g : targets)
         {
-            // The target's figures with the arguments' put in.
-            auto apply = [&](U constant, const std::vector<std::pair<UInt32, Coef>>& terms) {
-                Lin lin;
-                lin.c = constant;
-                for(const auto& [p, k] : terms)
-                {
-                    if(p >= m)
-                        break;
-                    lin.addScaled(f.args[p].size, k.e, _steps);
-                    lin.addScaled(f.args[p].raw, k.r, _steps);
-                    lin.addScaled(f.args[p].work, k.w, _steps);
-                }
-                return lin;
-            };
-            const Lin size  = apply(g->size, g->sizeTerms);
-            const Lin gWork = apply(g->work, g->workTerms);
-            r.size.maxWith(size, _steps);
-            heaviestWork.maxWith(gWork, _steps);
+            heaviest.maxWith(apply(*g, f.args), _steps);
             r.depth = std::max(r.depth, g->depth);
             r.opens = std::max(r.opens, g->opens);
             if(g->tails.any)
@@ -602,14 +691,16 @@ class Bounder
                     r.tails.merge(f.args[p].tails);
             }
         }
-        work.addLin(heaviestWork, _steps);
-        r.work = std::move(work);
+        r.f.setFigure(Tokens, heaviest, _steps);
+        for(Figure g : {Work, Expansions, Scans})
+            r.f.addFigure(g, heaviest, g, 1, _steps);
         return r;
     }
 
-    // The expansion of `tok` [begin, end): a macro's body (`inBody`, its parameters in _params,
-    // `self` its name) or the program or a directive.
-    Val scan(const std::vector<Token>& tok, std::size_t begin, std::size_t end, bool inBody, Token self)
+    // The expansion of `tok` [begin, end) (`weights` those of its tokens): a macro's body
+    // (`inBody`, its parameters in _params, `self` its name) or the program or a directive.
+    Val scan(const std::vector<Token>& tok, const std::vector<UInt32>& weights, std::size_t begin, std::size_t end,
+             bool inBody, Token self)
     {
         std::vector<Frame> frames;
         Val                base;
@@ -625,28 +716,37 @@ class Bounder
             if(inBody && isName(t) && _params.count(t) != 0)
             {
                 const UInt32 p = _params[t];
-                Val          v;
+                _uses[p]       = add(_uses[p], 1);
+                Val& to        = top(frames, base);
                 if(pastedAfter || pastedBefore)
                 {
                     // Put in as written, and rescanned after the paste.
-                    v.size.addTerm(p, Coef{1, 1, 0}, _steps);
-                    v.work.addTerm(p, Coef{0, 1, 1}, _steps);
-                    v.raw.addTerm(p, Coef{0, 1, 0}, _steps);
+                    to.f.addTerm(p, Tokens, 0, 1, _steps);
+                    to.f.addTerm(p, Tokens, 1, 1, _steps);
+                    to.f.addTerm(p, Written, 1, 1, _steps);
+                    to.f.addTerm(p, Work, 1, 1, _steps);
+                    to.f.addTerm(p, Work, 2, 1, _steps);
+                    to.f.addTerm(p, Expansions, 1, 1, _steps);
+                    to.f.addTerm(p, Scans, 2, 1, _steps);
+                    to.tails = Tails();
                 }
                 else
                 {
-                    v.size.addTerm(p, Coef{1, 0, 0}, _steps);
-                    v.work.addTerm(p, Coef{1, 0, 0}, _steps);
-                    v.raw.addTerm(p, Coef{1, 0, 0}, _steps);
-                    v.tails.addParam(p);
+                    // Put in expanded; rescanned with the body, where what it left unexpanded is
+                    // met again.
+                    to.f.addTerm(p, Tokens, 0, 1, _steps);
+                    to.f.addTerm(p, Written, 0, 1, _steps);
+                    to.f.addTerm(p, Work, 0, 1, _steps);
+                    to.f.addTerm(p, Expansions, 0, 1, _steps);
+                    to.tails = Tails();
+                    to.tails.addParam(p);
                 }
-                place(frames, base, v);
             }
             else if(inBody && t == Paste)
             {
-                Val v    = _anyObject;
-                v.raw.c  = 1;
-                _usedAny = true;
+                Val v          = _anyObject;
+                v.f.c[Written] = 1;
+                _usedAny       = true;
                 place(frames, base, v);
             }
             else if(const NameVal* value = isName(t) && t != self && !pastedAfter && !pastedBefore ? known(t) : nullptr)
@@ -657,20 +757,21 @@ class Bounder
                         place(frames, base, value->object);
                     Frame f;
                     f.targets.push_back(&value->function);
+                    f.ownTokens = add(weights[i], 1);
                     frames.push_back(std::move(f));
                     ++i;
                     continue;
                 }
                 if(value->hasObject)
                 {
-                    Val v   = value->object;
-                    v.raw.c = 1;
+                    Val v          = value->object;
+                    v.f.c[Written] = weights[i];
                     place(frames, base, v);
                 }
                 else
                 {
                     // A function-like macro's name without "(": a tail.
-                    plainToken(top(frames, base));
+                    metName(top(frames, base), weights[i]);
                     top(frames, base).tails.addName(t);
                 }
             }
@@ -696,8 +797,10 @@ class Bounder
                 frames.back().current = Val();
                 continue;
             }
+            else if(isName(t) && _defs.count(t) != 0)
+                metName(top(frames, base), weights[i]); // a macro not expanded here
             else
-                plainToken(top(frames, base));
+                plainToken(top(frames, base), weights[i]);
             if(pastedAfter)
             {
                 _usedAny = true;
@@ -731,10 +834,11 @@ class Bounder
     // arguments may span lines, and directives between them) and every directive that expands.
     MacroExpansionBound total()
     {
-        std::vector<Token> program;
-        Val                all;
-        U                  depth = 0;
-        auto               count = [&](const Val& v) {
+        std::vector<Token>  program;
+        std::vector<UInt32> programWeights;
+        Val                 all;
+        U                   depth = 0;
+        auto                count = [&](const Val& v) {
             depth = std::max(depth, v.depth);
             append(all, v);
         };
@@ -742,33 +846,43 @@ class Bounder
         for(const TextLine& line : _text.lines)
         {
             if(line.kind == Directive::None)
+            {
                 program.insert(program.end(), _text.tokens.begin() + line.begin, _text.tokens.begin() + line.end);
+                programWeights.insert(programWeights.end(), _weights.begin() + line.begin, _weights.begin() + line.end);
+            }
             else if(line.kind == Directive::Expanded)
             {
                 // A directive's line is held whole, expanded, to be evaluated.
-                const Val v = scan(_text.tokens, line.begin, line.end, false, 0);
-                largestLine = std::max(largestLine, v.size.c);
+                const Val v = scan(_text.tokens, _weights, line.begin, line.end, false, 0);
+                largestLine = std::max(largestLine, v.f.c[Tokens]);
                 count(v);
             }
         }
         _inProgram = true;
-        count(scan(program, 0, program.size(), false, 0));
+        count(scan(program, programWeights, 0, program.size(), false, 0));
         _inProgram = false;
+        U written  = 0;
+        for(UInt32 w : _weights)
+            written = add(written, w);
         MacroExpansionBound bound;
-        bound.tokens  = all.size.c;
-        bound.work    = add(all.work.c, _text.tokens.size());
-        bound.nesting = depth;
-        bound.held    = std::max(_largest, largestLine);
-        bound.written = _text.tokens.size();
+        bound.tokens     = all.f.c[Tokens];
+        bound.work       = add(all.f.c[Work], written);
+        bound.expansions = all.f.c[Expansions];
+        bound.scans      = all.f.c[Scans];
+        bound.nesting    = depth;
+        bound.held       = std::max(_largest, largestLine);
+        bound.written    = written;
         return bound;
     }
 
     const ShaderSourceText&                             _text;
     Steps                                               _steps;
+    std::vector<UInt32>                                 _weights; // of the text's tokens
     std::unordered_map<Token, std::vector<std::size_t>> _defs;
     std::vector<std::vector<Token>>                     _groups;
     std::unordered_map<Token, NameVal>                  _values;
     std::unordered_map<Token, UInt32>                   _params;
+    std::unordered_map<UInt32, U>                       _uses; // of each parameter, in the body read
     Form                                                _any;
     Val                                                 _anyObject;
     bool                                                _usedAny     = false;

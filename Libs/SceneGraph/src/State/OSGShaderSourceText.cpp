@@ -10,6 +10,9 @@ using namespace ShaderSource;
 namespace
 {
 
+// Longer tokens count as this long: far more than any weighing allows.
+constexpr std::size_t MostLength = std::size_t(1) << 31;
+
 bool isNameStart(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -28,6 +31,52 @@ bool isNameChar(char c)
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+bool isHexDigit(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Where the number at s[i] ends: digits (or "0x" and hex digits), a point and digits, an exponent,
+// and a suffix ("u", "f", "lf").
+std::size_t numberEnd(const std::string& s, std::size_t i)
+{
+    const std::size_t n = s.size();
+    if(s[i] == '0' && i + 2 < n && (s[i + 1] == 'x' || s[i + 1] == 'X') && isHexDigit(s[i + 2]))
+    {
+        i += 2;
+        while(i < n && isHexDigit(s[i]))
+            ++i;
+    }
+    else
+    {
+        while(i < n && isDigit(s[i]))
+            ++i;
+        if(i < n && s[i] == '.')
+        {
+            ++i;
+            while(i < n && isDigit(s[i]))
+                ++i;
+        }
+        if(i < n && (s[i] == 'e' || s[i] == 'E'))
+        {
+            std::size_t digits = i + 1;
+            if(digits < n && (s[digits] == '+' || s[digits] == '-'))
+                ++digits;
+            if(digits < n && isDigit(s[digits]))
+            {
+                i = digits;
+                while(i < n && isDigit(s[i]))
+                    ++i;
+            }
+        }
+    }
+    if(i + 1 < n && (s[i] == 'l' || s[i] == 'L') && (s[i + 1] == 'f' || s[i + 1] == 'F'))
+        i += 2;
+    else if(i < n && (s[i] == 'u' || s[i] == 'U' || s[i] == 'f' || s[i] == 'F'))
+        ++i;
+    return i;
 }
 
 // The length of the line end at s[i] (CRLF and LFCR are one), 0 when there is none.
@@ -141,11 +190,10 @@ ShaderSourceText::ShaderSourceText(const std::string& source, Names& names) : pl
             }
             else if(isDigit(c) || (c == '.' && i + 1 < n && isDigit(s[i + 1])))
             {
-                // A preprocessing number: digits, letters, points, and signs after an exponent.
-                ++i;
-                while(i < n && (isNameChar(s[i]) || s[i] == '.' ||
-                                ((s[i] == '+' || s[i] == '-') && (s[i - 1] == 'e' || s[i - 1] == 'E'))))
-                    ++i;
+                // A number as the front end reads it: what follows it ("2M3") is a token of its own,
+                // which the front end expands where it is a macro (the driver does not: counted
+                // all the same).
+                i = numberEnd(s, i);
                 t = Number;
             }
             else if(c == '#' && i + 1 < n && s[i + 1] == '#')
@@ -160,8 +208,6 @@ ShaderSourceText::ShaderSourceText(const std::string& source, Names& names) : pl
                 ++i;
                 t = static_cast<unsigned char>(c) < ' ' ? Token('?') : Token(static_cast<unsigned char>(c));
             }
-            if(isName(t) || t == Number)
-                longest = std::max(longest, i - start);
             if(first)
             {
                 first     = false;
@@ -192,7 +238,6 @@ ShaderSourceText::ShaderSourceText(const std::string& source, Names& names) : pl
                     macros.emplace_back();
                     macro               = &macros.back();
                     macro->name         = names.intern(std::string_view(s.data() + nameStart, i - nameStart));
-                    longest             = std::max(longest, i - nameStart);
                     macro->functionLike = i < n && s[i] == '(';
                     if(macro->functionLike)
                     {
@@ -218,6 +263,7 @@ ShaderSourceText::ShaderSourceText(const std::string& source, Names& names) : pl
                 continue;
             }
             tokens.push_back(t);
+            lengths.push_back(static_cast<std::uint32_t>(std::min<std::size_t>(i - start, MostLength)));
         }
         if(i < n)
             ++i; // the line end

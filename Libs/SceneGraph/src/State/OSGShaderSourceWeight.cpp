@@ -12,9 +12,27 @@
 #include "MachineMemory.h"
 
 #include <algorithm>
+#include <cmath>
 #include <list>
 #include <mutex>
 #include <utility>
+
+// The sanitized builds (the tests' runs under AddressSanitizer or ThreadSanitizer) run the helper
+// slower: AddressSanitizer's took 2.2 to 2.5 times as long for the sum of 600,000 terms.
+#if defined(__SANITIZE_ADDRESS__)
+#define OSG_SHADER_WEIGHT_SLOWDOWN 3
+#elif defined(__SANITIZE_THREAD__)
+#define OSG_SHADER_WEIGHT_SLOWDOWN 5
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSG_SHADER_WEIGHT_SLOWDOWN 3
+#elif __has_feature(thread_sanitizer)
+#define OSG_SHADER_WEIGHT_SLOWDOWN 5
+#endif
+#endif
+#ifndef OSG_SHADER_WEIGHT_SLOWDOWN
+#define OSG_SHADER_WEIGHT_SLOWDOWN 1
+#endif
 
 namespace OSG
 {
@@ -30,6 +48,11 @@ using SaturatedCount::mul;
 std::string mib(UInt64 bytes)
 {
     return std::to_string((bytes + (UInt64(1) << 20) - 1) >> 20) + " MiB";
+}
+
+std::string secondsText(double seconds)
+{
+    return seconds >= 1e6 ? "a million s or more" : std::to_string(static_cast<UInt64>(std::ceil(seconds))) + " s";
 }
 
 // Stages weighed before, by their texts: a program built again (in another context, or after an
@@ -137,6 +160,23 @@ UInt64 compilerMemoryRoom()
     return ::Util::machineMemoryBytes() / 4;
 }
 
+UInt64 handledTokens(const MacroExpansionBound& bound)
+{
+    return bound.work > bound.written ? bound.work - bound.written : 0;
+}
+
+double preprocessorSeconds(const MacroExpansionBound& bound)
+{
+    return double(handledTokens(bound)) * PreprocessorTokenSeconds +
+           double(bound.expansions) * PreprocessorExpansionSeconds + double(bound.scans) * PreprocessorScanSeconds;
+}
+
+double frontEndSeconds(const MacroExpansionBound& bound)
+{
+    return OSG_SHADER_WEIGHT_SLOWDOWN *
+           (FrontEndSeconds + double(add(bound.work, bound.expansions)) / FrontEndTokensPerSecond);
+}
+
 StageNeed weighShaderStage(const ShaderStageTexts& stage)
 {
     StageNeed need;
@@ -149,7 +189,8 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
     // What the macros can make the preprocessors do, before anything expands them.
     ShaderWeighProcess::Request request;
     request.stage = stage.stage;
-    UInt64 tokens = 0, work = 0, nesting = 0, held = 0, written = 0, longest = 0;
+    // The texts are preprocessed one after another.
+    MacroExpansionBound all;
     for(const std::string* text : stage.texts)
     {
         ShaderSource::Names       names;
@@ -160,20 +201,20 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
             need.refused = bound.unbounded;
             return need;
         }
-        tokens  = add(tokens, bound.tokens);
-        work    = add(work, bound.work);
-        nesting = std::max(nesting, bound.nesting);
-        held    = std::max(held, bound.held);
-        written = add(written, bound.written);
-        longest = std::max<UInt64>(longest, read.longest);
+        all.tokens     = add(all.tokens, bound.tokens);
+        all.work       = add(all.work, bound.work);
+        all.expansions = add(all.expansions, bound.expansions);
+        all.scans      = add(all.scans, bound.scans);
+        all.nesting    = std::max(all.nesting, bound.nesting);
+        all.held       = std::max(all.held, bound.held);
+        all.written    = add(all.written, bound.written);
         request.texts.push_back(std::move(read.plain));
     }
+    const UInt64 tokens = all.tokens, work = all.work, held = all.held, nesting = all.nesting;
     // The preprocessors copy what expansion adds to the text (arguments, rescans) and hold the
     // largest expansion whole; the front end holds a tree of every token.
     const UInt64 room       = compilerMemoryRoom();
-    const UInt64 runs       = std::max<UInt64>(1, (longest + TokenCharacters - 1) / TokenCharacters);
-    const UInt64 preprocess = mul(
-        runs, add(mul(work > written ? work - written : 0, PreprocessorWorkBytes), mul(held, PreprocessorTokenBytes)));
+    const UInt64 preprocess = add(mul(handledTokens(all), PreprocessorWorkBytes), mul(held, PreprocessorTokenBytes));
     if(preprocess > room)
     {
         need.refused = "its macros can expand to " + std::to_string(tokens) + " tokens, copying " +
@@ -182,7 +223,7 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
                        " of memory, more than the " + mib(room) + " a compile may have";
         return need;
     }
-    const UInt64 frontEnd = mul(runs, mul(tokens, FrontEndTokenBytes));
+    const UInt64 frontEnd = mul(tokens, FrontEndTokenBytes);
     if(frontEnd > room)
     {
         need.refused = "it comes to " + std::to_string(tokens) +
@@ -190,6 +231,17 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
                        "front end would take " +
                        mib(frontEnd) + " of memory to read (the driver more), more than the " + mib(room) +
                        " a compile may have";
+        return need;
+    }
+    // The driver's preprocessor runs on the drawing thread: its time is bounded before it starts.
+    const double seconds = preprocessorSeconds(all);
+    if(seconds > PreprocessorSeconds)
+    {
+        need.refused = "its macros would hold the driver's preprocessor for about " + secondsText(seconds) +
+                       " of processor time (" + std::to_string(all.expansions) + " macro names met, each a search " +
+                       "of the macros being expanded: " + std::to_string(all.scans) + " entries read, and " +
+                       std::to_string(handledTokens(all)) + " tokens handled), more than the " +
+                       secondsText(PreprocessorSeconds) + " a compile may take there";
         return need;
     }
     const UInt64 stackRoom  = compilerStackRoom();
@@ -206,7 +258,7 @@ StageNeed weighShaderStage(const ShaderStageTexts& stage)
     // The front end reads the stage in the helper, on a stack as deep as its trees can be.
     request.memoryBytes          = room;
     request.stackBytes           = add(add(FrontEndStackBytes, mul(tokens, FrontEndStackPerToken)), macroStack);
-    request.seconds              = FrontEndSeconds + double(work) / FrontEndTokensPerSecond;
+    request.seconds              = frontEndSeconds(all);
     request.stackRoom            = stackRoom;
     const StageWeighing weighing = ShaderWeighProcess::weigh(request);
     if(weighing.failed)

@@ -2,11 +2,13 @@
 // after a leading #version, a variable chunk sets uniforms of whatever program is in
 // force, a program of a new context finds its own uniforms, and a broken program or a
 // context without GLSL leaves fixed function (the material's colour) with the reason
-// logged once, a long program does not overrun the stack of the thread that draws, and a
-// program deeper than the compiler's stack may hold is refused before it is compiled.
+// logged once, a long program does not overrun the stack of the thread that draws, a program
+// deeper than the compiler's stack may hold, or whose macros would hold the driver's preprocessor
+// for long, is refused before it is compiled.
 #include "GLTestScenes.h"
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
+#include "ShaderTexts.h"
 
 #include "OSGChangeList.h"
 #include "OSGDrawEnv.h"
@@ -287,23 +289,23 @@ TEST_F(ShaderGLTest, GeometrySlotsReachTheLegacyAttributes)
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 128, 2));
 }
 
-// A fragment program of 10,000 statements, each taking the one before: the driver's compiler
-// recurses once per statement (Mesa's takes about 8 MiB for them), and a program's main stack
-// holds 8 MiB. Drawn in a process of its own started with half that stack, so the proof does not
-// hang on a few hundred KiB, and without the driver's shader cache (which would skip the compile
-// of a text it has seen), it ends normally and shows the program's colour.
-TEST_F(ShaderGLTest, AProgramOfTenThousandChainedStatementsDrawsOnASmallMainStack)
+// A fragment program of 2,500 statements, each taking the one before: the driver's compiler
+// recurses once per statement (Mesa's takes 2.1 MiB for them, and 1.2 s of processor time).
+// Drawn in a process of its own started with a main stack of 1 MiB, half what the compile needs,
+// and without the driver's shader cache (which would skip the compile of a text it has seen), it
+// ends normally and shows the program's colour.
+TEST_F(ShaderGLTest, AProgramOfChainedStatementsDrawsOnAMainStackTooSmallForItsCompile)
 {
     std::string fragment   = "#version 120\n"
                              "uniform float u;\n"
                              "uniform float w;\n"
                              "void main() {\n"
                              "  float v0 = gl_FragCoord.x * 0.001;\n";
-    const int   statements = 10000;
+    const int   statements = 2500;
     for(int i = 1; i <= statements; ++i)
         fragment += "  float v" + std::to_string(i) + " = v" + std::to_string(i - 1) + " * u + w;\n";
     // The compiler folds the chain away once it has walked it: the walk is what recurses, and the
-    // test is spared the cost of the rest (Mesa's compile alone takes 13 s of processor time).
+    // test is spared the cost of the rest.
     fragment +=
         "  gl_FragColor = vec4(0.0, clamp(v" + std::to_string(statements) + ", 0.0, 1.0) * 0.0 + 1.0, 0.0, 1.0);\n}\n";
 
@@ -311,7 +313,7 @@ TEST_F(ShaderGLTest, AProgramOfTenThousandChainedStatementsDrawsOnASmallMainStac
     rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_STACK, &before), 0);
     rlimit programs   = before;
-    programs.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t(4) << 20);
+    programs.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t(1) << 20);
     ASSERT_EQ(::setrlimit(RLIMIT_STACK, &programs), 0);
     const char*       cache       = std::getenv("MESA_SHADER_CACHE_DISABLE");
     const std::string cacheBefore = cache != nullptr ? cache : "";
@@ -377,6 +379,63 @@ TEST_F(ShaderGLTest, AProgramDeeperThanTheCompilersStackIsRefusedBeforeCompiling
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(::_exit(refused()), ::testing::ExitedWithCode(0), "");
+}
+
+// Macros the driver's preprocessor expands anew at each use: 3,000, each naming the one before,
+// the last used 3,000 times (76 KB), held it for more than 50 s and drew no frame in five minutes.
+// They are refused before the driver and named in the log; a chain near the limit of what the
+// preprocessor may take (800 macros used 900 times, about 2 s of it) draws. In a process of its
+// own limited to 45 s of processor time.
+TEST_F(ShaderGLTest, MacrosThatWouldHoldTheDriversPreprocessorAreRefusedAndOnesNearTheLimitDraw)
+{
+    const struct
+    {
+        std::string fragment;
+        bool        refused;
+    } cases[] = {
+        {ShaderTexts::macroChain(3000, 3000), true},
+        {ShaderTexts::macroChain(800, 900), false},
+    };
+    // What the child does: 0 when each program is refused and named, or drawn, as its case says.
+    auto drawn = [&] {
+        rlimit cpu{};
+        cpu.rlim_cur = cpu.rlim_max = 45;
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        int failed = 0, which = 1;
+        for(const auto& c : cases)
+        {
+            SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
+            setName(shl, "chained");
+            shl->setVertexProgram(vertexText);
+            shl->setFragmentProgram(c.fragment);
+            StateRecPtr          state = stateWith(shl);
+            SceneGraphLogCapture log;
+            draw(state);
+            const bool named = log.count("the fragment shader of SimpleSHLChunk 'chained' is not compiled: its macros "
+                                         "would hold the driver's preprocessor") == 1;
+            const bool shown = c.refused ? pixelIs(32, 32, 255, 255, 255) : pixelIs(32, 32, 0, 255, 0);
+            failed |= shown && named == c.refused ? 0 : which;
+            which <<= 1;
+        }
+        return failed;
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(::_exit(drawn()), ::testing::ExitedWithCode(0), "");
+}
+
+// A program without macros that names a variable of 20,000 characters twice among 10,000
+// statements: the driver compiles it (in 0.2 s), and it draws (it was refused as 14 GB of
+// expansion while every token weighed as the longest one).
+TEST_F(ShaderGLTest, AProgramWithANameOfTwentyThousandCharactersDraws)
+{
+    SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
+    shl->setVertexProgram(vertexText);
+    shl->setFragmentProgram(ShaderTexts::longNameProgram());
+    StateRecPtr          state = stateWith(shl);
+    SceneGraphLogCapture log;
+    draw(state);
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+    EXPECT_EQ(log.count("is not compiled"), 0u);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -432,7 +433,34 @@ std::size_t stackRoomUnder(UInt64 bytes)
     return room;
 }
 
-TEST(ShaderStageWeigher, OnAMachineOf8GiBASumOf600000TermsCompilesAndOneOf1000000IsRefused)
+// Each stage of a program is weighed in the helper, as on a machine of `memory` bytes (the
+// process's address space limited to it; the sanitizers reserve terabytes of it, so under them the
+// machine's own); 0 when every sum is weighed as `compiles` says, else bits of what failed.
+int weighSumsAs(UInt64 memory, const std::vector<std::pair<std::string, bool>>& sums)
+{
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    rlimit space{};
+    ::getrlimit(RLIMIT_AS, &space);
+    space.rlim_cur = std::min<rlim_t>(space.rlim_max, memory);
+    if(::setrlimit(RLIMIT_AS, &space) != 0)
+        return 1;
+#else
+    (void)memory;
+#endif
+    int failed = 0;
+    for(const auto& [text, compiles] : sums)
+    {
+        const StageNeed need = weighShaderStage(ShaderStageTexts{"fragment", ShaderStage::Fragment, {&text}});
+        std::fprintf(stderr, "%zu bytes: %s\n", text.size(), need.refused.c_str());
+        if(compiles && (!need.refused.empty() || need.stackBytes > compilerStackRoom()))
+            failed |= 2;
+        if(!compiles && need.refused.find("its expressions") == std::string::npos)
+            failed |= 4;
+    }
+    return failed;
+}
+
+TEST(ShaderStageWeigher, OnAMachineOf16GiBASumOf600000TermsCompilesAndOneOf1000000IsRefused)
 {
     // The whole stack may be an eighth of the memory, at most 1 GiB and at least 512 MiB, above the
     // 256 MiB every compile gets.
@@ -451,11 +479,18 @@ TEST(ShaderStageWeigher, OnAMachineOf8GiBASumOf600000TermsCompilesAndOneOf100000
             continue; // the limit lowers the memory the weigher counts on, never raises it
         EXPECT_EQ(stackRoomUnder(m.memory), m.room << 20) << (m.memory >> 30) << " GiB";
     }
-    // A sum weighs the same per term at any length (the driver took 431 bytes a term, 247 MiB for
-    // 600,000 terms and 412 MiB for 1,000,000).
-    const double perTerm = double(weigh(sum(20000)).stackBytes) / 20000;
-    EXPECT_LE(600000 * perTerm, double(768 << 20));
-    EXPECT_GT(1000000 * perTerm, double(768 << 20));
+    // The sums themselves, weighed as a program's stage is: the front end reads them in the helper
+    // within the processor time it gives them, on a stack grown with them. 600,000 terms weigh
+    // 497 MiB of stack and 2.4 million nodes, within the rooms from 16 GiB on (the driver took
+    // 247 MiB and 1 GB of memory); 1,000,000 terms weigh 828 MiB (the driver took 412 MiB and
+    // 1.7 GB, in 13 s).
+    const UInt64 memory = UInt64(16) << 30;
+    if(UInt64(::sysconf(_SC_PHYS_PAGES)) * UInt64(::sysconf(_SC_PAGESIZE)) < memory)
+        GTEST_SKIP() << "a machine of less than 16 GiB";
+    const std::vector<std::pair<std::string, bool>> sums = {{sum(600000), true}, {sum(1000000), false}};
+    // In a process of its own, started afresh, whose address space is limited.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(::_exit(weighSumsAs(memory, sums)), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ShaderStageWeigher, FormsTheDriverKeepsFlatWeighLittle)

@@ -75,13 +75,12 @@ struct ShaderSourceText
     // Reads `source`, interning names in `names`.
     ShaderSourceText(const std::string& source, ShaderSource::Names& names);
 
-    std::string                         plain;
-    std::vector<ShaderSource::Token>    tokens;
+    std::string                      plain;
+    std::vector<ShaderSource::Token> tokens;
+    // The characters of each token: a name or number is one token above, whatever its length.
+    std::vector<std::uint32_t>          lengths;
     std::vector<ShaderSource::TextLine> lines;
     std::vector<ShaderSource::Macro>    macros;
-    // The characters of the longest name or number: each counts as one token above, whatever its
-    // length.
-    std::size_t longest = 0;
 };
 
 } // namespace OSG

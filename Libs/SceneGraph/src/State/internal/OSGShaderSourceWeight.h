@@ -2,8 +2,8 @@
 // them reaches the driver, and the stack the program is compiled on (OSGOwnStack.h). Each stage
 // goes its way from the texts to the driver:
 // 1. its texts are read as the GLSL preprocessor reads them, and what their macros can make the
-//    preprocessors (the front end's and the driver's) expand, copy and hold is bounded without
-//    expanding anything (OSGShaderMacroBound.h);
+//    preprocessors (the front end's and the driver's) expand, copy and hold, and how long the
+//    driver's preprocessor can take, is bounded without expanding anything (OSGShaderMacroBound.h);
 // 2. the GLSL front end reads the texts in a helper process (OSGShaderWeighProcess.h) and the
 //    stage is weighed on its trees (OSGShaderStageWeigher.h): the stack the driver recurses to and
 //    the nodes it holds once it has inlined every call;
@@ -44,6 +44,15 @@ UInt64 compilerMemoryRoom();
 // takes for the largest programs the stack room accepts, and three times the weight of the
 // largest arrays public programs hold (lygia's 2,079 components: 9.8 s).
 constexpr double DeclaredSeconds = 30;
+
+struct MacroExpansionBound;
+
+// The tokens a preprocessor handles beyond reading the texts once, the processor time the driver's
+// preprocessor can take on them (a stage past ShaderCompilerRates::PreprocessorSeconds is
+// refused), and the time the weighing helper is given to read them (OSGShaderCompilerRates.h).
+UInt64 handledTokens(const MacroExpansionBound& bound);
+double preprocessorSeconds(const MacroExpansionBound& bound);
+double frontEndSeconds(const MacroExpansionBound& bound);
 
 // One stage of a program: its name ("vertex", "fragment"), kind and the texts linked into it.
 struct ShaderStageTexts

@@ -1,0 +1,2 @@
+#define F(x) x+x
+b = F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(a))))))))))))))))))))))))))))))))))))))));

@@ -1,0 +1,7 @@
+#version 130
+#ifdef FAST
+#define S(x) x
+#else
+#define S(x) (x*x*x+x*x+x)
+#endif
+float r = S(S(a));
