@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -439,12 +440,157 @@ TEST(MeshNormals, EachPolygonCountsOnceAtEachOfItsCornersWhateverItsShape)
     }
 }
 
-// Around a vertex of many faces, face by face and (past the corners compared so) in cells of
-// directions: a flat disc keeps one centre vertex facing up, a cone's centre corners take
-// normals close to the rule's, and a fan folded over a sharp edge keeps it.
+// An open prism of quads about the z axis (radius 1, from z = 0 to 1) whose first column of
+// corners is listed twice, as a seam of texture coordinates lists it: once by the first quad, and
+// once, moved by `apart`, by the last. `degrees`: where the columns stand around the axis (the
+// copy at 360). `copyFirst`: the copy's vertices come first in the mesh, else last; `far`: with a
+// vertex no face lists 10,000 away, so that the prism is a fine part of a large model.
+struct SeamedPrism
+{
+    std::unique_ptr<aiMesh> mesh;
+    aiVector3D              seam[2][2]; // the seam's two sides (the first column's, the copy's), bottom and top
+};
+
+SeamedPrism seamedPrism(const std::vector<double>& degrees, const aiVector3D& apart, const aiVector3D& offset,
+                        bool copyFirst, bool far)
+{
+    const auto                columns = static_cast<unsigned int>(degrees.size()) + 1;
+    std::vector<unsigned int> order; // of the columns in the mesh
+    for(unsigned int c = 0; c < columns; ++c)
+        order.push_back(copyFirst ? (c + columns - 1) % columns : c);
+    SeamedPrism               prism;
+    std::vector<aiVector3D>   positions;
+    std::vector<unsigned int> vertexOf(columns); // of each column's bottom
+    for(unsigned int c : order)
+    {
+        const double     angle = (c + 1 < columns ? degrees[c] : 0.) * M_PI / 180.;
+        const aiVector3D moved = offset + (c + 1 < columns ? aiVector3D() : apart);
+        vertexOf[c]            = static_cast<unsigned int>(positions.size());
+        for(float z : {0.f, 1.f})
+            positions.push_back(aiVector3D(float(std::cos(angle)), float(std::sin(angle)), z) + moved);
+    }
+    for(int z = 0; z < 2; ++z)
+    {
+        prism.seam[0][z] = positions[vertexOf[0] + z];
+        prism.seam[1][z] = positions[vertexOf[columns - 1] + z];
+    }
+    if(far)
+        positions.push_back(aiVector3D(10000.f, 0.f, 0.f) + offset);
+    std::vector<Face> faces;
+    for(unsigned int c = 0; c + 1 < columns; ++c)
+        faces.push_back({vertexOf[c], vertexOf[c + 1], vertexOf[c + 1] + 1, vertexOf[c] + 1});
+    prism.mesh = faceMesh(positions, faces);
+    return prism;
+}
+
+// The normal of the vertex at `position`.
+aiVector3D normalAt(const aiMesh& mesh, const aiVector3D& position)
+{
+    for(unsigned int v = 0; v < mesh.mNumVertices; ++v)
+    {
+        if(mesh.mVertices[v] == position)
+            return mesh.mNormals[v];
+    }
+    ADD_FAILURE() << "no vertex at " << position.x << " " << position.y << " " << position.z;
+    return aiVector3D();
+}
+
+// Whether the two sides of a seam got one normal (within 1e-3 degrees, at the bottom and the top),
+// or normals of their own (5 degrees apart or more, the prism's quads standing 16 and more apart).
+std::string sidesOf(const SeamedPrism& prism)
+{
+    float nearest = 180.f, farthest = 0.f;
+    for(int z = 0; z < 2; ++z)
+    {
+        const float between =
+            degreesBetween(normalAt(*prism.mesh, prism.seam[0][z]), normalAt(*prism.mesh, prism.seam[1][z]));
+        nearest  = std::min(nearest, between);
+        farthest = std::max(farthest, between);
+    }
+    return farthest < 1e-3f ? "one normal" : nearest > 5.f ? "normals of their own" : "neither";
+}
+
+std::vector<double> evenly(int columns, double first = 360.0 / 12)
+{
+    std::vector<double> degrees{0.};
+    for(int c = 1; c < columns; ++c)
+        degrees.push_back(first + (360.0 - first) * (c - 1) / (columns - 1));
+    return degrees;
+}
+
+// The two sides of a seam are one position when they lie closer than 1e-4 of the model's size and
+// than a quarter of the shortest edge at each, and only then: a seam a little wider stays a hard
+// line, as does one across a fine part beside a coarse one.
+TEST(MeshNormals, PositionsAHairApartAreOnePositionWithinTheirLimitsOnly)
+{
+    // The prism alone is 3 wide corner to corner (1e-4 of it: 3e-4); with the far vertex 10,000 (1).
+    // Its quads are 0.52 wide (a quarter: 0.13); the first, a fine part, is 3 degrees (0.05,
+    // a quarter: 0.013).
+    struct Case
+    {
+        const char*         what;
+        std::vector<double> degrees;
+        float               apart; // up the axis
+        bool                copyFirst, far, joined;
+    } cases[] = {
+        {"1/3 of 1e-4 of the size apart", evenly(12), 1e-4f, false, false, true},
+        {"2e-4 of the size apart", evenly(12), 6e-4f, false, false, false},
+        {"a tenth of the shortest edge apart", evenly(12), 0.05f, false, true, true},
+        {"0.39 of the shortest edge apart", evenly(12), 0.2f, false, true, false},
+        // 0.05 apart: a quarter of the coarse side's shortest edge, four of the fine side's.
+        {"beside a fine part, the fine side first", evenly(12, 3.), 0.05f, false, true, false},
+        {"beside a fine part, the fine side last", evenly(12, 3.), 0.05f, true, true, false},
+        {"beside a coarse part", evenly(12), 0.05f, true, true, true},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SeamedPrism prism = seamedPrism(c.degrees, aiVector3D(0.f, 0.f, c.apart), aiVector3D(), c.copyFirst, c.far);
+        ASSERT_TRUE(MeshNormals::makeNormals(*prism.mesh, Smoothing));
+        EXPECT_EQ(sidesOf(prism), c.joined ? "one normal" : "normals of their own");
+    }
+}
+
+// The positions a hair apart are found through a grid of cells: two sides of a seam in cells
+// next to each other, across a border of each axis, either side listed first, are one position.
+TEST(MeshNormals, PositionsAHairApartAcrossACellBorderAreOnePosition)
+{
+    const float apart = 1e-4f; // a third of 1e-4 of the prism's size
+    for(int axis = 0; axis < 3; ++axis)
+        for(bool copyAbove : {true, false})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "across a border of axis " << axis << ", the copy " << (copyAbove ? "above" : "below"));
+            // The grid's cells are 8e-4 of the size wide, counted from 0.
+            std::unique_ptr<aiMesh> plain = seamedPrism(evenly(12), aiVector3D(), aiVector3D(), false, false).mesh;
+            aiVector3D              low = plain->mVertices[0], high = low;
+            for(unsigned int v = 0; v < plain->mNumVertices; ++v)
+            {
+                const aiVector3D& p = plain->mVertices[v];
+                low                 = aiVector3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+                high                = aiVector3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+            }
+            const double cell = 8e-4 * double((high - low).Length());
+            // The first column's bottom corner, (1, 0, 0), moved to half the distance before a
+            // border (or after it), the copy as far after it (or before it).
+            aiVector3D move, between;
+            between[axis]   = copyAbove ? apart : -apart;
+            const double at = axis == 0 ? 1. : 0., border = std::ceil(at / cell + 3.) * cell;
+            move[axis]        = float(border - at - between[axis] / 2.);
+            SeamedPrism prism = seamedPrism(evenly(12), between, move, false, false);
+            ASSERT_NE(std::floor(prism.seam[0][0][axis] / cell), std::floor(prism.seam[1][0][axis] / cell));
+            ASSERT_TRUE(MeshNormals::makeNormals(*prism.mesh, Smoothing));
+            EXPECT_EQ(sidesOf(prism), "one normal");
+        }
+}
+
+// Around a vertex of many faces, face by face and (past the corners compared so, from one corner
+// more than ExactCorners on) in cells of directions: a flat disc keeps one centre vertex facing
+// up, a cone's centre corners take normals close to the rule's, and a fan folded over a sharp edge
+// keeps it.
 TEST(MeshNormals, AVertexOfManyFacesGetsSensibleNormalsAndKeepsSharpEdges)
 {
-    const unsigned int counts[] = {100, MeshNormals::ExactCorners + 1, 20000};
+    const unsigned int counts[] = {100, MeshNormals::ExactCorners, MeshNormals::ExactCorners + 1, 20000};
     for(unsigned int count : counts)
     {
         SCOPED_TRACE(std::to_string(count) + " triangles");
@@ -482,9 +628,18 @@ TEST(MeshNormals, AVertexOfManyFacesGetsSensibleNormalsAndKeepsSharpEdges)
             EXPECT_LT(total / float(count), exact ? 1e-3f : 3.f);
             EXPECT_LT(widest, exact ? 360.f / float(count) + 1e-2f : 10.f);
             EXPECT_LT(ring, 1e-2f);
-            // The tip's new vertices: one per face, or one per cell of the faces' normals.
-            EXPECT_LE(verticesAtCentre(*mesh, aiVector3D(0, 0, 1)),
-                      exact ? count : 6 * MeshNormals::CellsPerEdge * MeshNormals::CellsPerEdge);
+            // The tip's new vertices: one per face (their normals all differ), or one per cell of
+            // the faces' normals (a ring of some 35 to 70 cells).
+            const unsigned int tip = verticesAtCentre(*mesh, aiVector3D(0, 0, 1));
+            if(exact)
+            {
+                EXPECT_EQ(tip, count);
+            }
+            else
+            {
+                EXPECT_LE(tip, 6 * MeshNormals::CellsPerEdge * MeshNormals::CellsPerEdge);
+                EXPECT_LT(tip, count / 2);
+            }
         }
         {
             SCOPED_TRACE("folded");
