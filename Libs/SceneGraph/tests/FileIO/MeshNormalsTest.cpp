@@ -1,9 +1,12 @@
-// The normals made for imported meshes without them: each face's own over sharp edges (a cube
-// whose faces share its 8 corners), smooth over gentle ones (a sphere, a height field, also
-// across a seam of duplicate positions), sensible around a vertex of very many faces (a disc, a
-// cone, a fan folded over a sharp edge, past the corners compared face by face), one vertex per
-// vertex and normal with everything else the mesh holds per vertex following it; meshes that
-// have normals or no triangles are left as they are.
+// The normals made for imported meshes without them, of their polygons: each face's own over
+// sharp edges (a cube whose faces share its 8 corners, prisms of pentagons and of a concave
+// outline), smooth over gentle ones (spheres, prisms of quads, a height field, also across a seam
+// of duplicate positions or of positions a hair apart, within the limits of how far apart and
+// across the cells of the grid that finds them), each polygon counting once at each of its
+// corners, sensible around a vertex of very many faces (a disc, a cone, a fan folded over a sharp
+// edge, past the corners compared face by face), one vertex per vertex and normal with everything
+// else the mesh holds per vertex following it; meshes that have normals, points or lines are left
+// as they are.
 #include "OSGMeshNormals.h"
 
 #include "SharedCornerModels.h"
@@ -12,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -537,7 +539,7 @@ TEST(MeshNormals, PositionsAHairApartAreOnePositionWithinTheirLimitsOnly)
         {"2e-4 of the size apart", evenly(12), 6e-4f, false, false, false},
         {"a tenth of the shortest edge apart", evenly(12), 0.05f, false, true, true},
         {"0.39 of the shortest edge apart", evenly(12), 0.2f, false, true, false},
-        // 0.05 apart: a quarter of the coarse side's shortest edge, four of the fine side's.
+        // 0.05 apart: within a quarter of the coarse side's shortest edge, four such of the fine side's.
         {"beside a fine part, the fine side first", evenly(12, 3.), 0.05f, false, true, false},
         {"beside a fine part, the fine side last", evenly(12, 3.), 0.05f, true, true, false},
         {"beside a coarse part", evenly(12), 0.05f, true, true, true},
