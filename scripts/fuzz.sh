@@ -6,10 +6,12 @@
 # a headless window), mesh (the mesh importer, the input read as a model file beside the files a
 # model may name, hostile ones among them: <build>/fuzz/hostile-files), handoff (the reader of
 # what the mesh import helper hands back, under the mesh fuzzing's budget; the scene is converted
-# and used as the scene readers' are), ply (the PLY parser), cloudsip (the PLY reader plug-in from
-# file to drawn geometry), bindings (the input mappings' file reader, with a save and load back),
-# macros (the bound of a shader text's macros, against the front end's preprocessor), all (each in
-# turn, for the given seconds each). With 0 seconds each target only runs
+# and used as the scene readers' are), normals (the normals made for meshes whose file gives
+# none: meshes of the text format of TestSupport/SceneGraph/fuzz/MeshNormalsFuzz.h, their normals
+# made, checked and used as the scene readers' are), ply (the PLY parser), cloudsip (the PLY reader
+# plug-in from file to drawn geometry), bindings (the input mappings' file reader, with a save and
+# load back), macros (the bound of a shader text's macros, against the front end's preprocessor),
+# all (each in turn, for the given seconds each). With 0 seconds each target only runs
 # over its seeds. Each target's corpus grows in <build>/fuzz/corpus-<target>, seeded from the
 # committed seeds (the scene seeds are written by the scene writers, the hand-off seeds by the
 # helper's writer from the mesh seeds' models, beside the inputs of earlier findings in
@@ -24,8 +26,8 @@ build="${BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-60}"
 target="${2:-all}"
 case "$target" in
-  osb | osg | mesh | handoff | ply | cloudsip | bindings | macros | all) ;;
-  *) echo "usage: $0 [seconds] [osb|osg|mesh|handoff|ply|cloudsip|bindings|macros|all]" >&2; exit 2 ;;
+  osb | osg | mesh | handoff | normals | ply | cloudsip | bindings | macros | all) ;;
+  *) echo "usage: $0 [seconds] [osb|osg|mesh|handoff|normals|ply|cloudsip|bindings|macros|all]" >&2; exit 2 ;;
 esac
 
 if [ -z "${FUZZ_SKIP_BUILD:-}" ]; then
@@ -84,6 +86,7 @@ seeds() {
       find scene-seeds-handoff -name "handoff-*" -exec cp {} "$2" \;
       find "$root/TestSupport/SceneGraph/fuzz/regressions" -name "*.handoff" -exec cp {} "$2" \;
       ;;
+    normals) cp "$root"/TestSupport/SceneGraph/fuzz/mesh-normals/* "$2" ;;
     ply) cp "$root"/Libs/Ply/fuzz/corpus/* "$2" ;;
     cloudsip) cp "$root"/Libs/Ply/fuzz/corpus/* "$root"/Plugins/Cloudsip/fuzz/corpus/* "$2" ;;
     bindings) cp "$root"/Core/HumanInterface/fuzz/corpus/* "$2" ;;
@@ -101,6 +104,7 @@ run() {
     mesh) program=./SceneFileFuzzer env=(SCENE_FUZZ_FORMAT=mesh) max_len=262144 ;;
     # The hand-off of the model nesting at the readers' limit takes about 350 KB.
     handoff) program=./SceneFileFuzzer env=(SCENE_FUZZ_FORMAT=handoff) max_len=524288 ;;
+    normals) program=./SceneFileFuzzer env=(SCENE_FUZZ_FORMAT=normals) ;;
     ply) program=./PlyFuzzer max_len=8192 ;;
     # The reader's progress lines go to standard output: closed. A header with more vertex
     # properties than the mapping dialog shows takes some room.
@@ -120,7 +124,7 @@ run() {
 }
 
 if [ "$target" = all ]; then
-  for t in osb osg mesh handoff ply cloudsip bindings macros; do run "$t"; done
+  for t in osb osg mesh handoff normals ply cloudsip bindings macros; do run "$t"; done
 else
   run "$target"
 fi

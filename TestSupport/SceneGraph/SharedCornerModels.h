@@ -1,7 +1,7 @@
 // Models whose faces share corners, as the tests and the fuzzing's seeds write them: indexed
-// meshes in the formats whose readers keep the sharing (OFF, glTF with indices) and in OBJ, and
-// their twins, the same faces with corners of their own (each face corner a copy of the corner
-// it lists, in face order).
+// meshes (cubes, prisms, spheres, curved grids) in the formats whose readers keep the sharing (OFF,
+// glTF with indices) and in OBJ, and their twins, the same faces with corners of their own (each
+// face corner a copy of the corner it lists, in face order).
 #pragma once
 
 #include "MeshFileText.h"
@@ -10,6 +10,7 @@
 #include "OSGVector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -80,6 +81,72 @@ inline IndexedMesh curvedGrid(int side)
             grid.faces.push_back({c, c + OSG::UInt32(side) + 1, c + OSG::UInt32(side) + 2, c + 1});
         }
     return grid;
+}
+
+// An open prism about the z axis of `sides` quads, of radius 1 from z = 0 to 1: each quad shares
+// its side corners with its neighbours, the last closing on the first's corners.
+inline IndexedMesh openPrism(int sides)
+{
+    IndexedMesh prism;
+    for(int i = 0; i < sides; ++i)
+    {
+        const double angle = 2.0 * M_PI * i / sides;
+        prism.corners.emplace_back(float(std::cos(angle)), float(std::sin(angle)), 0.f);
+        prism.corners.emplace_back(float(std::cos(angle)), float(std::sin(angle)), 1.f);
+    }
+    for(int i = 0; i < sides; ++i)
+    {
+        const auto bottom = OSG::UInt32(2 * i), next = OSG::UInt32(2 * ((i + 1) % sides));
+        prism.faces.push_back({bottom, next, next + 1, bottom + 1});
+    }
+    return prism;
+}
+
+// A sphere of radius 1 about the origin in `segments` around and `rings` from pole to pole, as
+// modelling programs make one: a corner at each pole shared by the triangles around it, quads
+// between, each corner shared by the faces around it.
+inline IndexedMesh uvSphere(int segments, int rings)
+{
+    IndexedMesh sphere;
+    sphere.corners.emplace_back(0.f, 0.f, 1.f);
+    for(int r = 1; r < rings; ++r)
+        for(int s = 0; s < segments; ++s)
+        {
+            const double polar = M_PI * r / rings, azimuth = 2.0 * M_PI * s / segments;
+            sphere.corners.emplace_back(float(std::sin(polar) * std::cos(azimuth)),
+                                        float(std::sin(polar) * std::sin(azimuth)), float(std::cos(polar)));
+        }
+    sphere.corners.emplace_back(0.f, 0.f, -1.f);
+    const auto south = OSG::UInt32(sphere.corners.size() - 1);
+    const auto at    = [segments](int r, int s) { return OSG::UInt32(1 + (r - 1) * segments + s % segments); };
+    for(int s = 0; s < segments; ++s)
+    {
+        sphere.faces.push_back({0, at(1, s), at(1, s + 1)});
+        for(int r = 1; r + 1 < rings; ++r)
+            sphere.faces.push_back({at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s + 1)});
+        sphere.faces.push_back({south, at(rings - 1, s + 1), at(rings - 1, s)});
+    }
+    return sphere;
+}
+
+// A prism of `outline` (a polygon in the plane z = 0, counter-clockwise seen from above, convex or
+// not) from z = 0 to 1, closed by two caps of its shape.
+inline IndexedMesh closedPrism(const std::vector<OSG::Vec2f>& outline)
+{
+    IndexedMesh              prism;
+    const auto               n = OSG::UInt32(outline.size());
+    std::vector<OSG::UInt32> bottom, top;
+    for(OSG::UInt32 i = 0; i < n; ++i)
+    {
+        prism.corners.emplace_back(outline[i][0], outline[i][1], 0.f);
+        prism.corners.emplace_back(outline[i][0], outline[i][1], 1.f);
+        prism.faces.push_back({2 * i, 2 * ((i + 1) % n), 2 * ((i + 1) % n) + 1, 2 * i + 1});
+        bottom.insert(bottom.begin(), 2 * i);
+        top.push_back(2 * i + 1);
+    }
+    prism.faces.push_back(bottom);
+    prism.faces.push_back(top);
+    return prism;
 }
 
 inline std::string spacedNumbers(std::initializer_list<float> values, const char* separator = " ")

@@ -1,8 +1,9 @@
 // What loading large models costs with the mesh import's defaults, on a busy machine: a
 // binary STL of 2,000,000 triangles (a curved surface with the normals of its facets, as
-// CAD and scanning programs write them), an OBJ of 1,000,000 triangles without normals, a
-// glTF of 150,000 nodes, and OFF models without normals whose faces share corners (their
-// normals are made from the faces around each corner): the curved surface as grids of 250,000
+// CAD and scanning programs write them), an OBJ of 1,000,000 triangles without normals and one
+// of the same surface in 500,000 quads (as modelling programs write it), a glTF of 150,000
+// nodes, and OFF models without normals whose faces share corners (their normals are made
+// from the faces around each corner): the curved surface as grids of 250,000
 // and 1,000,000 quads, a flat disc of 1,000,000 triangles around one centre vertex and a cone
 // of 1,000,000 triangles to one tip; each loaded while twice as many busy processes as
 // processors spin beside it. Each load runs through the helper process (the program's way) and
@@ -85,8 +86,10 @@ void writeStl(const std::string& path, int side)
         }
 }
 
-// The same surface as an OBJ without normals: shared corners, triangles.
-void writeObj(const std::string& path, int side)
+// The same surface as an OBJ without normals, its corners listed by index: triangles, or
+// quads (`quads`, as modelling programs write such a surface: the import makes the normals of
+// the quads before it cuts them into triangles).
+void writeObj(const std::string& path, int side, bool quads)
 {
     std::ofstream out(path);
     char line[96];
@@ -98,6 +101,11 @@ void writeObj(const std::string& path, int side)
     auto index = [side](int i, int j) { return i * (side + 1) + j + 1; };
     for (int i = 0; i < side; ++i)
         for (int j = 0; j < side; ++j) {
+            if (quads) {
+                out << "f " << index(i, j) << ' ' << index(i + 1, j) << ' ' << index(i + 1, j + 1) << ' '
+                    << index(i, j + 1) << '\n';
+                continue;
+            }
             out << "f " << index(i, j) << ' ' << index(i + 1, j) << ' ' << index(i + 1, j + 1) << '\n';
             out << "f " << index(i, j) << ' ' << index(i + 1, j + 1) << ' ' << index(i, j + 1) << '\n';
         }
@@ -379,6 +387,7 @@ std::vector<Model> writeModels(const std::string& folder, double scale)
     const std::vector<Model> models = {
         {folder + "/curved.stl", std::to_string(2 * stlSide * stlSide) + "-triangle binary STL"},
         {folder + "/curved.obj", std::to_string(2 * objSide * objSide) + "-triangle OBJ without normals"},
+        {folder + "/curved-quads.obj", std::to_string(objSide * objSide) + "-quad OBJ without normals"},
         {folder + "/nodes.gltf", std::to_string(nodes) + "-node glTF"},
         {folder + "/grid-small.off", std::to_string(smallGrid * smallGrid) + "-quad OFF grid without normals"},
         {folder + "/grid-large.off", std::to_string(largeGrid * largeGrid) + "-quad OFF grid without normals"},
@@ -386,12 +395,13 @@ std::vector<Model> writeModels(const std::string& folder, double scale)
         {folder + "/cone.off", std::to_string(fan) + "-triangle OFF cone to one tip"},
     };
     writeStl(models[0].path, stlSide);
-    writeObj(models[1].path, objSide);
-    writeGltf(models[2].path, nodes);
-    writeOffGrid(models[3].path, smallGrid);
-    writeOffGrid(models[4].path, largeGrid);
-    writeOffFan(models[5].path, fan, 0.f);
-    writeOffFan(models[6].path, fan, 100.f);
+    writeObj(models[1].path, objSide, false);
+    writeObj(models[2].path, objSide, true);
+    writeGltf(models[3].path, nodes);
+    writeOffGrid(models[4].path, smallGrid);
+    writeOffGrid(models[5].path, largeGrid);
+    writeOffFan(models[6].path, fan, 0.f);
+    writeOffFan(models[7].path, fan, 100.f);
     return models;
 }
 

@@ -2,11 +2,13 @@
 // a binary and as a text scene file (only one of them when SCENE_FUZZ_FORMAT is "osb" or
 // "osg"), or, when it is "mesh", as a mesh file beside the files a model may name, or, when
 // it is "handoff", as what the mesh import helper hands back to the calling program (read
-// under the limits of the fuzzing's mesh import budget and converted); an accepted scene is
-// used the way a viewer uses a loaded scene (sized, picked and drawn).
+// under the limits of the fuzzing's mesh import budget and converted), or, when it is
+// "normals", as meshes whose normals are made and checked (MeshNormalsFuzz.h); an accepted
+// scene is used the way a viewer uses a loaded scene (sized, picked and drawn).
 // Under libFuzzer, models are imported in the fuzzer's own process (libFuzzer's memory and
 // time limits stand in for the helper process's, and the import's code is covered); the
 // tests that run this target over its seeds import through the helper process.
+#include "MeshNormalsFuzz.h"
 #include "OSGAsciiSceneFormat.h"
 #include "OSGBinarySceneFormat.h"
 #include "OSGInit.h"
@@ -55,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool binary = readsFormat("osb"), text = readsFormat("osg");
     static const bool mesh    = std::strcmp(onlyFormat(), "mesh") == 0;
     static const bool handOff = std::strcmp(onlyFormat(), "handoff") == 0;
+    static const bool normals = std::strcmp(onlyFormat(), "normals") == 0;
     if(!initialised)
         return 0;
     if(binary)
@@ -75,6 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if(handOff)
     {
         OSG::NodeRecPtr root = OSGFuzz::readHandOffInput(data, size);
+        OSGFuzz::useScene(root);
+    }
+    if(normals)
+    {
+        OSG::NodeRecPtr root = OSGFuzz::readMeshNormalsInput(data, size);
         OSGFuzz::useScene(root);
     }
     // Clearing also forgets the creation records, which would otherwise pile up.

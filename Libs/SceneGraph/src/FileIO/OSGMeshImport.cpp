@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
+#include <vector>
 
 namespace OSG
 {
@@ -126,6 +127,62 @@ void ConfinedIOSystem::warn(const std::string& text)
         _refusals.push_back(text);
 }
 
+namespace
+{
+
+// The normals made for meshes, held aside while the import library looks at the rest.
+class MadeNormalsAside
+{
+  public:
+    MadeNormalsAside(aiScene& scene, const std::vector<aiMesh*>& made)
+    {
+        for(unsigned int m = 0; scene.mMeshes != nullptr && m < scene.mNumMeshes; ++m)
+        {
+            aiMesh* mesh = scene.mMeshes[m];
+            if(mesh != nullptr && mesh->mNormals != nullptr && std::find(made.begin(), made.end(), mesh) != made.end())
+            {
+                _held.push_back({mesh, mesh->mNormals, mesh->mNumVertices});
+                mesh->mNormals = nullptr;
+            }
+        }
+    }
+    ~MadeNormalsAside()
+    {
+        for(const Held& held : _held)
+            delete[] held.normals;
+    }
+    MadeNormalsAside(const MadeNormalsAside&)            = delete;
+    MadeNormalsAside& operator=(const MadeNormalsAside&) = delete;
+
+    // Gives each mesh still in `scene` (none, for a scene refused) the normals held for it.
+    void putBack(const aiScene* scene)
+    {
+        for(unsigned int m = 0; scene != nullptr && scene->mMeshes != nullptr && m < scene->mNumMeshes; ++m)
+        {
+            aiMesh* mesh = scene->mMeshes[m];
+            for(Held& held : _held)
+            {
+                if(held.mesh == mesh && mesh->mNormals == nullptr && mesh->mNumVertices == held.vertices)
+                {
+                    mesh->mNormals = held.normals;
+                    held.normals   = nullptr;
+                }
+            }
+        }
+    }
+
+  private:
+    struct Held
+    {
+        aiMesh*      mesh;
+        aiVector3D*  normals;
+        unsigned int vertices;
+    };
+    std::vector<Held> _held;
+};
+
+} // namespace
+
 MeshImport::MeshImport(const std::string& path, UInt64 maxFileBytes, FilesObserver observer)
     : _path(path), _io(new ConfinedIOSystem(path, maxFileBytes, std::move(observer)))
 {
@@ -142,15 +199,31 @@ void MeshImport::run()
         // angle, and each face's own where they meet at a sharper edge, so faceted models keep
         // their edges. They are made here (OSGMeshNormals.h) rather than by the import library,
         // which lights a corner that faces share by one of them only, and whose search of every
-        // corner's neighbours grows faster than the faces; then what is alike is joined. The steps
-        // run in the import library's order, the check of the data (which refuses a model of no
-        // usable mesh) after the triangulation.
+        // corner's neighbours grows faster than the faces; then what is alike is joined.
+        // They are made of the file's polygons, before these are cut into triangles: a polygon
+        // counts once at each of its corners, however it is cut. The steps run in the import
+        // library's order, the check of the data (which refuses a model of no usable mesh) after
+        // the triangulation; a mesh that mixes points or lines with its polygons, or whose file's
+        // normals the check drops, gets them of its triangles after it.
         _importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, SmoothingDegrees);
-        _scene = _importer.ReadFile(_path, aiProcess_ValidateDataStructure | aiProcess_Triangulate |
-                                               aiProcess_SortByPType | aiProcess_FindInvalidData);
+        _scene = _importer.ReadFile(_path, aiProcess_ValidateDataStructure);
+        // The scene is the importer's own, which its post-processing edits as well.
+        std::vector<aiMesh*> made;
         if(_scene != nullptr)
         {
-            // The scene is the importer's own, which its post-processing edits as well.
+            made   = MeshNormals::makeMissingNormals(*const_cast<aiScene*>(_scene), SmoothingDegrees);
+            _scene = _importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_SortByPType);
+        }
+        if(_scene != nullptr)
+        {
+            // The check takes a made normal of zero (a face of no area has none) for a broken
+            // array, and would drop the mesh's normals whole: it checks what the file gave.
+            MadeNormalsAside aside(*const_cast<aiScene*>(_scene), made);
+            _scene = _importer.ApplyPostProcessing(aiProcess_FindInvalidData);
+            aside.putBack(_scene);
+        }
+        if(_scene != nullptr)
+        {
             MeshNormals::makeMissingNormals(*const_cast<aiScene*>(_scene), SmoothingDegrees);
             // The import library's normals step makes those of any mesh left without.
             _scene = _importer.ApplyPostProcessing(aiProcess_GenSmoothNormals | aiProcess_JoinIdenticalVertices);

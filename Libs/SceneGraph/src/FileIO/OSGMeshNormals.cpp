@@ -45,15 +45,27 @@ aiVector3D unitOf(double x, double y, double z)
     return aiVector3D(static_cast<float>(x / length), static_cast<float>(y / length), static_cast<float>(z / length));
 }
 
-// The unit normal of a triangle, zero for one without (no area, or coordinates out of range).
-aiVector3D triangleNormal(const aiVector3D* positions, const unsigned int* corners)
+// The unit normal of a face, zero for one without (no area, or coordinates out of range): the sum of
+// the cross products of the fan from its first corner, which is twice its area along its normal
+// (Newell's normal) whatever its shape, concave or not; for a triangle its one cross product.
+aiVector3D faceNormal(const aiVector3D* positions, const aiFace& face)
 {
-    const aiVector3D& a  = positions[corners[0]];
-    const aiVector3D& b  = positions[corners[1]];
-    const aiVector3D& c  = positions[corners[2]];
-    const double      ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
-    const double      vx = double(c.x) - a.x, vy = double(c.y) - a.y, vz = double(c.z) - a.z;
-    return unitOf(uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx);
+    const aiVector3D& a  = positions[face.mIndices[0]];
+    const aiVector3D& b  = positions[face.mIndices[1]];
+    double            ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
+    double            x = 0., y = 0., z = 0.;
+    for(unsigned int i = 2; i < face.mNumIndices; ++i)
+    {
+        const aiVector3D& c  = positions[face.mIndices[i]];
+        const double      vx = double(c.x) - a.x, vy = double(c.y) - a.y, vz = double(c.z) - a.z;
+        x += uy * vz - uz * vy;
+        y += uz * vx - ux * vz;
+        z += ux * vy - uy * vx;
+        ux = vx;
+        uy = vy;
+        uz = vz;
+    }
+    return unitOf(x, y, z);
 }
 
 aiVector3D normalised(const aiVector3D& sum)
@@ -156,10 +168,10 @@ void joinNearPositions(const aiMesh& mesh, std::vector<unsigned int>& number, un
     std::vector<float> reach(count, 0.f);
     for(unsigned int f = 0; f < mesh.mNumFaces; ++f)
     {
-        const unsigned int* corners = mesh.mFaces[f].mIndices;
-        for(unsigned int i = 0; i < 3; ++i)
+        const aiFace& face = mesh.mFaces[f];
+        for(unsigned int i = 0; i < face.mNumIndices; ++i)
         {
-            const unsigned int a = corners[i], b = corners[(i + 1) % 3];
+            const unsigned int a = face.mIndices[i], b = face.mIndices[(i + 1) % face.mNumIndices];
             const float        edge = (mesh.mVertices[a] - mesh.mVertices[b]).Length() * NearEdgePart;
             for(unsigned int end : {a, b})
             {
@@ -294,16 +306,27 @@ class NormalMaker
     bool run();
 
   private:
-    void groupCorners();
+    void groupCorners(size_t corners);
     void normalsOfPosition(const unsigned int* corners, size_t count);
     void exactNormals(const unsigned int* corners, size_t count);
     void cellNormals(const unsigned int* corners, size_t count);
     void newVertices(const unsigned int* corners, size_t count);
 
+    // Corners are counted through the faces in order: those of a mesh of triangles by arithmetic,
+    // those of polygons through tables.
+    unsigned int faceOf(unsigned int corner) const { return _cornerFace.empty() ? corner / 3 : _cornerFace[corner]; }
+    unsigned int vertexOf(unsigned int corner) const
+    {
+        const unsigned int face = faceOf(corner);
+        return _mesh.mFaces[face].mIndices[corner - (_faceStart.empty() ? 3 * face : _faceStart[face])];
+    }
+
     aiMesh& _mesh;
     float   _limit; // the cosine of the smoothing angle
 
-    std::vector<aiVector3D> _faceNormals;
+    std::vector<aiVector3D>   _faceNormals;
+    std::vector<unsigned int> _faceStart;  // of a mesh of polygons: each face's first corner
+    std::vector<unsigned int> _cornerFace; // of a mesh of polygons: each corner's face
 
     std::vector<unsigned int> _firstCorner; // of each position in _positionCorners
     std::vector<unsigned int> _positionCorners;
@@ -334,25 +357,40 @@ bool NormalMaker::run()
     aiMesh& mesh = _mesh;
     if(mesh.mNormals != nullptr || mesh.mVertices == nullptr || mesh.mFaces == nullptr || mesh.mNumFaces == 0)
         return false;
-    const size_t corners = size_t(mesh.mNumFaces) * 3;
-    if(corners >= None)
-        return false;
+    size_t corners   = 0;
+    bool   triangles = true;
     for(unsigned int f = 0; f < mesh.mNumFaces; ++f)
     {
         const aiFace& face = mesh.mFaces[f];
-        if(face.mNumIndices != 3 || face.mIndices == nullptr)
+        if(face.mNumIndices < 3 || face.mIndices == nullptr)
             return false;
-        for(unsigned int i = 0; i < 3; ++i)
+        for(unsigned int i = 0; i < face.mNumIndices; ++i)
         {
             if(face.mIndices[i] >= mesh.mNumVertices)
                 return false;
+        }
+        corners += face.mNumIndices;
+        triangles = triangles && face.mNumIndices == 3;
+    }
+    if(corners >= None)
+        return false;
+    if(!triangles)
+    {
+        _faceStart.resize(mesh.mNumFaces);
+        _cornerFace.resize(corners);
+        unsigned int corner = 0;
+        for(unsigned int f = 0; f < mesh.mNumFaces; ++f)
+        {
+            _faceStart[f] = corner;
+            for(unsigned int i = 0; i < mesh.mFaces[f].mNumIndices; ++i)
+                _cornerFace[corner++] = f;
         }
     }
 
     _faceNormals.resize(mesh.mNumFaces);
     for(unsigned int f = 0; f < mesh.mNumFaces; ++f)
-        _faceNormals[f] = triangleNormal(mesh.mVertices, mesh.mFaces[f].mIndices);
-    groupCorners();
+        _faceNormals[f] = faceNormal(mesh.mVertices, mesh.mFaces[f]);
+    groupCorners(corners);
     _cornerVertex.assign(corners, None);
     _madeSource.reserve(mesh.mNumVertices);
     _madeNormals.reserve(mesh.mNumVertices);
@@ -368,6 +406,8 @@ bool NormalMaker::run()
     std::vector<aiVector3D>().swap(_faceNormals);
     std::vector<unsigned int>().swap(_firstCorner);
     std::vector<unsigned int>().swap(_positionCorners);
+    std::vector<unsigned int>().swap(_faceStart);
+    std::vector<unsigned int>().swap(_cornerFace);
 
     // The made vertices in the order the faces first list them.
     std::vector<unsigned int> order(_madeSource.size(), None);
@@ -398,9 +438,9 @@ bool NormalMaker::run()
     return true;
 }
 
-// _positionCorners lists the corners (3 face + i) of each position in turn, those of position p
-// from _firstCorner[p] on, in face order.
-void NormalMaker::groupCorners()
+// _positionCorners lists the corners of each position in turn, those of position p from
+// _firstCorner[p] on, in face order.
+void NormalMaker::groupCorners(size_t corners)
 {
     unsigned int              positions = 0;
     std::vector<unsigned int> table;
@@ -409,20 +449,22 @@ void NormalMaker::groupCorners()
     _firstCorner.assign(size_t(positions) + 1, 0);
     for(unsigned int f = 0; f < _mesh.mNumFaces; ++f)
     {
-        for(unsigned int i = 0; i < 3; ++i)
-            ++_firstCorner[number[_mesh.mFaces[f].mIndices[i]] + 1];
+        const aiFace& face = _mesh.mFaces[f];
+        for(unsigned int i = 0; i < face.mNumIndices; ++i)
+            ++_firstCorner[number[face.mIndices[i]] + 1];
     }
     for(unsigned int p = 0; p < positions; ++p)
         _firstCorner[p + 1] += _firstCorner[p];
-    _positionCorners.resize(size_t(_mesh.mNumFaces) * 3);
+    _positionCorners.resize(corners);
     // The table's room, already in use, holds where each position's next corner goes.
     std::vector<unsigned int>& next = table;
     next.assign(_firstCorner.begin(), _firstCorner.end() - 1);
     unsigned int corner = 0;
     for(unsigned int f = 0; f < _mesh.mNumFaces; ++f)
     {
-        for(unsigned int i = 0; i < 3; ++i)
-            _positionCorners[next[number[_mesh.mFaces[f].mIndices[i]]]++] = corner++;
+        const aiFace& face = _mesh.mFaces[f];
+        for(unsigned int i = 0; i < face.mNumIndices; ++i)
+            _positionCorners[next[number[face.mIndices[i]]]++] = corner++;
     }
 }
 
@@ -462,7 +504,7 @@ void NormalMaker::exactNormals(const unsigned int* corners, size_t count)
     _faceNormalsHere.clear();
     for(size_t c = 0; c < count; ++c)
     {
-        const aiVector3D& own  = _faceNormals[corners[c] / 3];
+        const aiVector3D& own  = _faceNormals[faceOf(corners[c])];
         size_t            same = 0;
         while(same < _faceNormalsHere.size() && !sameBits(_faceNormalsHere[same], own))
             ++same;
@@ -496,7 +538,7 @@ void NormalMaker::cellNormals(const unsigned int* corners, size_t count)
     unsigned int none = None; // the number of the corners of faces without a normal
     for(size_t c = 0; c < count; ++c)
     {
-        const aiVector3D& own = _faceNormals[corners[c] / 3];
+        const aiVector3D& own = _faceNormals[faceOf(corners[c])];
         if(isZero(own))
         {
             if(none == None)
@@ -542,8 +584,7 @@ void NormalMaker::cellNormals(const unsigned int* corners, size_t count)
 // One vertex for each vertex and normal of the corners at one position.
 void NormalMaker::newVertices(const unsigned int* corners, size_t count)
 {
-    const auto vertexOf = [this](unsigned int corner) { return _mesh.mFaces[corner / 3].mIndices[corner % 3]; };
-    const auto make     = [this](unsigned int vertex, unsigned int normal) {
+    const auto make = [this](unsigned int vertex, unsigned int normal) {
         _madeSource.push_back(vertex);
         _madeNormals.push_back(_normals[normal]);
         return static_cast<unsigned int>(_madeSource.size() - 1);
@@ -596,14 +637,14 @@ bool makeNormals(aiMesh& mesh, float smoothingDegrees)
     return maker.run();
 }
 
-UInt32 makeMissingNormals(aiScene& scene, float smoothingDegrees)
+std::vector<aiMesh*> makeMissingNormals(aiScene& scene, float smoothingDegrees)
 {
-    UInt32 made = 0;
+    std::vector<aiMesh*> made;
     for(unsigned int m = 0; scene.mMeshes != nullptr && m < scene.mNumMeshes; ++m)
     {
         aiMesh* mesh = scene.mMeshes[m];
         if(mesh != nullptr && mesh->mNormals == nullptr && makeNormals(*mesh, smoothingDegrees))
-            ++made;
+            made.push_back(mesh);
     }
     return made;
 }

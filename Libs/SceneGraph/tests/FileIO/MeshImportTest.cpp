@@ -358,6 +358,56 @@ TEST_F(MeshImport, NormalsAreMadeSmoothOverGentleAndFlatOverSharpEdgesWhereverFa
     }
 }
 
+// Smooth models of quads, written as modelling programs write OBJ files without normals (the quads
+// sharing their corners by index, a sphere's poles closed by triangles), get the normals of their
+// surface: each quad counts once at each of its corners, however the import cuts it into two
+// triangles (summed apiece, the two would tilt the prism of 12 quads' normals by 5.1 degrees). A
+// face of no area among them leaves the others' normals as they are, its own corners of zero.
+TEST_F(MeshImport, SmoothModelsOfQuadsGetTheNormalsOfTheirSurfaceHoweverTheQuadsAreCut)
+{
+    OSGTest::IndexedMesh withoutArea = OSGTest::openPrism(12);
+    withoutArea.faces.push_back({0, 0, 1});
+    struct Case
+    {
+        const char*          file;
+        OSGTest::IndexedMesh model;
+        Vec3f (*surface)(const Pnt3f& p);
+        UInt32 withoutNormal; // the vertices of the face of no area
+    } cases[] = {
+        {"prism12.obj", OSGTest::openPrism(12), [](const Pnt3f& p) { return Vec3f(p[0], p[1], 0.f); }, 0},
+        {"prism16.obj", OSGTest::openPrism(16), [](const Pnt3f& p) { return Vec3f(p[0], p[1], 0.f); }, 0},
+        {"sphere.obj", OSGTest::uvSphere(16, 8), [](const Pnt3f& p) { return p.subZero(); }, 0},
+        // Its corners on two positions: two vertices.
+        {"prism12-and-no-area.obj", withoutArea, [](const Pnt3f& p) { return Vec3f(p[0], p[1], 0.f); }, 2},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        NodeRecPtr root = read(write(c.file, OSGTest::objText(c.model)));
+        ASSERT_NE(root, nullptr);
+        auto* geo = dynamic_cast<Geometry*>(geometryNodes(root).at(0)->getCore());
+        ASSERT_NE(geo->getNormals(), nullptr);
+        // Smooth: one vertex per corner of the file.
+        EXPECT_EQ(geo->getPositions()->size(), c.model.corners.size() + c.withoutNormal);
+        double worst  = 0.;
+        UInt32 ofZero = 0;
+        for(UInt32 i = 0; i < geo->getPositions()->size(); ++i)
+        {
+            const Vec3f normal = geo->getNormals()->getValue<Vec3f>(i);
+            const Vec3f away   = c.surface(geo->getPositions()->getValue<Pnt3f>(i));
+            if(normal == Vec3f(0.f, 0.f, 0.f))
+            {
+                ++ofZero;
+                continue;
+            }
+            const double cosine = double(normal.dot(away)) / (double(normal.length()) * double(away.length()));
+            worst               = std::max(worst, std::acos(std::min(1., cosine)) * 180. / M_PI);
+        }
+        EXPECT_LT(worst, 0.5);
+        EXPECT_EQ(ofZero, c.withoutNormal);
+    }
+}
+
 // Faces that share corners become what the same faces with corners of their own become:
 // normals, colours and texture coordinates at each corner, and the vertices and indices.
 TEST_F(MeshImport, AModelWhoseFacesShareCornersBecomesWhatItsTwinWithCornersOfItsOwnBecomes)

@@ -1,12 +1,13 @@
 // Runs the scene-file fuzz target over seed files written by the writers and a fixed
 // number of deterministic mutations of them, bounded to a few seconds; the same for the
-// mesh inputs of the fuzzing and the mesh import helper's hand-offs. A crash fails
-// the test run; every input must leave no container alive.
+// mesh inputs of the fuzzing, the mesh import helper's hand-offs and the meshes whose normals
+// are made. A crash fails the test run; every input must leave no container alive.
 #include "OSGFileIOTestCore.h"
 #include "OSGKindsTestContainer.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGThread.h"
 
+#include "MeshNormalsFuzz.h"
 #include "SceneFileFuzzSeeds.h"
 #include "SceneFileHandOffs.h"
 #include "SceneFileHostileFiles.h"
@@ -237,6 +238,24 @@ TEST(SceneFileFuzz, MeshHandOffSeedsAndDeterministicMutationsAreSurvived)
             seeds.push_back(OSGTest::readBytes(entry.path().string()));
     }
     useSeedsAndMutations(seeds, 0x4A4D0FFULL, OSGFuzz::readHandOffInput);
+}
+
+// The committed seeds of the normals' fuzzing, then their mutations: each read as meshes whose
+// normals are made and checked (a result that breaks what must hold aborts), converted and used.
+// Every seed must become nodes.
+TEST(SceneFileFuzz, MeshNormalsSeedsAndDeterministicMutationsAreSurvived)
+{
+    OSGTest::SceneGraphLogCapture   quiet(LOG_LOG);
+    std::vector<std::vector<UInt8>> seeds;
+    std::set<std::string>           files; // in one order on every machine
+    for(const auto& entry : std::filesystem::directory_iterator(OSGFuzz::meshNormalsSeedFolder()))
+        files.insert(entry.path().string());
+    for(const std::string& file : files)
+        seeds.push_back(OSGTest::readBytes(file));
+    ASSERT_GE(seeds.size(), 5u);
+    for(SizeT s = 0; s < seeds.size(); ++s)
+        EXPECT_NE(NodeRecPtr(OSGFuzz::readMeshNormalsInput(seeds[s].data(), seeds[s].size())), nullptr) << "seed " << s;
+    useSeedsAndMutations(seeds, 0x4E0E4A15ULL, OSGFuzz::readMeshNormalsInput);
 }
 
 // Inputs the fuzzing once failed on (regressions/), each run right after a scene whose
