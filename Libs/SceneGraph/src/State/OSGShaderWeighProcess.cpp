@@ -1,12 +1,11 @@
 // Both sides of the shader weighing helper: the calling program's (weigh) and the helper's (serve).
 #include "OSGShaderWeighProcess.h"
 
-#include "OSGMeshImportWatch.h"
+#include "OSGHelperProcess.h"
 #include "OSGOwnStack.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -68,27 +67,12 @@ class Writer
     std::vector<char> _data;
 };
 
-bool readAll(int fd, void* into, std::size_t size)
-{
-    char* at = static_cast<char*>(into);
-    while(size > 0)
-    {
-        const ssize_t got = ::read(fd, at, size);
-        if(got < 0 && errno == EINTR)
-            continue;
-        if(got <= 0)
-            return false;
-        at += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size, bool socket)
+// The calling program's writes: a helper that has ended must not end the program by SIGPIPE.
+bool sendAll(int fd, const char* data, std::size_t size)
 {
     while(size > 0)
     {
-        const ssize_t put = socket ? ::send(fd, data, size, MSG_NOSIGNAL) : ::write(fd, data, size);
+        const ssize_t put = ::send(fd, data, size, MSG_NOSIGNAL);
         if(put < 0 && errno == EINTR)
             continue;
         if(put <= 0)
@@ -112,6 +96,7 @@ void limitTo(int resource, rlim_t soft)
 
 bool readRequest(int in, Request& request, bool& ended)
 {
+    using HelperProcess::readAll;
     UInt32 magic = 0;
     if(!readAll(in, &magic, sizeof(magic)))
     {
@@ -149,7 +134,7 @@ void answer(int out, const StageWeighing& weighing)
     w.put<UInt64>(weighing.stackBytes);
     w.put<UInt64>(weighing.nodes);
     w.putText(weighing.note.substr(0, MaxNoteBytes));
-    writeAll(out, w.data().data(), w.data().size(), false);
+    HelperProcess::writeAll(out, w.data().data(), w.data().size());
 }
 
 // The calling program's side.
@@ -225,9 +210,9 @@ class Channel
         for(const std::string& text : request.texts)
             w.putText(text);
         // The helper's processor time counts from this request on.
-        MeshImportProcess::Sample before;
-        const double              spent = MeshImportProcess::look(_pid, -1, before) ? before.cpu : 0;
-        if(!writeAll(_socket, w.data().data(), w.data().size(), true))
+        HelperProcess::Sample before;
+        const double          spent = HelperProcess::look(_pid, -1, before) ? before.cpu : 0;
+        if(!sendAll(_socket, w.data().data(), w.data().size()))
         {
             result.note = end("it ended before it was asked");
             return result;
@@ -257,7 +242,7 @@ class Channel
         posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         posix_spawnattr_init(&attributes);
-        MeshImportProcess::endByLimits(attributes);
+        HelperProcess::endByLimits(attributes);
         char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
         const int   failed = ::posix_spawn(&_pid, path.c_str(), &actions, &attributes, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -280,10 +265,10 @@ class Channel
     {
         StageWeighing result;
         result.failed = true;
-        MeshImportProcess::Watch watch(~UInt64(0), spent + request.seconds + 1, HungSeconds);
-        std::vector<char>        got;
-        const std::size_t        fixed = 4 + 1 + 1 + 8 + 8 + 8;
-        char                     buffer[4096];
+        HelperProcess::Watch watch(~UInt64(0), spent + request.seconds + 1, HungSeconds);
+        std::vector<char>    got;
+        const std::size_t    fixed = 4 + 1 + 1 + 8 + 8 + 8;
+        char                 buffer[4096];
         for(;;)
         {
             pollfd ready{_socket, POLLIN, 0};
@@ -313,17 +298,17 @@ class Channel
                 }
                 continue;
             }
-            MeshImportProcess::Sample sample;
-            sample.clock = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-            if(!MeshImportProcess::look(_pid, watch.getLastCpu(), sample))
+            HelperProcess::Sample sample;
+            sample.clock = HelperProcess::clockSeconds();
+            if(!HelperProcess::look(_pid, watch.getLastCpu(), sample))
                 continue;
-            const MeshImportProcess::Watch::Verdict verdict = watch.add(sample);
-            if(verdict == MeshImportProcess::Watch::ProcessorTime)
+            const HelperProcess::Watch::Verdict verdict = watch.add(sample);
+            if(verdict == HelperProcess::Watch::ProcessorTime)
             {
                 result.note = end("it took more than " + describe(request.seconds) + " s of processor time");
                 return result;
             }
-            if(verdict == MeshImportProcess::Watch::Hung)
+            if(verdict == HelperProcess::Watch::Hung)
             {
                 result.note = end("it hung");
                 return result;
@@ -425,7 +410,7 @@ int serve(int in, int out)
                              double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) * 1e-6;
         limitTo(RLIMIT_CPU, static_cast<rlim_t>(std::ceil(spent + request.seconds)));
         limitTo(RLIMIT_AS,
-                static_cast<rlim_t>(MeshImportProcess::mappedBytes() + request.memoryBytes + request.stackBytes));
+                static_cast<rlim_t>(HelperProcess::mappedBytes() + request.memoryBytes + request.stackBytes));
         StageWeighing weighing;
         bool          outOfMemory = false;
         const bool    ran         = tryRunOnOwnStack(static_cast<std::size_t>(request.stackBytes), [&] {
@@ -450,7 +435,7 @@ int serve(int in, int out)
 
 std::string helperPath()
 {
-    return MeshImportProcess::programBesideLibrary("OSGShaderWeigh");
+    return HelperProcess::programBesideLibrary("OSGShaderWeigh");
 }
 
 } // namespace ShaderWeighProcess

@@ -1,7 +1,9 @@
-#include "OSGMeshImportWatch.h"
+// What the helper programs share: finding, starting and watching one, and moving messages.
+#include "OSGHelperProcess.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,12 +17,13 @@
 namespace OSG
 {
 
-namespace MeshImportProcess
+namespace HelperProcess
 {
 
 namespace
 {
 
+// Any object of this library: where it was loaded from tells where the helpers lie.
 const char LibraryAnchor = 0;
 
 // What the helper may take past its processor time before the watch ends it: the helper's
@@ -93,6 +96,22 @@ bool anyRunning(pid_t pid)
     return running;
 }
 
+// Moves `size` bytes from or to `at` by `move` (read or write), going on after interruptions.
+template <class Byte, class Move> bool moveAll(Byte* at, std::size_t size, Move move)
+{
+    while(size > 0)
+    {
+        const ssize_t moved = move(at, size);
+        if(moved < 0 && errno == EINTR)
+            continue;
+        if(moved <= 0)
+            return false;
+        at += moved;
+        size -= static_cast<std::size_t>(moved);
+    }
+    return true;
+}
+
 } // namespace
 
 bool look(pid_t pid, double lastCpu, Sample& sample)
@@ -152,6 +171,22 @@ std::string programBesideLibrary(const std::string& name)
     return (slash == std::string::npos ? std::string("./") : library.substr(0, slash + 1)) + "../bin/" + name;
 }
 
+double clockSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool readAll(int fd, void* into, std::size_t size)
+{
+    return moveAll(static_cast<char*>(into), size, [fd](char* at, std::size_t left) { return ::read(fd, at, left); });
+}
+
+bool writeAll(int fd, const void* data, std::size_t size)
+{
+    return moveAll(static_cast<const char*>(data), size,
+                   [fd](const char* at, std::size_t left) { return ::write(fd, at, left); });
+}
+
 UInt64 mappedBytes()
 {
     char buffer[128];
@@ -160,6 +195,6 @@ UInt64 mappedBytes()
     return UInt64(std::strtoull(buffer, nullptr, 10)) * UInt64(::sysconf(_SC_PAGESIZE));
 }
 
-} // namespace MeshImportProcess
+} // namespace HelperProcess
 
 } // namespace OSG

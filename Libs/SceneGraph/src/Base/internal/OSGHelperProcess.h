@@ -1,10 +1,13 @@
-// How the calling program watches the helper process of a mesh import: it looks at the
-// helper's resident memory and processor time every few milliseconds and ends it past the
-// memory budget, past the processor time (a backstop for the helper's own limit), or when it
-// hangs: when it has neither used processor time nor waited for a processor over a long
-// stretch of the clock. A helper that a busy machine starves waits for a processor, and one
-// that is slow uses some: neither is hung, however long it takes. The decision is a function
-// of the looks alone, apart from taking them.
+// What the library's helper programs (the mesh import's and the shader weighing's) share: how the
+// calling program finds and starts a helper, how it watches one, and the loops both sides move
+// their messages with.
+//
+// The watch looks at the helper's resident memory and processor time every few milliseconds and
+// ends it past the memory budget, past the processor time (a backstop for the helper's own limit),
+// or when it hangs: when it has neither used processor time nor waited for a processor over a long
+// stretch of the clock. A helper that a busy machine starves waits for a processor, and one that
+// is slow uses some: neither is hung, however long it takes. The decision is a function of the
+// looks alone, apart from taking them.
 #pragma once
 
 #include "OSGBaseTypes.h"
@@ -12,12 +15,23 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
+
+// A sanitizer reserves terabytes of address space for itself, so a sanitized helper cannot limit
+// its address space.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define OSG_HELPER_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define OSG_HELPER_SANITIZED 1
+#endif
+#endif
 
 namespace OSG
 {
 
-namespace MeshImportProcess
+namespace HelperProcess
 {
 
 // One look at the helper.
@@ -34,6 +48,9 @@ struct Sample
 // when the process cannot be looked at (it is gone).
 OSG_SYSTEM_DLLMAPPING bool look(pid_t pid, double lastCpu, Sample& sample);
 
+// Seconds on the steady clock the looks are taken by.
+OSG_SYSTEM_DLLMAPPING double clockSeconds();
+
 // Sets `attributes` (initialised) so that a helper it starts has no signal blocked and the
 // default action for SIGXCPU and SIGPIPE: its limits end it through them, whatever the calling
 // program does with them.
@@ -45,6 +62,12 @@ OSG_SYSTEM_DLLMAPPING std::string programBesideLibrary(const std::string& name);
 
 // Bytes of the address space the calling process has mapped now (its libraries, mostly).
 OSG_SYSTEM_DLLMAPPING UInt64 mappedBytes();
+
+// Read and write `size` bytes whole, going on after interruptions; false once the other end
+// is closed or the descriptor fails. The descriptor blocks: these are the helpers' side, which
+// has nothing else to do while it waits.
+OSG_SYSTEM_DLLMAPPING bool readAll(int fd, void* into, std::size_t size);
+OSG_SYSTEM_DLLMAPPING bool writeAll(int fd, const void* data, std::size_t size);
 
 class OSG_SYSTEM_DLLMAPPING Watch
 {
@@ -83,6 +106,6 @@ class OSG_SYSTEM_DLLMAPPING Watch
     double _idle      = 0; // the stretches counted since the last look that showed progress
 };
 
-} // namespace MeshImportProcess
+} // namespace HelperProcess
 
 } // namespace OSG
