@@ -8,11 +8,9 @@
 #include "OSGMeshHandOff.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,8 +90,7 @@ int helperMain(int argc, char** argv)
     }
     const MeshImportBudget& budget = arguments.budget;
     // The helper does not outlive the program that waits for it.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if(::getppid() == 1)
+    if(!HelperProcess::endsWithParent())
         return Refused;
     std::set_new_handler(outOfMemory);
     // A crash of the import library leaves no core file: the model is told, not the helper.

@@ -392,9 +392,10 @@ NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt
         SWARNING << "mesh importer: cannot read '" << path << "': " << reason << "." << endLog;
         return NodeTransitPtr();
     };
-    const std::string helper = budget.helper.empty() ? defaultHelperPath() : budget.helper;
-    if(helper.empty() || ::access(helper.c_str(), X_OK) != 0)
-        return refuse("the mesh import helper '" + helper + "' is missing");
+    const std::string helper       = budget.helper.empty() ? defaultHelperPath() : budget.helper;
+    const std::string notStartable = HelperProcess::whyNotStartable(helper);
+    if(!notStartable.empty())
+        return refuse("the mesh import helper '" + helper + "' " + notStartable);
     HandOffFile handOff;
     if(handOff.getPath().empty())
         return refuse(std::string("no temporary file for its scene: ") + std::strerror(errno));

@@ -56,12 +56,34 @@ OSG_SYSTEM_DLLMAPPING double clockSeconds();
 // program does with them.
 OSG_SYSTEM_DLLMAPPING void endByLimits(posix_spawnattr_t& attributes);
 
+// posix_spawn, run on a thread that lasts as long as the calling process. A helper asks the
+// kernel to end it when its parent ends (endsWithParent), and the kernel takes the thread that
+// started it for its parent: a helper that serves the whole program, whichever thread asks, is
+// started from a thread that ends only with the program. Falls back to the calling thread when
+// no such thread can be had.
+OSG_SYSTEM_DLLMAPPING int spawnFromLastingThread(pid_t& pid, const char* path,
+                                                 const posix_spawn_file_actions_t* actions,
+                                                 const posix_spawnattr_t* attributes, char* const argv[],
+                                                 char* const environment[]);
+
+// The helper's side: asks the kernel to end this process when the thread that started it ends.
+// False when its parent has ended already: process `parent` when given (not 0), else any
+// parent, seen by this process having been handed to init.
+OSG_SYSTEM_DLLMAPPING bool endsWithParent(pid_t parent = 0);
+
 // The path of the helper program `name` as installed beside this library ("<lib>/../bin/<name>"),
 // empty when the library's own path cannot be told.
 OSG_SYSTEM_DLLMAPPING std::string programBesideLibrary(const std::string& name);
 
+// Why the program at `path` cannot be started ("is missing", "is not executable"); empty when it
+// can.
+OSG_SYSTEM_DLLMAPPING std::string whyNotStartable(const std::string& path);
+
 // Bytes of the address space the calling process has mapped now (its libraries, mostly).
 OSG_SYSTEM_DLLMAPPING UInt64 mappedBytes();
+
+// The processor time the calling process has used, all its threads, in seconds.
+OSG_SYSTEM_DLLMAPPING double processorSeconds();
 
 // Read and write `size` bytes whole, going on after interruptions; false once the other end
 // is closed or the descriptor fails. The descriptor blocks: these are the helpers' side, which
@@ -84,7 +106,8 @@ class OSG_SYSTEM_DLLMAPPING Watch
         : _memoryBytes(memoryBytes), _cpuSeconds(cpuSeconds), _hungSeconds(hungSeconds)
     {}
 
-    // The processor time grows as the import opens files the model names.
+    // The processor time grows as the import opens files the model names, and as a shader
+    // stage passes from its preparation to the stage itself.
     void   setCpuSeconds(double seconds) { _cpuSeconds = seconds; }
     double getCpuSeconds() const { return _cpuSeconds; }
 
