@@ -298,7 +298,11 @@ class Channel
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
         posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+#ifndef OSG_HELPER_SANITIZED
+        // Nothing of the helper's is for the user's eyes (a closed pipe would end it); the
+        // sanitizer's report of a crash is, in a sanitized build.
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+#endif
         posix_spawnattr_init(&attributes);
         HelperProcess::endByLimits(attributes);
         std::vector<char*> argv;
@@ -559,8 +563,12 @@ int serve(int in, int out)
         if(!tell(out, taken))
             return Done;
         limitProcessorTo(prepared + request.seconds);
+#ifndef OSG_HELPER_SANITIZED
+        // A sanitizer maps its own records as it goes, and cannot when its allocator passed the
+        // limit: a sanitized helper's address space is not limited.
         limitTo(RLIMIT_AS,
                 static_cast<rlim_t>(HelperProcess::mappedBytes() + request.memoryBytes + request.stackBytes));
+#endif
         StageWeighing weighing;
         bool          outOfMemory = false;
         const bool    ran         = tryRunOnOwnStack(static_cast<std::size_t>(request.stackBytes), [&] {
@@ -579,7 +587,9 @@ int serve(int in, int out)
         if(outOfMemory)
             return OutOfMemory;
         const double done = processorSeconds();
+#ifndef OSG_HELPER_SANITIZED
         limitTo(RLIMIT_AS, RLIM_INFINITY);
+#endif
         Writer w;
         w.put<UInt32>(Magic);
         w.put<UInt8>(weighing.failed ? 1 : 0);

@@ -4,6 +4,7 @@
 // processor time only. A helper that ended before it took a stage is started again once; one that
 // stops reading or answering is ended as hung, and the run weighs no more; none outlives its
 // program. The stand-ins of the helper are ShaderWeighStandIn's.
+#include "OSGHelperProcess.h"
 #include "OSGOwnStack.h"
 #include "OSGShaderWeighProcess.h"
 
@@ -62,6 +63,21 @@ ShaderWeighProcess::Request requestFor(const std::string& text)
     request.stackBytes  = UInt64(256) << 20;
     request.seconds     = 60;
     return request;
+}
+
+// A crash of the helper, as its note tells it: its signal, or under a sanitizer the sanitizer's
+// exit code (its report is on this test's output).
+::testing::AssertionResult endedWithACrash(const std::string& note)
+{
+#ifdef OSG_HELPER_SANITIZED
+    const bool crashed = note.find("ended with SIGSEGV") != std::string::npos ||
+                         note.find("ended with exit code 1") != std::string::npos;
+#else
+    const bool crashed = note.find("ended with SIGSEGV") != std::string::npos;
+#endif
+    if(crashed)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not a crash: " << note;
 }
 
 // The helper of this process (started from `command`, the helper beside the library when empty),
@@ -144,7 +160,7 @@ TEST(ShaderWeighProcess, AHelperThatFailsIsEndedAndTheNextStageStartsANewOne)
     request.stage                       = ShaderStage::Vertex;
     const StageWeighing crashed         = ShaderWeighProcess::weigh(request);
     EXPECT_TRUE(crashed.failed);
-    EXPECT_NE(crashed.note.find("the shader weighing helper ended with SIGSEGV"), std::string::npos) << crashed.note;
+    EXPECT_TRUE(endedWithACrash(crashed.note));
     EXPECT_FALSE(ShaderWeighProcess::weigh(requestFor(Chain)).failed);
 
     // Macros doubling a term 26 times in an "#if": the front end takes seconds of processor time
@@ -159,7 +175,9 @@ TEST(ShaderWeighProcess, AHelperThatFailsIsEndedAndTheNextStageStartsANewOne)
     const StageWeighing timedOut     = ShaderWeighProcess::weigh(slow);
     EXPECT_TRUE(timedOut.failed);
     EXPECT_NE(timedOut.note.find("processor time"), std::string::npos) << timedOut.note;
-    // A sum of 400,000 terms takes the front end some 170 MiB.
+#ifndef OSG_HELPER_SANITIZED
+    // A sum of 400,000 terms takes the front end some 170 MiB (a sanitized helper's address
+    // space is not limited).
     std::string sum = "#version 130\nuniform float a;\nvoid main() { gl_FragColor = vec4(a";
     for(int i = 1; i < 400000; ++i)
         sum += "+a";
@@ -170,6 +188,7 @@ TEST(ShaderWeighProcess, AHelperThatFailsIsEndedAndTheNextStageStartsANewOne)
     EXPECT_TRUE(tooLarge.failed);
     EXPECT_NE(tooLarge.note.find("memory budget"), std::string::npos) << tooLarge.note;
     EXPECT_FALSE(ShaderWeighProcess::weigh(requestFor(Chain)).failed);
+#endif
 }
 
 double processorSeconds()
@@ -219,7 +238,7 @@ TEST(ShaderWeighProcess, AHelperThatEndsWhileSignalsInterruptTheWaitIsReported)
     done = true;
     guard.join();
     EXPECT_TRUE(crashed.failed);
-    EXPECT_NE(crashed.note.find("ended with SIGSEGV"), std::string::npos) << crashed.note;
+    EXPECT_TRUE(endedWithACrash(crashed.note));
 }
 
 TEST(ShaderWeighProcess, AHelperThatEndedBeforeItTookAStageIsStartedAgainOnce)

@@ -19,7 +19,7 @@
 #include <string>
 
 // A sanitizer reserves terabytes of address space for itself, so a sanitized helper cannot limit
-// its address space.
+// its address space, and it ends a crash with its own report and exit code.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define OSG_HELPER_SANITIZED 1
 #elif defined(__has_feature)
