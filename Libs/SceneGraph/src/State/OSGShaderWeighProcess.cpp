@@ -208,10 +208,12 @@ class Channel
 {
   public:
     // The helper ends with the program, whatever it is doing (one that reads no more would not
-    // see its socket close), even while a thread weighs with it. It is not waited for: the
-    // program's end hands it to init.
+    // see its socket close), even while a thread weighs with it; that thread starts no other
+    // helper. It is not waited for: the program's end hands it to init.
     void endWithTheProgram()
     {
+        std::lock_guard<std::mutex> lock(_starting);
+        _ending         = true;
         const pid_t pid = _pid;
         if(_owner == ::getpid() && pid > 0)
             ::kill(pid, SIGKILL);
@@ -309,9 +311,17 @@ class Channel
         for(std::string& word : words)
             argv.push_back(&word[0]);
         argv.push_back(nullptr);
-        pid_t     pid = 0;
-        const int failed =
-            HelperProcess::spawnFromLastingThread(pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+        pid_t pid    = 0;
+        int   failed = ECANCELED;
+        {
+            // Once the program ends, no helper starts: it would be left behind.
+            std::lock_guard<std::mutex> lock(_starting);
+            if(!_ending)
+                failed = HelperProcess::spawnFromLastingThread(pid, path.c_str(), &actions, &attributes, argv.data(),
+                                                               environ);
+            if(failed == 0)
+                _pid = pid;
+        }
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         ::close(ends[1]);
@@ -321,7 +331,6 @@ class Channel
             error = "cannot start the shader weighing helper '" + path + "': " + std::strerror(failed);
             return false;
         }
-        _pid    = pid;
         _socket = ends[0];
         return true;
     }
@@ -506,8 +515,11 @@ class Channel
 
     std::mutex _mutex;
     // Read without the lock as the program ends.
-    std::atomic<pid_t>       _owner{::getpid()};
-    std::atomic<pid_t>       _pid{0};
+    std::atomic<pid_t> _owner{::getpid()};
+    std::atomic<pid_t> _pid{0};
+    // Held while a helper starts, and by the program's end: no helper starts after it.
+    std::mutex               _starting;
+    bool                     _ending = false;
     int                      _socket = -1;
     std::vector<std::string> _command;
     double                   _hungSeconds = HungSeconds;

@@ -4,6 +4,7 @@
 // first start is started again, and every program draws.
 #include "GLTestScenes.h"
 #include "ShaderHelperTests.h"
+#include "SlowMachine.h"
 #include "TempDir.h"
 
 #include "OSGChunkMaterial.h"
@@ -11,7 +12,7 @@
 #include "OSGSceneFileHandler.h"
 #include "OSGShaderWeighProcess.h"
 #include "OSGSimpleSHLChunk.h"
-#include "SlowMachine.h"
+#include "OSGThread.h"
 
 #include <gtest/gtest.h>
 

@@ -66,12 +66,14 @@ ShaderWeighProcess::Request requestFor(const std::string& text)
 }
 
 // A crash of the helper, as its note tells it: its signal, or under a sanitizer the sanitizer's
-// exit code (its report is on this test's output).
+// exit code, 1 for AddressSanitizer's and 66 for ThreadSanitizer's (its report is on this test's
+// output).
 ::testing::AssertionResult endedWithACrash(const std::string& note)
 {
 #ifdef OSG_HELPER_SANITIZED
     const bool crashed = note.find("ended with SIGSEGV") != std::string::npos ||
-                         note.find("ended with exit code 1") != std::string::npos;
+                         note.find("ended with exit code 1") != std::string::npos ||
+                         note.find("ended with exit code 66") != std::string::npos;
 #else
     const bool crashed = note.find("ended with SIGSEGV") != std::string::npos;
 #endif
