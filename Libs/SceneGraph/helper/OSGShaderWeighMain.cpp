@@ -1,8 +1,16 @@
 // OSGShaderWeigh: the helper process the GLSL front end runs in (OSGShaderWeighProcess.h),
-// started by the scene-graph library when it weighs a shader program, not by hand.
+// started by the scene-graph library when it weighs a shader program, not by hand:
+//   OSGShaderWeigh [<the process id of the program that starts it>]
+#include "OSGHelperProcess.h"
 #include "OSGShaderWeighProcess.h"
 
-int main()
+#include <cstdlib>
+
+int main(int argc, char** argv)
 {
+    // The helper does not outlive the program that asks it, even one that crashed.
+    const pid_t parent = argc > 1 ? pid_t(std::atol(argv[1])) : 0;
+    if(!OSG::HelperProcess::endsWithParent(parent))
+        return 0;
     return OSG::ShaderWeighProcess::serve(0, 1);
 }

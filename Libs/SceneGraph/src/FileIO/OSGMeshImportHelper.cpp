@@ -1,32 +1,19 @@
 // The helper process's side of a mesh import: limits itself, imports, hands the scene over.
 #include "OSGMeshImportProcess.h"
 
+#include "OSGHelperProcess.h"
 #include "OSGInit.h"
 #include "OSGLog.h"
 #include "OSGMeshConversion.h"
 #include "OSGMeshHandOff.h"
-#include "OSGMeshImportWatch.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// A sanitizer reserves terabytes of address space for itself, so a sanitized helper cannot
-// limit its address space; its processor time is limited all the same.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define OSG_MESH_IMPORT_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define OSG_MESH_IMPORT_SANITIZED 1
-#endif
-#endif
 
 namespace OSG
 {
@@ -37,29 +24,13 @@ namespace MeshImportProcess
 namespace
 {
 
-bool writeAll(const void* data, size_t size)
-{
-    const char* at = static_cast<const char*>(data);
-    while(size > 0)
-    {
-        const ssize_t done = ::write(LogDescriptor, at, size);
-        if(done < 0 && errno == EINTR)
-            continue;
-        if(done <= 0)
-            return false;
-        at += done;
-        size -= static_cast<size_t>(done);
-    }
-    return true;
-}
-
 // Each piece of the log becomes one record for the calling program.
 void sendPiece(const Char8* data, Int32 size, void*)
 {
     const UInt32 bytes     = std::min(static_cast<UInt32>(std::max(size, 0)), MaxLogPieceBytes);
     const UInt8  length[4] = {UInt8(bytes), UInt8(bytes >> 8), UInt8(bytes >> 16), UInt8(bytes >> 24)};
-    if(writeAll(length, sizeof(length)))
-        writeAll(data, bytes);
+    if(HelperProcess::writeAll(LogDescriptor, length, sizeof(length)))
+        HelperProcess::writeAll(LogDescriptor, data, bytes);
 }
 
 // Past the limit of its address space the import has lost: it ends at once, before the
@@ -119,16 +90,16 @@ int helperMain(int argc, char** argv)
     }
     const MeshImportBudget& budget = arguments.budget;
     // The helper does not outlive the program that waits for it.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if(::getppid() == 1)
+    if(!HelperProcess::endsWithParent())
         return Refused;
     std::set_new_handler(outOfMemory);
     // A crash of the import library leaves no core file: the model is told, not the helper.
     limit(RLIMIT_CORE, 0, 0);
-#ifndef OSG_MESH_IMPORT_SANITIZED
+#ifndef OSG_HELPER_SANITIZED
     // The calling program watches the memory the helper uses; its address space is limited
-    // only far above that, against what it reserves between two looks.
-    const UInt64 space = mappedBytes() + budget.getAddressSpaceBytes();
+    // only far above that, against what it reserves between two looks. (A sanitized helper
+    // cannot limit it; its processor time is limited all the same.)
+    const UInt64 space = HelperProcess::mappedBytes() + budget.getAddressSpaceBytes();
     limit(RLIMIT_AS, space, space);
 #endif
     // At the processor time of the budget the helper is told (SIGXCPU ends it).

@@ -1,11 +1,11 @@
 // The calling program's side of a mesh import in the helper process.
 #include "OSGMeshImportProcess.h"
 
+#include "OSGHelperProcess.h"
 #include "OSGLog.h"
 #include "OSGMeshConversion.h"
 #include "OSGMeshHandOff.h"
 #include "OSGMeshImportHandOffFile.h"
-#include "OSGMeshImportWatch.h"
 #include "OSGRegularFile.h"
 
 #include <algorithm>
@@ -33,10 +33,11 @@ namespace OSG
 namespace MeshImportProcess
 {
 
+using HelperProcess::Sample;
+using HelperProcess::Watch;
+
 namespace
 {
-
-// Any object of this library: where it was loaded from tells where the helper lies.
 
 // Passes the helper's log records on to this process's log as they come, and hands the
 // bytes of the model's files that control records tell to `filesRead`.
@@ -189,7 +190,7 @@ class Helper
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], LogDescriptor);
         posix_spawnattr_init(&attributes);
-        MeshImportProcess::endByLimits(attributes);
+        HelperProcess::endByLimits(attributes);
 
         std::vector<char*> argv;
         for(const std::string& argument : arguments)
@@ -231,8 +232,8 @@ class Helper
                 ::poll(nullptr, 0, 2);
             reap();
             Sample sample;
-            sample.clock = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-            if(_pid == 0 || !look(_pid, watch.getLastCpu(), sample))
+            sample.clock = HelperProcess::clockSeconds();
+            if(_pid == 0 || !HelperProcess::look(_pid, watch.getLastCpu(), sample))
                 continue;
             const Watch::Verdict verdict = watch.add(sample);
             if(verdict != Watch::Going)
@@ -367,7 +368,7 @@ std::string whyNot(const Helper& helper, Watch::Verdict verdict, const MeshImpor
 
 std::string defaultHelperPath()
 {
-    return programBesideLibrary("OSGMeshImport");
+    return HelperProcess::programBesideLibrary("OSGMeshImport");
 }
 
 std::string filesRecord(UInt64 bytes)
@@ -391,9 +392,10 @@ NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt
         SWARNING << "mesh importer: cannot read '" << path << "': " << reason << "." << endLog;
         return NodeTransitPtr();
     };
-    const std::string helper = budget.helper.empty() ? defaultHelperPath() : budget.helper;
-    if(helper.empty() || ::access(helper.c_str(), X_OK) != 0)
-        return refuse("the mesh import helper '" + helper + "' is missing");
+    const std::string helper       = budget.helper.empty() ? defaultHelperPath() : budget.helper;
+    const std::string notStartable = HelperProcess::whyNotStartable(helper);
+    if(!notStartable.empty())
+        return refuse("the mesh import helper '" + helper + "' " + notStartable);
     HandOffFile handOff;
     if(handOff.getPath().empty())
         return refuse(std::string("no temporary file for its scene: ") + std::strerror(errno));

@@ -83,6 +83,26 @@ std::string ShaderFrontEndText::log() const
     return _d->shader.getInfoLog();
 }
 
+std::string shaderVersionLine(const std::string& text)
+{
+    // A longer line than any version names is no version.
+    const std::size_t MostCharacters = 256;
+    const std::size_t at             = text.find_first_not_of(" \t\r\n\v\f");
+    if(at == std::string::npos || text[at] != '#')
+        return std::string();
+    const std::string head = text.substr(at, MostCharacters + 1);
+    const std::size_t word = head.find_first_not_of(" \t", 1);
+    const std::size_t end  = head.find_first_of("\r\n");
+    if(word == std::string::npos || head.compare(word, 7, "version") != 0 || end == std::string::npos)
+        return std::string();
+    return head.substr(0, end);
+}
+
+void prepareShaderFrontEnd(const std::string& versionLine, ShaderStage stage)
+{
+    const ShaderFrontEndText first(versionLine + "\nvoid main() {}\n", stage);
+}
+
 bool preprocessShaderText(const std::string& text, ShaderStage stage, std::string& out, std::string& log)
 {
     initialise();

@@ -2,7 +2,7 @@
 // processor time, or when it hangs. The looks at the helper are made up here, so long
 // stretches of the clock take no time: a helper that a busy machine starves, or one that is
 // slow, is never taken for hung, however long it takes.
-#include "OSGMeshImportWatch.h"
+#include "OSGHelperProcess.h"
 
 #include "MeshImportTestProcesses.h"
 #include "SlowMachine.h"
@@ -22,7 +22,7 @@
 extern char** environ;
 
 using namespace OSG;
-using namespace OSG::MeshImportProcess;
+using namespace OSG::HelperProcess;
 
 namespace
 {

@@ -1,7 +1,7 @@
 // A mesh import in a helper process of its own (the program OSGMeshImport): the import
 // library allocates and loops inside itself where nothing can bound it beforehand, so the
 // helper imports under a processor-time limit, watched for the memory it uses
-// (OSGMeshImportWatch.h), and hands the import library's scene back (OSGMeshHandOff.h); the
+// (OSGHelperProcess.h), and hands the import library's scene back (OSGMeshHandOff.h); the
 // calling program converts that into nodes and also survives the import library's crashes.
 // Both sides are here, so they speak one protocol.
 #pragma once

@@ -43,4 +43,14 @@ class ShaderFrontEndText
 // with what the front end said in `log`, when the preprocessor refused something.
 bool preprocessShaderText(const std::string& text, ShaderStage stage, std::string& out, std::string& log);
 
+// The "#version" line a text starts with (after blanks and line ends only, as the front end finds
+// it), empty for none.
+std::string shaderVersionLine(const std::string& text);
+
+// Makes the front end's tables of built-in functions for `stage` and the version of a text that
+// starts with `versionLine` (1.10 for none), as a first reading of such a text would: they are
+// made once a process for each version, profile and stage, and take longer than reading a
+// program of some thousand lines.
+void prepareShaderFrontEnd(const std::string& versionLine, ShaderStage stage);
+
 } // namespace OSG

@@ -1,7 +1,10 @@
-#include "OSGMeshImportWatch.h"
+// What the helper programs share: finding, starting and watching one, and moving messages.
+#include "OSGHelperProcess.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,18 +12,26 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace OSG
 {
 
-namespace MeshImportProcess
+namespace HelperProcess
 {
 
 namespace
 {
 
+// Any object of this library: where it was loaded from tells where the helpers lie.
 const char LibraryAnchor = 0;
 
 // What the helper may take past its processor time before the watch ends it: the helper's
@@ -93,7 +104,103 @@ bool anyRunning(pid_t pid)
     return running;
 }
 
+// Moves `size` bytes from or to `at` by `move` (read or write), going on after interruptions.
+template <class Byte, class Move> bool moveAll(Byte* at, std::size_t size, Move move)
+{
+    while(size > 0)
+    {
+        const ssize_t moved = move(at, size);
+        if(moved < 0 && errno == EINTR)
+            continue;
+        if(moved <= 0)
+            return false;
+        at += moved;
+        size -= static_cast<std::size_t>(moved);
+    }
+    return true;
+}
+
+// A thread that runs the jobs handed to it, one at a time, until the process ends. It is never
+// destroyed: nothing may be torn down under it while the program exits.
+class LastingThread
+{
+  public:
+    // This process's thread (a process forked from the one that made one has none), null when
+    // none can be made.
+    static LastingThread* ofThisProcess()
+    {
+        static std::mutex* const    guard = new std::mutex;
+        static LastingThread*       that  = nullptr;
+        std::lock_guard<std::mutex> lock(*guard);
+        if(that != nullptr && that->_owner == ::getpid())
+            return that;
+        auto* made = new LastingThread;
+        try
+        {
+            std::thread([made] { made->serve(); }).detach();
+        }
+        catch(const std::system_error&)
+        {
+            delete made;
+            return nullptr;
+        }
+        that = made;
+        return that;
+    }
+
+    // Runs `job` on the thread and returns what it returned.
+    int run(const std::function<int()>& job)
+    {
+        std::lock_guard<std::mutex>  one(_oneJob);
+        std::unique_lock<std::mutex> lock(_mutex);
+        _job  = &job;
+        _done = false;
+        _wake.notify_all();
+        _wake.wait(lock, [this] { return _done; });
+        _job = nullptr;
+        return _result;
+    }
+
+  private:
+    void serve()
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for(;;)
+        {
+            _wake.wait(lock, [this] { return _job != nullptr && !_done; });
+            _result = (*_job)();
+            _done   = true;
+            _wake.notify_all();
+        }
+    }
+
+    const pid_t                 _owner = ::getpid();
+    std::mutex                  _oneJob;
+    std::mutex                  _mutex;
+    std::condition_variable     _wake;
+    const std::function<int()>* _job    = nullptr;
+    bool                        _done   = false;
+    int                         _result = 0;
+};
+
 } // namespace
+
+int spawnFromLastingThread(pid_t& pid, const char* path, const posix_spawn_file_actions_t* actions,
+                           const posix_spawnattr_t* attributes, char* const argv[], char* const environment[])
+{
+    const std::function<int()> spawn = [&] {
+        return ::posix_spawn(&pid, path, actions, attributes, argv, environment);
+    };
+    LastingThread* const thread = LastingThread::ofThisProcess();
+    return thread != nullptr ? thread->run(spawn) : spawn();
+}
+
+bool endsWithParent(pid_t parent)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const pid_t now = ::getppid();
+    return parent != 0 ? now == parent : now != 1;
+}
 
 bool look(pid_t pid, double lastCpu, Sample& sample)
 {
@@ -152,6 +259,40 @@ std::string programBesideLibrary(const std::string& name)
     return (slash == std::string::npos ? std::string("./") : library.substr(0, slash + 1)) + "../bin/" + name;
 }
 
+std::string whyNotStartable(const std::string& path)
+{
+    struct stat file
+    {};
+    if(path.empty() || ::stat(path.c_str(), &file) != 0)
+        return "is missing";
+    if(!S_ISREG(file.st_mode) || ::access(path.c_str(), X_OK) != 0)
+        return "is not executable";
+    return std::string();
+}
+
+double clockSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double processorSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+bool readAll(int fd, void* into, std::size_t size)
+{
+    return moveAll(static_cast<char*>(into), size, [fd](char* at, std::size_t left) { return ::read(fd, at, left); });
+}
+
+bool writeAll(int fd, const void* data, std::size_t size)
+{
+    return moveAll(static_cast<const char*>(data), size,
+                   [fd](const char* at, std::size_t left) { return ::write(fd, at, left); });
+}
+
 UInt64 mappedBytes()
 {
     char buffer[128];
@@ -160,6 +301,6 @@ UInt64 mappedBytes()
     return UInt64(std::strtoull(buffer, nullptr, 10)) * UInt64(::sysconf(_SC_PAGESIZE));
 }
 
-} // namespace MeshImportProcess
+} // namespace HelperProcess
 
 } // namespace OSG

@@ -1,0 +1,134 @@
+// What the library's helper programs (the mesh import's and the shader weighing's) share: how the
+// calling program finds and starts a helper, how it watches one, and the loops both sides move
+// their messages with.
+//
+// The watch looks at the helper's resident memory and processor time every few milliseconds and
+// ends it past the memory budget, past the processor time (a backstop for the helper's own limit),
+// or when it hangs: when it has neither used processor time nor waited for a processor over a long
+// stretch of the clock. A helper that a busy machine starves waits for a processor, and one that
+// is slow uses some: neither is hung, however long it takes. The decision is a function of the
+// looks alone, apart from taking them.
+#pragma once
+
+#include "OSGBaseTypes.h"
+
+#include <spawn.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+// A sanitizer reserves terabytes of address space for itself, so a sanitized helper cannot limit
+// its address space, and it ends a crash with its own report and exit code.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define OSG_HELPER_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define OSG_HELPER_SANITIZED 1
+#endif
+#endif
+
+namespace OSG
+{
+
+namespace HelperProcess
+{
+
+// One look at the helper.
+struct Sample
+{
+    double clock    = 0;     // seconds on a steady clock
+    double cpu      = 0;     // processor seconds of all its threads
+    UInt64 resident = 0;     // bytes of memory it uses
+    bool   waiting  = false; // one of its threads runs or waits for a processor
+};
+
+// Takes a look at process `pid`. Whether it runs or waits for a processor is looked up only
+// when its processor time did not grow past `lastCpu`: the watch needs it only then. False
+// when the process cannot be looked at (it is gone).
+OSG_SYSTEM_DLLMAPPING bool look(pid_t pid, double lastCpu, Sample& sample);
+
+// Seconds on the steady clock the looks are taken by.
+OSG_SYSTEM_DLLMAPPING double clockSeconds();
+
+// Sets `attributes` (initialised) so that a helper it starts has no signal blocked and the
+// default action for SIGXCPU and SIGPIPE: its limits end it through them, whatever the calling
+// program does with them.
+OSG_SYSTEM_DLLMAPPING void endByLimits(posix_spawnattr_t& attributes);
+
+// posix_spawn, run on a thread that lasts as long as the calling process. A helper asks the
+// kernel to end it when its parent ends (endsWithParent), and the kernel takes the thread that
+// started it for its parent: a helper that serves the whole program, whichever thread asks, is
+// started from a thread that ends only with the program. Falls back to the calling thread when
+// no such thread can be had.
+OSG_SYSTEM_DLLMAPPING int spawnFromLastingThread(pid_t& pid, const char* path,
+                                                 const posix_spawn_file_actions_t* actions,
+                                                 const posix_spawnattr_t* attributes, char* const argv[],
+                                                 char* const environment[]);
+
+// The helper's side: asks the kernel to end this process when the thread that started it ends.
+// False when its parent has ended already: process `parent` when given (not 0), else any
+// parent, seen by this process having been handed to init.
+OSG_SYSTEM_DLLMAPPING bool endsWithParent(pid_t parent = 0);
+
+// The path of the helper program `name` as installed beside this library ("<lib>/../bin/<name>"),
+// empty when the library's own path cannot be told.
+OSG_SYSTEM_DLLMAPPING std::string programBesideLibrary(const std::string& name);
+
+// Why the program at `path` cannot be started ("is missing", "is not executable"); empty when it
+// can.
+OSG_SYSTEM_DLLMAPPING std::string whyNotStartable(const std::string& path);
+
+// Bytes of the address space the calling process has mapped now (its libraries, mostly).
+OSG_SYSTEM_DLLMAPPING UInt64 mappedBytes();
+
+// The processor time the calling process has used, all its threads, in seconds.
+OSG_SYSTEM_DLLMAPPING double processorSeconds();
+
+// Read and write `size` bytes whole, going on after interruptions; false once the other end
+// is closed or the descriptor fails. The descriptor blocks: these are the helpers' side, which
+// has nothing else to do while it waits.
+OSG_SYSTEM_DLLMAPPING bool readAll(int fd, void* into, std::size_t size);
+OSG_SYSTEM_DLLMAPPING bool writeAll(int fd, const void* data, std::size_t size);
+
+class OSG_SYSTEM_DLLMAPPING Watch
+{
+  public:
+    enum Verdict
+    {
+        Going,
+        MemoryInUse,   // it uses more than the memory budget
+        ProcessorTime, // it took more processor time than it may (and a second more)
+        Hung
+    };
+
+    Watch(UInt64 memoryBytes, double cpuSeconds, double hungSeconds)
+        : _memoryBytes(memoryBytes), _cpuSeconds(cpuSeconds), _hungSeconds(hungSeconds)
+    {}
+
+    // The processor time grows as the import opens files the model names, and as a shader
+    // stage passes from its preparation to the stage itself.
+    void   setCpuSeconds(double seconds) { _cpuSeconds = seconds; }
+    double getCpuSeconds() const { return _cpuSeconds; }
+
+    double getLastCpu() const { return _lastCpu; }
+
+    Verdict add(const Sample& sample);
+
+    // The longest stretch between two looks that counts toward a hang: a longer one is a
+    // stretch in which the calling program did not get to look (it was stopped, or starved).
+    static constexpr double MaxStretch = 1.0;
+
+  private:
+    UInt64 _memoryBytes;
+    double _cpuSeconds;
+    double _hungSeconds;
+    bool   _started   = false;
+    double _lastCpu   = -1;
+    double _lastClock = 0;
+    double _idle      = 0; // the stretches counted since the last look that showed progress
+};
+
+} // namespace HelperProcess
+
+} // namespace OSG

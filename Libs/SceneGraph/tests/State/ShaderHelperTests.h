@@ -1,0 +1,71 @@
+// What the tests of the shader weighing helper share: a stage larger than the helper's socket
+// holds, and what they look for in the processes (the helper a process runs, the starts its
+// stand-ins, testprogram/ShaderWeighStandIn.cpp, noted, whether a helper has ended).
+#pragma once
+
+#include "SlowMachine.h"
+
+#include <dirent.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace OSGTest
+{
+
+// A program text of 2 MiB (the helper's socket holds some 200 KiB) of plain declarations, ending
+// in `last`.
+inline std::string twoMebibyteShader(const std::string& last)
+{
+    std::string text = "#version 120\nvoid main() {\n";
+    for(int i = 0; text.size() < (std::size_t(2) << 20); ++i)
+        text += "float a" + std::to_string(i) + " = 1.0;\n";
+    return text + last + "\n}\n";
+}
+
+// Whether process `pid` has ended (reaped, or a zombie that its new parent has yet to reap).
+inline bool processEnded(pid_t pid)
+{
+    const char state = VyrTest::processState("/proc/" + std::to_string(pid) + "/stat");
+    return state == 0 || state == 'Z';
+}
+
+// A child process of `parent` that has not ended, 0 when there is none: its helper, for a
+// process that starts no other.
+inline pid_t runningChildOf(pid_t parent)
+{
+    DIR* processes = ::opendir("/proc");
+    if(processes == nullptr)
+        return 0;
+    pid_t found = 0;
+    while(const dirent* entry = ::readdir(processes))
+    {
+        const pid_t       pid  = pid_t(std::atol(entry->d_name));
+        const std::string stat = pid > 0 ? VyrTest::statAfterName("/proc/" + std::to_string(pid) + "/stat") : "";
+        int               of   = 0;
+        if(std::sscanf(stat.c_str(), "%*c %d", &of) == 1 && of == parent && stat[0] != 'Z')
+        {
+            found = pid;
+            break;
+        }
+    }
+    ::closedir(processes);
+    return found;
+}
+
+// The process ids a stand-in noted in its file of starts, one a start.
+inline std::vector<pid_t> startsIn(const std::string& path)
+{
+    std::vector<pid_t> pids;
+    std::ifstream      in(path);
+    for(long pid = 0; in >> pid;)
+        pids.push_back(pid_t(pid));
+    return pids;
+}
+
+} // namespace OSGTest

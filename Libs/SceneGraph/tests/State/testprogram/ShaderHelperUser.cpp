@@ -1,0 +1,174 @@
+// A program that uses the shader weighing helper and ends, started by tests that look for the
+// helpers it leaves behind:
+//   ShaderHelperUser draw <scene> <report> [<helper command>...]
+//     reads the scene file, draws it once on a headless window of 64 x 64 pixels seen from
+//     (0, 0, 5) down -z, writes a line "<r> <g> <b> <pixels>" to <report> for each colour of
+//     the picture and ends (exit code 0); the helper is started by the command when one is given;
+//   ShaderHelperUser crash-while-weighing <report>
+//     has the helper weigh a stage that takes it minutes, writes "helper <process id>" to
+//     <report> once the helper has worked on it for a while, and is killed by SIGKILL;
+//   ShaderHelperUser exit-while-weighing <starts> <helper command>...
+//     has the helper started by the command weigh a stage on a thread of its own and, once the
+//     helper noted its start on a line of <starts>, ends (exit code 0) while that thread still
+//     waits for the answer.
+#include "OSGGroup.h"
+#include "OSGHeadlessWindow.h"
+#include "OSGInit.h"
+#include "OSGNode.h"
+#include "OSGPerspectiveCamera.h"
+#include "OSGRenderAction.h"
+#include "OSGSceneFileHandler.h"
+#include "OSGShaderWeighProcess.h"
+#include "OSGSolidBackground.h"
+#include "OSGThread.h"
+#include "OSGTransform.h"
+#include "OSGViewport.h"
+
+#include "../ShaderHelperTests.h"
+#include "SlowMachine.h"
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace OSG;
+
+namespace
+{
+
+int draw(const std::string& scene, const std::string& report)
+{
+    if(!osgInit(0, nullptr))
+        return 2;
+    HeadlessWindowRecPtr window = HeadlessWindow::create();
+    window->resize(64, 64);
+    window->init();
+    if(!window->isValid())
+        return 3;
+    TransformRecPtr pose = Transform::create();
+    Matrix          m;
+    m.setTranslate(0.f, 0.f, 5.f);
+    pose->setMatrix(m);
+    NodeRecPtr beacon = Node::create();
+    beacon->setCore(pose);
+    PerspectiveCameraRecPtr camera = PerspectiveCamera::create();
+    camera->setBeacon(beacon);
+    camera->setFov(0.7853982f);
+    camera->setNear(0.1f);
+    camera->setFar(100.f);
+    NodeRecPtr root = Node::create();
+    root->setCore(Group::create());
+    root->addChild(beacon);
+    NodeRecPtr read = SceneFileHandler::the()->read(scene.c_str());
+    if(read == nullptr)
+        return 4;
+    root->addChild(read);
+    SolidBackgroundRecPtr background = SolidBackground::create();
+    background->setColor(Color3f(0.f, 0.f, 0.f));
+    ViewportRecPtr viewport = Viewport::create();
+    viewport->setRoot(root);
+    viewport->setCamera(camera);
+    viewport->setBackground(background);
+    window->addPort(viewport);
+    RenderActionRefPtr action = RenderAction::create();
+    commitChanges();
+    window->render(action);
+    std::vector<std::array<UInt8, 4>> pixels(64 * 64);
+    glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::map<std::array<UInt8, 3>, int> colours;
+    for(const std::array<UInt8, 4>& pixel : pixels)
+        ++colours[{pixel[0], pixel[1], pixel[2]}];
+    std::ofstream out(report);
+    for(const auto& colour : colours)
+        out << int(colour.first[0]) << ' ' << int(colour.first[1]) << ' ' << int(colour.first[2]) << ' '
+            << colour.second << '\n';
+    return out.good() ? 0 : 5;
+}
+
+// Waits until a child runs that has used `seconds` of processor time; 0 when none did before the
+// clock's last resort.
+pid_t waitForAChild(double seconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while(std::chrono::steady_clock::now() - start < std::chrono::seconds(VyrTest::ClockLastResortSeconds))
+    {
+        const pid_t child = OSGTest::runningChildOf(::getpid());
+        if(child > 0 && VyrTest::processorSeconds(child) >= seconds)
+            return child;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
+ShaderWeighProcess::Request requestFor(const std::string& text)
+{
+    ShaderWeighProcess::Request request;
+    request.texts       = {text};
+    request.memoryBytes = UInt64(1) << 30;
+    request.stackBytes  = UInt64(256) << 20;
+    request.seconds     = 3600;
+    return request;
+}
+
+int crashWhileWeighing(const std::string& report)
+{
+    // Macros doubling a term 34 times in an "#if": the front end works on it for minutes.
+    std::string doubling = "#version 130\n#define M0 1\n";
+    for(int i = 1; i <= 34; ++i)
+        doubling +=
+            "#define M" + std::to_string(i) + " M" + std::to_string(i - 1) + "+M" + std::to_string(i - 1) + "\n";
+    doubling += "#if M34 == 0\n#endif\nvoid main() {}\n";
+    const ShaderWeighProcess::Request request = requestFor(doubling);
+    std::thread([request] { ShaderWeighProcess::weigh(request); }).detach();
+    // Once the helper works on the stage.
+    const pid_t helper = waitForAChild(0.5);
+    if(helper == 0)
+        return 6;
+    std::ofstream(report) << "helper " << helper << '\n';
+    ::kill(::getpid(), SIGKILL);
+    return 7;
+}
+
+int exitWhileWeighing(const std::string& starts, const std::vector<std::string>& helper)
+{
+    ShaderWeighProcess::setHelperForTests(helper);
+    const ShaderWeighProcess::Request request = requestFor("void main() {}\n");
+    std::thread([request] { ShaderWeighProcess::weigh(request); }).detach();
+    const auto start = std::chrono::steady_clock::now();
+    for(std::string line; !std::getline(std::ifstream(starts), line);)
+    {
+        if(std::chrono::steady_clock::now() - start > std::chrono::seconds(VyrTest::ClockLastResortSeconds))
+            return 6;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if(argc >= 4 && std::strcmp(argv[1], "draw") == 0)
+    {
+        if(argc > 4)
+            ShaderWeighProcess::setHelperForTests(std::vector<std::string>(argv + 4, argv + argc));
+        return draw(argv[2], argv[3]);
+    }
+    if(argc == 3 && std::strcmp(argv[1], "crash-while-weighing") == 0)
+        return crashWhileWeighing(argv[2]);
+    if(argc >= 4 && std::strcmp(argv[1], "exit-while-weighing") == 0)
+        return exitWhileWeighing(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    std::fprintf(stderr,
+                 "usage: %s draw <scene> <report> [<helper command>...] | crash-while-weighing <report> | "
+                 "exit-while-weighing <starts> <helper command>...\n",
+                 argv[0]);
+    return 2;
+}
