@@ -217,7 +217,7 @@ typedef std::vector<std::pair<UInt32, U>>    Uses;
 // What a function-like macro does with its arguments (by position), over all its definitions:
 // its figures, and how often it puts each parameter in (the driver's preprocessor expands the
 // argument anew at each).
-struct Form
+struct MacroForm
 {
     std::array<U, Figures> c{};
     Terms                  terms;
@@ -226,7 +226,7 @@ struct Form
     Tails                  tails; // params: positions whose argument's tails it may end with
     U                      opens = 0;
 
-    bool operator==(const Form& o) const
+    bool operator==(const MacroForm& o) const
     {
         return c == o.c && terms == o.terms && uses == o.uses && depth == o.depth && tails == o.tails &&
                opens == o.opens;
@@ -270,7 +270,7 @@ template <class T> void maxTerms(std::vector<std::pair<UInt32, T>>& to, const st
     to.swap(merged);
 }
 
-void maxForm(Form& to, const Form& from)
+void maxForm(MacroForm& to, const MacroForm& from)
 {
     for(std::size_t f = 0; f < Figures; ++f)
         to.c[f] = std::max(to.c[f], from.c[f]);
@@ -294,7 +294,7 @@ struct NameVal
     bool hasObject   = false;
     bool hasFunction = false;
     Val  object; // constants only
-    Form function;
+    MacroForm function;
 
     bool operator==(const NameVal& o) const
     {
@@ -398,7 +398,7 @@ class Bounder
                 resolveGroup(group);
             // The heaviest macro of this round: what a name the program pastes or hands on stands
             // for.
-            Form anyNext       = plainAny();
+            MacroForm anyNext       = plainAny();
             Val  anyObjectNext = plainAnyObject();
             for(const auto& entry : _values)
             {
@@ -428,9 +428,9 @@ class Bounder
     }
 
     // Any macro, before anything is known: the name and its arguments as they stand, once met.
-    Form plainAny() const
+    MacroForm plainAny() const
     {
-        Form any;
+        MacroForm any;
         any.c[Tokens] = any.c[Work] = any.c[Expansions] = 1;
         UInt32 most                                     = 0;
         for(const Macro& m : _text.macros)
@@ -514,7 +514,7 @@ class Bounder
             body.f.c[Expansions] = add(body.f.c[Expansions], 1);
             if(macro.functionLike)
             {
-                Form form;
+                MacroForm form;
                 form.c     = body.f.c;
                 form.terms = sortedByParameter(body.f.terms);
                 form.uses  = sortedByParameter(_uses);
@@ -550,7 +550,7 @@ class Bounder
     // An invocation being read: its targets, its arguments so far and the one being read.
     struct Frame
     {
-        std::vector<const Form*> targets;
+        std::vector<const MacroForm*> targets;
         bool                     any   = false;
         U                        depth = 1; // of parentheses
         std::vector<Val>         args;
@@ -621,7 +621,7 @@ class Bounder
     }
 
     // A target's figures with the arguments put in.
-    Lin apply(const Form& g, const std::vector<Val>& args)
+    Lin apply(const MacroForm& g, const std::vector<Val>& args)
     {
         Lin lin;
         lin.c               = g.c;
@@ -673,10 +673,10 @@ class Bounder
             argDepth = std::max(argDepth, a.depth);
         }
         r.depth                          = add(argDepth, 1);
-        std::vector<const Form*> targets = f.targets;
+        std::vector<const MacroForm*> targets = f.targets;
         if(f.any)
             targets.push_back(&_any);
-        for(const Form* g : targets)
+        for(const MacroForm* g : targets)
         {
             heaviest.maxWith(apply(*g, f.args), _steps);
             r.depth = std::max(r.depth, g->depth);
@@ -883,7 +883,7 @@ class Bounder
     std::unordered_map<Token, NameVal>                  _values;
     std::unordered_map<Token, UInt32>                   _params;
     std::unordered_map<UInt32, U>                       _uses; // of each parameter, in the body read
-    Form                                                _any;
+    MacroForm                                                _any;
     Val                                                 _anyObject;
     bool                                                _usedAny     = false;
     std::size_t                                         _dynamicName = 0;
