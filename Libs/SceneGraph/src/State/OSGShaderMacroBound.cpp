@@ -291,9 +291,9 @@ template <class Map> auto sortedByParameter(const Map& map)
 // What a name stands for, over all its definitions.
 struct NameVal
 {
-    bool hasObject   = false;
-    bool hasFunction = false;
-    Val  object; // constants only
+    bool      hasObject   = false;
+    bool      hasFunction = false;
+    Val       object; // constants only
     MacroForm function;
 
     bool operator==(const NameVal& o) const
@@ -399,7 +399,7 @@ class Bounder
             // The heaviest macro of this round: what a name the program pastes or hands on stands
             // for.
             MacroForm anyNext       = plainAny();
-            Val  anyObjectNext = plainAnyObject();
+            Val       anyObjectNext = plainAnyObject();
             for(const auto& entry : _values)
             {
                 if(entry.second.hasFunction)
@@ -551,11 +551,11 @@ class Bounder
     struct Frame
     {
         std::vector<const MacroForm*> targets;
-        bool                     any   = false;
-        U                        depth = 1; // of parentheses
-        std::vector<Val>         args;
-        Val                      current;
-        U                        ownTokens = 2; // name and "("
+        bool                          any   = false;
+        U                             depth = 1; // of parentheses
+        std::vector<Val>              args;
+        Val                           current;
+        U                             ownTokens = 2; // name and "("
     };
 
     static void plainToken(Val& to, U weight = 1)
@@ -672,7 +672,7 @@ class Bounder
             heaviest.addFigure(Tokens, a.f, Tokens, 1, _steps);
             argDepth = std::max(argDepth, a.depth);
         }
-        r.depth                          = add(argDepth, 1);
+        r.depth                               = add(argDepth, 1);
         std::vector<const MacroForm*> targets = f.targets;
         if(f.any)
             targets.push_back(&_any);
@@ -883,7 +883,7 @@ class Bounder
     std::unordered_map<Token, NameVal>                  _values;
     std::unordered_map<Token, UInt32>                   _params;
     std::unordered_map<UInt32, U>                       _uses; // of each parameter, in the body read
-    MacroForm                                                _any;
+    MacroForm                                           _any;
     Val                                                 _anyObject;
     bool                                                _usedAny     = false;
     std::size_t                                         _dynamicName = 0;

@@ -448,9 +448,9 @@ class Channel
     StageWeighing decode(const std::vector<char>& got)
     {
         StageWeighing result;
-        result.failed     = got[4] != 0;
-        result.parsed     = got[5] != 0;
-        result.stackBytes = take<UInt64>(got, 6);
+        result.failed              = got[4] != 0;
+        result.parsed              = got[5] != 0;
+        result.stackBytes          = take<UInt64>(got, 6);
         result.nodes               = take<UInt64>(got, 14);
         result.temporaryComponents = take<UInt64>(got, 22);
         result.otherComponents     = take<UInt64>(got, 30);
