@@ -150,20 +150,26 @@ TEST(MeshImportWatch, LooksAtEveryThreadOfTheHelper)
             EXPECT_GT(sample.cpu, 0.05);
         }
     }
-    // Once both its threads sleep, as /proc tells.
+    // Once every one of its threads sleeps, as /proc tells: its own two, and any a sanitizer's
+    // runtime adds. Such a runtime's thread wakes now and then, and a look at that moment rightly
+    // sees a thread run, so the looks go on until one falls between its wakes.
     StandInProcess sleeping({"sleep", "600"});
     ASSERT_GT(sleeping.pid(), 0);
     const std::string tasks = "/proc/" + std::to_string(sleeping.pid()) + "/task";
     ASSERT_TRUE(OSGTest::waitUntil([&] {
         std::error_code ec;
-        int             asleep = 0;
+        int             threads = 0, asleep = 0;
         for(const auto& task : std::filesystem::directory_iterator(tasks, ec))
+        {
+            ++threads;
             asleep += VyrTest::processState((task.path() / "stat").string()) == 'S' ? 1 : 0;
-        return asleep == 2;
+        }
+        return threads >= 2 && asleep == threads;
     }));
-    Sample sample;
-    ASSERT_TRUE(look(sleeping.pid(), 1e9, sample));
-    EXPECT_FALSE(sample.waiting) << "a helper whose every thread sleeps is taken to run";
+    EXPECT_TRUE(OSGTest::waitUntil([&] {
+        Sample sample;
+        return look(sleeping.pid(), 1e9, sample) && !sample.waiting;
+    })) << "a helper whose every thread sleeps is taken to run";
 }
 
 } // namespace
