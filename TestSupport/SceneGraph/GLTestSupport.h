@@ -5,6 +5,7 @@
 
 #include "GLErrorCheck.h"
 #include "GLTestScenes.h"
+#include "RenderScene.h"
 
 #include "OSGChangeList.h"
 #include "OSGDrawEnv.h"
@@ -188,53 +189,20 @@ class DrawEnvTest : public HeadlessWindowTest
     OSG::GeometryRecPtr quad;
 };
 
-// A headless window with one viewport over all of it, a render action, a perspective
-// camera at (0, 0, 5) looking down -z (45 degrees) and a dark grey background; the test
-// hangs its scene under `root` and calls render().
-class RenderFixture : public HeadlessWindowTest
+// A headless window with the view most drawing tests look through (RenderScene.h), over a dark
+// grey background; the test hangs its scene under `root` and calls render().
+class RenderFixture : public HeadlessWindowTest, protected RenderScene
 {
   protected:
     void SetUp() override
     {
         HeadlessWindowTest::SetUp();
-        using namespace OSG;
-        root = Node::create();
-        root->setCore(Group::create());
-
-        TransformRecPtr beaconCore = Transform::create();
-        Matrix          m;
-        m.setTranslate(0.f, 0.f, 5.f);
-        beaconCore->setMatrix(m);
-        beacon = Node::create();
-        beacon->setCore(beaconCore);
-
-        PerspectiveCameraRecPtr perspective = PerspectiveCamera::create();
-        perspective->setBeacon(beacon);
-        perspective->setFov(0.7853982f);
-        perspective->setNear(0.1f);
-        perspective->setFar(100.f);
-        camera = perspective;
-
-        background = SolidBackground::create();
-        background->setColor(Color3f(0.2f, 0.2f, 0.2f));
-
-        viewport = Viewport::create();
-        viewport->setRoot(root);
-        viewport->setCamera(camera);
-        viewport->setBackground(background);
-        window->addPort(viewport);
-
-        action = RenderAction::create();
+        static_cast<RenderScene&>(*this) = makeRenderScene(window, OSG::Color3f(0.2f, 0.2f, 0.2f));
     }
 
     void TearDown() override
     {
-        action     = nullptr;
-        viewport   = nullptr;
-        camera     = nullptr;
-        beacon     = nullptr;
-        root       = nullptr;
-        background = nullptr;
+        static_cast<RenderScene&>(*this) = RenderScene();
         HeadlessWindowTest::TearDown();
     }
 
@@ -245,13 +213,6 @@ class RenderFixture : public HeadlessWindowTest
         OSG::commitChanges();
         window->render(action);
     }
-
-    OSG::NodeRecPtr            root;
-    OSG::NodeRecPtr            beacon;
-    OSG::CameraRecPtr          camera;
-    OSG::SolidBackgroundRecPtr background;
-    OSG::ViewportRecPtr        viewport;
-    OSG::RenderActionRefPtr    action;
 };
 
 } // namespace OSGTest

@@ -11,20 +11,15 @@
 //     has the helper started by the command weigh a stage on a thread of its own and, once the
 //     helper noted its start on a line of <starts>, ends (exit code 0) while that thread still
 //     waits for the answer.
-#include "OSGGroup.h"
 #include "OSGHeadlessWindow.h"
 #include "OSGInit.h"
 #include "OSGNode.h"
-#include "OSGPerspectiveCamera.h"
-#include "OSGRenderAction.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGShaderWeighProcess.h"
-#include "OSGSolidBackground.h"
 #include "OSGThread.h"
-#include "OSGTransform.h"
-#include "OSGViewport.h"
 
 #include "../ShaderHelperTests.h"
+#include "RenderScene.h"
 #include "SlowMachine.h"
 
 #include <array>
@@ -53,34 +48,13 @@ int draw(const std::string& scene, const std::string& report)
     window->init();
     if(!window->isValid())
         return 3;
-    TransformRecPtr pose = Transform::create();
-    Matrix          m;
-    m.setTranslate(0.f, 0.f, 5.f);
-    pose->setMatrix(m);
-    NodeRecPtr beacon = Node::create();
-    beacon->setCore(pose);
-    PerspectiveCameraRecPtr camera = PerspectiveCamera::create();
-    camera->setBeacon(beacon);
-    camera->setFov(0.7853982f);
-    camera->setNear(0.1f);
-    camera->setFar(100.f);
-    NodeRecPtr root = Node::create();
-    root->setCore(Group::create());
-    root->addChild(beacon);
-    NodeRecPtr read = SceneFileHandler::the()->read(scene.c_str());
+    OSGTest::RenderScene view = OSGTest::makeRenderScene(window, Color3f(0.f, 0.f, 0.f));
+    NodeRecPtr           read = SceneFileHandler::the()->read(scene.c_str());
     if(read == nullptr)
         return 4;
-    root->addChild(read);
-    SolidBackgroundRecPtr background = SolidBackground::create();
-    background->setColor(Color3f(0.f, 0.f, 0.f));
-    ViewportRecPtr viewport = Viewport::create();
-    viewport->setRoot(root);
-    viewport->setCamera(camera);
-    viewport->setBackground(background);
-    window->addPort(viewport);
-    RenderActionRefPtr action = RenderAction::create();
+    view.root->addChild(read);
     commitChanges();
-    window->render(action);
+    window->render(view.action);
     std::vector<std::array<UInt8, 4>> pixels(64 * 64);
     glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     std::map<std::array<UInt8, 3>, int> colours;
