@@ -30,7 +30,9 @@ the sizes of 1024 components and more, the most over the forms:
                    variables the program writes (locals, globals, parameters, constants): the
                    forms decl_local*, decl_global, decl_param, decl_const
   OtherComponentBytes, OtherComponentMicroseconds
-                   uniforms, blocks and buffers: decl_uniform*, decl_buffer
+                   uniforms outside blocks: decl_uniform, decl_uniform_const, decl_uniform_mat4
+                   (blocks and buffers, decl_uniform_block and decl_buffer, cost nothing by
+                   their size: the weigher leaves them out)
 
 usage: python3 rates.py [--cpp | --write | --check] [--header H] [--data data.csv] [--declared declared.csv]
 --cpp prints the table's rows as the header holds them ({glslang::EOpX, bytes}, // form); --write
@@ -64,7 +66,7 @@ NESTING = {
 NOT_OPERATORS = {'EOpFunctionCall', 'EOpSequence'}
 TEMPORARIES = ['decl_local', 'decl_local_read', 'decl_local_vec4', 'decl_local_mat4', 'decl_local_aoa',
                'decl_local_struct', 'decl_local_structs', 'decl_global', 'decl_param', 'decl_const']
-OTHERS = ['decl_uniform', 'decl_uniform_const', 'decl_uniform_mat4', 'decl_uniform_block', 'decl_buffer']
+OTHERS = ['decl_uniform', 'decl_uniform_const', 'decl_uniform_mat4']
 
 
 def level_ops(res):

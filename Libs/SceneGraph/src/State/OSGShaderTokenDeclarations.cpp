@@ -2,6 +2,7 @@
 
 #include "OSGSaturatedCount.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -76,7 +77,8 @@ class Reader
 
     DeclaredComponents run()
     {
-        // A declaration may start a statement or a parameter.
+        // A declaration may start a statement, also the one statement of a condition, a loop, an
+        // "else", a "do" or a case, or a parameter.
         bool start = true, parameter = false;
         for(std::size_t i = 0; i < _t.size();)
         {
@@ -91,8 +93,9 @@ class Reader
                 }
             }
             const Tok& x = _t[i++];
-            start        = is(x, ";") || is(x, "{") || is(x, "}") || is(x, "(") || is(x, ",");
-            parameter    = is(x, "(") || is(x, ",");
+            start = is(x, ";") || is(x, "{") || is(x, "}") || is(x, "(") || is(x, ",") || is(x, ")") || is(x, ":") ||
+                    (x.kind == Kind::Name && (x.text == "else" || x.text == "do"));
+            parameter = is(x, "(") || is(x, ",");
         }
         return _held;
     }
@@ -145,7 +148,9 @@ class Reader
             return Npos;
         UInt64 element = 0;
         bool   block = false, arrays = false;
-        if(_t[i].text == "struct" || (interface && punct(i + 1, "{")))
+        // A uniform or buffer block: the driver neither copies nor lowers its members.
+        const bool freeOfCharge = interface && _t[i].text != "struct" && punct(i + 1, "{");
+        if(_t[i].text == "struct" || freeOfCharge)
         {
             // A struct (named or not) or a block: the sum of its members.
             std::size_t open = i + 1;
@@ -178,8 +183,6 @@ class Reader
             // are the variables, or no declaration at all (a constructor, a function's type).
             if(!name(i) || punct(i + 1, "("))
             {
-                if(block && interface && declarators && arrays)
-                    _held.other = add(_held.other, mul(element, typeSizes));
                 return block ? i : Npos;
             }
             const std::string declared(_t[i].text);
@@ -191,7 +194,7 @@ class Reader
                 _members      = add(_members, held);
                 _memberArrays = _memberArrays || array;
             }
-            else if(array)
+            else if(array && !freeOfCharge)
             {
                 UInt64& kind = interface ? _held.other : _held.temporary;
                 kind         = add(kind, held);
@@ -201,8 +204,10 @@ class Reader
                 const std::size_t end = endOfPart(i + 1);
                 if(constant && element == 1 && end > i + 1)
                 {
+                    // A name declared again in another scope: its largest value, as the
+                    // scopes are not told apart.
                     if(const std::optional<UInt64> value = evaluate(i + 1, end))
-                        _constants[declared] = *value;
+                        _constants[declared] = std::max(_constants[declared], *value);
                 }
                 i = end;
             }

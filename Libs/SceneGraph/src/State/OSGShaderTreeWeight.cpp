@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -905,19 +904,20 @@ std::vector<std::string> callees(const TIntermAggregate* function)
 
 // What a stage's arrays hold, in components (a scalar each: a vec4 four, a mat4 sixteen, a struct
 // its members', an array its elements'): every variable that is an array or holds one in its
-// members (the driver lowers arrays; a variable of its own is a value it keeps in a register),
-// counted once: a local, a parameter or a constant array of one text by its own, what is declared
-// outside the functions once for all the texts that declare it.
+// members (the driver lowers arrays; a variable of its own is a value it keeps in a register): a
+// constant array once, what is declared outside the functions once for all the texts that declare
+// it, and a function's locals and parameters once for each copy of the function that inlining
+// makes (inlined()).
 class HeldComponents
 {
   public:
-    void take(const TIntermNode* root, std::size_t text)
+    void take(const TIntermNode* root)
     {
         forEachNode(root, [&](const TIntermNode* n) {
             if(const TIntermSymbol* s = n->getAsSymbolNode())
             {
                 const TStorageQualifier q = s->getQualifier().storage;
-                if(!holdsArray(s->getType()))
+                if(!holdsArray(s->getType()) || isFreeOfCharge(s->getType(), q))
                     return;
                 if(s->getConstArray().size() > 0)
                     constant(s->getConstArray(), s->getType());
@@ -926,8 +926,6 @@ class HeldComponents
                     UInt64& held = (writes(q) ? _temporary : _other)[std::string(s->getName().c_str())];
                     held         = std::max(held, of(s->getType()));
                 }
-                else if(_ids.emplace(text, s->getId()).second)
-                    add(writes(q), of(s->getType()));
             }
             else if(const TIntermConstantUnion* c = n->getAsConstantUnion())
             {
@@ -937,7 +935,62 @@ class HeldComponents
         });
     }
 
-    // In variables the program writes, and in the others (uniforms, blocks, buffers, inputs and
+    // The locals and parameters of a function's definition, each once, into `temporary` and
+    // `other` (as `of` counts them).
+    void locals(const TIntermAggregate* function, UInt64& temporary, UInt64& other)
+    {
+        std::unordered_set<long long> ids;
+        forEachNode(function, [&](const TIntermNode* n) {
+            const TIntermSymbol* s = n->getAsSymbolNode();
+            if(s == nullptr || !holdsArray(s->getType()) || s->getConstArray().size() > 0 ||
+               isSharedAcrossTexts(s->getQualifier().storage) || !ids.insert(s->getId()).second)
+                return;
+            UInt64& held = writes(s->getQualifier().storage) ? temporary : other;
+            held         = SaturatedCount::add(held, of(s->getType()));
+        });
+    }
+
+    // The locals and parameters of the functions in `order` (callees before callers), with the
+    // copies the driver's inlining makes: a function's own, and its inlined callees' at each call.
+    // Each function no other inlines counts once.
+    void inlined(const std::vector<std::string>&                                              order,
+                 const std::unordered_map<std::string, std::vector<const TIntermAggregate*>>& functions,
+                 const std::unordered_set<std::string>&                                       notInlined)
+    {
+        std::unordered_map<std::string, std::pair<UInt64, UInt64>> copies;
+        std::unordered_set<std::string>                            called;
+        for(const std::string& name : order)
+        {
+            UInt64 temporary = 0, other = 0;
+            for(const TIntermAggregate* def : functions.at(name))
+            {
+                locals(def, temporary, other);
+                forEachNode(def, [&](const TIntermNode* n) {
+                    const TIntermAggregate* a = n->getAsAggregate();
+                    if(a == nullptr || a->getOp() != EOpFunctionCall)
+                        return;
+                    const std::string callee(a->getName().c_str());
+                    auto              known = copies.find(callee);
+                    if(known == copies.end() || notInlined.count(callee) != 0)
+                        return;
+                    called.insert(callee);
+                    temporary = SaturatedCount::add(temporary, known->second.first);
+                    other     = SaturatedCount::add(other, known->second.second);
+                });
+            }
+            copies.emplace(name, std::make_pair(temporary, other));
+        }
+        for(const auto& [name, held] : copies)
+        {
+            if(called.count(name) == 0)
+            {
+                add(true, held.first);
+                add(false, held.second);
+            }
+        }
+    }
+
+    // In variables the program writes, and in the others (uniforms outside blocks, inputs and
     // outputs of the stage).
     UInt64 temporary() const { return sum(_temporary, _ownTemporary); }
     UInt64 other() const { return sum(_other, _ownOther); }
@@ -949,6 +1002,13 @@ class HeldComponents
     {
         if(_constants.insert(&values[0]).second)
             add(true, of(type));
+    }
+
+    // Buffers and blocks: the driver neither copies nor lowers their members (a uniform block past
+    // its limit fails the link at once), whatever their size.
+    static bool isFreeOfCharge(const TType& type, TStorageQualifier q)
+    {
+        return q == EvqBuffer || type.getBasicType() == EbtBlock;
     }
 
     static bool writes(TStorageQualifier q) { return q == EvqGlobal || q == EvqConst || isLocalStorage(q); }
@@ -1021,7 +1081,6 @@ class HeldComponents
 
     std::unordered_map<const TTypeList*, UInt64> _structs;
     std::unordered_map<const TTypeList*, bool>   _arrayStructs;
-    std::set<std::pair<std::size_t, long long>>  _ids;
     std::unordered_set<const void*>              _constants;
     std::unordered_map<std::string, UInt64>      _temporary, _other;
     UInt64                                       _ownTemporary = 0, _ownOther = 0;
@@ -1038,7 +1097,7 @@ ShaderTreeWeight weighShaderTrees(const std::vector<TIntermNode*>& roots)
     {
         collect(roots[text], functions, outside);
         if(roots[text] != nullptr)
-            held.take(roots[text], text);
+            held.take(roots[text]);
     }
 
     // Callees before callers; a call that closes a loop of calls is not inlined (the driver
@@ -1085,6 +1144,8 @@ ShaderTreeWeight weighShaderTrees(const std::vector<TIntermNode*>& roots)
             stack.pop_back();
         }
     }
+
+    held.inlined(order, functions, notInlined);
 
     std::unordered_map<std::string, Summary> summaries;
     for(const std::string& name : order)

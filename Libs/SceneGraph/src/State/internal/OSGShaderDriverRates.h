@@ -46,8 +46,8 @@ enum class Form
     // array indexed by a value it cannot tell into code over all its elements.
     TemporaryComponentBytes,
     TemporaryComponentMicroseconds,
-    // Per component of an array of uniforms, of a block or of a buffer: what the driver's link
-    // takes, also for one past its limits, which it then refuses.
+    // Per component of an array of uniforms outside blocks: what the driver's link takes, also for
+    // one past its limits, which it then refuses (blocks and buffers take nothing by their size).
     OtherComponentBytes,
     OtherComponentMicroseconds
 };

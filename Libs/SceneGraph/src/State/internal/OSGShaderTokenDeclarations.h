@@ -20,7 +20,7 @@ namespace OSG
 struct DeclaredComponents
 {
     UInt64 temporary = 0; // in variables the program writes: locals, globals, parameters, constants
-    UInt64 other     = 0; // in uniforms, blocks, buffers, the stage's inputs and outputs
+    UInt64 other     = 0; // in uniforms outside blocks, the stage's inputs and outputs
 };
 
 DeclaredComponents declaredComponents(const std::vector<ShaderTokens::Tok>& tokens);

@@ -29,7 +29,7 @@ struct ShaderTreeWeight
     // function is compiled so), and the stage's entry again when the program is linked.
     UInt64 nodes = 0;
     // The components the stage's arrays hold: those it writes (locals, globals, parameters,
-    // constants), which the driver lowers, and the others (uniforms, blocks, buffers).
+    // constants), which the driver lowers, and the others (uniforms outside blocks).
     UInt64 temporaryComponents = 0;
     UInt64 otherComponents     = 0;
 };
