@@ -13,6 +13,7 @@
 //
 //   ShaderWeighMeasure vert|frag|geom FILE [REPEAT]
 #include "OSGOwnStack.h"
+#include "OSGShaderFrontEnd.h"
 #include "OSGShaderMacroBound.h"
 #include "OSGShaderSourceText.h"
 #include "OSGShaderSourceWeight.h"
@@ -43,13 +44,6 @@ OSG::ShaderStage stageOf(const char* name)
                                             : OSG::ShaderStage::Fragment;
 }
 
-// The text's "#version" line, to warm the front end up with.
-std::string versionLine(const std::string& text)
-{
-    const std::size_t at = text.find("#version");
-    return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at) + "\n";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -74,8 +68,8 @@ int main(int argc, char** argv)
     OSG::StageWeighing weighing;
     double best = 1e30;
     const bool ran = OSG::tryRunOnOwnStack(std::size_t(4) << 30, [&] {
-        const std::string warm = versionLine(text) + "void main() {}\n";
-        OSG::weighStage(stage, {warm});
+        // The front end's tables for the text's version are made once a process, not per stage.
+        OSG::prepareShaderFrontEnd(OSG::shaderVersionLine(text), stage);
         for (int i = 0; i < repeat; ++i) {
             const double start = cpuNow();
             weighing = OSG::weighStage(stage, {source.plain});

@@ -47,9 +47,10 @@ const std::size_t TakenBytes = 4 + 8 + 8;
 // arrays the program writes and of the others, the helper's processor time, the note's size.
 const std::size_t AnswerBytes = 4 + 1 + 1 + 8 + 8 + 8 + 8 + 8 + 8;
 
-// The processor time the helper may take to start, read a request and make the front end's
-// tables for it, apart from the stage's own: the start takes about 0.1 s, the tables about
-// 0.05 to 0.35 s for each version and stage met for the first time.
+// The processor time the helper may take to make the front end's tables for a request, apart
+// from the stage's own (its own limit counts from the read; the calling side's watch, from the
+// exchange's start, also lets a new helper start in it): the tables take about 0.05 to 0.35 s for
+// each version and stage met for the first time, the start about 0.1 s.
 const double PrepareSeconds = 10;
 
 // How the helper ends when it cannot answer.
@@ -203,7 +204,8 @@ std::vector<char> encode(const Request& request)
     return w.data();
 }
 
-// The helper the program talks to, started when first needed and again after it ended.
+// The helper the program talks to, started when first needed and again after it ended (unless
+// it hung: then no stage is weighed for the rest of the run).
 class Channel
 {
   public:

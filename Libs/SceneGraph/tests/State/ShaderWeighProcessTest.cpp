@@ -113,7 +113,7 @@ TEST(ShaderWeighProcess, TheHelperAnswersWhatTheFrontEndWeighsHere)
 
 TEST(ShaderWeighProcess, EachStageHasItsOwnProcessorTime)
 {
-    // A new helper serves every stage, of five versions in turn: neither its start, nor the front
+    // One new helper serves every stage, of five versions in turn: neither its start, nor the front
     // end's tables made at a version's first stage, nor what the stages before took is held
     // against a stage. Each sum takes the front end 0.035 s of processor time on a quiet machine
     // and 0.05 s beside 20 busy processes (medians; at most 0.05 and 0.08 s: bench/shaderweight's
@@ -193,13 +193,6 @@ TEST(ShaderWeighProcess, AHelperThatFailsIsEndedAndTheNextStageStartsANewOne)
 #endif
 }
 
-double processorSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 void interrupted(int) {}
 
 TEST(ShaderWeighProcess, AHelperThatEndsWhileSignalsInterruptTheWaitIsReported)
@@ -215,7 +208,7 @@ TEST(ShaderWeighProcess, AHelperThatEndsWhileSignalsInterruptTheWaitIsReported)
         ::pthread_sigmask(SIG_BLOCK, &timer, nullptr);
         while(!done)
         {
-            if(processorSeconds() > 20)
+            if(HelperProcess::processorSeconds() > 20)
             {
                 std::fprintf(stderr, "the wait for a crashed helper spins\n");
                 std::abort();

@@ -1,9 +1,10 @@
 // The GLSL front end runs in a helper process of its own (the program OSGShaderWeigh, beside the
 // programs): it allocates and recurses as the program it reads nests, and it may fail on a
 // program no compiler accepts. The helper reads one stage at a time under a budget of memory and
-// processor time and answers its weight (OSGShaderStageWeigher.h); one that crashes, passes its
-// budget or hangs is ended, its stage refused, and the next stage starts a new helper. One helper
-// serves the whole program, so that the front end's tables of built-in functions are made once.
+// processor time and answers its weight (OSGShaderStageWeigher.h); one that crashes or passes its
+// budget is ended, its stage refused, and the next stage starts a new helper; one that hangs is
+// ended and no stage is weighed for the rest of the run. One helper serves the whole program, so
+// that the front end's tables of built-in functions are made once.
 // Both sides are here, so they speak one protocol.
 #pragma once
 
