@@ -11,9 +11,8 @@ PACKAGES=(
   libboost-program-options-dev libboost-serialization-dev libboost-filesystem-dev libboost-system-dev
   libgl1-mesa-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libstb-dev libtiff-dev libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core libassimp-dev
-  # The GLSL front end that shader programs are weighed with before they reach the driver; its
-  # CMake package names the tools' programs, so they are installed with it.
-  glslang-dev glslang-tools
+  # The shader trial helper makes its context through the window's X display.
+  libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   xdg-utils

@@ -10,8 +10,7 @@
 # none: meshes of the text format of TestSupport/SceneGraph/fuzz/MeshNormalsFuzz.h, their normals
 # made, checked and used as the scene readers' are), ply (the PLY parser), cloudsip (the PLY reader
 # plug-in from file to drawn geometry), bindings (the input mappings' file reader, with a save and
-# load back), macros (the bound of a shader text's macros, against the front end's preprocessor),
-# all (each in turn, for the given seconds each). With 0 seconds each target only runs
+# load back), all (each in turn, for the given seconds each). With 0 seconds each target only runs
 # over its seeds. Each target's corpus grows in <build>/fuzz/corpus-<target>, seeded from the
 # committed seeds (the scene seeds are written by the scene writers, the hand-off seeds by the
 # helper's writer from the mesh seeds' models, beside the inputs of earlier findings in
@@ -26,8 +25,8 @@ build="${BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-60}"
 target="${2:-all}"
 case "$target" in
-  osb | osg | mesh | handoff | normals | ply | cloudsip | bindings | macros | all) ;;
-  *) echo "usage: $0 [seconds] [osb|osg|mesh|handoff|normals|ply|cloudsip|bindings|macros|all]" >&2; exit 2 ;;
+  osb | osg | mesh | handoff | normals | ply | cloudsip | bindings | all) ;;
+  *) echo "usage: $0 [seconds] [osb|osg|mesh|handoff|normals|ply|cloudsip|bindings|all]" >&2; exit 2 ;;
 esac
 
 if [ -z "${FUZZ_SKIP_BUILD:-}" ]; then
@@ -90,7 +89,6 @@ seeds() {
     ply) cp "$root"/Libs/Ply/fuzz/corpus/* "$2" ;;
     cloudsip) cp "$root"/Libs/Ply/fuzz/corpus/* "$root"/Plugins/Cloudsip/fuzz/corpus/* "$2" ;;
     bindings) cp "$root"/Core/HumanInterface/fuzz/corpus/* "$2" ;;
-    macros) cp "$root"/Libs/SceneGraph/fuzz/shadermacros/* "$2" ;;
   esac
 }
 
@@ -110,7 +108,6 @@ run() {
     # properties than the mapping dialog shows takes some room.
     cloudsip) program=./CloudsipFuzzer max_len=32768 options=(-close_fd_mask=1) ;;
     bindings) program=./MappingFileFuzzer max_len=8192 ;;
-    macros) program=./ShaderMacroFuzzer max_len=16384 ;;
   esac
   seeds "$name" "$corpus"
   echo "== fuzzing $name for ${seconds}s (corpus $corpus)"
@@ -124,7 +121,7 @@ run() {
 }
 
 if [ "$target" = all ]; then
-  for t in osb osg mesh handoff normals ply cloudsip bindings macros; do run "$t"; done
+  for t in osb osg mesh handoff normals ply cloudsip bindings; do run "$t"; done
 else
   run "$target"
 fi

@@ -1,8 +1,8 @@
-// OSGShaderWeigh: the helper process the GLSL front end runs in (OSGShaderWeighProcess.h),
-// started by the scene-graph library when it weighs a shader program, not by hand:
+// OSGShaderWeigh: the helper process shader programs are tried in (OSGShaderTrialProcess.h),
+// started by the scene-graph library when a window first compiles a program, not by hand:
 //   OSGShaderWeigh [<the process id of the program that starts it>]
 #include "OSGHelperProcess.h"
-#include "OSGShaderWeighProcess.h"
+#include "OSGShaderTrialProcess.h"
 
 #include <cstdlib>
 
@@ -12,5 +12,5 @@ int main(int argc, char** argv)
     const pid_t parent = argc > 1 ? pid_t(std::atol(argv[1])) : 0;
     if(!OSG::HelperProcess::endsWithParent(parent))
         return 0;
-    return OSG::ShaderWeighProcess::serve(0, 1);
+    return OSG::ShaderTrialProcess::serve(0, 1);
 }

@@ -7,13 +7,15 @@
 // scene is used the way a viewer uses a loaded scene (sized, picked and drawn).
 // Under libFuzzer, models are imported in the fuzzer's own process (libFuzzer's memory and
 // time limits stand in for the helper process's, and the import's code is covered); the
-// tests that run this target over its seeds import through the helper process.
+// tests that run this target over its seeds import through the helper process. The shader
+// programs a scene holds are tried within bounds that keep an input inside libFuzzer's time.
 #include "MeshNormalsFuzz.h"
 #include "OSGAsciiSceneFormat.h"
 #include "OSGBinarySceneFormat.h"
 #include "OSGInit.h"
 #include "OSGLog.h"
 #include "OSGSceneFileHandler.h"
+#include "OSGShaderTrial.h"
 #include "OSGThread.h"
 #include "SceneFileHandOffs.h"
 #include "SceneFileHostileFiles.h"
@@ -26,6 +28,13 @@
 
 namespace
 {
+// Trials of 1.5 s and 512 MiB, runs of 4 s of them: an input's trials take at most a run's and
+// one trial more, within libFuzzer's timeout (10 s) for an input.
+void boundShaderTrials()
+{
+    OSG::ShaderTrial::setBoundsForTests(1.5, OSG::UInt64(512) << 20, 4);
+}
+
 const char* onlyFormat()
 {
     const char* only = std::getenv("SCENE_FUZZ_FORMAT");
@@ -48,6 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     OSGFuzz::useFuzzingMeshImportBudget(budget);
     OSG::SceneFileHandler::the()->setMeshImportBudget(budget);
     OSGFuzz::prepareSceneUse();
+    boundShaderTrials();
     return 0;
 }
 
@@ -60,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool normals = std::strcmp(onlyFormat(), "normals") == 0;
     if(!initialised)
         return 0;
+    // What earlier inputs' trials took is not held against this one beyond a few seconds.
+    if(OSG::ShaderTrial::spentSeconds() > 4)
+        boundShaderTrials();
     if(binary)
     {
         OSG::NodeRecPtr root = OSG::BinarySceneFormat::read(data, size, "fuzz input");

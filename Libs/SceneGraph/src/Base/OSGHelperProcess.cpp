@@ -14,13 +14,18 @@
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
+#include <poll.h>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <system_error>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace OSG
 {
@@ -183,6 +188,21 @@ class LastingThread
     int                         _result = 0;
 };
 
+// Waits for a helper that did not end when it was ended, on a thread of its own that nothing
+// joins. Without a thread (none can be made) the helper stays a zombie once it ends.
+void reapWhenItEnds(pid_t pid)
+{
+    try
+    {
+        std::thread([pid] {
+            while(::waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
+                ;
+        }).detach();
+    }
+    catch(const std::system_error&)
+    {}
+}
+
 } // namespace
 
 int spawnFromLastingThread(pid_t& pid, const char* path, const posix_spawn_file_actions_t* actions,
@@ -291,6 +311,112 @@ bool writeAll(int fd, const void* data, std::size_t size)
 {
     return moveAll(static_cast<const char*>(data), size,
                    [fd](const char* at, std::size_t left) { return ::write(fd, at, left); });
+}
+
+Child::~Child()
+{
+    if(_pid > 0)
+        end();
+}
+
+bool Child::start(const Start& start, std::string& error)
+{
+    if(start.command.empty())
+    {
+        error = "no program to start";
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t          attributes;
+    posix_spawn_file_actions_init(&actions);
+    for(const auto& [from, to] : start.descriptors)
+    {
+        if(from < 0)
+            posix_spawn_file_actions_addopen(&actions, to, "/dev/null", O_RDWR, 0);
+        else
+            posix_spawn_file_actions_adddup2(&actions, from, to);
+    }
+#ifndef OSG_HELPER_SANITIZED
+    if(start.quiet)
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+#endif
+    posix_spawnattr_init(&attributes);
+    endByLimits(attributes);
+    std::vector<char*> argv;
+    for(const std::string& word : start.command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    char* const* const environment = start.environment != nullptr ? start.environment : environ;
+    pid_t              pid         = 0;
+    const int          failed      = start.fromLastingThread
+                                         ? spawnFromLastingThread(pid, argv[0], &actions, &attributes, argv.data(), environment)
+                                         : ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environment);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if(failed != 0)
+    {
+        error = std::string("cannot start it: ") + std::strerror(failed);
+        return false;
+    }
+    _status = 0;
+    _pid    = pid;
+    return true;
+}
+
+void Child::reap()
+{
+    const pid_t pid  = _pid;
+    pid_t       done = -1;
+    do
+        done = ::waitpid(pid, &_status, WNOHANG);
+    while(done < 0 && errno == EINTR);
+    if(done < 0)
+        _status = Vanished;
+    if(done == pid || done < 0)
+        _pid = 0;
+}
+
+bool Child::hasEnded()
+{
+    if(_pid > 0)
+        reap();
+    return _pid == 0;
+}
+
+Watch::Verdict Child::check(Watch& watch)
+{
+    Sample sample;
+    sample.clock = clockSeconds();
+    if(_pid == 0 || !look(_pid, watch.getLastCpu(), sample))
+        return Watch::Going;
+    return watch.add(sample);
+}
+
+void Child::end()
+{
+    if(_pid == 0)
+        return;
+    ::kill(_pid, _ending.signal);
+    const double until = clockSeconds() + _ending.seconds;
+    reap();
+    while(_pid > 0 && clockSeconds() < until)
+    {
+        ::poll(nullptr, 0, 5);
+        reap();
+    }
+    if(_pid > 0)
+    {
+        reapWhenItEnds(_pid);
+        _status = Vanished;
+    }
+    _pid = 0;
+}
+
+void Child::signal() const
+{
+    const pid_t pid = _pid;
+    if(pid > 0)
+        ::kill(pid, _ending.signal);
 }
 
 UInt64 mappedBytes()

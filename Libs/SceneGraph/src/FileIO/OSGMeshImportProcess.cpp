@@ -10,18 +10,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -134,36 +130,15 @@ std::vector<char*> helperEnvironment(std::string& tunables)
     return environment;
 }
 
-// Waits for a helper that did not end when it was ended, on a thread of its own that nothing
-// joins: it reaps the helper once it ends, so that no zombie stays, and the program goes on
-// meanwhile. Without a thread (none can be made) the helper stays a zombie once it ends.
-void reapWhenItEnds(pid_t pid)
-{
-    try
-    {
-        std::thread([pid] {
-            int status = 0;
-            while(::waitpid(pid, &status, 0) < 0 && errno == EINTR)
-                ;
-        }).detach();
-    }
-    catch(const std::system_error&)
-    {}
-}
-
-// A child process with the read end of its log pipe; ended if still running when it goes.
+// A helper with the read end of its log pipe; ended if still running when it goes.
 class Helper
 {
   public:
-    // The status of a helper reaped by someone else (a program that ignores SIGCHLD).
-    static const int Vanished = -1;
-
-    explicit Helper(const Ending& ending) : _ending(ending) {}
+    explicit Helper(const Ending& ending) : _process(ending) {}
 
     ~Helper()
     {
-        if(_pid > 0)
-            end();
+        _process.end();
         if(_log >= 0)
             ::close(_log);
     }
@@ -184,32 +159,16 @@ class Helper
             ::close(pipeEnds[1]);
             pipeEnds[1] = moved;
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawnattr_t          attributes;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], LogDescriptor);
-        posix_spawnattr_init(&attributes);
-        HelperProcess::endByLimits(attributes);
-
-        std::vector<char*> argv;
-        for(const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        std::string        tunables;
-        std::vector<char*> environment = helperEnvironment(tunables);
-        const int failed = ::posix_spawn(&_pid, argv[0], &actions, &attributes, argv.data(), environment.data());
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
+        std::string                 tunables;
+        std::vector<char*>          environment = helperEnvironment(tunables);
+        HelperProcess::Child::Start how;
+        how.command        = arguments;
+        how.descriptors    = {{-1, 0}, {pipeEnds[1], LogDescriptor}};
+        how.environment    = environment.data();
+        const bool started = _process.start(how, error);
         ::close(pipeEnds[1]);
         _log = pipeEnds[0];
-        if(failed != 0)
-        {
-            _pid  = 0;
-            error = std::string("cannot start it: ") + std::strerror(failed);
-            return false;
-        }
-        return true;
+        return started;
     }
 
     // Passes the helper's log on and watches it until it ends, or until the watch ends it
@@ -220,7 +179,7 @@ class Helper
         // two looks stays small beside the budget.
         const int interval = 20;
         char      buffer[4096];
-        while(_pid > 0)
+        while(!_process.hasEnded())
         {
             if(_log >= 0)
             {
@@ -230,15 +189,10 @@ class Helper
             }
             else // The helper is ending: it closed its log as it exited.
                 ::poll(nullptr, 0, 2);
-            reap();
-            Sample sample;
-            sample.clock = HelperProcess::clockSeconds();
-            if(_pid == 0 || !HelperProcess::look(_pid, watch.getLastCpu(), sample))
-                continue;
-            const Watch::Verdict verdict = watch.add(sample);
+            const Watch::Verdict verdict = _process.check(watch);
             if(verdict != Watch::Going)
             {
-                end();
+                _process.end();
                 return verdict;
             }
         }
@@ -250,7 +204,7 @@ class Helper
         return Watch::Going;
     }
 
-    int getStatus() const { return _status; }
+    int getStatus() const { return _process.getStatus(); }
 
   private:
     void readLog(char* buffer, size_t size, LogRelay& relay)
@@ -265,39 +219,8 @@ class Helper
         }
     }
 
-    void reap()
-    {
-        pid_t done = -1;
-        do
-            done = ::waitpid(_pid, &_status, WNOHANG);
-        while(done < 0 && errno == EINTR);
-        if(done < 0)
-            _status = Vanished;
-        if(done == _pid || done < 0)
-            _pid = 0;
-    }
-
-    // Sends the ending signal and waits a bounded time for the helper to end; one that does
-    // not end by then is left to be reaped once it does.
-    void end()
-    {
-        ::kill(_pid, _ending.signal);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(_ending.seconds);
-        reap();
-        while(_pid > 0 && std::chrono::steady_clock::now() < until)
-        {
-            ::poll(nullptr, 0, 5);
-            reap();
-        }
-        if(_pid > 0)
-            reapWhenItEnds(_pid);
-        _pid = 0;
-    }
-
-    Ending _ending;
-    pid_t  _pid    = 0;
-    int    _log    = -1;
-    int    _status = 0;
+    HelperProcess::Child _process;
+    int                  _log = -1;
 };
 
 std::string timeBudget(const MeshImportBudget& budget, UInt64 fileBytes)
@@ -338,7 +261,7 @@ std::string whyNot(const Helper& helper, Watch::Verdict verdict, const MeshImpor
         break;
     }
     const int status = helper.getStatus();
-    if(status == Helper::Vanished)
+    if(status == HelperProcess::Child::Vanished)
         return "the end of the mesh import helper cannot be learnt";
     if(WIFSIGNALED(status))
     {

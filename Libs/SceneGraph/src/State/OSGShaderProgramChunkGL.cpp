@@ -1,8 +1,8 @@
 // GLSL programs: compiled and linked per context at the first use and again when the
 // chunk or one of its shaders changed; uniforms are uploaded at every activation. A
-// shader that does not compile, a program that does not link, and a program deeper than
-// the driver's compiler may recurse are logged (once per change) and leave fixed function
-// in force.
+// program is tried before the driver compiles it (OSGShaderTrial.h). A shader that does not
+// compile, a program that does not link, and a program its trial refused are logged (once per
+// change) and leave fixed function in force.
 #include "OSGShaderProgramChunk.h"
 
 #include "OSGDrawEnv.h"
@@ -13,7 +13,7 @@
 #include "OSGRenderActionBase.h"
 #include "OSGShaderProgramChunkGL.h"
 #include "OSGShaderProgramVariableChunk.h"
-#include "OSGShaderSourceWeight.h"
+#include "OSGShaderTrial.h"
 #include "OSGSimpleSHLChunk.h"
 #include "OSGWindow.h"
 
@@ -153,37 +153,39 @@ bool succeeded(GLuint object, GLenum status, GetIvT getiv, GetLogT getLog, std::
     return false;
 }
 
-// The stack to compile and link `sources` on (OSGShaderSourceWeight.h), 0 when refused.
-std::size_t stackForSources(const ShaderProgramChunk* chunk, const std::vector<Source>& sources)
+// Whether `sources` may be compiled in the current context: it has what they need, and their trial
+// by its driver let them through. When not, why is logged.
+bool mayCompile(const ShaderProgramChunk* chunk, const std::vector<Source>& sources, Window* win)
 {
-    std::vector<ShaderStageTexts>        stages;
-    const std::pair<GLenum, ShaderStage> kinds[] = {{GL_VERTEX_SHADER, ShaderStage::Vertex},
-                                                    {GL_GEOMETRY_SHADER, ShaderStage::Geometry},
-                                                    {GL_FRAGMENT_SHADER, ShaderStage::Fragment}};
-    for(const auto& [type, stage] : kinds)
-    {
-        stages.push_back(ShaderStageTexts{stageName(type), stage, {}});
-        for(const Source& src : sources)
-        {
-            if(src.type == type)
-                stages.back().texts.push_back(&src.text);
-        }
-    }
-    return compilerStackFor(describeContainer(chunk), stages);
-}
-
-// The linked program, or 0 (with the reason logged).
-GLuint buildProgram(const std::vector<Source>& sources, Window* win)
-{
-    if(sources.empty())
-        return 0;
     if(!win->hasExtOrVersion(extensions().shaderExtension, 0x0200))
     {
         SWARNING << "ShaderProgramChunk: the context has no GLSL programs (GL_ARB_shader_objects); "
                     "drawing with fixed function."
                  << std::endl;
-        return 0;
+        return false;
     }
+    std::vector<ShaderTrial::Shader> shaders;
+    for(const Source& src : sources)
+    {
+        if(src.type == GL_GEOMETRY_SHADER && !win->hasExtOrVersion(extensions().geometryShaderExtension, 0x0302))
+        {
+            SWARNING << "ShaderProgramChunk: the context has no geometry shaders; drawing with fixed function."
+                     << std::endl;
+            return false;
+        }
+        shaders.push_back(ShaderTrial::Shader{src.type, &src.text});
+    }
+    const std::string why = ShaderTrial::judge(shaders);
+    if(why.empty())
+        return true;
+    SWARNING << "ShaderProgramChunk: " << describeContainer(chunk) << " is not compiled: " << cutForLog(why, 400)
+             << "; drawing with fixed function." << std::endl;
+    return false;
+}
+
+// The linked program, or 0 (with the reason logged).
+GLuint buildProgram(const std::vector<Source>& sources)
+{
     GLuint              program = glCreateProgram();
     bool                ok      = program != 0;
     std::vector<GLuint> shaders;
@@ -191,13 +193,6 @@ GLuint buildProgram(const std::vector<Source>& sources, Window* win)
     {
         if(!ok)
             break;
-        if(src.type == GL_GEOMETRY_SHADER && !win->hasExtOrVersion(extensions().geometryShaderExtension, 0x0302))
-        {
-            SWARNING << "ShaderProgramChunk: the context has no geometry shaders; drawing with fixed function."
-                     << std::endl;
-            ok = false;
-            break;
-        }
         GLuint      shader = glCreateShader(src.type);
         const char* text   = src.text.c_str();
         glShaderSource(shader, 1, &text, nullptr);
@@ -256,9 +251,9 @@ UInt32 handleGL(ShaderProgramChunk* chunk, DrawEnv* env, UInt32 osgId, Window::G
     }
     GLuint                    program = 0;
     const std::vector<Source> sources = collectSources(chunk);
-    const std::size_t         stack   = sources.empty() ? 0 : stackForSources(chunk, sources);
-    if(stack != 0)
-        runOnOwnStack(stack, [&] { program = buildProgram(sources, win); });
+    // The driver's compiler recurses as deep as the program's trees, on a stack of its own.
+    if(!sources.empty() && mayCompile(chunk, sources, win))
+        runOnOwnStack(ShaderTrial::compilerStackBytes(), [&] { program = buildProgram(sources); });
     // A new program may carry the name of one of an earlier context of this window, whose
     // uniform locations are not its own.
     forgetLocations(win, program);

@@ -1,5 +1,5 @@
-// The driver's compiler runs on the stack sized for the program, with a guard page below it, and
-// a program refused for its depth never reaches the driver. The test program puts its own
+// The driver's compiler runs on a stack of its own, with a guard page below it, and a program its
+// trial refused never reaches this program's driver. The test program puts its own
 // glCompileShader in front of the GL library's: it reads, on the stack the compile runs on, the
 // mapping that holds it and the one below, and then compiles.
 #include "GLTestSupport.h"
@@ -8,8 +8,7 @@
 #include "OSGGeometry.h"
 #include "OSGGeoProperties.h"
 #include "OSGMaterialChunk.h"
-#include "OSGShaderSourceWeight.h"
-#include "OSGShaderStageWeigher.h"
+#include "OSGShaderTrial.h"
 #include "OSGSimpleSHLChunk.h"
 #include "OSGState.h"
 
@@ -147,78 +146,22 @@ class ShaderCompileStackGLTest : public DrawEnvTest
 
 const char* const Green = "#version 120\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
 
-TEST_F(ShaderCompileStackGLTest, TheCompilerRunsOnAStackOfItsBaseSizeWithAGuardPageBelow)
+TEST_F(ShaderCompileStackGLTest, TheCompilerRunsOnAStackOfItsOwnWithAGuardPageBelow)
 {
     drawWith(Green);
     ASSERT_EQ(seen.compiles, 2u);
     EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
-    // The 256 MiB the README tells of, for every program: the forms only the parser nests (calls
-    // within calls, unary operators) take up to some 14 MiB before the parser stops them.
-    EXPECT_GE(seen.bytes, std::size_t(256) << 20);
+    // The 512 MiB to 1 GiB the README tells of, for every program, whatever its stages: the
+    // trial had as much, less a margin.
+    EXPECT_GE(seen.bytes, ShaderTrial::compilerStackBytes());
+    EXPECT_GE(seen.bytes, std::size_t(512) << 20);
     EXPECT_TRUE(seen.guarded);
 }
 
-// `count` statements "float b<i> = b<i-1>*u+w;" from gl_FragCoord.x, the last one's value drawn
-// in `colour`'s place of a vec4 (green where it is 1).
-std::string chainOf(int count, const std::string& output, const std::string& colour)
+TEST_F(ShaderCompileStackGLTest, ProgramsOfPublicFormsAreTriedAndDrawn)
 {
-    std::string text = "uniform float u; uniform float w;\nvoid main() {\nfloat b0 = 1.0;\n";
-    for(int i = 1; i <= count; ++i)
-        text += "float b" + std::to_string(i) + " = b" + std::to_string(i - 1) + "*u+w;\n";
-    return "#version 150 compatibility\n" + text + output + " = " + colour + ";\n}\n";
-}
-
-std::size_t stageStack(ShaderStage stage, const std::string& text)
-{
-    const StageNeed need = weighShaderStage(ShaderStageTexts{"test", stage, {&text}});
-    EXPECT_EQ(need.refused, "");
-    return need.stackBytes;
-}
-
-TEST_F(ShaderCompileStackGLTest, TheStackIsSizedFromTheHeaviestStageWhereverItIs)
-{
-    // A chain of 2,000 statements takes the driver's compiler some 2.8 MiB beyond its base: in
-    // the vertex stage, in a geometry stage, or in the fragment stage, the stack is sized from
-    // it, not from the stage weighed last or from the vertex and fragment stages alone.
-    const std::string heavyVertex = chainOf(2000, "gl_Position", "ftransform() * (b2000 * 0.0 + 1.0)");
-    const std::string lightVertex = "#version 150 compatibility\nvoid main() { gl_Position = ftransform(); }\n";
-    const std::string passGeometry =
-        "#version 150 compatibility\nlayout(triangles) in;\nlayout(triangle_strip, max_vertices = 3) out;\n"
-        "void main() { for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position; EmitVertex(); } }\n";
-    const std::string lightFragment =
-        "#version 150 compatibility\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
-    const std::size_t heavy = stageStack(ShaderStage::Vertex, heavyVertex);
-    ASSERT_GT(heavy, std::size_t(2) << 20);
-    ASSERT_LT(stageStack(ShaderStage::Fragment, lightFragment), std::size_t(1) << 20);
-    // Vertex heavy, fragment light.
-    drawProgram(heavyVertex, "", lightFragment);
-    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
-    EXPECT_GE(seen.bytes, CompilerStackBytes + heavy);
-    // A heavy geometry stage between two light ones.
-    std::string geometry =
-        "#version 150 compatibility\nlayout(triangles) in;\nlayout(triangle_strip, max_vertices = 3) "
-        "out;\nuniform float u; uniform float w;\nvoid main() {\nfloat b0 = 1.0;\n";
-    for(int i = 1; i <= 2000; ++i)
-        geometry += "float b" + std::to_string(i) + " = b" + std::to_string(i - 1) + "*u+w;\n";
-    geometry += "for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position * (b2000 * 0.0 + 1.0); "
-                "EmitVertex(); }\n}\n";
-    const std::size_t heavyGeom = stageStack(ShaderStage::Geometry, geometry);
-    ASSERT_GT(heavyGeom, std::size_t(2) << 20);
-    seen = StackSeen();
-    drawProgram(lightVertex, geometry, lightFragment);
-    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
-    EXPECT_EQ(seen.compiles, 3u);
-    EXPECT_GE(seen.bytes, CompilerStackBytes + heavyGeom);
-    // The light stages alone get the base.
-    seen = StackSeen();
-    drawProgram(lightVertex, passGeometry, lightFragment);
-    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
-    EXPECT_LT(seen.bytes, CompilerStackBytes + (std::size_t(2) << 20));
-}
-
-TEST_F(ShaderCompileStackGLTest, ProgramsOfPublicFormsAreWeighedAsTheyAreAndDrawn)
-{
-    // Twins of public programs that the weigher reading by names alone refused: each draws green.
+    // Twins of public programs that a reading by names alone would take for others: each draws
+    // green.
     const char* const programs[] = {
         // Overloads of one name calling one another, as a lens distortion library's do.
         "#version 120\nfloat d(float x) { return x * 0.5 + 0.25; }\n"
@@ -251,96 +194,59 @@ TEST_F(ShaderCompileStackGLTest, ProgramsOfPublicFormsAreWeighedAsTheyAreAndDraw
     }
 }
 
-TEST_F(ShaderCompileStackGLTest, AProgramRefusedForWhatItNeedsReachesNoCompiler)
+// Programs the driver takes too long or too much memory for (here more than 3 s of processor time or
+// 512 MiB, so that the test stays cheap) reach no compiler of this program, and are named once.
+TEST_F(ShaderCompileStackGLTest, AProgramRefusedByItsTrialReachesNoCompilerHere)
 {
+    // 2^64 calls once inlined: the driver's link runs out of memory.
     std::string explosion = "#version 120\nfloat e0(float x) { return x * 0.5; }\n";
     for(int i = 1; i <= 64; ++i)
         explosion += "float e" + std::to_string(i) + "(float x) { return e" + std::to_string(i - 1) + "(x) + e" +
                      std::to_string(i - 1) + "(x); }\n";
     explosion += "void main() { gl_FragColor = vec4(e64(1.0)); }\n";
+    // A term doubled 40 times by macros.
     std::string doubling = "#version 120\n#define M0 gl_FragCoord.x\n";
     for(int i = 1; i <= 40; ++i)
         doubling +=
             "#define M" + std::to_string(i) + " M" + std::to_string(i - 1) + "+M" + std::to_string(i - 1) + "\n";
     doubling += "void main() { gl_FragColor = vec4(M40); }\n";
-    // A name of 100,000 characters put 100,000 times (10 GB once expanded, a few tokens written):
-    // a long token weighs its length.
+    // A name of 100,000 characters put 100,000 times (10 GB once expanded, a few tokens written).
     std::string longNames = "#version 120\n#define N0 " + std::string(100000, 'x') + "\n";
     for(long i = 1; i <= 5; ++i)
         longNames += "#define N" + ShaderTexts::n(i) + ShaderTexts::repeat(" N" + ShaderTexts::n(i - 1), 10) + "\n";
     longNames += "void main() { gl_FragColor = vec4(1.0); }\nfloat N5;\n";
-    // Calls of a function nobody defines, 300,000 deep: the front end cannot read it, and the bound
-    // from its tokens is found in one pass over them (not within the weighing's processor time
-    // when each call's arguments were read to their end).
-    const std::string deepCalls = "#version 120\nvoid main() { gl_FragColor = vec4(" +
-                                  ShaderTexts::repeat("f(", 300000) + "1.0" + std::string(300000, ')') + "); }\n";
-    const struct
-    {
-        std::string program;
-        const char* why;
-    } cases[] = {
-        {explosion, "nodes once every call is inlined"},
-        {doubling, "its macros can expand to"},
-        {longNames, "its macros can expand to"},
-        {deepCalls, "its expressions, chains of statements and calls could take"},
+    // Arrays the driver lowers into code over all their elements at the first draw: a local one of
+    // 2^20 floats indexed by a uniform took Mesa 1.42 GB and 72 s of processor time and drew no
+    // frame in 120 s; a uniform of 2^31-1 floats and a local struct of 10^9 floats 342 and 459 MB,
+    // unfinished.
+    const std::string indexed    = "#version 120\nuniform float u;\nvoid main() { float c[1048576]; c[int(u)] = 1.0; "
+                                   "gl_FragColor = vec4(c[0]); }\n";
+    const std::string head       = "#version 430 compatibility\nuniform int k;\n";
+    const std::string programs[] = {
+        explosion,
+        doubling,
+        longNames,
+        indexed,
+        head + "uniform float ua[2147483647];\nvoid main() { gl_FragColor = vec4(ua[k]); }\n",
+        head + "struct B { float f[1000000000]; };\nvoid main() { B b; b.f[k] = 1.0; gl_FragColor = vec4(b.f[0]); }\n",
     };
-    for(const auto& c : cases)
+    ShaderTrial::setBoundsForTests(3, UInt64(512) << 20, 0);
+    for(const std::string& program : programs)
     {
         SceneGraphLogCapture log;
         seen = StackSeen();
-        drawWith(c.program);
-        EXPECT_EQ(seen.compiles, 0u);
+        drawWith(program);
+        EXPECT_EQ(seen.compiles, 0u) << program.substr(0, 200);
         EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
-        EXPECT_EQ(log.count("the fragment shader of"), 1u);
-        EXPECT_EQ(log.count(c.why), 1u) << c.why;
+        EXPECT_EQ(log.count("is not compiled: it took more than "), 1u) << program.substr(0, 200);
     }
-}
-
-// Arrays the driver would lower into code over all their elements at the first draw: a local one
-// of 2^20 floats indexed by a uniform took Mesa 1.42 GB and 72 s of processor time and drew no
-// frame in 120 s, of 2^31-1 floats 4.39 GB after 296 s, still growing; a uniform of 2^31-1 floats
-// and a local struct of 10^9 floats 342 and 459 MB, unfinished. Each is refused before any compile,
-// named once, and leaves fixed function; an array of 64 floats draws. In a process of its own,
-// limited in processor time, which stays far below the memory any of them would take the driver.
-TEST_F(ShaderCompileStackGLTest, ArraysTheDriverCouldNotLowerReachNoCompiler)
-{
-    const std::string indexed    = "uniform float u;\nvoid main() { float c[";
-    const std::string set        = "]; c[int(u)] = 1.0; gl_FragColor = vec4(c[0]); }\n";
-    const std::string head       = "#version 430 compatibility\nuniform int k;\n";
-    const std::string programs[] = {
-        indexed + "2147483647" + set,
-        indexed + "1048576" + set,
-        head + "uniform float ua[2147483647];\nvoid main() { gl_FragColor = vec4(ua[k]); }\n",
-        head + "struct B { float f[1000000000]; };\nvoid main() { B b; b.f[k] = 1.0; gl_FragColor = vec4(b.f[0]); }\n",
-        head + "void main() { float c[65536][65536]; c[k][k] = 1.0; gl_FragColor = vec4(c[0][0]); }\n",
-        head + "struct P { vec4 a; mat4 m[64]; };\n"
-               "void main() { P p[65536]; p[k].m[k] = mat4(1.0); gl_FragColor = p[0].m[0][0]; }\n",
-    };
-    auto child = [&] {
-        rlimit cpu{};
-        cpu.rlim_cur = cpu.rlim_max = 45;
-        ::setrlimit(RLIMIT_CPU, &cpu);
-        int failed = 0;
-        for(const std::string& program : programs)
-        {
-            SceneGraphLogCapture log;
-            seen = StackSeen();
-            drawWith(program);
-            failed |= seen.compiles == 0 ? 0 : 1;
-            failed |= pixelIs(32, 32, 255, 255, 255) ? 0 : 2;
-            failed |= log.count("the fragment shader of") == 1 && log.count("its arrays hold") == 1 ? 0 : 4;
-        }
-        seen = StackSeen();
-        drawWith("#version 120\nuniform float u;\nvoid main() { float c[64]; c[int(u)] = 1.0; "
-                 "gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0) + vec4(c[0]) * 0.0; }\n");
-        failed |= seen.compiles > 0 && pixelIs(32, 32, 0, 255, 0) ? 0 : 8;
-        rusage use{};
-        ::getrusage(RUSAGE_SELF, &use);
-        failed |= use.ru_maxrss < 1536L * 1024 ? 0 : 16;
-        return failed;
-    };
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(::_exit(child()), ::testing::ExitedWithCode(0), "");
+    ShaderTrial::setBoundsForTests(0, 0, 0);
+    // An array of 64 floats draws.
+    seen = StackSeen();
+    drawWith("#version 120\nuniform float u;\nvoid main() { float c[64]; c[int(u)] = 1.0; "
+             "gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0) + vec4(c[0]) * 0.0; }\n");
+    EXPECT_GT(seen.compiles, 0u);
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
 }
 
 } // namespace

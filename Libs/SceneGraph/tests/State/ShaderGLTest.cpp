@@ -3,8 +3,8 @@
 // force, a program of a new context finds its own uniforms, and a broken program or a
 // context without GLSL leaves fixed function (the material's colour) with the reason
 // logged once, a long program does not overrun the stack of the thread that draws, a program
-// deeper than the compiler's stack may hold, or whose macros would hold the driver's preprocessor
-// for long, is refused before it is compiled.
+// whose trial takes the driver too long, as deep sums and macros the preprocessor expands
+// anew at each use do, is refused before it is compiled.
 #include "GLTestScenes.h"
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
@@ -17,6 +17,7 @@
 #include "OSGName.h"
 #include "OSGShaderProgramChunk.h"
 #include "OSGShaderProgramVariableChunk.h"
+#include "OSGShaderTrial.h"
 #include "OSGSimpleSHLChunk.h"
 #include "OSGState.h"
 #include "OSGThread.h"
@@ -238,6 +239,8 @@ TEST_F(ShaderGLTest, AProgramThatDoesNotCompileLeavesFixedFunctionAndIsLoggedOnc
     }
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
     EXPECT_EQ(log.count("does not compile"), 1u);
+    // Its trial let it through to this compile, which tells why.
+    EXPECT_EQ(log.count("is not compiled"), 0u);
 
     // Fixed again: the next draw links the new text.
     shl->setFragmentProgram(uniformFragment);
@@ -335,12 +338,12 @@ TEST_F(ShaderGLTest, AProgramOfChainedStatementsDrawsOnAMainStackTooSmallForItsC
     ::setrlimit(RLIMIT_STACK, &before);
 }
 
-// Programs that would overrun any stack the compiler may have are refused before the driver
-// sees them, named in the log once, and leave fixed function until they change: a sum of a
-// million terms (2 MB, well inside the source limit; Mesa's compiler crashed on the 256 MiB stack
-// after 11 s of processor time) and macros that double a term twenty times (a few hundred bytes).
-// In a process of its own limited in processor time: compiling either crashes or runs out of it.
-TEST_F(ShaderGLTest, AProgramDeeperThanTheCompilersStackIsRefusedBeforeCompilingAndNamed)
+// Programs whose trial passes its bounds are refused before this program's driver sees them,
+// named in the log once, and leave fixed function until they change: a sum of a million terms
+// (2 MB, well inside the source limit; Mesa takes 24 s of processor time and 1.8 GB for it) and
+// macros that double a term twenty times (a few hundred bytes; 56 s and 3.6 GB). Here the trials
+// may take 3 s each, so that the test stays cheap.
+TEST_F(ShaderGLTest, AProgramRefusedByItsTrialIsNamedAndDrawsOnceChanged)
 {
     std::string sum = "#version 120\nuniform float a;\nvoid main() {\n  float r = a";
     for(int i = 1; i < 1000000; ++i)
@@ -351,42 +354,33 @@ TEST_F(ShaderGLTest, AProgramDeeperThanTheCompilersStackIsRefusedBeforeCompiling
         doubled += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + "+A" + std::to_string(i - 1) + "\n";
     doubled += "void main() { gl_FragColor = vec4(A20); }\n";
 
-    // What the child does: 0 when every program is refused, named and then fixed.
-    auto refused = [&] {
-        rlimit cpu{};
-        cpu.rlim_cur = cpu.rlim_max = 30;
-        ::setrlimit(RLIMIT_CPU, &cpu);
-        int failed = 0;
-        for(const std::string* text : {&sum, &doubled})
-        {
-            SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
-            setName(shl, "deep");
-            shl->setVertexProgram(vertexText);
-            shl->setFragmentProgram(*text);
-            StateRecPtr          state = stateWith(shl);
-            SceneGraphLogCapture log;
-            draw(state);
-            draw(state);
-            failed |= pixelIs(32, 32, 255, 255, 255) ? 0 : 1;
-            failed |= log.count("the fragment shader of SimpleSHLChunk 'deep' is not compiled") == 1 ? 0 : 2;
-            // Changed into a program of sound depth, it draws.
-            shl->setFragmentProgram(uniformFragment);
-            shl->addUniformVariable("color", Vec4f(1.f, 0.f, 0.f, 1.f));
-            draw(state);
-            failed |= pixelIs(32, 32, 255, 0, 0) ? 0 : 4;
-        }
-        return failed;
-    };
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(::_exit(refused()), ::testing::ExitedWithCode(0), "");
+    ShaderTrial::setBoundsForTests(3, UInt64(1) << 30, 0);
+    for(const std::string* text : {&sum, &doubled})
+    {
+        SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
+        setName(shl, "deep");
+        shl->setVertexProgram(vertexText);
+        shl->setFragmentProgram(*text);
+        StateRecPtr          state = stateWith(shl);
+        SceneGraphLogCapture log;
+        draw(state);
+        draw(state);
+        EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
+        EXPECT_EQ(log.count("SimpleSHLChunk 'deep' is not compiled: it took more than "), 1u);
+        // Changed into a program of sound depth, it draws.
+        shl->setFragmentProgram(uniformFragment);
+        shl->addUniformVariable("color", Vec4f(1.f, 0.f, 0.f, 1.f));
+        draw(state);
+        EXPECT_TRUE(pixelIs(32, 32, 255, 0, 0));
+    }
+    ShaderTrial::setBoundsForTests(0, 0, 0);
 }
 
 // Macros the driver's preprocessor expands anew at each use: 3,000, each naming the one before,
 // the last used 3,000 times (76 KB), held it for more than 50 s and drew no frame in five minutes.
-// They are refused before the driver and named in the log; a chain near the limit of what the
-// preprocessor may take (800 macros used 900 times, about 2 s of it) draws. In a process of its
-// own limited to 45 s of processor time.
-TEST_F(ShaderGLTest, MacrosThatWouldHoldTheDriversPreprocessorAreRefusedAndOnesNearTheLimitDraw)
+// Their trial passes its bound (here 6 s) and they are named in the log; a chain the preprocessor
+// takes about 2 s for (800 macros used 900 times) draws.
+TEST_F(ShaderGLTest, MacrosThatWouldHoldTheDriversPreprocessorAreRefusedAndOnesItTakesSecondsForDraw)
 {
     const struct
     {
@@ -396,31 +390,20 @@ TEST_F(ShaderGLTest, MacrosThatWouldHoldTheDriversPreprocessorAreRefusedAndOnesN
         {ShaderTexts::macroChain(3000, 3000), true},
         {ShaderTexts::macroChain(800, 900), false},
     };
-    // What the child does: 0 when each program is refused and named, or drawn, as its case says.
-    auto drawn = [&] {
-        rlimit cpu{};
-        cpu.rlim_cur = cpu.rlim_max = 45;
-        ::setrlimit(RLIMIT_CPU, &cpu);
-        int failed = 0, which = 1;
-        for(const auto& c : cases)
-        {
-            SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
-            setName(shl, "chained");
-            shl->setVertexProgram(vertexText);
-            shl->setFragmentProgram(c.fragment);
-            StateRecPtr          state = stateWith(shl);
-            SceneGraphLogCapture log;
-            draw(state);
-            const bool named = log.count("the fragment shader of SimpleSHLChunk 'chained' is not compiled: its macros "
-                                         "would hold the driver's preprocessor") == 1;
-            const bool shown = c.refused ? pixelIs(32, 32, 255, 255, 255) : pixelIs(32, 32, 0, 255, 0);
-            failed |= shown && named == c.refused ? 0 : which;
-            which <<= 1;
-        }
-        return failed;
-    };
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(::_exit(drawn()), ::testing::ExitedWithCode(0), "");
+    ShaderTrial::setBoundsForTests(6, UInt64(1) << 30, 0);
+    for(const auto& c : cases)
+    {
+        SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
+        setName(shl, "chained");
+        shl->setVertexProgram(vertexText);
+        shl->setFragmentProgram(c.fragment);
+        StateRecPtr          state = stateWith(shl);
+        SceneGraphLogCapture log;
+        draw(state);
+        EXPECT_EQ(log.count("SimpleSHLChunk 'chained' is not compiled: it took more than "), c.refused ? 1u : 0u);
+        EXPECT_TRUE(c.refused ? pixelIs(32, 32, 255, 255, 255) : pixelIs(32, 32, 0, 255, 0));
+    }
+    ShaderTrial::setBoundsForTests(0, 0, 0);
 }
 
 // A program without macros that names a variable of 20,000 characters twice among 10,000

@@ -1,5 +1,5 @@
 // Scene files of shader programs read and drawn by a program of their own (ShaderHelperUser)
-// whose weighing helper fails: one that neither reads nor answers costs the load one hang watch,
+// whose trial helper fails: one that neither reads nor answers costs the load one hang watch,
 // however many programs follow, and is gone once the program has ended; one that ends at its
 // first start is started again, and every program draws.
 #include "GLTestScenes.h"
@@ -10,7 +10,7 @@
 #include "OSGChunkMaterial.h"
 #include "OSGMaterialChunk.h"
 #include "OSGSceneFileHandler.h"
-#include "OSGShaderWeighProcess.h"
+#include "OSGShaderTrialProcess.h"
 #include "OSGSimpleSHLChunk.h"
 #include "OSGThread.h"
 
@@ -133,7 +133,7 @@ Drawing drawInAProgram(const VyrTest::TempDir& folder, const std::string& scene,
 TEST(ShaderHelperScene, AHelperThatNeitherReadsNorAnswersCostsTheLoadOneWatchAndOutlivesNoProgram)
 {
     // Five programs, the first of 2 MB (more than the helper's socket holds) in its vertex
-    // stage, the first stage weighed.
+    // stage.
     const std::string    large = OSGTest::twoMebibyteShader("gl_Position = ftransform();");
     std::vector<Program> texts = {{large, fragmentOf({255, 0, 0})}};
     for(int i = 0; i < 4; ++i)
@@ -149,7 +149,7 @@ TEST(ShaderHelperScene, AHelperThatNeitherReadsNorAnswersCostsTheLoadOneWatchAnd
 
     const Drawing drawing = drawInAProgram(folder, scene, {SHADER_WEIGH_STAND_IN, "never-reads", starts});
     EXPECT_TRUE(drawing.ended);
-    // One hang watch, then every other stage refused at once.
+    // One hang watch, then every other program refused at once.
     EXPECT_LT(drawing.seconds, 200.0);
     // Refused, they draw with fixed function.
     EXPECT_GT(drawing.pixels({255, 255, 255}), 0);
@@ -177,7 +177,7 @@ TEST(ShaderHelperScene, AHelperThatEndsAtItsFirstStartIsStartedAgainAndEveryProg
     ASSERT_TRUE(folder.holds(starts));
 
     const Drawing drawing = drawInAProgram(
-        folder, scene, {SHADER_WEIGH_STAND_IN, "ends-at-start", starts, "1", ShaderWeighProcess::helperPath()});
+        folder, scene, {SHADER_WEIGH_STAND_IN, "ends-at-start", starts, "1", ShaderTrialProcess::helperPath()});
     EXPECT_TRUE(drawing.ended);
     EXPECT_GT(drawing.pixels({255, 0, 0}), 100);
     EXPECT_GT(drawing.pixels({0, 255, 0}), 100);

@@ -1,8 +1,12 @@
-// Pieces of the shader programs the weighing tests write.
+// Pieces of the shader programs the tests of shader programs write, and the forms of programs that
+// take the driver long or much (each a fragment program) and of public ones it draws at once.
 #pragma once
 
 #include <algorithm>
+#include <cmath>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace ShaderTexts
 {
@@ -45,6 +49,131 @@ inline std::string longNameProgram()
     return "#version 120\nuniform float u;\nvoid main() {\n  float " + name + " = 1.0;\n  float r = u;\n" +
            repeat("  r = r * 0.5 + 0.25;\n", 10000) + "  gl_FragColor = vec4(0.0, " + name +
            " + r * 0.0, 0.0, 1.0);\n}\n";
+}
+
+// A named fragment program; its vertex program, when it needs one of its own (an ES program).
+struct Form
+{
+    std::string name;
+    std::string fragment;
+    std::string vertex;
+};
+
+inline void PrintTo(const Form& form, std::ostream* out)
+{
+    *out << form.name;
+}
+
+// Programs the driver works on for long or grows large on, measured on Mesa 22.3 (llvmpipe, alone
+// on the main thread): none ends within 40 s of processor time, or the driver crashes on it.
+inline std::vector<Form> hostileForms()
+{
+    const std::string head = "#version 430 compatibility\n";
+    // An extension the driver takes and the sizes of arrays as constant expressions.
+    const std::string extension =
+        head + "#extension GL_ARB_conservative_depth : enable\nuniform float u;\nconst int N = 1048576;\n";
+    const std::string local   = "void main() { float c[";
+    const std::string indexed = "]; c[int(u)] = 1.0; gl_FragColor = vec4(c[0]); }\n";
+    std::string       writes  = head + "uniform float u;\nuniform float w;\nvoid main() {\nfloat c[1024];\n";
+    for(int i = 0; i < 1024; ++i)
+        writes += "c[int(u) + " + n(i) + "] = " + n(i) + ".0;\n";
+    writes += "gl_FragColor = vec4(c[int(w)]);\n}\n";
+    std::string temporary = "vec4[2048](";
+    for(int i = 0; i < 2048; ++i)
+        temporary += (i > 0 ? ", vec4(" : "vec4(") + n(i % 7) + ".0)";
+    temporary += ")";
+    std::string sum;
+    for(int i = 0; i < 4; ++i)
+        sum += (i > 0 ? " + " : "") + temporary + "[int(u) + " + n(i) + "]";
+    return {
+        // The driver crashed on it after 39 s in a program: its stack ran out.
+        {"BufferCompare",
+         head + "layout(std430, binding = 0) buffer B { float v[1048576]; float v2[1048576]; };\n"
+                "void main() { gl_FragColor = vec4(v == v2 ? 1.0 : 0.0); }\n",
+         ""},
+        {"BufferCopy",
+         head + "layout(std430, binding = 0) buffer B { float v[4096]; float v2[4096]; };\n"
+                "void main() { v2 = v; gl_FragColor = vec4(1.0); }\n",
+         ""},
+        {"BufferReturned",
+         head + "layout(std430, binding = 0) buffer B { float v[1048576]; };\nfloat[1048576] f() { return v; }\n"
+                "uniform int k;\nvoid main() { gl_FragColor = vec4(f()[k]); }\n",
+         ""},
+        {"UniformBlockLoop",
+         head + "layout(std140) uniform B { vec4 v[2147483647]; };\nuniform int n;\nvoid main() {\n"
+                "  vec4 s = vec4(0.0);\n  for (int i = 0; i < n; ++i)\n    s += v[i];\n  gl_FragColor = s;\n}\n",
+         ""},
+        {"UniformArraysSelected",
+         head + "uniform float p[4096];\nuniform float p2[4096];\nuniform float u;\nuniform float w;\n"
+                "void main() { gl_FragColor = vec4((u > 0.0 ? p : p2)[int(w)]); }\n",
+         ""},
+        // The driver crashes on it at once.
+        {"SizeNegatedTwice", extension + local + "-(-2147483647)" + indexed, ""},
+        {"SizeConverted", extension + local + "int(1048576.0)" + indexed, ""},
+        {"SizeOfAFunction", extension + local + "max(N, 1)" + indexed, ""},
+        {"SizeSelected", extension + local + "true ? N : 1" + indexed, ""},
+        {"TemporaryArrays", head + "uniform float u;\nvoid main() { gl_FragColor = " + sum + "; }\n", ""},
+        {"ManyWrites", writes, ""},
+    };
+}
+
+// The hostile form of `name`.
+inline std::string hostileForm(const std::string& name)
+{
+    for(const Form& form : hostileForms())
+    {
+        if(form.name == name)
+            return form.fragment;
+    }
+    return std::string();
+}
+
+// Public programs' forms the driver draws within a second (colour tables and a blur kernel read
+// at run-time indices, an unsized constant array beside a function named like a built-in one of
+// an extension, a long condition of the preprocessor), each green where it is drawn.
+inline std::vector<Form> publicForms()
+{
+    std::string tables = "#version 120\nuniform float u;\n";
+    for(int k = 0; k < 9; ++k)
+    {
+        tables += "const vec3 lut" + n(k) + "[256] = vec3[256](";
+        for(int i = 0; i < 256; ++i)
+            tables += (i > 0 ? ", vec3(" : "vec3(") + n(i) + ".0 / 255.0, " + n((i * 3 + k) % 256) + ".0 / 255.0, " +
+                      n(255 - i) + ".0 / 255.0)";
+        tables += ");\n";
+    }
+    tables += "void main() {\nint i = int(u * 255.0);\nvec3 c = vec3(0.0);\n";
+    for(int k = 0; k < 9; ++k)
+        tables += "c += lut" + n(k) + "[i];\n";
+    tables += "gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0) + vec4(c, 0.0) * 0.0;\n}\n";
+    std::string kernel = "#version 120\nuniform sampler2D tex;\nconst float k[2401] = float[2401](";
+    for(int y = 0; y < 49; ++y)
+    {
+        for(int x = 0; x < 49; ++x)
+            kernel += (x + y > 0 ? ", " : "") +
+                      std::to_string(std::exp(-double((x - 24) * (x - 24) + (y - 24) * (y - 24)) / 200.0));
+    }
+    kernel += ");\nvoid main() {\nvec4 s = vec4(0.0);\nfor (int y = 0; y < 49; ++y)\n"
+              "  for (int x = 0; x < 49; ++x)\n"
+              "    s += k[y * 49 + x] * texture2D(tex, (gl_FragCoord.xy + vec2(x - 24, y - 24)) / 64.0);\n"
+              "gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0) + s * 0.0;\n}\n";
+    std::string colours = "#version 300 es\nprecision highp float;\nuniform float u;\nout vec4 colour;\n"
+                          "float average(vec3 c) { return dot(c, vec3(0.3333)); }\nconst vec4 colors[] = vec4[](";
+    for(int i = 0; i < 256; ++i)
+        colours += (i > 0 ? ", vec4(" : "vec4(") + n(i) + ".0, " + n(i + 1) + ".0, " + n(i + 2) + ".0, 1.0)";
+    colours += ");\nvoid main() {\n  vec4 c = colors[int(u * 255.0)];\n"
+               "  colour = vec4(0.0, 1.0, 0.0, 1.0) + vec4(average(c.rgb)) * 0.0;\n}\n";
+    std::string defined = "#version 120\n#define c999 1\n#if defined(c999)";
+    for(int i = 1; i < 3000; ++i)
+        defined += " || defined(c999)";
+    defined += "\n#define GREEN 1.0\n#endif\nvoid main() { gl_FragColor = vec4(0.0, GREEN, 0.0, 1.0); }\n";
+    return {
+        {"ColourTables", tables, ""},
+        {"BlurKernel", kernel, ""},
+        {"UnsizedConstantsBesideAverage", colours,
+         "#version 300 es\nin vec4 position;\nvoid main() { gl_Position = position; }\n"},
+        {"LongCondition", defined, ""},
+    };
 }
 
 } // namespace ShaderTexts

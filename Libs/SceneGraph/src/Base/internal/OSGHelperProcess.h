@@ -1,5 +1,5 @@
-// What the library's helper programs (the mesh import's and the shader weighing's) share: how the
-// calling program finds and starts a helper, how it watches one, and the loops both sides move
+// What the library's helper programs (the mesh import's and the shader trial's) share: how the
+// calling program finds, starts, watches and ends a helper (Child), and the loops both sides move
 // their messages with.
 //
 // The watch looks at the helper's resident memory and processor time every few milliseconds and
@@ -15,8 +15,12 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A sanitizer reserves terabytes of address space for itself, so a sanitized helper cannot limit
 // its address space, and it ends a crash with its own report and exit code.
@@ -127,6 +131,86 @@ class OSG_SYSTEM_DLLMAPPING Watch
     double _lastCpu   = -1;
     double _lastClock = 0;
     double _idle      = 0; // the stretches counted since the last look that showed progress
+};
+
+// How a helper is ended: the signal, and how long the clock waits for its end (Child). Tests send
+// a signal that their stand-ins outlive.
+struct Ending
+{
+    int    signal  = SIGKILL;
+    double seconds = 5;
+};
+
+// A helper program the calling program started, from its start to its end. A helper is ended
+// with a signal and a wait bounded on the clock: a killed helper ends within milliseconds, or
+// within a second when it frees memory of a whole budget (10 GiB took 0.9 s beside a busy
+// machine's builds), unless a thread of it waits in a file system that never answers (a hung
+// network share). Such a helper is left to a thread of its own that reaps it once it ends, so
+// that no zombie stays, and the calling program goes on. One still running when its Child goes is
+// ended so.
+class OSG_SYSTEM_DLLMAPPING Child
+{
+  public:
+    using Ending = HelperProcess::Ending;
+
+    // What a helper is started with.
+    struct Start
+    {
+        std::vector<std::string> command; // the program and its arguments
+        // Descriptors of this process handed to the helper as its own: {this process's, the
+        // helper's}; -1 hands it /dev/null.
+        std::vector<std::pair<int, int>> descriptors;
+        // Its standard error goes to /dev/null (a sanitized helper keeps it: its report of a crash is
+        // for the developer's eyes).
+        bool quiet = false;
+        // Started from a thread that lasts as long as this process (spawnFromLastingThread), for a
+        // helper that serves the whole program and asks to end with the thread that started it.
+        bool fromLastingThread = false;
+        // Its environment; null for this process's.
+        char* const* environment = nullptr;
+    };
+
+    // The status of a helper reaped by someone else (a program that ignores SIGCHLD).
+    static constexpr int Vanished = -1;
+
+    explicit Child(const Ending& ending = Ending()) : _ending(ending) {}
+    ~Child();
+    Child(const Child&)            = delete;
+    Child& operator=(const Child&) = delete;
+
+    // Starts the helper (this Child has none running); false with why in `error` when it cannot be.
+    bool start(const Start& start, std::string& error);
+
+    // The running helper's process id, 0 when there is none.
+    pid_t getPid() const { return _pid; }
+
+    // Whether the helper has ended, reaping it when it has (without waiting).
+    bool hasEnded();
+
+    // How the helper ended (a wait status, or Vanished), once it has.
+    int getStatus() const { return _status; }
+
+    // One look at the running helper for `watch`: its verdict, Going when the helper cannot be
+    // looked at (it has ended).
+    Watch::Verdict check(Watch& watch);
+
+    // Ends the helper (when it runs) and waits for its end, bounded on the clock.
+    void end();
+
+    // Only sends the ending signal (when a helper runs): for the end of the program, from any
+    // thread, while another may still talk to the helper.
+    void signal() const;
+
+    // Lets go of the helper without ending or reaping it: for a process forked from the one that
+    // started it, whose helper is not its child.
+    void forget() { _pid = 0; }
+
+  private:
+    void reap();
+
+    Ending             _ending;
+    std::atomic<pid_t> _pid{0};
+    int                _status = 0;
 };
 
 } // namespace HelperProcess

@@ -6,6 +6,7 @@
 // Both sides are here, so they speak one protocol.
 #pragma once
 
+#include "OSGHelperProcess.h"
 #include "OSGMeshImportBudget.h"
 #include "OSGNode.h"
 
@@ -59,16 +60,8 @@ OSG_SYSTEM_DLLMAPPING std::vector<std::string> helperCommand(const std::string& 
 OSG_SYSTEM_DLLMAPPING bool readHelperCommand(int argc, const char* const* argv, HelperArguments& arguments);
 
 // How the calling program ends a helper it gives up on: the signal it sends, and how long it
-// waits on the clock for the helper to end. A killed helper ends within milliseconds, or within
-// a second when it frees memory of the whole budget (10 GiB took 0.9 s beside a busy machine's
-// builds), unless a thread of it waits in a file system that never answers (a hung network
-// share): such a helper is left to a thread of its own that reaps it once it ends, and the
-// program goes on. Tests send a signal that their stand-ins outlive.
-struct Ending
-{
-    int    signal  = SIGKILL;
-    double seconds = 5;
-};
+// waits on the clock for the helper to end (HelperProcess::Child).
+using Ending = HelperProcess::Child::Ending;
 
 // Imports `path` (checked before) in the helper under `budget`, logs the helper's log as
 // this process's own, and reads back the scene it hands over. Null after logging why not:

@@ -1,21 +1,22 @@
-// A program that uses the shader weighing helper and ends, started by tests that look for the
+// A program that uses the shader trial helper and ends, started by tests that look for the
 // helpers it leaves behind:
 //   ShaderHelperUser draw <scene> <report> [<helper command>...]
 //     reads the scene file, draws it once on a headless window of 64 x 64 pixels seen from
 //     (0, 0, 5) down -z, writes a line "<r> <g> <b> <pixels>" to <report> for each colour of
 //     the picture and ends (exit code 0); the helper is started by the command when one is given;
-//   ShaderHelperUser crash-while-weighing <report>
-//     has the helper weigh a stage that takes it minutes, writes "helper <process id>" to
+//   ShaderHelperUser crash-while-trying <report>
+//     has the helper try a program the driver works on for minutes, writes "helper <process id>" to
 //     <report> once the helper has worked on it for a while, and is killed by SIGKILL;
-//   ShaderHelperUser exit-while-weighing <starts> <helper command>...
-//     has the helper started by the command weigh a stage on a thread of its own and, once the
+//   ShaderHelperUser exit-while-trying <starts> <helper command>...
+//     has the helper started by the command try a program on a thread of its own and, once the
 //     helper noted its start on a line of <starts>, ends (exit code 0) while that thread still
 //     waits for the answer.
 #include "OSGHeadlessWindow.h"
 #include "OSGInit.h"
 #include "OSGNode.h"
 #include "OSGSceneFileHandler.h"
-#include "OSGShaderWeighProcess.h"
+#include "OSGShaderTrialContext.h"
+#include "OSGShaderTrialProcess.h"
 #include "OSGThread.h"
 
 #include "../ShaderHelperTests.h"
@@ -82,28 +83,39 @@ pid_t waitForAChild(double seconds)
     return 0;
 }
 
-ShaderWeighProcess::Request requestFor(const std::string& text)
+// Tries `text` as a fragment program on a thread of its own, on a context `context` describes, with
+// bounds no trial here reaches.
+void tryOnAThread(const ShaderTrialContext::Description& context, const std::string& text)
 {
-    ShaderWeighProcess::Request request;
-    request.texts       = {text};
-    request.memoryBytes = UInt64(1) << 30;
-    request.stackBytes  = UInt64(256) << 20;
-    request.seconds     = 3600;
-    return request;
+    std::thread([context, text] {
+        ShaderTrialProcess::Request request;
+        request.shaders           = {{GL_FRAGMENT_SHADER, &text}};
+        request.compileStackBytes = std::size_t(64) << 20;
+        request.drawStackBytes    = std::size_t(1) << 20;
+        ShaderTrialProcess::Bounds bounds;
+        bounds.seconds     = 3600;
+        bounds.memoryBytes = UInt64(1) << 30;
+        ShaderTrialProcess::tryProgram(context, request, bounds);
+    }).detach();
 }
 
-int crashWhileWeighing(const std::string& report)
+int crashWhileTrying(const std::string& report)
 {
-    // Macros doubling a term 34 times in an "#if": the front end works on it for minutes.
-    std::string doubling = "#version 130\n#define M0 1\n";
-    for(int i = 1; i <= 34; ++i)
-        doubling +=
-            "#define M" + std::to_string(i) + " M" + std::to_string(i - 1) + "+M" + std::to_string(i - 1) + "\n";
-    doubling += "#if M34 == 0\n#endif\nvoid main() {}\n";
-    const ShaderWeighProcess::Request request = requestFor(doubling);
-    std::thread([request] { ShaderWeighProcess::weigh(request); }).detach();
-    // Once the helper works on the stage.
-    const pid_t helper = waitForAChild(0.5);
+    if(!osgInit(0, nullptr))
+        return 2;
+    HeadlessWindowRecPtr window = HeadlessWindow::create();
+    window->resize(16, 16);
+    window->init();
+    ShaderTrialContext::Description context;
+    std::string                     why;
+    if(!window->isValid() || !ShaderTrialContext::describeCurrent(context, why))
+        return 3;
+    // A copy of a buffer's array of 4,096 floats: the driver works on it for minutes.
+    tryOnAThread(context, "#version 430 compatibility\n"
+                          "layout(std430, binding = 0) buffer B { float v[4096]; float v2[4096]; };\n"
+                          "void main() { v2 = v; gl_FragColor = vec4(1.0); }\n");
+    // Once the helper works on the program.
+    const pid_t helper = waitForAChild(1.0);
     if(helper == 0)
         return 6;
     std::ofstream(report) << "helper " << helper << '\n';
@@ -111,11 +123,12 @@ int crashWhileWeighing(const std::string& report)
     return 7;
 }
 
-int exitWhileWeighing(const std::string& starts, const std::vector<std::string>& helper)
+int exitWhileTrying(const std::string& starts, const std::vector<std::string>& helper)
 {
-    ShaderWeighProcess::setHelperForTests(helper);
-    const ShaderWeighProcess::Request request = requestFor("void main() {}\n");
-    std::thread([request] { ShaderWeighProcess::weigh(request); }).detach();
+    ShaderTrialProcess::setHelperForTests(helper);
+    ShaderTrialContext::Description context;
+    context.kind = ShaderTrialContext::Egl;
+    tryOnAThread(context, "void main() {}\n");
     const auto start = std::chrono::steady_clock::now();
     for(std::string line; !std::getline(std::ifstream(starts), line);)
     {
@@ -133,16 +146,16 @@ int main(int argc, char** argv)
     if(argc >= 4 && std::strcmp(argv[1], "draw") == 0)
     {
         if(argc > 4)
-            ShaderWeighProcess::setHelperForTests(std::vector<std::string>(argv + 4, argv + argc));
+            ShaderTrialProcess::setHelperForTests(std::vector<std::string>(argv + 4, argv + argc));
         return draw(argv[2], argv[3]);
     }
-    if(argc == 3 && std::strcmp(argv[1], "crash-while-weighing") == 0)
-        return crashWhileWeighing(argv[2]);
-    if(argc >= 4 && std::strcmp(argv[1], "exit-while-weighing") == 0)
-        return exitWhileWeighing(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    if(argc == 3 && std::strcmp(argv[1], "crash-while-trying") == 0)
+        return crashWhileTrying(argv[2]);
+    if(argc >= 4 && std::strcmp(argv[1], "exit-while-trying") == 0)
+        return exitWhileTrying(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     std::fprintf(stderr,
-                 "usage: %s draw <scene> <report> [<helper command>...] | crash-while-weighing <report> | "
-                 "exit-while-weighing <starts> <helper command>...\n",
+                 "usage: %s draw <scene> <report> [<helper command>...] | crash-while-trying <report> | "
+                 "exit-while-trying <starts> <helper command>...\n",
                  argv[0]);
     return 2;
 }

@@ -1,12 +1,21 @@
-// Stand-ins for the shader weighing helper, started by the library in its place in tests
-// (ShaderWeighProcess::setHelperForTests). Each notes its process id on a line of <starts>:
+// Stand-ins for the shader trial helper, started by the library in its place in tests
+// (ShaderTrialProcess::setHelperForTests). Each notes its process id on a line of <starts>:
 //   ShaderWeighStandIn never-reads <starts>
 //     reads nothing and answers nothing, and waits for ever;
 //   ShaderWeighStandIn never-answers <starts>
 //     reads whatever comes and answers nothing, and waits for ever once its input ends;
 //   ShaderWeighStandIn ends-at-start <starts> <times> <helper>
-//     ends at once (exit code 1) at its first <times> starts, then runs <helper> in its place.
+//     ends at once (exit code 1) at its first <times> starts, then runs <helper> in its place;
+//   ShaderWeighStandIn reads-slowly <starts>
+//     says it made its context, then reads 64 bytes every 20 ms and answers nothing;
+//   ShaderWeighStandIn spins <starts>
+//     says it made its context, takes each request and then works for ever, answering nothing;
+//   ShaderWeighStandIn crashes <starts>
+//     says it made its context, takes a request and then crashes (SIGSEGV).
+#include "OSGShaderTrialProtocol.h"
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +25,8 @@
 
 namespace
 {
+
+using namespace OSG::ShaderTrialProtocol;
 
 // Notes this start on a line of `path`; the starts so far, this one counted.
 int noteStart(const char* path)
@@ -43,16 +54,89 @@ int noteStart(const char* path)
         ::pause();
 }
 
+bool readAll(void* into, std::size_t size)
+{
+    char* at = static_cast<char*>(into);
+    while(size > 0)
+    {
+        const ssize_t got = ::read(0, at, size);
+        if(got < 0 && errno == EINTR)
+            continue;
+        if(got <= 0)
+            return false;
+        at += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool writeAll(const void* data, std::size_t size)
+{
+    return ::write(1, data, size) == ssize_t(size);
+}
+
+bool skip(OSG::UInt64 size)
+{
+    char buffer[4096];
+    while(size > 0)
+    {
+        const std::size_t part = size < sizeof(buffer) ? std::size_t(size) : sizeof(buffer);
+        if(!readAll(buffer, part))
+            return false;
+        size -= part;
+    }
+    return true;
+}
+
+// Reads the context message and says the context is made.
+void makeContext()
+{
+    char        head[4 + 2 + 16];
+    OSG::UInt64 size = 0;
+    if(!readAll(head, sizeof(head)))
+        std::exit(4);
+    for(int text = 0; text < 6; ++text)
+    {
+        if(!readAll(&size, sizeof(size)) || !skip(size))
+            std::exit(4);
+    }
+    Writer ready;
+    ready.put<OSG::UInt32>(ReadyMagic);
+    ready.put<OSG::UInt8>(1);
+    ready.putText("");
+    if(!writeAll(ready.data().data(), ready.data().size()))
+        std::exit(4);
+}
+
+// Reads a request whole and says it took it.
+void takeRequest()
+{
+    char        head[4 + 8 + 8 + 8];
+    OSG::UInt32 count = 0, type = 0;
+    OSG::UInt64 size = 0;
+    if(!readAll(head, sizeof(head)) || !readAll(&count, sizeof(count)))
+        std::exit(0);
+    for(OSG::UInt32 i = 0; i < count; ++i)
+    {
+        if(!readAll(&type, sizeof(type)) || !readAll(&size, sizeof(size)) || !skip(size))
+            std::exit(4);
+    }
+    const OSG::UInt32 taken = TakenMagic;
+    if(!writeAll(&taken, sizeof(taken)))
+        std::exit(4);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if(argc == 3 && std::strcmp(argv[1], "never-reads") == 0)
+    const std::string mode = argc > 2 ? argv[1] : "";
+    if(argc == 3 && mode == "never-reads")
     {
         noteStart(argv[2]);
         waitForEver();
     }
-    if(argc == 3 && std::strcmp(argv[1], "never-answers") == 0)
+    if(argc == 3 && mode == "never-answers")
     {
         noteStart(argv[2]);
         char buffer[65536];
@@ -63,7 +147,7 @@ int main(int argc, char** argv)
                 waitForEver();
         }
     }
-    if(argc == 5 && std::strcmp(argv[1], "ends-at-start") == 0)
+    if(argc == 5 && mode == "ends-at-start")
     {
         if(noteStart(argv[2]) <= std::atoi(argv[3]))
             return 1;
@@ -72,8 +156,35 @@ int main(int argc, char** argv)
         ::execl(argv[4], argv[4], parent.c_str(), static_cast<char*>(nullptr));
         return 127;
     }
+    if(argc == 3 && mode == "reads-slowly")
+    {
+        noteStart(argv[2]);
+        makeContext();
+        char buffer[64];
+        while(::read(0, buffer, sizeof(buffer)) > 0)
+            ::usleep(20000);
+        waitForEver();
+    }
+    if(argc == 3 && mode == "spins")
+    {
+        noteStart(argv[2]);
+        makeContext();
+        takeRequest();
+        for(volatile unsigned long spin = 0;; ++spin)
+        {}
+    }
+    if(argc == 3 && mode == "crashes")
+    {
+        noteStart(argv[2]);
+        makeContext();
+        takeRequest();
+        std::signal(SIGSEGV, SIG_DFL);
+        std::raise(SIGSEGV);
+        return 5;
+    }
     std::fprintf(stderr,
-                 "usage: %s never-reads <starts> | never-answers <starts> | ends-at-start <starts> <times> <helper>\n",
+                 "usage: %s never-reads <starts> | never-answers <starts> | ends-at-start <starts> <times> <helper> | "
+                 "reads-slowly <starts> | spins <starts> | crashes <starts>\n",
                  argv[0]);
     return 2;
 }

@@ -1,2 +1,0 @@
-#define F(x) x+x
-b = F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(F(a))))))))))))))))))))))))))))))))))))))));

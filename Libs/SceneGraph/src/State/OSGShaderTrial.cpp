@@ -1,0 +1,257 @@
+#include "OSGShaderTrial.h"
+
+#include "OSGShaderTrialContext.h"
+#include "OSGShaderTrialProcess.h"
+
+#include "MachineMemory.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <mutex>
+#include <utility>
+
+// The sanitized builds (the tests' runs under AddressSanitizer or ThreadSanitizer) run the helper
+// with the sanitizer's allocator under the driver: slower, and holding more.
+#if defined(__SANITIZE_ADDRESS__)
+#define OSG_SHADER_TRIAL_SLOWDOWN 3
+#elif defined(__SANITIZE_THREAD__)
+#define OSG_SHADER_TRIAL_SLOWDOWN 5
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSG_SHADER_TRIAL_SLOWDOWN 3
+#elif __has_feature(thread_sanitizer)
+#define OSG_SHADER_TRIAL_SLOWDOWN 5
+#endif
+#endif
+#ifndef OSG_SHADER_TRIAL_SLOWDOWN
+#define OSG_SHADER_TRIAL_SLOWDOWN 1
+#endif
+
+namespace OSG
+{
+
+namespace ShaderTrial
+{
+
+namespace
+{
+
+// The processor time of a trial: four times the heaviest compile, link and first draw of the public
+// programs measured (bench/shaderweight/corpus).
+constexpr double TrialSeconds = 20;
+
+// The processor time of a run's trials in all: the trials of a scene of hostile programs, each
+// to the bound, end within a few minutes.
+constexpr double RunSeconds = 120;
+
+// What the window's compile may need below the stack the trial had: the driver's frames above
+// the compile differ between the two (the window compiles from its drawing code).
+constexpr std::size_t CompileStackMargin = std::size_t(32) << 20;
+
+// The least stack a draw is tried on, and what the window's draw may take below the point the
+// trial was asked from: an eighth of what is left there, at least 256 KiB.
+constexpr std::size_t LeastDrawStack = std::size_t(256) << 10;
+
+// The stack a thread has left below the caller, 0 when it cannot be told (the caller runs on a
+// stack of its own).
+std::size_t stackLeftHere()
+{
+    pthread_attr_t attributes;
+    if(::pthread_getattr_np(::pthread_self(), &attributes) != 0)
+        return 0;
+    void*       low  = nullptr;
+    std::size_t size = 0;
+    const bool  told = ::pthread_attr_getstack(&attributes, &low, &size) == 0;
+    ::pthread_attr_destroy(&attributes);
+    volatile char here   = 0;
+    const char*   at     = const_cast<const char*>(&here);
+    const char*   bottom = static_cast<const char*>(low);
+    if(!told || at <= bottom || at > bottom + size)
+        return 0;
+    return static_cast<std::size_t>(at - bottom);
+}
+
+std::size_t drawStackBytes()
+{
+    std::size_t left = stackLeftHere();
+    // A thread's usual stack, for one that cannot be told.
+    if(left == 0)
+        left = std::size_t(8) << 20;
+    const std::size_t margin = std::max(left / 8, LeastDrawStack);
+    return std::max(left > margin ? left - margin : 0, LeastDrawStack);
+}
+
+// What each program's trial said, by its context and texts: a program built again (in another
+// window, or after an edit undone) is not tried again.
+class Verdicts
+{
+  public:
+    bool find(const std::string& key, std::string& why)
+    {
+        for(auto it = _entries.begin(); it != _entries.end(); ++it)
+        {
+            if(it->first == key)
+            {
+                why = it->second;
+                _entries.splice(_entries.begin(), _entries, it);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void add(const std::string& key, const std::string& why)
+    {
+        // The texts kept stay within some MiB.
+        if(key.size() > MostBytes / 4)
+            return;
+        _entries.emplace_front(key, why);
+        _bytes += key.size();
+        while(_bytes > MostBytes || _entries.size() > MostEntries)
+        {
+            _bytes -= _entries.back().first.size();
+            _entries.pop_back();
+        }
+    }
+
+    void clear()
+    {
+        _entries.clear();
+        _bytes = 0;
+    }
+
+  private:
+    static constexpr std::size_t MostBytes   = std::size_t(64) << 20;
+    static constexpr std::size_t MostEntries = 4096;
+
+    std::list<std::pair<std::string, std::string>> _entries;
+    std::size_t                                    _bytes = 0;
+};
+
+struct Run
+{
+    std::mutex mutex;
+    Verdicts   verdicts;
+    double     seconds         = 0; // the processor time the run's trials took
+    double     trialSecondsSet = 0;
+    UInt64     trialMemorySet  = 0;
+    double     runSecondsSet   = 0;
+};
+
+Run& run()
+{
+    static Run* const r = new Run;
+    return *r;
+}
+
+std::string keyOf(const ShaderTrialContext::Description& context, const std::vector<Shader>& shaders)
+{
+    std::string key = context.key();
+    for(const Shader& shader : shaders)
+    {
+        const std::string& text = shader.text != nullptr ? *shader.text : std::string();
+        key += '\n' + std::to_string(shader.type) + ' ' + std::to_string(text.size()) + ':' + text;
+    }
+    return key;
+}
+
+std::string secondsText(double seconds)
+{
+    return std::to_string(static_cast<long>(std::ceil(seconds))) + " s";
+}
+
+} // namespace
+
+std::size_t compilerStackBytes()
+{
+    const UInt64 eighth = ::Util::machineMemoryBytes() / 8;
+    return static_cast<std::size_t>(std::clamp<UInt64>(eighth, UInt64(512) << 20, UInt64(1) << 30));
+}
+
+double trialSeconds()
+{
+    const double set = run().trialSecondsSet;
+    return (set > 0 ? set : TrialSeconds) * OSG_SHADER_TRIAL_SLOWDOWN;
+}
+
+UInt64 trialMemoryBytes()
+{
+    const UInt64 set = run().trialMemorySet;
+    return (set > 0 ? set : std::min<UInt64>(::Util::machineMemoryBytes() / 4, UInt64(2) << 30)) *
+           OSG_SHADER_TRIAL_SLOWDOWN;
+}
+
+double runSeconds()
+{
+    const double set = run().runSecondsSet;
+    return (set > 0 ? set : RunSeconds) * OSG_SHADER_TRIAL_SLOWDOWN;
+}
+
+std::string judge(const std::vector<Shader>& shaders)
+{
+    ShaderTrialContext::Description context;
+    std::string                     why;
+    if(!ShaderTrialContext::describeCurrent(context, why))
+        return "no trial by the driver can be made: " + why;
+    const std::string key = keyOf(context, shaders);
+    Run&              r   = run();
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if(r.verdicts.find(key, why))
+            return why;
+        if(r.seconds > runSeconds())
+            return "the trials of this run took more than " + secondsText(runSeconds()) +
+                   " of processor time in all, and no program is tried after that";
+    }
+    ShaderTrialProcess::Request request;
+    for(const Shader& shader : shaders)
+        request.shaders.push_back(ShaderTrialProcess::Shader{shader.type, shader.text});
+    // The trial's stacks are the window's, less what the window's own frames may take.
+    request.compileStackBytes = compilerStackBytes() - CompileStackMargin;
+    request.drawStackBytes    = drawStackBytes();
+    ShaderTrialProcess::Bounds bounds;
+    bounds.seconds                        = trialSeconds();
+    bounds.memoryBytes                    = trialMemoryBytes();
+    const ShaderTrialProcess::Trial trial = ShaderTrialProcess::tryProgram(context, request, bounds);
+    std::lock_guard<std::mutex>     lock(r.mutex);
+    r.seconds += trial.seconds;
+    switch(trial.outcome)
+    {
+    case ShaderTrialProcess::Trial::Drawn:
+    case ShaderTrialProcess::Trial::NotCompiled:
+    case ShaderTrialProcess::Trial::NotLinked:
+        r.verdicts.add(key, std::string());
+        return std::string();
+    case ShaderTrialProcess::Trial::Refused:
+        r.verdicts.add(key, trial.why);
+        return trial.why;
+    case ShaderTrialProcess::Trial::NotTried:
+        break;
+    }
+    return trial.why;
+}
+
+double spentSeconds()
+{
+    Run&                        r = run();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.seconds;
+}
+
+void setBoundsForTests(double seconds, UInt64 memoryBytes, double runSeconds)
+{
+    Run&                        r = run();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.trialSecondsSet = seconds;
+    r.trialMemorySet  = memoryBytes;
+    r.runSecondsSet   = runSeconds;
+    r.seconds         = 0;
+    r.verdicts.clear();
+}
+
+} // namespace ShaderTrial
+
+} // namespace OSG

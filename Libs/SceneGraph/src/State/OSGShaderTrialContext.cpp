@@ -1,0 +1,326 @@
+#include "OSGShaderTrialContext.h"
+
+#include "OSGGL.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/glx.h>
+#include <GL/glxext.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace OSG
+{
+
+namespace ShaderTrialContext
+{
+
+namespace
+{
+
+std::string text(const GLubyte* value)
+{
+    return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+}
+
+std::string text(const char* value)
+{
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+// What the current context's driver names itself, its version and profile.
+void readDriver(Description& description)
+{
+    description.vendor   = text(glGetString(GL_VENDOR));
+    description.renderer = text(glGetString(GL_RENDERER));
+    description.version  = text(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    // "OpenGL ES 3.2 Mesa ..." or "4.5 (Compatibility Profile) Mesa ...".
+    const std::string& version = description.version;
+    const std::size_t  digits  = version.find_first_of("0123456789");
+    if(digits != std::string::npos)
+        std::sscanf(version.c_str() + digits, "%d.%d", &major, &minor);
+    description.major   = major;
+    description.minor   = minor;
+    description.profile = 0;
+    description.flags   = 0;
+    if(description.api == OpenGL && (major > 3 || (major == 3 && minor >= 2)))
+        glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &description.profile);
+    if(description.api == OpenGL && major >= 3)
+        glGetIntegerv(GL_CONTEXT_FLAGS, &description.flags);
+    while(glGetError() != GL_NO_ERROR)
+    {}
+}
+
+// The flags a context is asked for with, of those the description holds.
+bool forwardCompatible(const Description& description)
+{
+    return (description.flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) != 0;
+}
+
+bool debug(const Description& description)
+{
+    return (description.flags & GL_CONTEXT_FLAG_DEBUG_BIT) != 0;
+}
+
+// Whether the context made is the one wanted; why not when it is not.
+bool sameDriver(const Description& wanted, Description made, std::string& why)
+{
+    made.api = wanted.api;
+    readDriver(made);
+    if(made.vendor == wanted.vendor && made.renderer == wanted.renderer && made.version == wanted.version &&
+       made.major == wanted.major && made.minor == wanted.minor && made.profile == wanted.profile)
+        return true;
+    why = "its context is " + made.name() + ", the window's " + wanted.name();
+    return false;
+}
+
+// EGL: the extension functions, looked up once.
+struct EglDevices
+{
+    PFNEGLQUERYDEVICESEXTPROC queryDevices =
+        reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+    PFNEGLQUERYDEVICESTRINGEXTPROC queryDeviceString =
+        reinterpret_cast<PFNEGLQUERYDEVICESTRINGEXTPROC>(eglGetProcAddress("eglQueryDeviceStringEXT"));
+    PFNEGLQUERYDISPLAYATTRIBEXTPROC queryDisplayAttrib =
+        reinterpret_cast<PFNEGLQUERYDISPLAYATTRIBEXTPROC>(eglGetProcAddress("eglQueryDisplayAttribEXT"));
+};
+
+const EglDevices& eglDevices()
+{
+    static const EglDevices functions;
+    return functions;
+}
+
+std::string deviceString(EGLDeviceEXT device, EGLint name)
+{
+    const PFNEGLQUERYDEVICESTRINGEXTPROC query = eglDevices().queryDeviceString;
+    return query != nullptr ? text(query(device, name)) : std::string();
+}
+
+bool describeEgl(Description& description, std::string& why)
+{
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLContext context = eglGetCurrentContext();
+    description.kind         = Egl;
+    EGLint type              = EGL_OPENGL_API;
+    eglQueryContext(display, context, EGL_CONTEXT_CLIENT_TYPE, &type);
+    description.api  = type == EGL_OPENGL_ES_API ? OpenGLES : OpenGL;
+    EGLAttrib device = 0;
+    if(eglDevices().queryDisplayAttrib == nullptr || !eglDevices().queryDisplayAttrib(display, EGL_DEVICE_EXT, &device))
+    {
+        why = "the window's EGL display does not tell its device";
+        return false;
+    }
+    description.deviceFile       = deviceString(reinterpret_cast<EGLDeviceEXT>(device), EGL_DRM_DEVICE_FILE_EXT);
+    description.deviceExtensions = deviceString(reinterpret_cast<EGLDeviceEXT>(device), EGL_EXTENSIONS);
+    readDriver(description);
+    return true;
+}
+
+bool makeEgl(const Description& wanted, std::string& why)
+{
+    const EglDevices& egl   = eglDevices();
+    EGLint            count = 0;
+    if(egl.queryDevices == nullptr || egl.queryDeviceString == nullptr || !egl.queryDevices(0, nullptr, &count) ||
+       count <= 0)
+    {
+        why = "EGL lists no devices";
+        return false;
+    }
+    std::vector<EGLDeviceEXT> devices(static_cast<std::size_t>(count));
+    egl.queryDevices(count, devices.data(), &count);
+    EGLDeviceEXT device = nullptr;
+    for(EGLint i = 0; i < count && device == nullptr; ++i)
+    {
+        const bool same = wanted.deviceFile.empty()
+                              ? deviceString(devices[i], EGL_DRM_DEVICE_FILE_EXT).empty() &&
+                                    deviceString(devices[i], EGL_EXTENSIONS) == wanted.deviceExtensions
+                              : deviceString(devices[i], EGL_DRM_DEVICE_FILE_EXT) == wanted.deviceFile;
+        if(same)
+            device = devices[i];
+    }
+    if(device == nullptr)
+    {
+        why = "EGL lists no device like the window's (" +
+              (wanted.deviceFile.empty() ? wanted.deviceExtensions : wanted.deviceFile) + ")";
+        return false;
+    }
+    const EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, device, nullptr);
+    EGLint           major = 0, minor = 0;
+    if(display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor) ||
+       !eglBindAPI(wanted.api == OpenGLES ? EGL_OPENGL_ES_API : EGL_OPENGL_API))
+    {
+        why = "no EGL display on the window's device";
+        return false;
+    }
+    const EGLint renderable =
+        wanted.api == OpenGLES ? (wanted.major >= 3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_ES2_BIT) : EGL_OPENGL_BIT;
+    const EGLint configWanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, renderable, EGL_NONE};
+    EGLConfig    config         = nullptr;
+    EGLint       configs        = 0;
+    if(!eglChooseConfig(display, configWanted, &config, 1, &configs) || configs < 1)
+    {
+        why = "no EGL configuration with an off-screen buffer on the window's device";
+        return false;
+    }
+    std::vector<EGLint> attributes = {EGL_CONTEXT_MAJOR_VERSION, wanted.major, EGL_CONTEXT_MINOR_VERSION, wanted.minor};
+    if(wanted.api == OpenGL && wanted.profile != 0)
+        attributes.insert(attributes.end(), {EGL_CONTEXT_OPENGL_PROFILE_MASK, wanted.profile});
+    if(wanted.api == OpenGL && forwardCompatible(wanted))
+        attributes.insert(attributes.end(), {EGL_CONTEXT_OPENGL_FORWARD_COMPATIBLE, EGL_TRUE});
+    if(debug(wanted))
+        attributes.insert(attributes.end(), {EGL_CONTEXT_OPENGL_DEBUG, EGL_TRUE});
+    // A context older than 3.0 is asked for as the driver's default.
+    if(wanted.api == OpenGL && wanted.major < 3)
+        attributes.clear();
+    attributes.push_back(EGL_NONE);
+    const EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, attributes.data());
+    if(context == EGL_NO_CONTEXT)
+    {
+        why = "the window's device makes no context of " + wanted.name();
+        return false;
+    }
+    if(!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+    {
+        const EGLint     size[]  = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+        const EGLSurface surface = eglCreatePbufferSurface(display, config, size);
+        if(surface == EGL_NO_SURFACE || !eglMakeCurrent(display, surface, surface, context))
+        {
+            why = "its EGL context cannot be made current";
+            return false;
+        }
+    }
+    Description made;
+    made.kind = Egl;
+    return sameDriver(wanted, made, why);
+}
+
+bool describeGlx(Description& description, std::string& why)
+{
+    Display* const display = glXGetCurrentDisplay();
+    if(display == nullptr)
+    {
+        why = "the window's GLX context has no display";
+        return false;
+    }
+    description.kind    = Glx;
+    description.api     = OpenGL;
+    description.display = text(DisplayString(display));
+    readDriver(description);
+    return true;
+}
+
+// An X error while the helper makes its context (a context the server refuses) is told, not the
+// end of the helper, as Xlib's own handler would have it.
+int xErrors = 0;
+
+int noteXError(Display*, XErrorEvent*)
+{
+    ++xErrors;
+    return 0;
+}
+
+bool makeGlx(const Description& wanted, std::string& why)
+{
+    Display* const display = XOpenDisplay(wanted.display.c_str());
+    if(display == nullptr)
+    {
+        why = "the window's X display \"" + wanted.display + "\" cannot be opened";
+        return false;
+    }
+    XSetErrorHandler(noteXError);
+    const int    configWanted[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, None};
+    int          configs        = 0;
+    GLXFBConfig* config         = glXChooseFBConfig(display, DefaultScreen(display), configWanted, &configs);
+    if(config == nullptr || configs < 1)
+    {
+        why = "the window's X display offers no GLX configuration with an off-screen buffer";
+        return false;
+    }
+    const auto create = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB")));
+    GLXContext context = nullptr;
+    if(wanted.major >= 3 && create != nullptr)
+    {
+        std::vector<int> attributes = {GLX_CONTEXT_MAJOR_VERSION_ARB, wanted.major, GLX_CONTEXT_MINOR_VERSION_ARB,
+                                       wanted.minor};
+        if(wanted.profile != 0)
+            attributes.insert(attributes.end(), {GLX_CONTEXT_PROFILE_MASK_ARB, wanted.profile});
+        int flags = 0;
+        if(forwardCompatible(wanted))
+            flags |= GLX_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB;
+        if(debug(wanted))
+            flags |= GLX_CONTEXT_DEBUG_BIT_ARB;
+        if(flags != 0)
+            attributes.insert(attributes.end(), {GLX_CONTEXT_FLAGS_ARB, flags});
+        attributes.push_back(None);
+        context = create(display, config[0], nullptr, True, attributes.data());
+    }
+    else
+        context = glXCreateNewContext(display, config[0], GLX_RGBA_TYPE, nullptr, True);
+    const int        size[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
+    const GLXPbuffer buffer = context != nullptr ? glXCreatePbuffer(display, config[0], size) : 0;
+    XFree(config);
+    XSync(display, False);
+    if(context == nullptr || buffer == 0 || xErrors > 0)
+    {
+        why = "the window's X display makes no context of " + wanted.name();
+        return false;
+    }
+    if(!glXMakeContextCurrent(display, buffer, buffer, context))
+    {
+        why = "its GLX context cannot be made current";
+        return false;
+    }
+    Description made;
+    made.kind = Glx;
+    return sameDriver(wanted, made, why);
+}
+
+} // namespace
+
+std::string Description::key() const
+{
+    std::string key = std::to_string(kind) + ' ' + std::to_string(api) + ' ' + std::to_string(major) + '.' +
+                      std::to_string(minor) + ' ' + std::to_string(profile) + ' ' + std::to_string(flags);
+    for(const std::string* part : {&display, &deviceFile, &deviceExtensions, &vendor, &renderer, &version})
+        key += '\n' + *part;
+    return key;
+}
+
+std::string Description::name() const
+{
+    return "\"" + vendor + "\", \"" + renderer + "\", \"" + version + "\"";
+}
+
+bool describeCurrent(Description& description, std::string& why)
+{
+    description = Description();
+    if(eglGetCurrentContext() != EGL_NO_CONTEXT)
+        return describeEgl(description, why);
+    if(glXGetCurrentContext() != nullptr)
+        return describeGlx(description, why);
+    why = "no EGL or GLX context is current";
+    return false;
+}
+
+bool makeCurrent(const Description& wanted, std::string& why)
+{
+    switch(wanted.kind)
+    {
+    case Egl:
+        return makeEgl(wanted, why);
+    case Glx:
+        return makeGlx(wanted, why);
+    default:
+        why = "the window's context is neither EGL's nor GLX's";
+        return false;
+    }
+}
+
+} // namespace ShaderTrialContext
+
+} // namespace OSG

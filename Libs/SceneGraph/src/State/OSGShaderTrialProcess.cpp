@@ -1,0 +1,593 @@
+// The calling program's side of the shader trial helper (OSGShaderTrialProcess.h).
+#include "OSGShaderTrialProcess.h"
+
+#include "OSGHelperProcess.h"
+#include "OSGShaderTrialProtocol.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace OSG
+{
+
+namespace ShaderTrialProcess
+{
+
+namespace
+{
+
+using namespace ShaderTrialProtocol;
+using HelperProcess::Watch;
+
+// How often the helper is looked at: the memory it can take between two looks stays small
+// beside the room.
+const int LookMilliseconds = 20;
+
+std::string signalName(int signal)
+{
+    switch(signal)
+    {
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGABRT:
+        return "SIGABRT";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGILL:
+        return "SIGILL";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGKILL:
+        return "SIGKILL";
+    default:
+        return "signal " + std::to_string(signal);
+    }
+}
+
+std::string describe(double seconds)
+{
+    const double rounded = std::round(seconds * 10) / 10;
+    std::string  text    = std::to_string(rounded);
+    text.erase(text.find_last_not_of('0') + 1);
+    if(!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+std::string mib(UInt64 bytes)
+{
+    return std::to_string((bytes + (UInt64(1) << 20) - 1) >> 20) + " MiB";
+}
+
+std::vector<char> encode(const Request& request, double seconds)
+{
+    Writer w;
+    w.put<UInt32>(RequestMagic);
+    w.put<UInt64>(request.compileStackBytes);
+    w.put<UInt64>(request.drawStackBytes);
+    w.put<double>(seconds);
+    w.put<UInt32>(static_cast<UInt32>(request.shaders.size()));
+    for(const Shader& shader : request.shaders)
+    {
+        w.put<UInt32>(shader.type);
+        w.putText(shader.text != nullptr ? *shader.text : std::string());
+    }
+    return w.data();
+}
+
+Trial notTried(const std::string& why)
+{
+    Trial trial;
+    trial.outcome = Trial::NotTried;
+    trial.why     = why;
+    return trial;
+}
+
+// The helper the program talks to, started when first needed and again after it ended, for the
+// context it was started for (a program that draws in another kind of context starts another).
+// What the run learns of helpers holds for the rest of it: a hang, helpers that end before they
+// take a request, contexts no helper can make.
+class Channel
+{
+  public:
+    // The helper ends with the program, whatever it is doing (one that reads no more would not
+    // see its socket close), even while a thread tries a program with it; that thread starts no
+    // other helper. It is not waited for: the program's end hands it to init.
+    void endWithTheProgram()
+    {
+        std::lock_guard<std::mutex> lock(_starting);
+        _ending = true;
+        if(_owner == ::getpid())
+            _helper.signal();
+    }
+
+    Trial tryProgram(const ShaderTrialContext::Description& context, const Request& request, const Bounds& bounds)
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        // A process forked from the one that started the helper starts its own.
+        if(_owner != ::getpid())
+        {
+            forgetHelper();
+            _owner = ::getpid();
+            forgetTheRun();
+        }
+        const std::string       key     = context.key();
+        const std::vector<char> message = encode(request, bounds.seconds);
+        // A helper that ended before it took the request (while it waited, or at its start) is
+        // started again and the request sent once more.
+        for(int attempt = 0;; ++attempt)
+        {
+            if(!_stopped.empty())
+                return notTried(_stopped);
+            if(const auto found = _noContext.find(key); found != _noContext.end())
+                return notTried(found->second);
+            if(_helper.getPid() != 0 && _helperKey != key)
+                endHelper();
+            std::string why;
+            Trial       trial;
+            bool        untaken = false;
+            if(_helper.getPid() == 0)
+            {
+                switch(start(context, why))
+                {
+                case Started::Ready:
+                    break;
+                case Started::Failed:
+                    return notTried(why);
+                case Started::EndedEarly:
+                    untaken = true;
+                    break;
+                }
+            }
+            if(!untaken)
+            {
+                trial = exchange(message, bounds, untaken);
+                why   = trial.why;
+            }
+            if(!untaken)
+            {
+                _untakenEnds = 0;
+                return trial;
+            }
+            if(++_untakenEnds >= UntakenEnds)
+                _stopped = "the shader trial helper ended before it took a program at " + std::to_string(_untakenEnds) +
+                           " starts in a row (last: " + why + "), and no program is tried after that";
+            if(attempt > 0)
+                return notTried(_stopped.empty() ? why : _stopped);
+        }
+    }
+
+    void setForTests(const std::vector<std::string>& command, double hungSeconds)
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if(_owner == ::getpid())
+            endHelper();
+        else
+            forgetHelper();
+        _owner       = ::getpid();
+        _command     = command;
+        _hungSeconds = hungSeconds;
+        forgetTheRun();
+    }
+
+  private:
+    std::vector<std::string> command() const
+    {
+        if(!_command.empty())
+            return _command;
+        // The helper checks that this process still runs when it has started.
+        return {helperPath(), std::to_string(::getpid())};
+    }
+
+    void forgetTheRun()
+    {
+        _stopped.clear();
+        _untakenEnds = 0;
+        _noContext.clear();
+    }
+
+    enum class Started
+    {
+        Ready,
+        EndedEarly, // the helper ended by itself before it made its context: it may be started again
+        Failed      // no helper could be started, or none can make the context
+    };
+
+    // Starts a helper and has it make the context; why not in `why`.
+    Started start(const ShaderTrialContext::Description& context, std::string& why)
+    {
+        const std::vector<std::string> words = command();
+        const std::string              not_  = HelperProcess::whyNotStartable(words.front());
+        if(!not_.empty())
+        {
+            why = "the shader trial helper '" + words.front() + "' " + not_;
+            return Started::Failed;
+        }
+        int ends[2];
+        if(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        {
+            why = std::string("no socket for the shader trial helper: ") + std::strerror(errno);
+            return Started::Failed;
+        }
+        HelperProcess::Child::Start how;
+        how.command           = words;
+        how.descriptors       = {{ends[1], 0}, {ends[1], 1}};
+        how.quiet             = true;
+        how.fromLastingThread = true;
+        std::string error     = "the program ends";
+        bool        started   = false;
+        {
+            // Once the program ends, no helper starts: it would be left behind.
+            std::lock_guard<std::mutex> lock(_starting);
+            if(!_ending)
+                started = _helper.start(how, error);
+        }
+        ::close(ends[1]);
+        if(!started)
+        {
+            ::close(ends[0]);
+            why = "the shader trial helper '" + words.front() + "': " + error;
+            return Started::Failed;
+        }
+        _socket    = ends[0];
+        _helperKey = context.key();
+        Writer w;
+        ShaderTrialProtocol::putContext(w, context);
+        // The helper's start and its context: the processor time a start may take, from its start.
+        Watch             watch(~UInt64(0), StartSeconds, _hungSeconds);
+        std::vector<char> got;
+        const Moved       moved = move(w.data(), readyWhole, got, watch, nullptr);
+        switch(moved.end)
+        {
+        case Moved::Answered:
+            break;
+        case Moved::Ended:
+            why = endedWhy(false) + " before it made its context";
+            return Started::EndedEarly;
+        case Moved::NoAnswer:
+            why = endHelper("its answer was not one");
+            return Started::Failed;
+        case Moved::Watched:
+            if(moved.watch == Watch::Hung)
+            {
+                _stopped = endHelper(hungWhy()) + ", and no program is tried after that";
+                why      = _stopped;
+                return Started::Failed;
+            }
+            why = endHelper("it took more than " + describe(StartSeconds) + " s of processor time to make its context");
+            _noContext[context.key()] = why;
+            return Started::Failed;
+        case Moved::NotTaken:
+            break;
+        }
+        UInt32      magic = 0;
+        UInt8       ok    = 0;
+        std::string note;
+        Reader      r(got);
+        r.take(magic);
+        r.take(ok);
+        r.takeText(note, MaxNoteBytes);
+        if(ok == 0)
+        {
+            endHelper();
+            why                       = "the shader trial helper cannot make a context like the window's: " + note;
+            _noContext[context.key()] = why;
+            return Started::Failed;
+        }
+        return Started::Ready;
+    }
+
+    std::string hungWhy() const
+    {
+        return "it hung: it neither used nor waited for a processor for " + describe(_hungSeconds) + " s";
+    }
+
+    // How much of a message has come: all of it, not all yet, or more than one message holds.
+    enum class Whole
+    {
+        Yes,
+        NotYet,
+        TooMuch
+    };
+
+    // A ready message: magic, whether it made the context, and a note of the size it tells.
+    static Whole readyWhole(const std::vector<char>& got)
+    {
+        UInt32 magic = 0;
+        UInt8  ok    = 0;
+        UInt64 size  = 0;
+        Reader r(got);
+        if(!r.take(magic) || !r.take(ok) || !r.take(size))
+            return got.size() >= 4 && magic != ReadyMagic ? Whole::TooMuch : Whole::NotYet;
+        if(magic != ReadyMagic || size > MaxNoteBytes || got.size() > r.at() + size)
+            return Whole::TooMuch;
+        return got.size() == r.at() + size ? Whole::Yes : Whole::NotYet;
+    }
+
+    // An answer: magic and outcome.
+    static Whole answerWhole(const std::vector<char>& got)
+    {
+        return got.size() < 5 ? Whole::NotYet : got.size() == 5 ? Whole::Yes : Whole::TooMuch;
+    }
+
+    struct Moved
+    {
+        enum End
+        {
+            Answered, // `got` holds the answer
+            Ended,    // the helper ended or closed its end
+            NoAnswer, // what came is no answer: the helper was ended
+            Watched,  // the watch ended the helper: `watch` tells why
+            NotTaken  // the request was not taken in time: the helper was ended
+        };
+        End            end   = Answered;
+        Watch::Verdict watch = Watch::Going;
+    };
+
+    // Sends `message` and receives until `got` holds the whole answer (`whole` tells), watching the
+    // helper all the while; the watch's verdict ends it. With `taken`, the answer follows a note that
+    // the helper took the message, which must come before `takenBy` on the clock.
+    Moved move(const std::vector<char>& message, Whole (*whole)(const std::vector<char>&), std::vector<char>& got,
+               Watch& watch, bool* taken, double takenBy = 0)
+    {
+        Moved       moved;
+        std::size_t sent     = 0;
+        double      nextLook = 0;
+        char        buffer[4096];
+        for(;;)
+        {
+            pollfd    ready{_socket, short(POLLIN | (sent < message.size() ? POLLOUT : 0)), 0};
+            const int events = ::poll(&ready, 1, LookMilliseconds);
+            if(events > 0 && sent < message.size() && (ready.revents & POLLOUT) != 0)
+            {
+                const ssize_t n = ::send(_socket, &message[sent], message.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+                if(n > 0)
+                    sent += static_cast<std::size_t>(n);
+                else if(n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+                {
+                    moved.end = Moved::Ended;
+                    return moved;
+                }
+            }
+            if(events > 0 && (ready.revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+            {
+                const ssize_t n = ::recv(_socket, buffer, sizeof(buffer), MSG_DONTWAIT);
+                // The helper closed its end (it ended) or the socket failed.
+                if(n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+                {
+                    moved.end = Moved::Ended;
+                    return moved;
+                }
+                if(n > 0)
+                    got.insert(got.end(), buffer, buffer + n);
+            }
+            if(taken != nullptr && !*taken && got.size() >= 4)
+            {
+                UInt32 magic = 0;
+                Reader(got).take(magic);
+                if(magic != TakenMagic)
+                {
+                    endHelper();
+                    moved.end = Moved::NoAnswer;
+                    return moved;
+                }
+                *taken = true;
+                got.erase(got.begin(), got.begin() + 4);
+            }
+            if(taken == nullptr || *taken)
+            {
+                switch(whole(got))
+                {
+                case Whole::Yes:
+                    return moved;
+                case Whole::TooMuch:
+                    endHelper();
+                    moved.end = Moved::NoAnswer;
+                    return moved;
+                case Whole::NotYet:
+                    break;
+                }
+            }
+            const double now = HelperProcess::clockSeconds();
+            if(taken != nullptr && !*taken && now > takenBy)
+            {
+                endHelper();
+                moved.end = Moved::NotTaken;
+                return moved;
+            }
+            if(now < nextLook)
+                continue;
+            nextLook    = now + LookMilliseconds * 1e-3;
+            moved.watch = _helper.check(watch);
+            if(moved.watch != Watch::Going)
+            {
+                endHelper();
+                moved.end = Moved::Watched;
+                return moved;
+            }
+        }
+    }
+
+    // Sends the request and reads the answer. `untaken` tells a helper that ended by itself
+    // before it took the request.
+    Trial exchange(const std::vector<char>& message, const Bounds& bounds, bool& untaken)
+    {
+        Trial                 trial;
+        HelperProcess::Sample before;
+        const pid_t           pid = _helper.getPid();
+        if(!HelperProcess::look(pid, -1, before))
+            before = HelperProcess::Sample();
+        Watch                 watch(before.resident + bounds.memoryBytes, before.cpu + bounds.seconds, _hungSeconds);
+        bool                  taken = false;
+        std::vector<char>     got;
+        const Moved           moved = move(message, answerWhole, got, watch, &taken,
+                                           HelperProcess::clockSeconds() + requestSeconds(message.size()));
+        HelperProcess::Sample after;
+        const double          last =
+            _helper.getPid() != 0 && HelperProcess::look(pid, -1, after) ? after.cpu : watch.getLastCpu();
+        trial.seconds = std::max(0.0, last - before.cpu);
+        trial.outcome = Trial::Refused;
+        switch(moved.end)
+        {
+        case Moved::Answered:
+            break;
+        case Moved::Ended:
+            untaken   = !taken;
+            trial.why = endedWhy(taken);
+            if(untaken)
+            {
+                trial.outcome = Trial::NotTried;
+                trial.why += " before it took the program";
+            }
+            return trial;
+        case Moved::NoAnswer:
+            trial.outcome = Trial::NotTried;
+            trial.why     = "the shader trial helper was ended: its answer was not one";
+            return trial;
+        case Moved::NotTaken:
+            _stopped = "the shader trial helper was ended: it did not take its request of " + mib(message.size()) +
+                       " in " + describe(requestSeconds(message.size())) + " s, and no program is tried after that";
+            return notTried(_stopped);
+        case Moved::Watched:
+            switch(moved.watch)
+            {
+            case Watch::ProcessorTime:
+                trial.why =
+                    "it took more than " + describe(bounds.seconds) + " s of processor time in its trial by the driver";
+                return trial;
+            case Watch::MemoryInUse:
+                trial.why = "it took more than " + mib(bounds.memoryBytes) + " of memory in its trial by the driver";
+                return trial;
+            default:
+                _stopped = "the shader trial helper was ended: " + hungWhy() + ", and no program is tried after that";
+                return notTried(_stopped);
+            }
+        }
+        UInt32 magic  = 0;
+        UInt8  answer = 0;
+        Reader r(got);
+        if(!r.take(magic) || magic != AnswerMagic || !r.take(answer) || answer > NotLinked)
+        {
+            endHelper();
+            return notTried("the shader trial helper was ended: its answer was not one");
+        }
+        trial.outcome = answer == Drawn ? Trial::Drawn : answer == NotCompiled ? Trial::NotCompiled : Trial::NotLinked;
+        return trial;
+    }
+
+    // Why the helper ended by itself, as its end status tells; taken: it ended in the trial.
+    std::string endedWhy(bool taken)
+    {
+        endHelper();
+        const int status = _helper.getStatus();
+        if(status == HelperProcess::Child::Vanished)
+            return "the shader trial helper ended";
+        if(WIFSIGNALED(status))
+        {
+            if(WTERMSIG(status) == SIGXCPU)
+                return "the shader trial helper passed its processor time";
+            if(taken)
+                return "the driver crashed on it in its trial (" + signalName(WTERMSIG(status)) + ")";
+            return "the shader trial helper ended with " + signalName(WTERMSIG(status));
+        }
+        switch(WEXITSTATUS(status))
+        {
+        case NoStack:
+            return "the shader trial helper could not have the stacks of a trial";
+        case BadMessage:
+            return "the shader trial helper could not read its request";
+        default:
+            return "the shader trial helper ended with exit code " + std::to_string(WEXITSTATUS(status));
+        }
+    }
+
+    // Ends the helper (if it still runs); says `reason` as the helper's end.
+    std::string endHelper(const std::string& reason = "")
+    {
+        if(_socket >= 0)
+            ::close(_socket);
+        _socket = -1;
+        _helper.end();
+        _helperKey.clear();
+        return reason.empty() ? std::string() : "the shader trial helper was ended: " + reason;
+    }
+
+    // Lets go of a helper this process did not start.
+    void forgetHelper()
+    {
+        if(_socket >= 0)
+            ::close(_socket);
+        _socket = -1;
+        _helper.forget();
+        _helperKey.clear();
+    }
+
+    std::mutex _mutex;
+    // Read without the lock as the program ends.
+    std::atomic<pid_t>   _owner{::getpid()};
+    HelperProcess::Child _helper;
+    // Held while a helper starts, and by the program's end: no helper starts after it.
+    std::mutex                         _starting;
+    bool                               _ending = false;
+    int                                _socket = -1;
+    std::string                        _helperKey;
+    std::vector<std::string>           _command;
+    double                             _hungSeconds = HungSeconds;
+    std::string                        _stopped;
+    int                                _untakenEnds = 0;
+    std::map<std::string, std::string> _noContext;
+};
+
+void endHelperWithTheProgram();
+
+// Made once and never destroyed: a thread may still try a program while the program ends.
+Channel& channel()
+{
+    static Channel* const c = [] {
+        auto* made = new Channel;
+        std::atexit(endHelperWithTheProgram);
+        return made;
+    }();
+    return *c;
+}
+
+void endHelperWithTheProgram()
+{
+    channel().endWithTheProgram();
+}
+
+} // namespace
+
+double requestSeconds(UInt64 requestBytes)
+{
+    return 10 + double(requestBytes) / double(UInt64(1) << 20);
+}
+
+Trial tryProgram(const ShaderTrialContext::Description& context, const Request& request, const Bounds& bounds)
+{
+    return channel().tryProgram(context, request, bounds);
+}
+
+std::string helperPath()
+{
+    return HelperProcess::programBesideLibrary("OSGShaderWeigh");
+}
+
+void setHelperForTests(const std::vector<std::string>& command, double hungSeconds)
+{
+    channel().setForTests(command, hungSeconds);
+}
+
+} // namespace ShaderTrialProcess
+
+} // namespace OSG

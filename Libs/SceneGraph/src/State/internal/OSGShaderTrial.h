@@ -1,0 +1,59 @@
+// Before a window's driver compiles a shader program, the program is tried: the helper
+// (OSGShaderTrialProcess.h) compiles, links and draws it once with the same driver, version and
+// profile as the window's context, under bounds of processor time, memory and stack. A program
+// whose trial crashes the driver or passes a bound is not compiled: the window draws it with fixed
+// function, as a program that does not compile, and the log says why. A program the driver rejects
+// in its trial goes on to the window's own compile, which reports the driver's errors. Where no
+// trial can be made (no helper, no context like the window's) no program is compiled.
+#pragma once
+
+#include "OSGBaseTypes.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace OSG
+{
+
+namespace ShaderTrial
+{
+
+// One shader object of a program: its type (GL_VERTEX_SHADER, ...) and text.
+struct Shader
+{
+    UInt32             type = 0;
+    const std::string* text = nullptr;
+};
+
+// Why the program of `shaders` must not reach the driver of the context current on this thread;
+// empty when it may. Each program (its shaders' types and texts, in order) is tried once a run
+// for each kind of context.
+std::string judge(const std::vector<Shader>& shaders);
+
+// The stack the window compiles and links a program on: an eighth of the memory the process can
+// count on, at least 512 MiB and at most 1 GiB. It is address space until the driver goes deep.
+std::size_t compilerStackBytes();
+
+// The processor time a trial may take.
+double trialSeconds();
+
+// The memory a trial may take above what the helper held before it: a quarter of the memory the
+// process can count on, at most 2 GiB.
+UInt64 trialMemoryBytes();
+
+// The processor time the trials of a run may take in all: past it, no program is tried (and so
+// none compiled) for the rest of the run.
+double runSeconds();
+
+// The processor time this run's trials took so far.
+OSG_SYSTEM_DLLMAPPING double spentSeconds();
+
+// For tests: trials of `seconds` and `memoryBytes`, runs of `runSeconds` (each 0 for the one
+// above; a sanitized build's slower helper gets them as it gets those). The verdicts and the time
+// the run's trials took are forgotten.
+OSG_SYSTEM_DLLMAPPING void setBoundsForTests(double seconds, UInt64 memoryBytes, double runSeconds);
+
+} // namespace ShaderTrial
+
+} // namespace OSG

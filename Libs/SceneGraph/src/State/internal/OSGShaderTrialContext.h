@@ -1,0 +1,64 @@
+// The context a shader program is tried on must be one of the window's own driver, version and
+// profile: the calling program describes the context current on its thread, and the trial helper
+// makes one as described (on X11 through the window's own display, on EGL on the window's own
+// device) and checks that its driver names itself as the window's does.
+#pragma once
+
+#include "OSGBaseTypes.h"
+
+#include <string>
+
+namespace OSG
+{
+
+namespace ShaderTrialContext
+{
+
+enum Kind : UInt8
+{
+    Glx = 1,
+    Egl = 2
+};
+
+enum Api : UInt8
+{
+    OpenGL   = 0,
+    OpenGLES = 1
+};
+
+struct Description
+{
+    UInt8 kind    = 0;
+    UInt8 api     = OpenGL;
+    Int32 major   = 0;
+    Int32 minor   = 0;
+    Int32 profile = 0; // GL_CONTEXT_PROFILE_MASK, 0 for a context older than 3.2
+    Int32 flags   = 0; // GL_CONTEXT_FLAGS, 0 for a context older than 3.0
+    // Glx: the X display's name.
+    std::string display;
+    // Egl: the device's DRM device file (empty for a device without one) and extensions (which
+    // tell a software device).
+    std::string deviceFile;
+    std::string deviceExtensions;
+    // What the driver names itself: GL_VENDOR, GL_RENDERER, GL_VERSION.
+    std::string vendor;
+    std::string renderer;
+    std::string version;
+
+    // Every field, for telling two descriptions apart.
+    std::string key() const;
+    // The driver and version, for messages.
+    std::string name() const;
+};
+
+// The context current on the calling thread; false with why not when there is none, or when it
+// cannot be told (a display that does not tell its device).
+OSG_SYSTEM_DLLMAPPING bool describeCurrent(Description& description, std::string& why);
+
+// The helper's side: makes a context as `wanted` describes and makes it current on the calling
+// thread; false with why not, also when the driver it gets names itself otherwise.
+OSG_SYSTEM_DLLMAPPING bool makeCurrent(const Description& wanted, std::string& why);
+
+} // namespace ShaderTrialContext
+
+} // namespace OSG

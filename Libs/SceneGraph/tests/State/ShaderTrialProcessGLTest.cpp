@@ -1,0 +1,437 @@
+// The shader trial helper on the calling side's own clock and looks: a helper the driver crashes
+// in, or whose trial passes its processor time or memory, is ended with the reason told and the
+// next program starts a new one; one that ended before it took a program is started again once,
+// and a run gives up on helpers that keep doing so; one that stops reading or answering, or reads
+// its request too slowly, is ended and the run tries no more; none outlives its program. The
+// stand-ins of the helper are ShaderWeighStandIn's.
+#include "GLTestSupport.h"
+#include "ShaderHelperTests.h"
+#include "ShaderTexts.h"
+#include "SlowMachine.h"
+#include "TempDir.h"
+
+#include "OSGHelperProcess.h"
+#include "OSGShaderTrialContext.h"
+#include "OSGShaderTrialProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
+
+extern char** environ;
+
+using namespace OSG;
+using OSGTest::processEnded;
+using OSGTest::runningChildOf;
+using OSGTest::startsIn;
+using Trial = ShaderTrialProcess::Trial;
+
+namespace
+{
+
+const std::string GreenFragment = "#version 120\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+
+// A program the driver works on for more than 40 s of processor time.
+const std::string SlowFragment = "#version 430 compatibility\n"
+                                 "layout(std430, binding = 0) buffer B { float v[4096]; float v2[4096]; };\n"
+                                 "void main() { v2 = v; gl_FragColor = vec4(1.0); }\n";
+
+// A program the driver grows by some 45 MiB a second on.
+const std::string LargeFragment = "#version 430 compatibility\n"
+                                  "layout(std430, binding = 0) buffer B { float v[1048576]; };\n"
+                                  "float[1048576] f() { return v; }\n"
+                                  "uniform int k;\nvoid main() { gl_FragColor = vec4(f()[k]); }\n";
+
+// A crash of the helper, as the reason tells it: the driver's signal, or under a sanitizer the
+// sanitizer's exit code, 1 for AddressSanitizer's and 66 for ThreadSanitizer's (its report is on
+// this test's output).
+::testing::AssertionResult endedWithACrash(const std::string& why)
+{
+#ifdef OSG_HELPER_SANITIZED
+    const bool crashed = why.find("crashed on it in its trial (SIGSEGV)") != std::string::npos ||
+                         why.find("ended with exit code 1") != std::string::npos ||
+                         why.find("ended with exit code 66") != std::string::npos;
+#else
+    const bool crashed = why.find("the driver crashed on it in its trial (SIGSEGV)") != std::string::npos;
+#endif
+    if(crashed)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not a crash: " << why;
+}
+
+// The helper of this process (started from `command`, the helper beside the library when empty),
+// taken for hung after `hungSeconds`; back to the helper beside the library at the end.
+class HelperForTest
+{
+  public:
+    explicit HelperForTest(const std::vector<std::string>& command     = {},
+                           double                          hungSeconds = ShaderTrialProcess::HungSeconds)
+    {
+        ShaderTrialProcess::setHelperForTests(command, hungSeconds);
+    }
+    ~HelperForTest() { ShaderTrialProcess::setHelperForTests({}); }
+    HelperForTest(const HelperForTest&)            = delete;
+    HelperForTest& operator=(const HelperForTest&) = delete;
+};
+
+class ShaderTrialProcessGLTest : public OSGTest::HeadlessWindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        HeadlessWindowTest::SetUp();
+        std::string why;
+        ASSERT_TRUE(ShaderTrialContext::describeCurrent(context, why)) << why;
+    }
+
+    // Tries `fragment` on the window's context within `seconds` and `memoryBytes`.
+    Trial tryFragment(const std::string& fragment, double seconds = 60, UInt64 memoryBytes = UInt64(1) << 30)
+    {
+        ShaderTrialProcess::Request request;
+        request.shaders           = {{GL_FRAGMENT_SHADER, &fragment}};
+        request.compileStackBytes = std::size_t(256) << 20;
+        request.drawStackBytes    = std::size_t(1) << 20;
+        ShaderTrialProcess::Bounds bounds;
+        bounds.seconds     = seconds;
+        bounds.memoryBytes = memoryBytes;
+        return ShaderTrialProcess::tryProgram(context, request, bounds);
+    }
+
+    // As tryFragment, on a thread of its own: the trial, or a failure when it did not come back
+    // before the clock's last resort (the helpers noted in `starts` are ended from then on, so that
+    // the trial ends).
+    Trial tryGuarded(const std::string& fragment, const std::string& starts)
+    {
+        std::atomic<bool> done{false};
+        Trial             trial;
+        std::thread       tries([&] {
+            trial = tryFragment(fragment);
+            done  = true;
+        });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(VyrTest::ClockLastResortSeconds);
+        while(!done && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const bool inTime = done;
+        while(!done)
+        {
+            for(const pid_t pid : startsIn(starts))
+                ::kill(pid, SIGKILL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        tries.join();
+        if(!inTime)
+        {
+            ADD_FAILURE() << "the trial did not end";
+            trial.outcome = Trial::NotTried;
+            trial.why     = "not tried in time";
+        }
+        return trial;
+    }
+
+    ShaderTrialContext::Description context;
+};
+
+TEST_F(ShaderTrialProcessGLTest, AHelperThatFailsIsEndedWithWhyAndTheNextProgramStartsANewOne)
+{
+    {
+        VyrTest::TempDir  folder;
+        const std::string starts = folder.file("starts");
+        ASSERT_TRUE(folder.holds(starts));
+        HelperForTest standIn({SHADER_WEIGH_STAND_IN, "crashes", starts});
+        const Trial   crashed = tryFragment(GreenFragment);
+        EXPECT_EQ(crashed.outcome, Trial::Refused);
+        EXPECT_TRUE(endedWithACrash(crashed.why));
+        ASSERT_EQ(startsIn(starts).size(), 1u);
+        EXPECT_TRUE(processEnded(startsIn(starts)[0]));
+    }
+    HelperForTest newHelper;
+    ASSERT_EQ(tryFragment(GreenFragment).outcome, Trial::Drawn);
+
+    const Trial slow = tryFragment(SlowFragment, 0.5);
+    EXPECT_EQ(slow.outcome, Trial::Refused);
+    EXPECT_EQ(slow.why, "it took more than 0.5 s of processor time in its trial by the driver");
+    // Its bound, and the grace the looks may be late by.
+    EXPECT_GE(slow.seconds, 0.5);
+    EXPECT_LT(slow.seconds, 2.5);
+    EXPECT_EQ(tryFragment(GreenFragment).outcome, Trial::Drawn);
+
+    const Trial large = tryFragment(LargeFragment, 60, UInt64(64) << 20);
+    EXPECT_EQ(large.outcome, Trial::Refused);
+    EXPECT_EQ(large.why, "it took more than 64 MiB of memory in its trial by the driver");
+    EXPECT_EQ(tryFragment(GreenFragment).outcome, Trial::Drawn);
+}
+
+void interrupted(int) {}
+
+TEST_F(ShaderTrialProcessGLTest, AHelperThatEndsWhileSignalsInterruptTheWaitIsReported)
+{
+    // A timer's signal interrupts the wait for the answer again and again; the helper then
+    // crashes. Its end is told, not taken for one more interruption: a wait that went on would
+    // spin on the closed socket for ever (the guard below ends it on the processor time it burns).
+    VyrTest::TempDir  folder;
+    const std::string starts = folder.file("starts");
+    ASSERT_TRUE(folder.holds(starts));
+    HelperForTest     standIn({SHADER_WEIGH_STAND_IN, "crashes", starts});
+    std::atomic<bool> done{false};
+    std::thread       guard([&] {
+        sigset_t timer;
+        sigemptyset(&timer);
+        sigaddset(&timer, SIGALRM);
+        ::pthread_sigmask(SIG_BLOCK, &timer, nullptr);
+        while(!done)
+        {
+            if(HelperProcess::processorSeconds() > 20)
+            {
+                std::fprintf(stderr, "the wait for a crashed helper spins\n");
+                std::abort();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    struct sigaction  action
+    {};
+    action.sa_handler = interrupted; // no SA_RESTART: each signal interrupts the wait
+    struct sigaction before
+    {};
+    ::sigaction(SIGALRM, &action, &before);
+    const itimerval every{{0, 500}, {0, 500}};
+    ::setitimer(ITIMER_REAL, &every, nullptr);
+    const Trial     crashed = tryFragment(GreenFragment);
+    const itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &before, nullptr);
+    done = true;
+    guard.join();
+    EXPECT_EQ(crashed.outcome, Trial::Refused);
+    EXPECT_EQ(crashed.why, "the driver crashed on it in its trial (SIGSEGV)");
+}
+
+TEST_F(ShaderTrialProcessGLTest, AHelperThatEndedBeforeItTookAProgramIsStartedAgainOnceAndARunGivesUpOnSuch)
+{
+    VyrTest::TempDir folder;
+    {
+        SCOPED_TRACE("killed while it waited for a program");
+        HelperForTest newHelper;
+        ASSERT_EQ(tryFragment(GreenFragment).outcome, Trial::Drawn);
+        const pid_t helper = runningChildOf(::getpid());
+        ASSERT_GT(helper, 0);
+        ASSERT_EQ(::kill(helper, SIGKILL), 0);
+        // Once it is gone (a zombie until the next program finds it ended).
+        while(!processEnded(helper))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const Trial again = tryFragment(GreenFragment);
+        EXPECT_EQ(again.outcome, Trial::Drawn) << again.why;
+    }
+    {
+        SCOPED_TRACE("ends at its first start");
+        const std::string starts = folder.file("first.starts");
+        ASSERT_TRUE(folder.holds(starts));
+        HelperForTest standIn({SHADER_WEIGH_STAND_IN, "ends-at-start", starts, "1", ShaderTrialProcess::helperPath()});
+        EXPECT_EQ(tryFragment(GreenFragment).outcome, Trial::Drawn);
+        EXPECT_EQ(startsIn(starts).size(), 2u);
+    }
+    {
+        // Each program sends its request once more, not again and again, and the run gives up
+        // after a few such starts in a row: no program costs a start after that.
+        SCOPED_TRACE("ends at every start");
+        const std::string starts = folder.file("every.starts");
+        ASSERT_TRUE(folder.holds(starts));
+        HelperForTest standIn(
+            {SHADER_WEIGH_STAND_IN, "ends-at-start", starts, "1000", ShaderTrialProcess::helperPath()});
+        const Trial first = tryFragment(GreenFragment);
+        EXPECT_EQ(first.outcome, Trial::NotTried);
+        EXPECT_NE(first.why.find("ended with exit code 1 before it made its context"), std::string::npos) << first.why;
+        EXPECT_EQ(startsIn(starts).size(), 2u);
+        for(int i = 0; i < 40; ++i)
+        {
+            const Trial later = tryFragment(GreenFragment + "// " + std::to_string(i) + "\n");
+            EXPECT_EQ(later.outcome, Trial::NotTried);
+        }
+        EXPECT_EQ(startsIn(starts).size(), std::size_t(ShaderTrialProcess::UntakenEnds));
+        EXPECT_NE(tryFragment(GreenFragment).why.find("ended before it took a program at 3 starts in a row"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(ShaderTrialProcessGLTest, AHelperThatStopsReadingOrAnsweringIsEndedAsHungAndTheRunTriesNoMore)
+{
+    // A program of 2 MB is more than the helper's socket holds: the calling program must not wait
+    // in its write for a helper that reads nothing.
+    const std::string large = OSGTest::twoMebibyteShader("gl_FragColor = vec4(1.0);");
+    struct HangCase
+    {
+        const char* mode;
+        std::string text;
+        double      hungSeconds;
+        const char* why;
+    };
+    const HangCase cases[] = {
+        // A short watch: a stand-in that waits for ever is hung however long it is watched.
+        {"never-reads", large, 2, "it hung"},
+        {"never-answers", GreenFragment, 2, "it hung"},
+        // 64 bytes every 20 ms (it would take the helper ten minutes to read): ended once the
+        // clock's bound on a request of its size passes, long before it could be seen hung.
+        {"reads-slowly", large, ShaderTrialProcess::HungSeconds, "it did not take its request of"},
+    };
+    VyrTest::TempDir folder;
+    for(const HangCase& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        const std::string starts = folder.file(std::string(c.mode) + ".starts");
+        ASSERT_TRUE(folder.holds(starts));
+        HelperForTest standIn({SHADER_WEIGH_STAND_IN, c.mode, starts}, c.hungSeconds);
+        const Trial   trial = tryGuarded(c.text, starts);
+        EXPECT_EQ(trial.outcome, Trial::NotTried);
+        EXPECT_NE(trial.why.find(c.why), std::string::npos) << trial.why;
+        EXPECT_NE(trial.why.find("no program is tried after that"), std::string::npos) << trial.why;
+        const Trial after = tryFragment(GreenFragment);
+        EXPECT_EQ(after.outcome, Trial::NotTried);
+        EXPECT_EQ(after.why, trial.why);
+        const std::vector<pid_t> pids = startsIn(starts);
+        ASSERT_EQ(pids.size(), 1u) << "a helper was started after the hang";
+        EXPECT_TRUE(processEnded(pids[0])) << "the hung helper was left running";
+    }
+    // A new helper of the program's own tries again.
+    HelperForTest newHelper;
+    EXPECT_EQ(tryFragment(GreenFragment).outcome, Trial::Drawn);
+}
+
+// A helper that took its request and then works on for ever, whatever it might tell, is ended
+// by the calling side's own look at its processor time.
+TEST_F(ShaderTrialProcessGLTest, AHelperThatWorksOnIsEndedByTheCallingSidesLooks)
+{
+    VyrTest::TempDir  folder;
+    const std::string starts = folder.file("starts");
+    ASSERT_TRUE(folder.holds(starts));
+    HelperForTest standIn({SHADER_WEIGH_STAND_IN, "spins", starts});
+    const Trial   trial = tryFragment(GreenFragment, 0.5);
+    EXPECT_EQ(trial.outcome, Trial::Refused);
+    EXPECT_EQ(trial.why, "it took more than 0.5 s of processor time in its trial by the driver");
+    const std::vector<pid_t> pids = startsIn(starts);
+    ASSERT_EQ(pids.size(), 1u);
+    EXPECT_TRUE(processEnded(pids[0]));
+}
+
+TEST_F(ShaderTrialProcessGLTest, AHelperFileThatCannotRunIsNamedWithWhyAndNothingIsTried)
+{
+    VyrTest::TempDir  folder;
+    const std::string plain = folder.write("OSGShaderWeigh", "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(plain.c_str(), 0644), 0);
+    const std::string directory = folder.file("bin");
+    ASSERT_TRUE(folder.holds(directory));
+    ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
+    const std::pair<std::string, const char*> cases[] = {
+        {folder.file("missing/OSGShaderWeigh"), "is missing"},
+        {plain, "is not executable"},
+        {directory, "is not executable"},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        HelperForTest file({c.first});
+        const Trial   trial = tryFragment(GreenFragment);
+        EXPECT_EQ(trial.outcome, Trial::NotTried);
+        EXPECT_EQ(trial.why, "the shader trial helper '" + c.first + "' " + c.second);
+    }
+}
+
+// Runs ShaderHelperUser with `arguments` to its end: its exit status and when it ended.
+std::pair<int, std::chrono::steady_clock::time_point> runHelperUser(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), SHADER_HELPER_USER);
+    std::vector<char*> argv;
+    for(std::string& argument : arguments)
+        argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+    pid_t child  = 0;
+    int   status = -1;
+    if(::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0)
+    {
+        while(::waitpid(child, &status, 0) < 0 && errno == EINTR)
+            ;
+    }
+    return {status, std::chrono::steady_clock::now()};
+}
+
+TEST(ShaderTrialProcess, NoHelperOutlivesItsProgram)
+{
+    VyrTest::TempDir  folder;
+    const std::string report = folder.file("report"), starts = folder.file("starts");
+    ASSERT_TRUE(folder.holds(report) && folder.holds(starts));
+    struct EndCase
+    {
+        const char*              what;
+        std::vector<std::string> arguments;
+        bool                     crashes;
+        // The helper's process id, once the program has ended.
+        std::function<pid_t()> helper;
+    };
+    const EndCase cases[] = {
+        // The kernel ends the helper: one that went on would work on its program for minutes.
+        {"a program that crashes while its helper works",
+         {"crash-while-trying", report},
+         true,
+         [&] {
+             std::string word;
+             long        pid = 0;
+             std::ifstream(report) >> word >> pid;
+             return pid_t(pid);
+         }},
+        // The program's end ends it: the helper would wait for ever.
+        {"a program that ends while its helper reads nothing",
+         {"exit-while-trying", starts, SHADER_WEIGH_STAND_IN, "never-reads", starts},
+         false,
+         [&] {
+             const std::vector<pid_t> pids = startsIn(starts);
+             return pids.size() == 1 ? pids[0] : pid_t(0);
+         }},
+    };
+    for(const EndCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto [status, endedAt] = runHelperUser(c.arguments);
+        if(c.crashes)
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        else
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        const pid_t helper = c.helper();
+        ASSERT_GT(helper, 0) << "no helper was told";
+        while(!processEnded(helper) && std::chrono::steady_clock::now() - endedAt < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(processEnded(helper)) << "the helper runs 10 s after its program ended";
+        if(!processEnded(helper))
+            ::kill(helper, SIGKILL);
+    }
+}
+
+// The kernel ends a helper with the thread that started it: a helper started for a program tried
+// on a thread that then ends serves the next programs all the same.
+TEST_F(ShaderTrialProcessGLTest, AHelperStartedForAThreadThatEndsServesOn)
+{
+    HelperForTest newHelper;
+    std::thread([this] { EXPECT_EQ(tryFragment(GreenFragment).outcome, Trial::Drawn); }).join();
+    const pid_t helper = runningChildOf(::getpid());
+    ASSERT_GT(helper, 0);
+    // The kernel's signal follows the thread's end at once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(processEnded(helper)) << "the helper ended with the thread";
+    EXPECT_EQ(tryFragment(GreenFragment).outcome, Trial::Drawn);
+    EXPECT_EQ(runningChildOf(::getpid()), helper);
+}
+
+} // namespace
