@@ -20,4 +20,7 @@ endif()
 if(_vyr_sanitize_flags)
   add_compile_options(${_vyr_sanitize_flags} -fno-omit-frame-pointer)
   add_link_options(${_vyr_sanitize_flags})
+  # The standard library's own checks (an index past a container's end aborts), as some
+  # distributions build their programs with.
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()

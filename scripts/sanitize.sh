@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the tree with a sanitizer into a folder of its own and runs the whole suite under it.
+# Builds the tree with a sanitizer into a folder of its own and runs the whole suite under it. Both
+# builds also check the standard library's own bounds (_GLIBCXX_ASSERTIONS, cmake/Sanitizers.cmake).
 #   scripts/sanitize.sh asan [ctest arguments...]   AddressSanitizer + UndefinedBehaviorSanitizer + leaks
 #   scripts/sanitize.sh tsan [ctest arguments...]   ThreadSanitizer
 # Build folder: build-asan/ or build-tsan/ (or $BUILD_DIR); JOBS sets the parallel jobs (default 4).

@@ -1,6 +1,8 @@
 #include "OSGShaderTrial.h"
 
+#include "OSGGL.h"
 #include "OSGShaderTrialContext.h"
+#include "OSGShaderTrialDrawState.h"
 #include "OSGShaderTrialProcess.h"
 
 #include "MachineMemory.h"
@@ -209,6 +211,10 @@ std::string judge(const std::vector<Shader>& shaders)
     ShaderTrialProcess::Request request;
     for(const Shader& shader : shaders)
         request.shaders.push_back(ShaderTrialProcess::Shader{shader.type, shader.text});
+    // The trial draws in what the window draws in (its buffers' formats, tests and blending).
+    if(context.api == ShaderTrialContext::OpenGL && context.major >= 3)
+        request.draw = ShaderTrialDrawState::read(context.profile == 0 ||
+                                                  (context.profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) != 0);
     // The trial's stacks are the window's, less what the window's own frames may take.
     request.compileStackBytes = compilerStackBytes() - CompileStackMargin;
     request.drawStackBytes    = drawStackBytes();

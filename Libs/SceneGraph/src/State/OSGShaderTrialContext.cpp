@@ -8,7 +8,11 @@
 #include <GL/glxext.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace OSG
@@ -75,6 +79,28 @@ bool sameDriver(const Description& wanted, Description made, std::string& why)
         return true;
     why = "its context is " + made.name() + ", the window's " + wanted.name();
     return false;
+}
+
+// The helper's context, once made, and the buffers of a window's kind made for it, by their bits.
+struct Made
+{
+    UInt8                                                                  kind       = 0;
+    EGLDisplay                                                             eglDisplay = EGL_NO_DISPLAY;
+    EGLContext                                                             eglContext = EGL_NO_CONTEXT;
+    Display*                                                               glxDisplay = nullptr;
+    GLXContext                                                             glxContext = nullptr;
+    std::map<std::tuple<int, int, int, int, int, int, int>, unsigned long> buffers; // a surface or pbuffer
+};
+
+Made& made()
+{
+    static Made m;
+    return m;
+}
+
+std::tuple<int, int, int, int, int, int, int> keyOf(const BufferBits& b)
+{
+    return {b.red, b.green, b.blue, b.alpha, b.depth, b.stencil, b.samples};
 }
 
 // EGL: the extension functions, looked up once.
@@ -177,7 +203,11 @@ bool makeEgl(const Description& wanted, std::string& why)
     if(wanted.api == OpenGL && wanted.major < 3)
         attributes.clear();
     attributes.push_back(EGL_NONE);
-    const EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, attributes.data());
+    // A context of no configuration takes the surfaces of any (a window's kind of each bits).
+    const char* const extensions = eglQueryString(display, EGL_EXTENSIONS);
+    const bool        anyConfig  = extensions != nullptr && std::strstr(extensions, "EGL_KHR_no_config_context");
+    const EGLContext  context =
+        eglCreateContext(display, anyConfig ? EGL_NO_CONFIG_KHR : config, EGL_NO_CONTEXT, attributes.data());
     if(context == EGL_NO_CONTEXT)
     {
         why = "the window's device makes no context of " + wanted.name();
@@ -193,9 +223,12 @@ bool makeEgl(const Description& wanted, std::string& why)
             return false;
         }
     }
-    Description made;
-    made.kind = Egl;
-    return sameDriver(wanted, made, why);
+    made().kind       = Egl;
+    made().eglDisplay = display;
+    made().eglContext = context;
+    Description ours;
+    ours.kind = Egl;
+    return sameDriver(wanted, ours, why);
 }
 
 bool describeGlx(Description& description, std::string& why)
@@ -275,12 +308,95 @@ bool makeGlx(const Description& wanted, std::string& why)
         why = "its GLX context cannot be made current";
         return false;
     }
-    Description made;
-    made.kind = Glx;
-    return sameDriver(wanted, made, why);
+    made().kind       = Glx;
+    made().glxDisplay = display;
+    made().glxContext = context;
+    Description ours;
+    ours.kind = Glx;
+    return sameDriver(wanted, ours, why);
+}
+
+// The first configuration of the list with exactly `bits`, else null.
+template <class Config, class Attribute>
+Config exactly(Config* configs, int count, const BufferBits& bits, Attribute get)
+{
+    for(int i = 0; i < count; ++i)
+    {
+        if(get(configs[i], 0) == bits.red && get(configs[i], 1) == bits.green && get(configs[i], 2) == bits.blue &&
+           get(configs[i], 3) == bits.alpha && get(configs[i], 4) == bits.depth && get(configs[i], 5) == bits.stencil &&
+           get(configs[i], 6) == bits.samples)
+            return configs[i];
+    }
+    return nullptr;
+}
+
+unsigned long eglBuffer(const BufferBits& bits)
+{
+    const EGLDisplay display  = made().eglDisplay;
+    const EGLint     names[7] = {EGL_RED_SIZE,   EGL_GREEN_SIZE,   EGL_BLUE_SIZE, EGL_ALPHA_SIZE,
+                                 EGL_DEPTH_SIZE, EGL_STENCIL_SIZE, EGL_SAMPLES};
+    const EGLint     wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    EGLint           count    = 0;
+    eglChooseConfig(display, wanted, nullptr, 0, &count);
+    std::vector<EGLConfig> configs(static_cast<std::size_t>(std::max(count, 0)));
+    if(count <= 0 || !eglChooseConfig(display, wanted, configs.data(), count, &count))
+        return 0;
+    const EGLConfig  config  = exactly(configs.data(), count, bits, [&](EGLConfig c, int i) {
+        EGLint value = -1;
+        eglGetConfigAttrib(display, c, names[i], &value);
+        return value;
+    });
+    const EGLint     size[]  = {EGL_WIDTH, 4, EGL_HEIGHT, 4, EGL_NONE};
+    const EGLSurface surface = config != nullptr ? eglCreatePbufferSurface(display, config, size) : EGL_NO_SURFACE;
+    return reinterpret_cast<unsigned long>(surface);
+}
+
+unsigned long glxBuffer(const BufferBits& bits)
+{
+    Display* const display  = made().glxDisplay;
+    const int      names[7] = {GLX_RED_SIZE,   GLX_GREEN_SIZE,   GLX_BLUE_SIZE, GLX_ALPHA_SIZE,
+                               GLX_DEPTH_SIZE, GLX_STENCIL_SIZE, GLX_SAMPLES};
+    const int      wanted[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, None};
+    int            count    = 0;
+    GLXFBConfig*   configs  = glXChooseFBConfig(display, DefaultScreen(display), wanted, &count);
+    if(configs == nullptr)
+        return 0;
+    const GLXFBConfig config = exactly(configs, count, bits, [&](GLXFBConfig c, int i) {
+        int value = -1;
+        glXGetFBConfigAttrib(display, c, names[i], &value);
+        return value;
+    });
+    const int         size[] = {GLX_PBUFFER_WIDTH, 4, GLX_PBUFFER_HEIGHT, 4, None};
+    const GLXPbuffer  buffer = config != nullptr ? glXCreatePbuffer(display, config, size) : 0;
+    XFree(configs);
+    XSync(display, False);
+    return buffer;
 }
 
 } // namespace
+
+bool useWindowBuffer(const BufferBits& bits)
+{
+    Made& m     = made();
+    auto  found = m.buffers.find(keyOf(bits));
+    if(found == m.buffers.end())
+        found = m.buffers.emplace(keyOf(bits), m.kind == Egl   ? eglBuffer(bits)
+                                               : m.kind == Glx ? glxBuffer(bits)
+                                                               : 0)
+                    .first;
+    const unsigned long buffer = found->second;
+    if(buffer == 0)
+        return false;
+    if(m.kind == Egl)
+    {
+        const EGLSurface surface = reinterpret_cast<EGLSurface>(buffer);
+        return eglMakeCurrent(m.eglDisplay, surface, surface, m.eglContext) == EGL_TRUE;
+    }
+    const int  errors  = xErrors;
+    const bool current = glXMakeContextCurrent(m.glxDisplay, buffer, buffer, m.glxContext) == True;
+    XSync(m.glxDisplay, False);
+    return current && xErrors == errors;
+}
 
 std::string Description::key() const
 {

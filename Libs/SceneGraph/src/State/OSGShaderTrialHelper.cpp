@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ struct ReadRequest
     UInt64                                      compileStackBytes = 0;
     UInt64                                      drawStackBytes    = 0;
     double                                      seconds           = 0;
+    ShaderTrialDrawState::State                 draw;
     std::vector<std::pair<UInt32, std::string>> shaders;
 };
 
@@ -79,7 +81,12 @@ bool readRequest(int in, ReadRequest& request, bool& ended)
     }
     UInt32 count = 0;
     if(magic != RequestMagic || !readAll(in, &request.compileStackBytes, 8) ||
-       !readAll(in, &request.drawStackBytes, 8) || !readAll(in, &request.seconds, 8) || !readAll(in, &count, 4))
+       !readAll(in, &request.drawStackBytes, 8) || !readAll(in, &request.seconds, 8))
+        return false;
+    bool read = true;
+    ShaderTrialDrawState::visitFields(request.draw,
+                                      [&](auto& field) { read = read && readAll(in, &field, sizeof(field)); });
+    if(!read || request.draw.colourCount > ShaderTrialDrawState::MostColourBuffers || !readAll(in, &count, 4))
         return false;
     request.shaders.clear();
     UInt64 total = 0;
@@ -102,23 +109,16 @@ template <class GetIvT> bool statusOf(GLuint object, GLenum status, GetIvT getiv
     return value == GL_TRUE;
 }
 
-// Where the trial draws: a few pixels of colour and depth of a frame-buffer object, and a
-// triangle over them (six corners, for the primitives with adjacency).
+// Where the trial draws: a few pixels of a buffer of the window's kind, or of frame-buffer
+// objects of the formats the window draws into, in the window's tests, blending and masks; and
+// a triangle over them (six corners, for the primitives with adjacency).
 class Target
 {
   public:
+    explicit Target(bool compatibility) : _compatibility(compatibility) {}
+
     void make()
     {
-        glGenFramebuffers(1, &_frame);
-        glBindFramebuffer(GL_FRAMEBUFFER, _frame);
-        GLuint buffers[2] = {0, 0};
-        glGenRenderbuffers(2, buffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, Pixels, Pixels);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, Pixels, Pixels);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
         glGenVertexArrays(1, &_vertices);
         glBindVertexArray(_vertices);
         GLuint corners = 0;
@@ -128,16 +128,13 @@ class Target
         glBufferData(GL_ARRAY_BUFFER, sizeof(at), at, GL_STATIC_DRAW);
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
         glEnableVertexAttribArray(0);
-        glViewport(0, 0, Pixels, Pixels);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
         while(glGetError() != GL_NO_ERROR)
         {}
     }
 
-    // One draw with `program`, of the primitive its geometry shader takes (a triangle without one),
-    // finished: the driver makes the program's machine code at its first draw.
-    void draw(GLuint program, bool geometry)
+    // One draw with `program` in `state`, of the primitive its geometry shader takes (a triangle
+    // without one), finished: the driver makes the program's machine code at its first draw.
+    void draw(GLuint program, bool geometry, const ShaderTrialDrawState::State& state)
     {
         GLint input = GL_TRIANGLES;
         if(geometry)
@@ -161,7 +158,9 @@ class Target
         default:
             break;
         }
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        bind(state);
+        glViewport(0, 0, Pixels, Pixels);
+        ShaderTrialDrawState::apply(state, _compatibility);
         glUseProgram(program);
         glDrawArrays(mode, 0, corners);
         glFinish();
@@ -173,8 +172,71 @@ class Target
   private:
     static constexpr GLsizei Pixels = 4;
 
-    GLuint _frame    = 0;
-    GLuint _vertices = 0;
+    void bind(const ShaderTrialDrawState::State& state)
+    {
+        ShaderTrialContext::BufferBits        bits;
+        const ShaderTrialDrawState::Channels& colour = state.colour[0];
+        bits.red                                     = colour.red;
+        bits.green                                   = colour.green;
+        bits.blue                                    = colour.blue;
+        bits.alpha                                   = colour.alpha;
+        bits.depth                                   = state.depthBits;
+        bits.stencil                                 = state.stencilBits;
+        bits.samples                                 = state.samples;
+        if(state.windowBuffer != 0 && ShaderTrialContext::useWindowBuffer(bits))
+        {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return;
+        }
+        std::string key(reinterpret_cast<const char*>(&state.colourCount), 1);
+        for(int i = 0; i < state.colourCount; ++i)
+            key += std::to_string(ShaderTrialDrawState::colourFormat(state.colour[i])) + ' ';
+        key += std::to_string(ShaderTrialDrawState::depthFormat(state)) + ' ' + std::to_string(state.samples);
+        GLuint& frame = _frames[key];
+        if(frame == 0)
+            frame = makeFrame(state);
+        glBindFramebuffer(GL_FRAMEBUFFER, frame);
+        GLenum drawn[ShaderTrialDrawState::MostColourBuffers];
+        for(int i = 0; i < state.colourCount; ++i)
+        {
+            const ShaderTrialDrawState::Channels& c = state.colour[i];
+            drawn[i] = c.red + c.green + c.blue + c.alpha > 0 ? GLenum(GL_COLOR_ATTACHMENT0 + i) : GLenum(GL_NONE);
+        }
+        glDrawBuffers(state.colourCount, drawn);
+    }
+
+    GLuint makeFrame(const ShaderTrialDrawState::State& state)
+    {
+        GLuint frame = 0;
+        glGenFramebuffers(1, &frame);
+        glBindFramebuffer(GL_FRAMEBUFFER, frame);
+        const auto attach = [&](GLenum attachment, GLenum format) {
+            GLuint buffer = 0;
+            glGenRenderbuffers(1, &buffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, state.samples, format, Pixels, Pixels);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, buffer);
+        };
+        for(int i = 0; i < state.colourCount; ++i)
+        {
+            const ShaderTrialDrawState::Channels& c = state.colour[i];
+            if(c.red + c.green + c.blue + c.alpha > 0)
+                attach(GL_COLOR_ATTACHMENT0 + i, ShaderTrialDrawState::colourFormat(c));
+        }
+        const GLenum depth = ShaderTrialDrawState::depthFormat(state);
+        if(depth != GL_NONE)
+            attach(depth == GL_STENCIL_INDEX8 ? GL_STENCIL_ATTACHMENT
+                   : state.stencilBits > 0    ? GL_DEPTH_STENCIL_ATTACHMENT
+                                              : GL_DEPTH_ATTACHMENT,
+                   depth);
+        while(glGetError() != GL_NO_ERROR)
+        {}
+        return frame;
+    }
+
+    bool                          _compatibility;
+    GLuint                        _vertices = 0;
+    std::map<std::string, GLuint> _frames;
 };
 
 // Compiles, links and draws the program; how that ended. A stack that cannot be had ends the
@@ -205,8 +267,8 @@ Answer tryRequest(const ReadRequest& request, Target& target)
     });
     if(!ran)
         std::_Exit(NoStack);
-    if(linked &&
-       !tryRunOnOwnStack(static_cast<std::size_t>(request.drawStackBytes), [&] { target.draw(program, geometry); }))
+    if(linked && !tryRunOnOwnStack(static_cast<std::size_t>(request.drawStackBytes),
+                                   [&] { target.draw(program, geometry, request.draw); }))
         std::_Exit(NoStack);
     for(const GLuint shader : shaders)
         glDeleteShader(shader);
@@ -238,7 +300,8 @@ int serve(int in, int out)
     ready.putText(why.substr(0, MaxNoteBytes));
     if(!tell(out, ready) || !made)
         return made ? Done : NoContext;
-    Target target;
+    Target target(wanted.api == ShaderTrialContext::OpenGL &&
+                  (wanted.profile == 0 || (wanted.profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) != 0));
     target.make();
     for(;;)
     {

@@ -76,6 +76,7 @@ std::vector<char> encode(const Request& request, double seconds)
     w.put<UInt64>(request.compileStackBytes);
     w.put<UInt64>(request.drawStackBytes);
     w.put<double>(seconds);
+    ShaderTrialDrawState::visitFields(request.draw, [&w](const auto& field) { w.put(field); });
     w.put<UInt32>(static_cast<UInt32>(request.shaders.size()));
     for(const Shader& shader : request.shaders)
     {

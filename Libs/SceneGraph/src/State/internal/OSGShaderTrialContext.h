@@ -59,6 +59,16 @@ OSG_SYSTEM_DLLMAPPING bool describeCurrent(Description& description, std::string
 // thread; false with why not, also when the driver it gets names itself otherwise.
 OSG_SYSTEM_DLLMAPPING bool makeCurrent(const Description& wanted, std::string& why);
 
+// The bits of a window's own buffers.
+struct BufferBits
+{
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 0, samples = 0;
+};
+
+// The helper's side: makes a buffer of a window's kind (a pbuffer) with `bits` current with the
+// context made (one made before for the same bits again); false when none can be had.
+bool useWindowBuffer(const BufferBits& bits);
+
 } // namespace ShaderTrialContext
 
 } // namespace OSG

@@ -11,6 +11,7 @@
 
 #include "OSGBaseTypes.h"
 #include "OSGShaderTrialContext.h"
+#include "OSGShaderTrialDrawState.h"
 
 #include <string>
 #include <vector>
@@ -30,9 +31,10 @@ struct Shader
 
 struct Request
 {
-    std::vector<Shader> shaders;
-    UInt64              compileStackBytes = 0; // the stack the program is compiled and linked on
-    UInt64              drawStackBytes    = 0; // the stack it is drawn on
+    std::vector<Shader>         shaders;
+    UInt64                      compileStackBytes = 0; // the stack the program is compiled and linked on
+    UInt64                      drawStackBytes    = 0; // the stack it is drawn on
+    ShaderTrialDrawState::State draw;                  // what it is drawn in
 };
 
 // The bounds of one trial, on the calling side's own clock and looks.
