@@ -20,6 +20,6 @@ python3 heavy.py --out "$work/heavy.jsonl"
 # One at a time, with room for what the corpus never needs.
 "$build/bench/ShaderCorpusTrial" --jobs 1 --cpu-limit 900 --wall-limit 1800 "$work/heavy.jsonl" "$work/heavy.tsv" \
   2> "$work/heavy.log"
-python3 trial_summary.py "$work/trial.tsv"
+python3 trial_summary.py "$work/trial.tsv" | tee "$work/trial-summary.txt"
 echo
-python3 trial_summary.py "$work/heavy.tsv"
+python3 trial_summary.py "$work/heavy.tsv" | tee "$work/heavy-summary.txt"
