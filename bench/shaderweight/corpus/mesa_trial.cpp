@@ -5,8 +5,9 @@
 // --child): the memory a program takes is then what it adds to a process that has the driver set
 // up, and never memory an earlier program left in the allocator's free lists. The child sets up
 // an OpenGL context on EGL, a framebuffer of 4x4 pixels and a vertex array of a triangle at
-// attribute 0, and tries a small program once (the compiler's built-in functions and the
-// rasterizer's threads are made then, as a helper that starts does before its first program).
+// attribute 0, and tries a small program once (the compiler's built-in functions and LLVM are set
+// up then, as a helper that has started has done before it tries a program; --cold leaves that
+// out, and the program bears it).
 // Then, from a baseline:
 // - processor time: the whole process's, all threads (llvmpipe rasterizes on threads of its own),
 //   from before the first compile to after glFinish of the draw, so the code the driver generates
@@ -39,7 +40,7 @@
 //
 // Built as bench/ShaderCorpusTrial.
 // usage: ShaderCorpusTrial [--jobs 3] [--only SUBSTRING] [--cpu-limit 120] [--wall-limit 600]
-//                          [--as-gib 12] [--stack-gib 4] corpus.jsonl results.tsv
+//                          [--as-gib 12] [--stack-gib 4] [--cold] corpus.jsonl results.tsv
 #define GL_GLEXT_PROTOTYPES 1
 #include "../../support/DriverContext.h"
 #include "../../support/JobStack.h"
@@ -83,6 +84,7 @@ struct Options
     long wallLimit = 600; // seconds per program
     size_t asGiB = 12;    // the stack mapping is inside this
     size_t stackGiB = 4;
+    bool cold = false; // no warming program before the measured one
 };
 Options opt;
 
@@ -471,9 +473,10 @@ std::string ms(double seconds)
         _exit(3);
     }
 
-    // The compiler builds its built-in functions on first use, llvmpipe starts its threads on the
-    // first draw; a helper has done that before it tries a program.
-    {
+    // The compiler builds its built-in functions on first use, LLVM sets itself up on its first
+    // program; a helper that has started has done that before it tries a program. --cold leaves it
+    // to the program, as for the first one a helper tries.
+    if (!opt.cold) {
         static const Program warm = {
             "warm",
             {{"vertex", "#version 150\nin vec4 p;\nvoid main(){gl_Position=p;}\n"},
@@ -611,10 +614,12 @@ int run(const char* self, const char* corpusPath, const char* outPath)
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     signal(SIGPIPE, SIG_IGN);
 
-    const std::vector<std::string> childArgs = {self,          "--child",
-                                                "--cpu-limit", std::to_string(opt.cpuLimit),
-                                                "--as-gib",    std::to_string(opt.asGiB),
-                                                "--stack-gib", std::to_string(opt.stackGiB)};
+    std::vector<std::string> childArgs = {self,          "--child",
+                                          "--cpu-limit", std::to_string(opt.cpuLimit),
+                                          "--as-gib",    std::to_string(opt.asGiB),
+                                          "--stack-gib", std::to_string(opt.stackGiB)};
+    if (opt.cold)
+        childArgs.push_back("--cold");
     std::vector<char*> argv;
     for (const std::string& a : childArgs)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -752,6 +757,8 @@ int main(int argc, char** argv)
         };
         if (a == "--child")
             isChild = true;
+        else if (a == "--cold")
+            opt.cold = true;
         else if (a == "--jobs")
             opt.jobs = std::max(1, atoi(val()));
         else if (a == "--only")
@@ -775,7 +782,7 @@ int main(int argc, char** argv)
     if (pos.size() != 2) {
         fprintf(stderr,
                 "usage: %s [--jobs N] [--only SUBSTRING] [--cpu-limit S] [--wall-limit S] [--as-gib N] "
-                "[--stack-gib N] corpus.jsonl results.tsv\n",
+                "[--stack-gib N] [--cold] corpus.jsonl results.tsv\n",
                 argv[0]);
         return 2;
     }
