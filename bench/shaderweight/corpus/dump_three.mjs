@@ -12,6 +12,9 @@
 //   {"name": "three/<entry>/<scene>", "stages": [["vertex", text], ["fragment", text]]}
 //
 // usage: node dump_three.mjs > three.jsonl
+//        node dump_three.mjs --point-lights N > lights.jsonl
+// The second form dumps only the physical material lit by N point lights: on its own, and with
+// every extra lobe it has (clearcoat, sheen, iridescence, transmission, anisotropy, dispersion).
 
 import * as THREE from 'three/src/Three.js';
 import { WebGLPrograms } from 'three/src/renderers/webgl/WebGLPrograms.js';
@@ -265,51 +268,69 @@ function emit( name, stages ) {
 
 }
 
-for ( const entry of Object.keys( ShaderLib ) ) {
+const pointLightsAt = process.argv.indexOf( '--point-lights' );
+const pointLights = pointLightsAt >= 0 ? Number( process.argv[ pointLightsAt + 1 ] ) : 0;
+if ( pointLightsAt >= 0 && ! ( Number.isInteger( pointLights ) && pointLights > 0 ) ) throw new Error( '--point-lights needs a count' );
 
-	for ( const [ sceneName, scene ] of Object.entries( SCENES ) ) {
+if ( pointLights > 0 ) {
 
-		const m = dressMaterial( materialFor( entry ), scene );
-		emit( `three/ShaderLib/${entry}/${sceneName}`, buildProgram( m, scene, objectFor( entry, scene ) ) );
+	const scene = { lights: { point: pointLights } };
+	for ( const [ variant, extras ] of [ [ 'plain', false ], [ 'extras', true ] ] ) {
+
+		const m = dressMaterial( materialFor( 'physical' ), { ...scene, extras } );
+		emit( `three/lights/physical/${variant}/point${pointLights}`, buildProgram( m, scene, objectFor( 'physical', scene ) ) );
 
 	}
 
-}
+} else {
 
-// The shadow map's VSM blur passes.
-for ( const horizontal of [ false, true ] ) {
+	for ( const entry of Object.keys( ShaderLib ) ) {
 
-	const m = new THREE.ShaderMaterial( { defines: { VSM_SAMPLES: 8 }, uniforms: {}, vertexShader: vsm.vertex, fragmentShader: vsm.fragment } );
-	if ( horizontal ) m.defines.HORIZONTAL_PASS = 1;
-	emit( `three/ShaderLib/vsm/${horizontal ? 'horizontal' : 'vertical'}`, buildProgram( m, SCENES.unlit, objectFor( 'vsm', SCENES.unlit ) ) );
+		for ( const [ sceneName, scene ] of Object.entries( SCENES ) ) {
 
-}
+			const m = dressMaterial( materialFor( entry ), scene );
+			emit( `three/ShaderLib/${entry}/${sceneName}`, buildProgram( m, scene, objectFor( entry, scene ) ) );
 
-// examples/jsm/shaders: post-processing passes, drawn through ShaderMaterial,
-// except where the pass that uses a shader does otherwise.
-const EXAMPLE_USE = {
-	// OutputPass draws with a RawShaderMaterial and sets these for an sRGB
-	// canvas with ACES tone mapping
-	'OutputShader/OutputShader': { raw: true, defines: { SRGB_TRANSFER: '', ACES_FILMIC_TONE_MAPPING: '' } },
-	// "Requires #define RINGS and SAMPLES integers"; values of the dof2 example
-	'BokehShader2/BokehShader': { defines: { RINGS: 3, SAMPLES: 4 } },
-};
+		}
 
-const shaderDir = join( dirname( fileURLToPath( import.meta.resolve( 'three/src/Three.js' ) ) ), '..', 'examples', 'jsm', 'shaders' );
-for ( const file of readdirSync( shaderDir ).sort() ) {
+	}
 
-	if ( ! file.endsWith( '.js' ) ) continue;
-	const mod = await import( join( shaderDir, file ) );
-	for ( const [ exportName, def ] of Object.entries( mod ) ) {
+	// The shadow map's VSM blur passes.
+	for ( const horizontal of [ false, true ] ) {
 
-		if ( ! def || typeof def.vertexShader !== 'string' || typeof def.fragmentShader !== 'string' ) continue;
-		const use = EXAMPLE_USE[ `${file.replace( /\.js$/, '' )}/${exportName}` ] ?? {};
-		const Material = use.raw ? THREE.RawShaderMaterial : THREE.ShaderMaterial;
-		const m = new Material( {
-			name: def.name ?? exportName, defines: Object.assign( {}, def.defines, use.defines ), uniforms: THREE.UniformsUtils.clone( def.uniforms ?? {} ),
-			vertexShader: def.vertexShader, fragmentShader: def.fragmentShader,
-		} );
-		emit( `three/examples/${file.replace( /\.js$/, '' )}/${exportName}`, buildProgram( m, SCENES.unlit, objectFor( 'post', SCENES.unlit ) ) );
+		const m = new THREE.ShaderMaterial( { defines: { VSM_SAMPLES: 8 }, uniforms: {}, vertexShader: vsm.vertex, fragmentShader: vsm.fragment } );
+		if ( horizontal ) m.defines.HORIZONTAL_PASS = 1;
+		emit( `three/ShaderLib/vsm/${horizontal ? 'horizontal' : 'vertical'}`, buildProgram( m, SCENES.unlit, objectFor( 'vsm', SCENES.unlit ) ) );
+
+	}
+
+	// examples/jsm/shaders: post-processing passes, drawn through ShaderMaterial,
+	// except where the pass that uses a shader does otherwise.
+	const EXAMPLE_USE = {
+		// OutputPass draws with a RawShaderMaterial and sets these for an sRGB
+		// canvas with ACES tone mapping
+		'OutputShader/OutputShader': { raw: true, defines: { SRGB_TRANSFER: '', ACES_FILMIC_TONE_MAPPING: '' } },
+		// "Requires #define RINGS and SAMPLES integers"; values of the dof2 example
+		'BokehShader2/BokehShader': { defines: { RINGS: 3, SAMPLES: 4 } },
+	};
+
+	const shaderDir = join( dirname( fileURLToPath( import.meta.resolve( 'three/src/Three.js' ) ) ), '..', 'examples', 'jsm', 'shaders' );
+	for ( const file of readdirSync( shaderDir ).sort() ) {
+
+		if ( ! file.endsWith( '.js' ) ) continue;
+		const mod = await import( join( shaderDir, file ) );
+		for ( const [ exportName, def ] of Object.entries( mod ) ) {
+
+			if ( ! def || typeof def.vertexShader !== 'string' || typeof def.fragmentShader !== 'string' ) continue;
+			const use = EXAMPLE_USE[ `${file.replace( /\.js$/, '' )}/${exportName}` ] ?? {};
+			const Material = use.raw ? THREE.RawShaderMaterial : THREE.ShaderMaterial;
+			const m = new Material( {
+				name: def.name ?? exportName, defines: Object.assign( {}, def.defines, use.defines ), uniforms: THREE.UniformsUtils.clone( def.uniforms ?? {} ),
+				vertexShader: def.vertexShader, fragmentShader: def.fragmentShader,
+			} );
+			emit( `three/examples/${file.replace( /\.js$/, '' )}/${exportName}`, buildProgram( m, SCENES.unlit, objectFor( 'post', SCENES.unlit ) ) );
+
+		}
 
 	}
 

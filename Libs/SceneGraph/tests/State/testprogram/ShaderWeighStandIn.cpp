@@ -12,6 +12,7 @@
 //     says it made its context, takes each request and then works for ever, answering nothing;
 //   ShaderWeighStandIn crashes <starts>
 //     says it made its context, takes a request and then crashes (SIGSEGV).
+#include "OSGShaderTrialDrawState.h"
 #include "OSGShaderTrialProtocol.h"
 
 #include <cerrno>
@@ -114,7 +115,11 @@ void takeRequest()
     char        head[4 + 8 + 8 + 8];
     OSG::UInt32 count = 0, type = 0;
     OSG::UInt64 size = 0;
-    if(!readAll(head, sizeof(head)) || !readAll(&count, sizeof(count)))
+    // The draw state follows the head, field by field.
+    OSG::ShaderTrialDrawState::State state;
+    std::size_t                      stateBytes = 0;
+    OSG::ShaderTrialDrawState::visitFields(state, [&](const auto& field) { stateBytes += sizeof(field); });
+    if(!readAll(head, sizeof(head)) || !skip(stateBytes) || !readAll(&count, sizeof(count)))
         std::exit(0);
     for(OSG::UInt32 i = 0; i < count; ++i)
     {
