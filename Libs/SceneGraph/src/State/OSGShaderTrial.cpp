@@ -41,13 +41,15 @@ namespace ShaderTrial
 namespace
 {
 
-// The processor time of a trial: four times the heaviest compile, link and first draw of the public
-// programs measured (bench/shaderweight/corpus).
-constexpr double TrialSeconds = 20;
+// The processor time of a trial: more than four times the heaviest compile, link and first draw of
+// the public corpus measured alone (bench/shaderweight/corpus: piglit's predication on a large
+// array, 6.9 s; 8.8 s beside other work), and room for the sum of 600,000 terms (14 to 16 s).
+constexpr double TrialSeconds = 30;
 
-// The processor time of a run's trials in all: the trials of a scene of hostile programs, each
-// to the bound, end within a few minutes.
-constexpr double RunSeconds = 120;
+// The processor time of a run's trials in all: a scene of hostile programs, each taking its trial
+// to the bound, costs three trials and the rest are refused at once. A hundred small lit programs
+// take some 15 s on a cold shader cache, the heaviest public programs 2 to 9 s each.
+constexpr double RunSeconds = 90;
 
 // What the window's compile may need below the stack the trial had: the driver's frames above
 // the compile differ between the two (the window compiles from its drawing code).
