@@ -15,6 +15,7 @@
 #include "OSGGroup.h"
 #include "OSGHeadlessWindow.h"
 #include "OSGImage.h"
+#include "OSGMaterialChunk.h"
 #include "OSGNode.h"
 #include "OSGPerspectiveCamera.h"
 #include "OSGRenderAction.h"
@@ -187,6 +188,28 @@ class DrawEnvTest : public HeadlessWindowTest
 
     OSG::DrawEnv        env;
     OSG::GeometryRecPtr quad;
+};
+
+// A draw env test for shader programs: `material` is unlit white, what fixed function shows where
+// a program of the test is not drawn.
+class ProgramDrawEnvTest : public DrawEnvTest
+{
+  protected:
+    void SetUp() override
+    {
+        DrawEnvTest::SetUp();
+        material = OSG::MaterialChunk::create();
+        material->setLit(false);
+        material->setDiffuse(OSG::Color4f(1.f, 1.f, 1.f, 1.f));
+    }
+
+    void TearDown() override
+    {
+        material = nullptr;
+        DrawEnvTest::TearDown();
+    }
+
+    OSG::MaterialChunkRecPtr material;
 };
 
 // A headless window with the view most drawing tests look through (RenderScene.h), over a dark

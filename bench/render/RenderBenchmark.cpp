@@ -6,6 +6,7 @@
 // large window (rasterising dominates on a software renderer) and a tiny one (the
 // CPU side dominates); each the median of alternating frames.
 //   RenderBenchmark [nodes] [frames]      (default 10000 and 30)
+#include "../support/CellView.h"
 #include "../support/HeadlessBenchWindow.h"
 #include "../support/Timing.h"
 #include "../support/TriangleScenes.h"
@@ -173,24 +174,7 @@ int main(int argc, char** argv)
             cells.emplace_back(geo, m);
         }
 
-        NodeRecPtr beacon = Node::create();
-        TransformRecPtr beaconCore = Transform::create();
-        Matrix eye;
-        eye.setTranslate(side / 2.f, side * 0.375f, 10.f);
-        beaconCore->setMatrix(eye);
-        beacon->setCore(beaconCore);
-        OrthographicCameraRecPtr camera = OrthographicCamera::create();
-        camera->setBeacon(beacon);
-        camera->setVerticalSize(side * 0.8f);
-        camera->setNear(1.f);
-        camera->setFar(20.f);
-        SolidBackgroundRecPtr background = SolidBackground::create();
-        background->setColor(Color3f(0.2f, 0.2f, 0.2f));
-        ViewportRecPtr viewport = Viewport::create();
-        viewport->setRoot(root);
-        viewport->setCamera(camera);
-        viewport->setBackground(background);
-        window->addPort(viewport);
+        OrthographicCameraRecPtr camera = Bench::addCellView(window, root, float(side));
         RenderActionRefPtr action = RenderAction::create();
         commitChanges();
 

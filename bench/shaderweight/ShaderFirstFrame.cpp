@@ -16,6 +16,7 @@
 // Run the program once per figure: only a process's first frame is measured.
 //
 //   ShaderFirstFrame [programs] [cold | warm <folder>]      (default 1 cold)
+#include "../support/CellView.h"
 #include "../support/HeadlessBenchWindow.h"
 #include "../support/Timing.h"
 #include "../support/TriangleScenes.h"
@@ -356,24 +357,7 @@ int main(int argc, char** argv)
             centres.push_back(m.multFull(Pnt3f(0.5f, 0.25f, 0.f)));
         }
 
-        NodeRecPtr beacon = Node::create();
-        TransformRecPtr beaconCore = Transform::create();
-        Matrix eye;
-        eye.setTranslate(side / 2.f, side * 0.375f, 10.f);
-        beaconCore->setMatrix(eye);
-        beacon->setCore(beaconCore);
-        OrthographicCameraRecPtr camera = OrthographicCamera::create();
-        camera->setBeacon(beacon);
-        camera->setVerticalSize(side * 0.8f);
-        camera->setNear(1.f);
-        camera->setFar(20.f);
-        SolidBackgroundRecPtr background = SolidBackground::create();
-        background->setColor(Color3f(0.2f, 0.2f, 0.2f));
-        ViewportRecPtr viewport = Viewport::create();
-        viewport->setRoot(root);
-        viewport->setCamera(camera);
-        viewport->setBackground(background);
-        window->addPort(viewport);
+        OrthographicCameraRecPtr camera = Bench::addCellView(window, root, float(side));
         // The frame's budget of programs built is raised to the scene's, so that the first frame
         // builds every program (with the default, a scene of more is built over several frames).
         RenderActionRefPtr action = RenderAction::create();

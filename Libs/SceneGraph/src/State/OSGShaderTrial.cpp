@@ -211,8 +211,7 @@ std::string judge(const std::vector<Shader>& shaders)
                    " of processor time in all, and no program is tried after that";
     }
     ShaderTrialProcess::Request request;
-    for(const Shader& shader : shaders)
-        request.shaders.push_back(ShaderTrialProcess::Shader{shader.type, shader.text});
+    request.shaders = shaders;
     // The trial draws in what the window draws in (its buffers' formats, tests and blending).
     if(context.api == ShaderTrialContext::OpenGL && context.major >= 3)
         request.draw = ShaderTrialDrawState::read(context.profile == 0 ||

@@ -131,13 +131,13 @@ State read(bool compatibility)
 {
     State state;
     readBuffers(state);
-    state.depthTest = glIsEnabled(GL_DEPTH_TEST) ? 1 : 0;
-    state.depthFunc = integer(GL_DEPTH_FUNC);
+    state.depthTest   = glIsEnabled(GL_DEPTH_TEST) ? 1 : 0;
+    state.depthFunc   = integer(GL_DEPTH_FUNC);
     GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     glGetBooleanv(GL_DEPTH_WRITEMASK, mask);
-    state.depthWrite  = mask[0] ? 1 : 0;
-    state.stencilTest = glIsEnabled(GL_STENCIL_TEST) ? 1 : 0;
-    state.blend       = glIsEnabled(GL_BLEND) ? 1 : 0;
+    state.depthWrite        = mask[0] ? 1 : 0;
+    state.stencilTest       = glIsEnabled(GL_STENCIL_TEST) ? 1 : 0;
+    state.blend             = glIsEnabled(GL_BLEND) ? 1 : 0;
     const GLenum factors[4] = {GL_BLEND_SRC_RGB, GL_BLEND_DST_RGB, GL_BLEND_SRC_ALPHA, GL_BLEND_DST_ALPHA};
     for(int i = 0; i < 4; ++i)
         state.blendFactors[i] = integer(factors[i]);
@@ -158,9 +158,9 @@ State read(bool compatibility)
 
 UInt32 colourFormat(const Channels& c)
 {
-    const int     count    = c.alpha > 0 ? 4 : c.blue > 0 ? 3 : c.green > 0 ? 2 : 1;
-    const int     most     = std::max({c.red, c.green, c.blue, c.alpha});
-    const auto    pick     = [count](GLenum one, GLenum two, GLenum three, GLenum four) {
+    const int  count = c.alpha > 0 ? 4 : c.blue > 0 ? 3 : c.green > 0 ? 2 : 1;
+    const int  most  = std::max({c.red, c.green, c.blue, c.alpha});
+    const auto pick  = [count](GLenum one, GLenum two, GLenum three, GLenum four) {
         const GLenum formats[4] = {one, two, three, four};
         return static_cast<UInt32>(formats[count - 1]);
     };

@@ -87,15 +87,12 @@ extern "C" void glCompileShader(GLuint shader)
 namespace
 {
 
-class ShaderCompileStackGLTest : public DrawEnvTest
+class ShaderCompileStackGLTest : public ProgramDrawEnvTest
 {
   protected:
     void SetUp() override
     {
-        DrawEnvTest::SetUp();
-        material = MaterialChunk::create();
-        material->setLit(false);
-        material->setDiffuse(Color4f(1.f, 1.f, 1.f, 1.f));
+        ProgramDrawEnvTest::SetUp();
         seen     = StackSeen();
         watching = true;
     }
@@ -103,8 +100,7 @@ class ShaderCompileStackGLTest : public DrawEnvTest
     void TearDown() override
     {
         watching = false;
-        material = nullptr;
-        DrawEnvTest::TearDown();
+        ProgramDrawEnvTest::TearDown();
     }
 
     // Draws the quad with a program of `fragment`.
@@ -140,8 +136,6 @@ class ShaderCompileStackGLTest : public DrawEnvTest
         }
         draw(state, triangles);
     }
-
-    MaterialChunkRecPtr material;
 };
 
 const char* const Green = "#version 120\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";

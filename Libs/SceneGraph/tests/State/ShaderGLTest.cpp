@@ -49,24 +49,9 @@ const char* const definedFragment = "#version 120\n"
                                     "#endif\n"
                                     "}\n";
 
-class ShaderGLTest : public DrawEnvTest
+class ShaderGLTest : public ProgramDrawEnvTest
 {
   protected:
-    void SetUp() override
-    {
-        DrawEnvTest::SetUp();
-        // Fixed function shows the material: white.
-        material = MaterialChunk::create();
-        material->setLit(false);
-        material->setDiffuse(Color4f(1.f, 1.f, 1.f, 1.f));
-    }
-
-    void TearDown() override
-    {
-        material = nullptr;
-        DrawEnvTest::TearDown();
-    }
-
     StateTransitPtr stateWith(StateChunk* program, StateChunk* extra = nullptr)
     {
         StateTransitPtr state = State::create();
@@ -85,8 +70,6 @@ class ShaderGLTest : public DrawEnvTest
         shl->addUniformVariable("color", Vec4f(color[0], color[1], color[2], color[3]));
         return shl;
     }
-
-    MaterialChunkRecPtr material;
 };
 
 TEST_F(ShaderGLTest, UniformsAreUploadedAtActivation)

@@ -1,8 +1,10 @@
-// What the tests of the shader weighing helper share: a stage larger than the helper's socket
-// holds, and what they look for in the processes (the helper a process runs, the starts its
+// What the tests of the shader trial helper share: a trial of a fragment program, a program larger
+// than the helper's socket holds, and what they look for in the processes (the helper a process runs, the starts its
 // stand-ins, testprogram/ShaderWeighStandIn.cpp, noted, whether a helper has ended).
 #pragma once
 
+#include "OSGGL.h"
+#include "OSGShaderTrialProcess.h"
 #include "SlowMachine.h"
 
 #include <dirent.h>
@@ -17,6 +19,22 @@
 
 namespace OSGTest
 {
+
+// Tries `fragment` alone as a program on a context `context` describes, within `seconds` of
+// processor time and `memoryBytes`, on stacks deeper than any program of the tests needs.
+inline OSG::ShaderTrialProcess::Trial tryFragment(const OSG::ShaderTrialContext::Description& context,
+                                                  const std::string& fragment, double seconds = 60,
+                                                  OSG::UInt64 memoryBytes = OSG::UInt64(1) << 30)
+{
+    OSG::ShaderTrialProcess::Request request;
+    request.shaders           = {{GL_FRAGMENT_SHADER, &fragment}};
+    request.compileStackBytes = std::size_t(256) << 20;
+    request.drawStackBytes    = std::size_t(1) << 20;
+    OSG::ShaderTrialProcess::Bounds bounds;
+    bounds.seconds     = seconds;
+    bounds.memoryBytes = memoryBytes;
+    return OSG::ShaderTrialProcess::tryProgram(context, request, bounds);
+}
 
 // A program text of 2 MiB (the helper's socket holds some 200 KiB) of plain declarations, ending
 // in `last`.

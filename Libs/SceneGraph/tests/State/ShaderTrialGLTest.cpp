@@ -6,6 +6,7 @@
 // window's, and where none like it can be made, nothing is compiled.
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
+#include "ShaderHelperTests.h"
 #include "ShaderTexts.h"
 
 #include "OSGMaterialChunk.h"
@@ -25,6 +26,7 @@
 
 using namespace OSG;
 using namespace OSGTest;
+using OSGTest::tryFragment;
 
 namespace
 {
@@ -54,24 +56,9 @@ class BoundsForTest
     BoundsForTest& operator=(const BoundsForTest&) = delete;
 };
 
-class ShaderTrialGLTest : public DrawEnvTest
+class ShaderTrialGLTest : public ProgramDrawEnvTest
 {
   protected:
-    void SetUp() override
-    {
-        DrawEnvTest::SetUp();
-        // Fixed function shows the material: white.
-        material = MaterialChunk::create();
-        material->setLit(false);
-        material->setDiffuse(Color4f(1.f, 1.f, 1.f, 1.f));
-    }
-
-    void TearDown() override
-    {
-        material = nullptr;
-        DrawEnvTest::TearDown();
-    }
-
     SimpleSHLChunkTransitPtr program(const std::string& fragment, const std::string& vertex = Vertex,
                                      const std::string& name = "tried")
     {
@@ -91,8 +78,6 @@ class ShaderTrialGLTest : public DrawEnvTest
         clear(0.f, 0.f, 1.f);
         draw(state);
     }
-
-    MaterialChunkRecPtr material;
 };
 
 class HostileShaderGLTest : public ShaderTrialGLTest, public ::testing::WithParamInterface<ShaderTexts::Form>
@@ -191,25 +176,17 @@ TEST_F(ShaderTrialGLTest, TheTrialsContextIsTheWindowsAndNoOtherIsTaken)
     ASSERT_TRUE(ShaderTrialContext::describeCurrent(window, why)) << why;
     EXPECT_EQ(window.kind, ShaderTrialContext::Egl);
     EXPECT_FALSE(window.renderer.empty());
-    const std::string           text = Green;
-    ShaderTrialProcess::Request request;
-    request.shaders           = {{GL_FRAGMENT_SHADER, &text}};
-    request.compileStackBytes = std::size_t(64) << 20;
-    request.drawStackBytes    = std::size_t(1) << 20;
-    ShaderTrialProcess::Bounds bounds;
-    bounds.seconds     = 30;
-    bounds.memoryBytes = UInt64(512) << 20;
-    EXPECT_EQ(ShaderTrialProcess::tryProgram(window, request, bounds).outcome, ShaderTrialProcess::Trial::Drawn);
+    EXPECT_EQ(tryFragment(window, Green).outcome, ShaderTrialProcess::Trial::Drawn);
 
     ShaderTrialContext::Description other = window;
     other.renderer += " (another)";
-    const ShaderTrialProcess::Trial refused = ShaderTrialProcess::tryProgram(other, request, bounds);
+    const ShaderTrialProcess::Trial refused = tryFragment(other, Green);
     EXPECT_EQ(refused.outcome, ShaderTrialProcess::Trial::NotTried);
     EXPECT_NE(refused.why.find("cannot make a context like the window's"), std::string::npos) << refused.why;
     // Asked again, it is not tried again.
-    EXPECT_EQ(ShaderTrialProcess::tryProgram(other, request, bounds).why, refused.why);
+    EXPECT_EQ(tryFragment(other, Green).why, refused.why);
     // The window's own is tried as before.
-    EXPECT_EQ(ShaderTrialProcess::tryProgram(window, request, bounds).outcome, ShaderTrialProcess::Trial::Drawn);
+    EXPECT_EQ(tryFragment(window, Green).outcome, ShaderTrialProcess::Trial::Drawn);
 }
 
 } // namespace

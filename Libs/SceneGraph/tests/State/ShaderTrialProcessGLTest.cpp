@@ -102,14 +102,7 @@ class ShaderTrialProcessGLTest : public OSGTest::HeadlessWindowTest
     // Tries `fragment` on the window's context within `seconds` and `memoryBytes`.
     Trial tryFragment(const std::string& fragment, double seconds = 60, UInt64 memoryBytes = UInt64(1) << 30)
     {
-        ShaderTrialProcess::Request request;
-        request.shaders           = {{GL_FRAGMENT_SHADER, &fragment}};
-        request.compileStackBytes = std::size_t(256) << 20;
-        request.drawStackBytes    = std::size_t(1) << 20;
-        ShaderTrialProcess::Bounds bounds;
-        bounds.seconds     = seconds;
-        bounds.memoryBytes = memoryBytes;
-        return ShaderTrialProcess::tryProgram(context, request, bounds);
+        return OSGTest::tryFragment(context, fragment, seconds, memoryBytes);
     }
 
     // As tryFragment, on a thread of its own: the trial, or a failure when it did not come back

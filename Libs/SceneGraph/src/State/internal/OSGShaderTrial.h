@@ -8,6 +8,7 @@
 #pragma once
 
 #include "OSGBaseTypes.h"
+#include "OSGShaderTrialProcess.h"
 
 #include <cstddef>
 #include <string>
@@ -19,12 +20,7 @@ namespace OSG
 namespace ShaderTrial
 {
 
-// One shader object of a program: its type (GL_VERTEX_SHADER, ...) and text.
-struct Shader
-{
-    UInt32             type = 0;
-    const std::string* text = nullptr;
-};
+using ShaderTrialProcess::Shader;
 
 // Why the program of `shaders` must not reach the driver of the context current on this thread;
 // empty when it may. Each program (its shaders' types and texts, in order) is tried once a run

@@ -38,16 +38,16 @@ struct State
     UInt8    windowBuffer = 1;
     UInt8    colourCount  = 1; // the colour buffers drawn into, up to the last one
     Channels colour[MostColourBuffers];
-    UInt8    depthBits   = 24;
-    UInt8    depthFloat  = 0;
-    UInt8    stencilBits = 8;
-    UInt8    samples     = 0;
-    UInt8    depthTest   = 0;
-    UInt8    depthWrite  = 1;
-    UInt32   depthFunc   = 0x0201; // GL_LESS
-    UInt8    stencilTest = 0;
-    UInt8    blend       = 0;
-    UInt32   blendFactors[4]   = {1, 0, 1, 0}; // source and destination, colour and alpha
+    UInt8    depthBits         = 24;
+    UInt8    depthFloat        = 0;
+    UInt8    stencilBits       = 8;
+    UInt8    samples           = 0;
+    UInt8    depthTest         = 0;
+    UInt8    depthWrite        = 1;
+    UInt32   depthFunc         = 0x0201; // GL_LESS
+    UInt8    stencilTest       = 0;
+    UInt8    blend             = 0;
+    UInt32   blendFactors[4]   = {1, 0, 1, 0};     // source and destination, colour and alpha
     UInt32   blendEquations[2] = {0x8006, 0x8006}; // GL_FUNC_ADD
     UInt8    alphaTest         = 0;
     UInt32   alphaFunc         = 0x0207; // GL_ALWAYS

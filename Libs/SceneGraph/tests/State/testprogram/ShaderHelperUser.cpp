@@ -87,16 +87,7 @@ pid_t waitForAChild(double seconds)
 // bounds no trial here reaches.
 void tryOnAThread(const ShaderTrialContext::Description& context, const std::string& text)
 {
-    std::thread([context, text] {
-        ShaderTrialProcess::Request request;
-        request.shaders           = {{GL_FRAGMENT_SHADER, &text}};
-        request.compileStackBytes = std::size_t(64) << 20;
-        request.drawStackBytes    = std::size_t(1) << 20;
-        ShaderTrialProcess::Bounds bounds;
-        bounds.seconds     = 3600;
-        bounds.memoryBytes = UInt64(1) << 30;
-        ShaderTrialProcess::tryProgram(context, request, bounds);
-    }).detach();
+    std::thread([context, text] { OSGTest::tryFragment(context, text, 3600); }).detach();
 }
 
 int crashWhileTrying(const std::string& report)
