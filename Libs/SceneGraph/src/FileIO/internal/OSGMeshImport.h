@@ -109,6 +109,8 @@ class MeshImport
     const std::vector<std::string>& getRefusals() const { return _io->getRefusals(); }
     UInt32                          getOpenedStreams() const { return _io->getOpenedStreams(); }
     UInt32                          getOpenStreams() const { return _io->getOpenStreams(); }
+    // The processor time of the import's own steps in run(), beside the import library's.
+    double getOwnSeconds() const { return _ownSeconds; }
 
   private:
     std::string       _path;
@@ -116,6 +118,7 @@ class MeshImport
     ConfinedIOSystem* _io; // owned by the importer
     const aiScene*    _scene = nullptr;
     std::string       _error;
+    double            _ownSeconds = 0;
 };
 
 } // namespace OSG
