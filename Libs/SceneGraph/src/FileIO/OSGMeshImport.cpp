@@ -1,5 +1,6 @@
 #include "OSGMeshImport.h"
 
+#include "OSGMeshLibraryLog.h"
 #include "OSGMeshNesting.h"
 #include "OSGMeshNormals.h"
 #include "OSGRegularFile.h"
@@ -209,6 +210,7 @@ double threadSeconds()
 
 void MeshImport::run()
 {
+    MeshLibraryLog::Listening listening(_libraryLog);
     // The import's own steps, timed apart from the import library's.
     const auto own = [this](const std::function<void()>& step) {
         const double start = threadSeconds();
@@ -270,6 +272,12 @@ void MeshImport::run()
         _error = error.what();
         _scene = nullptr;
     }
+    try
+    {
+        _libraryLines = _libraryLog.lines(_error, *_io, _path);
+    }
+    catch(const std::exception&)
+    {}
 }
 
 void MeshImport::release()
