@@ -375,6 +375,8 @@ bool importScene(const std::string& path, UInt64 maxFileBytes, const std::functi
     runOnDeepStack([&job] { job.run(); });
     for(const std::string& refusal : job.getRefusals())
         SWARNING << "mesh importer: " << refusal << "." << endLog;
+    for(const std::string& line : job.getLibraryLines())
+        SWARNING << "mesh importer: '" << path << "': " << line << "." << endLog;
     const aiScene* scene = job.getScene();
     if(scene == nullptr)
     {

@@ -1,5 +1,6 @@
 #include "OSGMeshImport.h"
 
+#include "OSGMeshLibraryLog.h"
 #include "OSGMeshNesting.h"
 #include "OSGMeshNormals.h"
 #include "OSGRegularFile.h"
@@ -12,7 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <pthread.h>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace OSG
@@ -130,26 +135,31 @@ void ConfinedIOSystem::warn(const std::string& text)
 namespace
 {
 
-// The normals made for meshes, held aside while the import library looks at the rest.
+// The normals made for meshes, held aside while the import library looks at the rest. A mesh is
+// found by its address, once on the way out and once on the way back, so that a model of many
+// meshes (a glTF of a hundred thousand nodes) costs the same per mesh as a model of a few.
 class MadeNormalsAside
 {
   public:
     MadeNormalsAside(aiScene& scene, const std::vector<aiMesh*>& made)
     {
+        // Only the addresses: a mesh the import library split since is gone.
+        const std::unordered_set<const aiMesh*> madeHere(made.begin(), made.end());
+        _held.reserve(made.size());
         for(unsigned int m = 0; scene.mMeshes != nullptr && m < scene.mNumMeshes; ++m)
         {
             aiMesh* mesh = scene.mMeshes[m];
-            if(mesh != nullptr && mesh->mNormals != nullptr && std::find(made.begin(), made.end(), mesh) != made.end())
+            if(mesh != nullptr && mesh->mNormals != nullptr && madeHere.count(mesh) != 0)
             {
-                _held.push_back({mesh, mesh->mNormals, mesh->mNumVertices});
+                _held.emplace(mesh, Held{mesh->mNormals, mesh->mNumVertices});
                 mesh->mNormals = nullptr;
             }
         }
     }
     ~MadeNormalsAside()
     {
-        for(const Held& held : _held)
-            delete[] held.normals;
+        for(const auto& held : _held)
+            delete[] held.second.normals;
     }
     MadeNormalsAside(const MadeNormalsAside&)            = delete;
     MadeNormalsAside& operator=(const MadeNormalsAside&) = delete;
@@ -159,14 +169,12 @@ class MadeNormalsAside
     {
         for(unsigned int m = 0; scene != nullptr && scene->mMeshes != nullptr && m < scene->mNumMeshes; ++m)
         {
-            aiMesh* mesh = scene->mMeshes[m];
-            for(Held& held : _held)
+            aiMesh*    mesh = scene->mMeshes[m];
+            const auto held = _held.find(mesh);
+            if(held != _held.end() && mesh->mNormals == nullptr && mesh->mNumVertices == held->second.vertices)
             {
-                if(held.mesh == mesh && mesh->mNormals == nullptr && mesh->mNumVertices == held.vertices)
-                {
-                    mesh->mNormals = held.normals;
-                    held.normals   = nullptr;
-                }
+                mesh->mNormals       = held->second.normals;
+                held->second.normals = nullptr;
             }
         }
     }
@@ -174,11 +182,10 @@ class MadeNormalsAside
   private:
     struct Held
     {
-        aiMesh*      mesh;
         aiVector3D*  normals;
         unsigned int vertices;
     };
-    std::vector<Held> _held;
+    std::unordered_map<const aiMesh*, Held> _held;
 };
 
 } // namespace
@@ -189,8 +196,27 @@ MeshImport::MeshImport(const std::string& path, UInt64 maxFileBytes, FilesObserv
     _importer.SetIOHandler(_io);
 }
 
+namespace
+{
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+} // namespace
+
 void MeshImport::run()
 {
+    MeshLibraryLog::Listening listening(_libraryLog);
+    // The import's own steps, timed apart from the import library's.
+    const auto own = [this](const std::function<void()>& step) {
+        const double start = threadSeconds();
+        step();
+        _ownSeconds += threadSeconds() - start;
+    };
     try
     {
         // Points and lines stay apart from faces; polygons become triangles. Meshes whose file
@@ -211,20 +237,24 @@ void MeshImport::run()
         std::vector<aiMesh*> made;
         if(_scene != nullptr)
         {
-            made   = MeshNormals::makeMissingNormals(*const_cast<aiScene*>(_scene), SmoothingDegrees);
+            own([&] { made = MeshNormals::makeMissingNormals(*const_cast<aiScene*>(_scene), SmoothingDegrees); });
             _scene = _importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_SortByPType);
         }
         if(_scene != nullptr)
         {
             // The check takes a made normal of zero (a face of no area has none) for a broken
             // array, and would drop the mesh's normals whole: it checks what the file gave.
-            MadeNormalsAside aside(*const_cast<aiScene*>(_scene), made);
+            std::unique_ptr<MadeNormalsAside> aside;
+            own([&] { aside.reset(new MadeNormalsAside(*const_cast<aiScene*>(_scene), made)); });
             _scene = _importer.ApplyPostProcessing(aiProcess_FindInvalidData);
-            aside.putBack(_scene);
+            own([&] {
+                aside->putBack(_scene);
+                aside.reset();
+            });
         }
         if(_scene != nullptr)
         {
-            MeshNormals::makeMissingNormals(*const_cast<aiScene*>(_scene), SmoothingDegrees);
+            own([&] { MeshNormals::makeMissingNormals(*const_cast<aiScene*>(_scene), SmoothingDegrees); });
             // The import library's normals step makes those of any mesh left without.
             _scene = _importer.ApplyPostProcessing(aiProcess_GenSmoothNormals | aiProcess_JoinIdenticalVertices);
         }
@@ -242,6 +272,12 @@ void MeshImport::run()
         _error = error.what();
         _scene = nullptr;
     }
+    try
+    {
+        _libraryLines = _libraryLog.lines(_error, *_io, _path);
+    }
+    catch(const std::exception&)
+    {}
 }
 
 void MeshImport::release()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "OSGBaseTypes.h"
+#include "OSGMeshLibraryLog.h"
 
 #include <assimp/DefaultIOStream.h>
 #include <assimp/DefaultIOSystem.h>
@@ -109,13 +110,21 @@ class MeshImport
     const std::vector<std::string>& getRefusals() const { return _io->getRefusals(); }
     UInt32                          getOpenedStreams() const { return _io->getOpenedStreams(); }
     UInt32                          getOpenStreams() const { return _io->getOpenStreams(); }
+    // What the import library said about the file (OSGMeshLibraryLog.h), but its error, which
+    // getError tells; a line each.
+    const std::vector<std::string>& getLibraryLines() const { return _libraryLines; }
+    // The processor time of the import's own steps in run(), beside the import library's.
+    double getOwnSeconds() const { return _ownSeconds; }
 
   private:
-    std::string       _path;
-    Assimp::Importer  _importer;
-    ConfinedIOSystem* _io; // owned by the importer
-    const aiScene*    _scene = nullptr;
-    std::string       _error;
+    std::string              _path;
+    Assimp::Importer         _importer;
+    ConfinedIOSystem*        _io; // owned by the importer
+    const aiScene*           _scene = nullptr;
+    std::string              _error;
+    MeshLibraryLog           _libraryLog;
+    std::vector<std::string> _libraryLines;
+    double                   _ownSeconds = 0;
 };
 
 } // namespace OSG
