@@ -18,6 +18,8 @@
 #include "OSGName.h"
 #include "OSGOrthographicCamera.h"
 #include "OSGPerspectiveCamera.h"
+#include "OSGSimpleSHLChunk.h"
+#include "OSGThread.h"
 #include "OSGUNodeHelpers.h"
 
 #include <QAction>
@@ -117,6 +119,28 @@ TEST_F(RenderView, DrawsTheModelThroughTheForwardPipelineOverTheGradient)
     EXPECT_TRUE(window->getSplitter()->widget(0)->isHidden());
     window->showTreeview(true);
     EXPECT_FALSE(window->getSplitter()->widget(0)->isHidden());
+}
+
+// A box's material with a shader program of its own: the program is tried by the driver on the
+// window's own X display before the view compiles it, passes, and draws (its colour, not the
+// material's, which fixed function would show).
+TEST_F(RenderView, AShaderProgramIsTriedOnTheWindowsDisplayAndDraws)
+{
+    OSG::NodeRecPtr box = addBox(*env.model, OSG::Color3f(0.1f, 0.9f, 0.1f));
+    OSG::SimpleSHLChunkRecPtr program = OSG::SimpleSHLChunk::create();
+    program->setVertexProgram("#version 120\nvoid main() { gl_Position = ftransform(); }\n");
+    program->setFragmentProgram("#version 120\nvoid main() { gl_FragColor = vec4(0.9, 0.1, 0.1, 1.0); }\n");
+    auto* geometry = dynamic_cast<OSG::Geometry*>(box->getCore());
+    ASSERT_NE(geometry, nullptr);
+    auto* material = dynamic_cast<OSG::SimpleMaterial*>(geometry->getMaterial());
+    ASSERT_NE(material, nullptr);
+    material->addChunk(program);
+    OSG::commitChanges();
+    VyrTest::LogCapture log;
+    const QImage frame = grabber->frame();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_TRUE(isReddish(centre(frame))) << centre(frame).name().toStdString();
+    EXPECT_FALSE(log.contains("is not compiled"));
 }
 
 // A part the undo history keeps out of the scene is in no view: the view's frame lets its buffers go,

@@ -81,15 +81,20 @@ bool sameDriver(const Description& wanted, Description made, std::string& why)
     return false;
 }
 
-// The helper's context, once made, and the buffers of a window's kind made for it, by their bits.
+// The helper's context, once made, the buffer it was made current with, and the buffers of a
+// window's kind made for it, by their bits.
 struct Made
 {
-    UInt8                                                                  kind       = 0;
-    EGLDisplay                                                             eglDisplay = EGL_NO_DISPLAY;
-    EGLContext                                                             eglContext = EGL_NO_CONTEXT;
-    Display*                                                               glxDisplay = nullptr;
-    GLXContext                                                             glxContext = nullptr;
-    std::map<std::tuple<int, int, int, int, int, int, int>, unsigned long> buffers; // a surface or pbuffer
+    UInt8         kind       = 0;
+    EGLDisplay    eglDisplay = EGL_NO_DISPLAY;
+    EGLContext    eglContext = EGL_NO_CONTEXT;
+    EGLConfig     eglConfig  = nullptr;
+    bool          anyConfig  = false;
+    Display*      glxDisplay = nullptr;
+    GLXContext    glxContext = nullptr;
+    GLXFBConfig   glxConfig  = nullptr;
+    unsigned long main       = 0; // an EGL surface (or none) or a pbuffer
+    std::map<std::tuple<int, int, int, int, int, int, int>, unsigned long> buffers;
 };
 
 Made& made()
@@ -101,6 +106,40 @@ Made& made()
 std::tuple<int, int, int, int, int, int, int> keyOf(const BufferBits& b)
 {
     return {b.red, b.green, b.blue, b.alpha, b.depth, b.stencil, b.samples};
+}
+
+// The bits of a configuration, each read by `get` with its index: red, green, blue, alpha, depth,
+// stencil, samples.
+template <class Get> BufferBits bitsOf(Get get)
+{
+    BufferBits   bits;
+    Int32* const each[7] = {&bits.red, &bits.green, &bits.blue, &bits.alpha, &bits.depth, &bits.stencil, &bits.samples};
+    for(int i = 0; i < 7; ++i)
+        *each[i] = get(i);
+    return bits;
+}
+
+const EGLint EglBitNames[7] = {EGL_RED_SIZE,   EGL_GREEN_SIZE,   EGL_BLUE_SIZE, EGL_ALPHA_SIZE,
+                               EGL_DEPTH_SIZE, EGL_STENCIL_SIZE, EGL_SAMPLES};
+const int    GlxBitNames[7] = {GLX_RED_SIZE,   GLX_GREEN_SIZE,   GLX_BLUE_SIZE, GLX_ALPHA_SIZE,
+                               GLX_DEPTH_SIZE, GLX_STENCIL_SIZE, GLX_SAMPLES};
+
+BufferBits eglBits(EGLDisplay display, EGLConfig config)
+{
+    return bitsOf([&](int i) {
+        EGLint value = 0;
+        eglGetConfigAttrib(display, config, EglBitNames[i], &value);
+        return Int32(value);
+    });
+}
+
+BufferBits glxBits(Display* display, GLXFBConfig config)
+{
+    return bitsOf([&](int i) {
+        int value = 0;
+        glXGetFBConfigAttrib(display, config, GlxBitNames[i], &value);
+        return Int32(value);
+    });
 }
 
 // EGL: the extension functions, looked up once.
@@ -126,6 +165,19 @@ std::string deviceString(EGLDeviceEXT device, EGLint name)
     return query != nullptr ? text(query(device, name)) : std::string();
 }
 
+// The configurations of `display` that make pbuffers for `api`.
+std::vector<EGLConfig> eglPbufferConfigs(EGLDisplay display, EGLint renderable)
+{
+    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, renderable, EGL_NONE};
+    EGLint       count    = 0;
+    eglChooseConfig(display, wanted, nullptr, 0, &count);
+    std::vector<EGLConfig> configs(static_cast<std::size_t>(std::max(count, 0)));
+    if(count <= 0 || !eglChooseConfig(display, wanted, configs.data(), count, &count))
+        return {};
+    configs.resize(static_cast<std::size_t>(count));
+    return configs;
+}
+
 bool describeEgl(Description& description, std::string& why)
 {
     const EGLDisplay display = eglGetCurrentDisplay();
@@ -142,6 +194,17 @@ bool describeEgl(Description& description, std::string& why)
     }
     description.deviceFile       = deviceString(reinterpret_cast<EGLDeviceEXT>(device), EGL_DRM_DEVICE_FILE_EXT);
     description.deviceExtensions = deviceString(reinterpret_cast<EGLDeviceEXT>(device), EGL_EXTENSIONS);
+    // The window's buffer's configuration, where it draws into one.
+    const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    EGLint           id      = 0;
+    if(surface != EGL_NO_SURFACE && eglQuerySurface(display, surface, EGL_CONFIG_ID, &id))
+    {
+        const EGLint wanted[] = {EGL_CONFIG_ID, id, EGL_NONE};
+        EGLConfig    config   = nullptr;
+        EGLint       count    = 0;
+        if(eglChooseConfig(display, wanted, &config, 1, &count) && count == 1)
+            description.windowBits = eglBits(display, config);
+    }
     readDriver(description);
     return true;
 }
@@ -184,13 +247,21 @@ bool makeEgl(const Description& wanted, std::string& why)
     }
     const EGLint renderable =
         wanted.api == OpenGLES ? (wanted.major >= 3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_ES2_BIT) : EGL_OPENGL_BIT;
-    const EGLint configWanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, renderable, EGL_NONE};
-    EGLConfig    config         = nullptr;
-    EGLint       configs        = 0;
-    if(!eglChooseConfig(display, configWanted, &config, 1, &configs) || configs < 1)
+    const std::vector<EGLConfig> configs = eglPbufferConfigs(display, renderable);
+    if(configs.empty())
     {
         why = "no EGL configuration with an off-screen buffer on the window's device";
         return false;
+    }
+    // The window's configuration where the device has it, else any.
+    EGLConfig config = configs.front();
+    for(const EGLConfig c : configs)
+    {
+        if(eglBits(display, c) == wanted.windowBits)
+        {
+            config = c;
+            break;
+        }
     }
     std::vector<EGLint> attributes = {EGL_CONTEXT_MAJOR_VERSION, wanted.major, EGL_CONTEXT_MINOR_VERSION, wanted.minor};
     if(wanted.api == OpenGL && wanted.profile != 0)
@@ -203,7 +274,7 @@ bool makeEgl(const Description& wanted, std::string& why)
     if(wanted.api == OpenGL && wanted.major < 3)
         attributes.clear();
     attributes.push_back(EGL_NONE);
-    // A context of no configuration takes the surfaces of any (a window's kind of each bits).
+    // A context of no configuration takes the buffers of any (a window's kind of each bits).
     const char* const extensions = eglQueryString(display, EGL_EXTENSIONS);
     const bool        anyConfig  = extensions != nullptr && std::strstr(extensions, "EGL_KHR_no_config_context");
     const EGLContext  context =
@@ -213,19 +284,21 @@ bool makeEgl(const Description& wanted, std::string& why)
         why = "the window's device makes no context of " + wanted.name();
         return false;
     }
-    if(!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+    const EGLint     size[]  = {EGL_WIDTH, 4, EGL_HEIGHT, 4, EGL_NONE};
+    const EGLSurface surface = eglCreatePbufferSurface(display, config, size);
+    if(surface == EGL_NO_SURFACE || !eglMakeCurrent(display, surface, surface, context))
     {
-        const EGLint     size[]  = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
-        const EGLSurface surface = eglCreatePbufferSurface(display, config, size);
-        if(surface == EGL_NO_SURFACE || !eglMakeCurrent(display, surface, surface, context))
-        {
-            why = "its EGL context cannot be made current";
-            return false;
-        }
+        why = "its EGL context cannot be made current";
+        return false;
     }
-    made().kind       = Egl;
-    made().eglDisplay = display;
-    made().eglContext = context;
+    Made& m                                    = made();
+    m.kind                                     = Egl;
+    m.eglDisplay                               = display;
+    m.eglContext                               = context;
+    m.eglConfig                                = config;
+    m.anyConfig                                = anyConfig;
+    m.main                                     = reinterpret_cast<unsigned long>(surface);
+    m.buffers[keyOf(eglBits(display, config))] = m.main;
     Description ours;
     ours.kind = Egl;
     return sameDriver(wanted, ours, why);
@@ -242,18 +315,37 @@ bool describeGlx(Description& description, std::string& why)
     description.kind    = Glx;
     description.api     = OpenGL;
     description.display = text(DisplayString(display));
+    // The window's configuration.
+    unsigned int id = 0;
+    glXQueryDrawable(display, glXGetCurrentDrawable(), GLX_FBCONFIG_ID, &id);
+    const int    wanted[] = {GLX_FBCONFIG_ID, int(id), None};
+    int          count    = 0;
+    GLXFBConfig* config   = id != 0 ? glXChooseFBConfig(display, DefaultScreen(display), wanted, &count) : nullptr;
+    if(config != nullptr && count > 0)
+        description.windowBits = glxBits(display, config[0]);
+    if(config != nullptr)
+        XFree(config);
     readDriver(description);
     return true;
 }
 
-// An X error while the helper makes its context (a context the server refuses) is told, not the
-// end of the helper, as Xlib's own handler would have it.
+// An X error while the helper makes its context or its buffers (a context the server refuses) is
+// told, not the end of the helper, as Xlib's own handler would have it.
 int xErrors = 0;
 
 int noteXError(Display*, XErrorEvent*)
 {
     ++xErrors;
     return 0;
+}
+
+unsigned long glxPbuffer(Display* display, GLXFBConfig config)
+{
+    const int        size[] = {GLX_PBUFFER_WIDTH, 4, GLX_PBUFFER_HEIGHT, 4, None};
+    const int        errors = xErrors;
+    const GLXPbuffer buffer = glXCreatePbuffer(display, config, size);
+    XSync(display, False);
+    return xErrors == errors ? buffer : 0;
 }
 
 bool makeGlx(const Description& wanted, std::string& why)
@@ -267,12 +359,23 @@ bool makeGlx(const Description& wanted, std::string& why)
     XSetErrorHandler(noteXError);
     const int    configWanted[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, None};
     int          configs        = 0;
-    GLXFBConfig* config         = glXChooseFBConfig(display, DefaultScreen(display), configWanted, &configs);
-    if(config == nullptr || configs < 1)
+    GLXFBConfig* list           = glXChooseFBConfig(display, DefaultScreen(display), configWanted, &configs);
+    if(list == nullptr || configs < 1)
     {
         why = "the window's X display offers no GLX configuration with an off-screen buffer";
         return false;
     }
+    // A context draws into buffers of its own configuration: the window's where the display has it.
+    GLXFBConfig config = list[0];
+    for(int i = 0; i < configs; ++i)
+    {
+        if(glxBits(display, list[i]) == wanted.windowBits)
+        {
+            config = list[i];
+            break;
+        }
+    }
+    XFree(list);
     const auto create = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC>(
         glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB")));
     GLXContext context = nullptr;
@@ -290,14 +393,12 @@ bool makeGlx(const Description& wanted, std::string& why)
         if(flags != 0)
             attributes.insert(attributes.end(), {GLX_CONTEXT_FLAGS_ARB, flags});
         attributes.push_back(None);
-        context = create(display, config[0], nullptr, True, attributes.data());
+        context = create(display, config, nullptr, True, attributes.data());
     }
     else
-        context = glXCreateNewContext(display, config[0], GLX_RGBA_TYPE, nullptr, True);
-    const int        size[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
-    const GLXPbuffer buffer = context != nullptr ? glXCreatePbuffer(display, config[0], size) : 0;
-    XFree(config);
+        context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, nullptr, True);
     XSync(display, False);
+    const unsigned long buffer = context != nullptr && xErrors == 0 ? glxPbuffer(display, config) : 0;
     if(context == nullptr || buffer == 0 || xErrors > 0)
     {
         why = "the window's X display makes no context of " + wanted.name();
@@ -308,85 +409,46 @@ bool makeGlx(const Description& wanted, std::string& why)
         why = "its GLX context cannot be made current";
         return false;
     }
-    made().kind       = Glx;
-    made().glxDisplay = display;
-    made().glxContext = context;
+    Made& m                                    = made();
+    m.kind                                     = Glx;
+    m.glxDisplay                               = display;
+    m.glxContext                               = context;
+    m.glxConfig                                = config;
+    m.main                                     = buffer;
+    m.buffers[keyOf(glxBits(display, config))] = buffer;
     Description ours;
     ours.kind = Glx;
     return sameDriver(wanted, ours, why);
 }
 
-// The first configuration of the list with exactly `bits`, else null.
-template <class Config, class Attribute>
-Config exactly(Config* configs, int count, const BufferBits& bits, Attribute get)
+// A buffer of a window's kind with `bits`, 0 when none can be had.
+unsigned long makeBuffer(const BufferBits& bits)
 {
-    for(int i = 0; i < count; ++i)
+    Made& m = made();
+    if(m.kind == Egl)
     {
-        if(get(configs[i], 0) == bits.red && get(configs[i], 1) == bits.green && get(configs[i], 2) == bits.blue &&
-           get(configs[i], 3) == bits.alpha && get(configs[i], 4) == bits.depth && get(configs[i], 5) == bits.stencil &&
-           get(configs[i], 6) == bits.samples)
-            return configs[i];
+        // A context of one configuration takes the buffers of that one only.
+        if(!m.anyConfig)
+            return 0;
+        for(const EGLConfig config : eglPbufferConfigs(m.eglDisplay, EGL_OPENGL_BIT))
+        {
+            if(eglBits(m.eglDisplay, config) == bits)
+            {
+                const EGLint     size[]  = {EGL_WIDTH, 4, EGL_HEIGHT, 4, EGL_NONE};
+                const EGLSurface surface = eglCreatePbufferSurface(m.eglDisplay, config, size);
+                return reinterpret_cast<unsigned long>(surface);
+            }
+        }
+        return 0;
     }
-    return nullptr;
+    // A GLX context takes the drawables of its own configuration only: one of other bits is not
+    // made (the trial draws into frame-buffer objects then).
+    return 0;
 }
 
-unsigned long eglBuffer(const BufferBits& bits)
+bool makeCurrentWith(unsigned long buffer)
 {
-    const EGLDisplay display  = made().eglDisplay;
-    const EGLint     names[7] = {EGL_RED_SIZE,   EGL_GREEN_SIZE,   EGL_BLUE_SIZE, EGL_ALPHA_SIZE,
-                                 EGL_DEPTH_SIZE, EGL_STENCIL_SIZE, EGL_SAMPLES};
-    const EGLint     wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
-    EGLint           count    = 0;
-    eglChooseConfig(display, wanted, nullptr, 0, &count);
-    std::vector<EGLConfig> configs(static_cast<std::size_t>(std::max(count, 0)));
-    if(count <= 0 || !eglChooseConfig(display, wanted, configs.data(), count, &count))
-        return 0;
-    const EGLConfig  config  = exactly(configs.data(), count, bits, [&](EGLConfig c, int i) {
-        EGLint value = -1;
-        eglGetConfigAttrib(display, c, names[i], &value);
-        return value;
-    });
-    const EGLint     size[]  = {EGL_WIDTH, 4, EGL_HEIGHT, 4, EGL_NONE};
-    const EGLSurface surface = config != nullptr ? eglCreatePbufferSurface(display, config, size) : EGL_NO_SURFACE;
-    return reinterpret_cast<unsigned long>(surface);
-}
-
-unsigned long glxBuffer(const BufferBits& bits)
-{
-    Display* const display  = made().glxDisplay;
-    const int      names[7] = {GLX_RED_SIZE,   GLX_GREEN_SIZE,   GLX_BLUE_SIZE, GLX_ALPHA_SIZE,
-                               GLX_DEPTH_SIZE, GLX_STENCIL_SIZE, GLX_SAMPLES};
-    const int      wanted[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, None};
-    int            count    = 0;
-    GLXFBConfig*   configs  = glXChooseFBConfig(display, DefaultScreen(display), wanted, &count);
-    if(configs == nullptr)
-        return 0;
-    const GLXFBConfig config = exactly(configs, count, bits, [&](GLXFBConfig c, int i) {
-        int value = -1;
-        glXGetFBConfigAttrib(display, c, names[i], &value);
-        return value;
-    });
-    const int         size[] = {GLX_PBUFFER_WIDTH, 4, GLX_PBUFFER_HEIGHT, 4, None};
-    const GLXPbuffer  buffer = config != nullptr ? glXCreatePbuffer(display, config, size) : 0;
-    XFree(configs);
-    XSync(display, False);
-    return buffer;
-}
-
-} // namespace
-
-bool useWindowBuffer(const BufferBits& bits)
-{
-    Made& m     = made();
-    auto  found = m.buffers.find(keyOf(bits));
-    if(found == m.buffers.end())
-        found = m.buffers.emplace(keyOf(bits), m.kind == Egl   ? eglBuffer(bits)
-                                               : m.kind == Glx ? glxBuffer(bits)
-                                                               : 0)
-                    .first;
-    const unsigned long buffer = found->second;
-    if(buffer == 0)
-        return false;
+    const Made& m = made();
     if(m.kind == Egl)
     {
         const EGLSurface surface = reinterpret_cast<EGLSurface>(buffer);
@@ -398,10 +460,35 @@ bool useWindowBuffer(const BufferBits& bits)
     return current && xErrors == errors;
 }
 
+} // namespace
+
+bool useWindowBuffer(const BufferBits& bits)
+{
+    Made& m     = made();
+    auto  found = m.buffers.find(keyOf(bits));
+    if(found == m.buffers.end())
+        found = m.buffers.emplace(keyOf(bits), makeBuffer(bits)).first;
+    if(found->second != 0 && makeCurrentWith(found->second))
+        return true;
+    // The context stays current, with the buffer it was made with.
+    makeCurrentWith(m.main);
+    return false;
+}
+
+bool isCurrent()
+{
+    const Made& m = made();
+    return m.kind == Egl ? eglGetCurrentContext() == m.eglContext && m.eglContext != EGL_NO_CONTEXT
+                         : m.kind == Glx && glXGetCurrentContext() == m.glxContext && m.glxContext != nullptr;
+}
+
 std::string Description::key() const
 {
     std::string key = std::to_string(kind) + ' ' + std::to_string(api) + ' ' + std::to_string(major) + '.' +
                       std::to_string(minor) + ' ' + std::to_string(profile) + ' ' + std::to_string(flags);
+    for(const Int32 bits : {windowBits.red, windowBits.green, windowBits.blue, windowBits.alpha, windowBits.depth,
+                            windowBits.stencil, windowBits.samples})
+        key += ' ' + std::to_string(bits);
     for(const std::string* part : {&display, &deviceFile, &deviceExtensions, &vendor, &renderer, &version})
         key += '\n' + *part;
     return key;

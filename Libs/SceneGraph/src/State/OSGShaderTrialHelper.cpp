@@ -53,6 +53,12 @@ bool readContext(int in, ShaderTrialContext::Description& c)
        !readAll(in, &c.major, 4) || !readAll(in, &c.minor, 4) || !readAll(in, &c.profile, 4) ||
        !readAll(in, &c.flags, 4))
         return false;
+    for(Int32* bits : {&c.windowBits.red, &c.windowBits.green, &c.windowBits.blue, &c.windowBits.alpha,
+                       &c.windowBits.depth, &c.windowBits.stencil, &c.windowBits.samples})
+    {
+        if(!readAll(in, bits, 4))
+            return false;
+    }
     for(std::string* text : {&c.display, &c.deviceFile, &c.deviceExtensions, &c.vendor, &c.renderer, &c.version})
     {
         if(!readText(in, *text, MaxNameBytes))
@@ -159,6 +165,9 @@ class Target
             break;
         }
         bind(state);
+        // A trial without its context would draw nothing and pass: the helper ends instead.
+        if(!ShaderTrialContext::isCurrent())
+            std::_Exit(NoContext);
         glViewport(0, 0, Pixels, Pixels);
         ShaderTrialDrawState::apply(state, _compatibility);
         glUseProgram(program);
@@ -267,6 +276,9 @@ Answer tryRequest(const ReadRequest& request, Target& target)
     });
     if(!ran)
         std::_Exit(NoStack);
+    // A program the context does not make: the context is gone, and a trial without it would pass.
+    if(program == 0)
+        std::_Exit(NoContext);
     if(linked && !tryRunOnOwnStack(static_cast<std::size_t>(request.drawStackBytes),
                                    [&] { target.draw(program, geometry, request.draw); }))
         std::_Exit(NoStack);

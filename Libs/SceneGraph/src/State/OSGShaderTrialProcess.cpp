@@ -450,6 +450,9 @@ class Channel
                 trial.outcome = Trial::NotTried;
                 trial.why += " before it took the program";
             }
+            // The helper's own faults say nothing of the program.
+            else if(helperFault(_helper.getStatus()))
+                trial.outcome = Trial::NotTried;
             return trial;
         case Moved::NoAnswer:
             trial.outcome = Trial::NotTried;
@@ -486,6 +489,15 @@ class Channel
         return trial;
     }
 
+    // Whether the helper ended for a fault of its own (an exit of its own, not a signal).
+    static bool helperFault(int status)
+    {
+        if(status == HelperProcess::Child::Vanished || !WIFEXITED(status))
+            return false;
+        const int code = WEXITSTATUS(status);
+        return code == NoStack || code == NoContext || code == BadMessage;
+    }
+
     // Why the helper ended by itself, as its end status tells; taken: it ended in the trial.
     std::string endedWhy(bool taken)
     {
@@ -505,6 +517,8 @@ class Channel
         {
         case NoStack:
             return "the shader trial helper could not have the stacks of a trial";
+        case NoContext:
+            return "the shader trial helper lost its context";
         case BadMessage:
             return "the shader trial helper could not read its request";
         default:

@@ -26,6 +26,18 @@ enum Api : UInt8
     OpenGLES = 1
 };
 
+// The bits of a window's own buffers.
+struct BufferBits
+{
+    Int32 red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 0, samples = 0;
+
+    bool operator==(const BufferBits& other) const
+    {
+        return red == other.red && green == other.green && blue == other.blue && alpha == other.alpha &&
+               depth == other.depth && stencil == other.stencil && samples == other.samples;
+    }
+};
+
 struct Description
 {
     UInt8 kind    = 0;
@@ -40,6 +52,9 @@ struct Description
     // tell a software device).
     std::string deviceFile;
     std::string deviceExtensions;
+    // The bits of the window's own buffers (its configuration's): the helper's context is made for a
+    // buffer of these (a context takes the buffers of its configuration).
+    BufferBits windowBits;
     // What the driver names itself: GL_VENDOR, GL_RENDERER, GL_VERSION.
     std::string vendor;
     std::string renderer;
@@ -59,15 +74,13 @@ OSG_SYSTEM_DLLMAPPING bool describeCurrent(Description& description, std::string
 // thread; false with why not, also when the driver it gets names itself otherwise.
 OSG_SYSTEM_DLLMAPPING bool makeCurrent(const Description& wanted, std::string& why);
 
-// The bits of a window's own buffers.
-struct BufferBits
-{
-    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 0, samples = 0;
-};
-
 // The helper's side: makes a buffer of a window's kind (a pbuffer) with `bits` current with the
-// context made (one made before for the same bits again); false when none can be had.
+// context made (one made before for the same bits again); false when none can be had, and the
+// context stays current with the buffer it was made with.
 bool useWindowBuffer(const BufferBits& bits);
+
+// The helper's side: whether the context made is current on the calling thread.
+bool isCurrent();
 
 } // namespace ShaderTrialContext
 
