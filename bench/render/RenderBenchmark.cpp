@@ -174,7 +174,8 @@ int main(int argc, char** argv)
             cells.emplace_back(geo, m);
         }
 
-        OrthographicCameraRecPtr camera = Bench::addCellView(window, root, float(side));
+        const Bench::CellView view = Bench::addCellView(window, root, float(side));
+        OrthographicCamera* const camera = view.camera;
         RenderActionRefPtr action = RenderAction::create();
         commitChanges();
 

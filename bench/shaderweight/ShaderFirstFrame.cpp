@@ -357,7 +357,8 @@ int main(int argc, char** argv)
             centres.push_back(m.multFull(Pnt3f(0.5f, 0.25f, 0.f)));
         }
 
-        OrthographicCameraRecPtr camera = Bench::addCellView(window, root, float(side));
+        const Bench::CellView view = Bench::addCellView(window, root, float(side));
+        OrthographicCamera* const camera = view.camera;
         // The frame's budget of programs built is raised to the scene's, so that the first frame
         // builds every program (with the default, a scene of more is built over several frames).
         RenderActionRefPtr action = RenderAction::create();

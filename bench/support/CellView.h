@@ -12,7 +12,14 @@
 
 namespace Bench {
 
-inline OSG::OrthographicCameraTransitPtr addCellView(OSG::Window* window, OSG::Node* root, float side)
+// The camera and its beacon (the camera does not keep its beacon alive).
+struct CellView
+{
+    OSG::OrthographicCameraRecPtr camera;
+    OSG::NodeRecPtr beacon;
+};
+
+inline CellView addCellView(OSG::Window* window, OSG::Node* root, float side)
 {
     OSG::NodeRecPtr beacon = OSG::Node::create();
     OSG::TransformRecPtr beaconCore = OSG::Transform::create();
@@ -32,7 +39,7 @@ inline OSG::OrthographicCameraTransitPtr addCellView(OSG::Window* window, OSG::N
     viewport->setCamera(camera);
     viewport->setBackground(background);
     window->addPort(viewport);
-    return OSG::OrthographicCameraTransitPtr(camera);
+    return CellView{camera, beacon};
 }
 
 } // namespace Bench

@@ -478,6 +478,8 @@ void shaderProgramGLChanged(const ShaderProgram* shader, BitVector whichField)
         ShaderProgram::ShaderTypeFieldMask | ShaderProgram::ProgramFieldMask | ShaderProgram::DefinesFieldMask;
     if((whichField & relink) != 0)
         ++shaderStamps()[shader];
+    if((whichField & ShaderProgram::ProgramFieldMask) != 0 && !shader->getProgram().empty())
+        ShaderTrial::noteProgram();
 }
 
 void shaderProgramGLDestroyed(const ShaderProgram* shader)
@@ -489,9 +491,14 @@ void shaderChunkGLChanged(ShaderProgramChunk* chunk, BitVector whichField)
 {
     BitVector relink = ShaderProgramChunk::VertexShaderFieldMask | ShaderProgramChunk::GeometryShaderFieldMask |
                        ShaderProgramChunk::FragmentShaderFieldMask;
-    if(dynamic_cast<SimpleSHLChunk*>(chunk) != nullptr)
-        relink |= SimpleSHLChunk::VertexProgramFieldMask | SimpleSHLChunk::GeometryProgramFieldMask |
-                  SimpleSHLChunk::FragmentProgramFieldMask;
+    if(const SimpleSHLChunk* shl = dynamic_cast<SimpleSHLChunk*>(chunk))
+    {
+        const BitVector texts = SimpleSHLChunk::VertexProgramFieldMask | SimpleSHLChunk::GeometryProgramFieldMask |
+                                SimpleSHLChunk::FragmentProgramFieldMask;
+        relink |= texts;
+        if((whichField & texts) != 0 && !collectSources(shl).empty())
+            ShaderTrial::noteProgram();
+    }
     if((whichField & relink) != 0 && chunk->getGLId() != 0)
         Window::refreshGLObject(chunk->getGLId());
 }

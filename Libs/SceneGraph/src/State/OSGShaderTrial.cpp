@@ -10,9 +10,11 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <list>
 #include <mutex>
+#include <set>
 #include <utility>
 
 // The sanitized builds (the tests' runs under AddressSanitizer or ThreadSanitizer) run the helper
@@ -139,10 +141,12 @@ struct Run
 {
     std::mutex mutex;
     Verdicts   verdicts;
-    double     seconds         = 0; // the processor time the run's trials took
-    double     trialSecondsSet = 0;
-    UInt64     trialMemorySet  = 0;
-    double     runSecondsSet   = 0;
+    // The contexts the helper was started ahead for.
+    std::set<const void*> aheadOf;
+    double                seconds         = 0; // the processor time the run's trials took
+    double                trialSecondsSet = 0;
+    UInt64                trialMemorySet  = 0;
+    double                runSecondsSet   = 0;
 };
 
 Run& run()
@@ -167,7 +171,35 @@ std::string secondsText(double seconds)
     return std::to_string(static_cast<long>(std::ceil(seconds))) + " s";
 }
 
+// Whether a program's text was set.
+std::atomic<bool> programsNoted{false};
+
 } // namespace
+
+void noteProgram()
+{
+    programsNoted = true;
+    startAhead();
+}
+
+void startAhead()
+{
+    if(!programsNoted)
+        return;
+    const void* const current = ShaderTrialContext::currentContext();
+    if(current == nullptr)
+        return;
+    {
+        Run&                        r = run();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if(!r.aheadOf.insert(current).second)
+            return;
+    }
+    ShaderTrialContext::Description context;
+    std::string                     why;
+    if(ShaderTrialContext::describeCurrent(context, why))
+        ShaderTrialProcess::startAhead(context);
+}
 
 std::size_t compilerStackBytes()
 {

@@ -54,8 +54,6 @@ void readDriver(Description& description)
         glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &description.profile);
     if(description.api == OpenGL && major >= 3)
         glGetIntegerv(GL_CONTEXT_FLAGS, &description.flags);
-    while(glGetError() != GL_NO_ERROR)
-    {}
 }
 
 // The flags a context is asked for with, of those the description holds.
@@ -165,10 +163,15 @@ std::string deviceString(EGLDeviceEXT device, EGLint name)
     return query != nullptr ? text(query(device, name)) : std::string();
 }
 
-// The configurations of `display` that make pbuffers for `api`.
-std::vector<EGLConfig> eglPbufferConfigs(EGLDisplay display, EGLint renderable)
+// The configurations of `display` that make pbuffers for `renderable`, of at least `bits`, in the
+// order EGL ranks them for a program that asks for these bits (a window's own configuration is
+// the first of them with these bits exactly, as a program that asked for them got it).
+std::vector<EGLConfig> eglPbufferConfigs(EGLDisplay display, EGLint renderable, const BufferBits& bits)
 {
-    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, renderable, EGL_NONE};
+    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, renderable,    EGL_RED_SIZE,
+                             bits.red,         EGL_GREEN_SIZE,  bits.green,          EGL_BLUE_SIZE, bits.blue,
+                             EGL_ALPHA_SIZE,   bits.alpha,      EGL_DEPTH_SIZE,      bits.depth,    EGL_STENCIL_SIZE,
+                             bits.stencil,     EGL_SAMPLES,     bits.samples,        EGL_NONE};
     EGLint       count    = 0;
     eglChooseConfig(display, wanted, nullptr, 0, &count);
     std::vector<EGLConfig> configs(static_cast<std::size_t>(std::max(count, 0)));
@@ -203,7 +206,10 @@ bool describeEgl(Description& description, std::string& why)
         EGLConfig    config   = nullptr;
         EGLint       count    = 0;
         if(eglChooseConfig(display, wanted, &config, 1, &count) && count == 1)
-            description.windowBits = eglBits(display, config);
+        {
+            description.windowBits   = eglBits(display, config);
+            description.windowConfig = id;
+        }
     }
     readDriver(description);
     return true;
@@ -247,20 +253,28 @@ bool makeEgl(const Description& wanted, std::string& why)
     }
     const EGLint renderable =
         wanted.api == OpenGLES ? (wanted.major >= 3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_ES2_BIT) : EGL_OPENGL_BIT;
-    const std::vector<EGLConfig> configs = eglPbufferConfigs(display, renderable);
+    std::vector<EGLConfig> configs = eglPbufferConfigs(display, renderable, wanted.windowBits);
+    if(configs.empty())
+        configs = eglPbufferConfigs(display, renderable, BufferBits{0, 0, 0, 0, 0, 0, 0});
     if(configs.empty())
     {
         why = "no EGL configuration with an off-screen buffer on the window's device";
         return false;
     }
-    // The window's configuration where the device has it, else any.
+    // The window's configuration where the device has it (of its identity, else the first of its
+    // bits), else any.
     EGLConfig config = configs.front();
+    bool      same   = false;
     for(const EGLConfig c : configs)
     {
-        if(eglBits(display, c) == wanted.windowBits)
+        EGLint id = 0;
+        eglGetConfigAttrib(display, c, EGL_CONFIG_ID, &id);
+        if(eglBits(display, c) == wanted.windowBits && (!same || id == wanted.windowConfig))
         {
             config = c;
-            break;
+            same   = true;
+            if(id == wanted.windowConfig)
+                break;
         }
     }
     std::vector<EGLint> attributes = {EGL_CONTEXT_MAJOR_VERSION, wanted.major, EGL_CONTEXT_MINOR_VERSION, wanted.minor};
@@ -322,7 +336,10 @@ bool describeGlx(Description& description, std::string& why)
     int          count    = 0;
     GLXFBConfig* config   = id != 0 ? glXChooseFBConfig(display, DefaultScreen(display), wanted, &count) : nullptr;
     if(config != nullptr && count > 0)
-        description.windowBits = glxBits(display, config[0]);
+    {
+        description.windowBits   = glxBits(display, config[0]);
+        description.windowConfig = int(id);
+    }
     if(config != nullptr)
         XFree(config);
     readDriver(description);
@@ -365,14 +382,20 @@ bool makeGlx(const Description& wanted, std::string& why)
         why = "the window's X display offers no GLX configuration with an off-screen buffer";
         return false;
     }
-    // A context draws into buffers of its own configuration: the window's where the display has it.
+    // A context draws into buffers of its own configuration: the window's where the display has it
+    // for buffers off the screen (of its identity, else the first of its bits).
     GLXFBConfig config = list[0];
+    bool        same   = false;
     for(int i = 0; i < configs; ++i)
     {
-        if(glxBits(display, list[i]) == wanted.windowBits)
+        int id = 0;
+        glXGetFBConfigAttrib(display, list[i], GLX_FBCONFIG_ID, &id);
+        if(glxBits(display, list[i]) == wanted.windowBits && (!same || id == wanted.windowConfig))
         {
             config = list[i];
-            break;
+            same   = true;
+            if(id == wanted.windowConfig)
+                break;
         }
     }
     XFree(list);
@@ -430,7 +453,7 @@ unsigned long makeBuffer(const BufferBits& bits)
         // A context of one configuration takes the buffers of that one only.
         if(!m.anyConfig)
             return 0;
-        for(const EGLConfig config : eglPbufferConfigs(m.eglDisplay, EGL_OPENGL_BIT))
+        for(const EGLConfig config : eglPbufferConfigs(m.eglDisplay, EGL_OPENGL_BIT, bits))
         {
             if(eglBits(m.eglDisplay, config) == bits)
             {
@@ -487,7 +510,7 @@ std::string Description::key() const
     std::string key = std::to_string(kind) + ' ' + std::to_string(api) + ' ' + std::to_string(major) + '.' +
                       std::to_string(minor) + ' ' + std::to_string(profile) + ' ' + std::to_string(flags);
     for(const Int32 bits : {windowBits.red, windowBits.green, windowBits.blue, windowBits.alpha, windowBits.depth,
-                            windowBits.stencil, windowBits.samples})
+                            windowBits.stencil, windowBits.samples, windowConfig})
         key += ' ' + std::to_string(bits);
     for(const std::string* part : {&display, &deviceFile, &deviceExtensions, &vendor, &renderer, &version})
         key += '\n' + *part;
@@ -497,6 +520,14 @@ std::string Description::key() const
 std::string Description::name() const
 {
     return "\"" + vendor + "\", \"" + renderer + "\", \"" + version + "\"";
+}
+
+const void* currentContext()
+{
+    const EGLContext egl = eglGetCurrentContext();
+    if(egl != EGL_NO_CONTEXT)
+        return egl;
+    return glXGetCurrentContext();
 }
 
 bool describeCurrent(Description& description, std::string& why)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ bool readContext(int in, ShaderTrialContext::Description& c)
        !readAll(in, &c.flags, 4))
         return false;
     for(Int32* bits : {&c.windowBits.red, &c.windowBits.green, &c.windowBits.blue, &c.windowBits.alpha,
-                       &c.windowBits.depth, &c.windowBits.stencil, &c.windowBits.samples})
+                       &c.windowBits.depth, &c.windowBits.stencil, &c.windowBits.samples, &c.windowConfig})
     {
         if(!readAll(in, bits, 4))
             return false;
@@ -127,13 +128,15 @@ class Target
     {
         glGenVertexArrays(1, &_vertices);
         glBindVertexArray(_vertices);
-        GLuint corners = 0;
-        glGenBuffers(1, &corners);
-        glBindBuffer(GL_ARRAY_BUFFER, corners);
-        const GLfloat at[] = {-1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1, -1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1};
-        glBufferData(GL_ARRAY_BUFFER, sizeof(at), at, GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glEnableVertexAttribArray(0);
+        // Six corners of a triangle over the pixels, each four values, in a block for each input fed.
+        const GLfloat corner[] = {-1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1, -1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1};
+        std::vector<GLfloat> blocks(MostInputs * BlockBytes / sizeof(GLfloat), 0.f);
+        for(std::size_t i = 0; i < MostInputs; ++i)
+            std::copy(std::begin(corner), std::end(corner),
+                      blocks.begin() + std::ptrdiff_t(i * BlockBytes / sizeof(GLfloat)));
+        glGenBuffers(1, &_buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, _buffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blocks.size() * sizeof(GLfloat)), blocks.data(), GL_STATIC_DRAW);
         while(glGetError() != GL_NO_ERROR)
         {}
     }
@@ -170,16 +173,124 @@ class Target
             std::_Exit(NoContext);
         glViewport(0, 0, Pixels, Pixels);
         ShaderTrialDrawState::apply(state, _compatibility);
+        feed(program);
         glUseProgram(program);
         glDrawArrays(mode, 0, corners);
         glFinish();
         glUseProgram(0);
+        starve();
         while(glGetError() != GL_NO_ERROR)
         {}
     }
 
   private:
-    static constexpr GLsizei Pixels = 4;
+    static constexpr GLsizei     Pixels     = 4;
+    static constexpr std::size_t MostInputs = 16;
+    // The arrays of a geometry of more than some 170 corners lie further apart than a driver takes for
+    // parts of one vertex (2,047 bytes at least): blocks this far apart lie as those do.
+    static constexpr std::size_t BlockBytes = 4096;
+
+    // The program's inputs get arrays of the kinds and in the places a scene's geometry gives them
+    // (the driver makes the vertex stage's code for the arrays it reads, as they lie): one buffer
+    // with a block for each array, positions and normals of three values, texture coordinates of
+    // two, as the scene graph's drawing hands them over, an input of its own as many values as its
+    // type holds.
+    void feed(GLuint program)
+    {
+        GLint count = 0, longest = 0;
+        glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
+        glGetProgramiv(program, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, &longest);
+        std::string                                 name(static_cast<std::size_t>(std::max(longest, 1)), '\0');
+        std::vector<std::pair<std::string, GLenum>> inputs;
+        for(GLint i = 0; i < count; ++i)
+        {
+            GLint   size   = 0;
+            GLenum  type   = GL_NONE;
+            GLsizei length = 0;
+            glGetActiveAttrib(program, GLuint(i), GLsizei(name.size()), &length, &size, &type, &name[0]);
+            inputs.emplace_back(name.substr(0, static_cast<std::size_t>(std::max(length, 0))), type);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, _buffer);
+        std::size_t used = 0;
+        const auto  next = [&] {
+            const std::size_t block = std::min(used++, MostInputs - 1);
+            return reinterpret_cast<const GLvoid*>(block * BlockBytes);
+        };
+        // The positions first (fixed-function vertex processing reads them too), then the normals
+        // and the texture coordinates, then the program's own inputs, in the order the scene graph
+        // lays its arrays out.
+        const auto reads = [&](const char* input) {
+            return std::any_of(inputs.begin(), inputs.end(), [&](const auto& i) { return i.first == input; });
+        };
+        if(_compatibility && (count == 0 || reads("gl_Vertex")))
+        {
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glVertexPointer(3, GL_FLOAT, 3 * sizeof(GLfloat), next());
+        }
+        if(_compatibility && reads("gl_Normal"))
+        {
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, 3 * sizeof(GLfloat), next());
+        }
+        if(_compatibility && reads("gl_MultiTexCoord0"))
+        {
+            glClientActiveTexture(GL_TEXTURE0);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(2, GL_FLOAT, 2 * sizeof(GLfloat), next());
+        }
+        for(const auto& [input, type] : inputs)
+        {
+            const GLint location = input.compare(0, 3, "gl_") != 0 ? glGetAttribLocation(program, input.c_str()) : -1;
+            if(location < 0)
+                continue;
+            const GLint values = valuesOf(type);
+            glEnableVertexAttribArray(GLuint(location));
+            glVertexAttribPointer(GLuint(location), values, GL_FLOAT, GL_FALSE, GLsizei(values * sizeof(GLfloat)),
+                                  next());
+            _fed.push_back(GLuint(location));
+        }
+        if(!_compatibility && count == 0)
+        {
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(GLfloat), next());
+            _fed.push_back(0);
+        }
+    }
+
+    // Takes the arrays of `feed` away again.
+    void starve()
+    {
+        if(_compatibility)
+        {
+            glDisableClientState(GL_VERTEX_ARRAY);
+            glDisableClientState(GL_NORMAL_ARRAY);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+        for(const GLuint location : _fed)
+            glDisableVertexAttribArray(location);
+        _fed.clear();
+    }
+
+    static GLint valuesOf(GLenum type)
+    {
+        switch(type)
+        {
+        case GL_FLOAT:
+        case GL_INT:
+        case GL_UNSIGNED_INT:
+            return 1;
+        case GL_FLOAT_VEC2:
+        case GL_INT_VEC2:
+        case GL_UNSIGNED_INT_VEC2:
+            return 2;
+        case GL_FLOAT_VEC3:
+        case GL_INT_VEC3:
+        case GL_UNSIGNED_INT_VEC3:
+            return 3;
+        default:
+            return 4;
+        }
+    }
 
     void bind(const ShaderTrialDrawState::State& state)
     {
@@ -245,6 +356,8 @@ class Target
 
     bool                          _compatibility;
     GLuint                        _vertices = 0;
+    GLuint                        _buffer   = 0;
+    std::vector<GLuint>           _fed;
     std::map<std::string, GLuint> _frames;
 };
 
@@ -290,6 +403,28 @@ Answer tryRequest(const ReadRequest& request, Target& target)
     return !compiled ? NotCompiled : !linked ? NotLinked : Drawn;
 }
 
+// The driver sets its compiler and code generation up at its first program: a program of a few
+// lines is drawn before the first trial (some 60 ms of processor time on llvmpipe), while the
+// calling program goes on where the helper was started ahead of it.
+void warmUp(const ShaderTrialContext::Description& context, bool compatibility, Target& target)
+{
+    const std::string version = context.api == ShaderTrialContext::OpenGLES ? "#version 100\nprecision mediump float;\n"
+                                : compatibility                             ? "#version 110\n"
+                                                                            : "#version 150\n";
+    const std::string vertex  = version + (context.api == ShaderTrialContext::OpenGLES
+                                               ? "attribute vec4 at;\nvoid main() { gl_Position = at; }\n"
+                                           : compatibility ? "void main() { gl_Position = gl_Vertex; }\n"
+                                                           : "in vec4 at;\nvoid main() { gl_Position = at; }\n");
+    const std::string fragment = version + (context.api == ShaderTrialContext::OpenGLES || compatibility
+                                                ? "void main() { gl_FragColor = vec4(1.0); }\n"
+                                                : "out vec4 colour;\nvoid main() { colour = vec4(1.0); }\n");
+    ReadRequest       request;
+    request.compileStackBytes = UInt64(16) << 20;
+    request.drawStackBytes    = UInt64(1) << 20;
+    request.shaders           = {{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}};
+    tryRequest(request, target);
+}
+
 bool tell(int out, const Writer& w)
 {
     return HelperProcess::writeAll(out, w.data().data(), w.data().size());
@@ -305,16 +440,21 @@ int serve(int in, int out)
     if(!readContext(in, wanted))
         return BadMessage;
     std::string why;
-    const bool  made = ShaderTrialContext::makeCurrent(wanted, why);
-    Writer      ready;
+    const bool  made          = ShaderTrialContext::makeCurrent(wanted, why);
+    const bool  compatibility = wanted.api == ShaderTrialContext::OpenGL &&
+                               (wanted.profile == 0 || (wanted.profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) != 0);
+    Target target(compatibility);
+    if(made)
+    {
+        target.make();
+        warmUp(wanted, compatibility, target);
+    }
+    Writer ready;
     ready.put<UInt32>(ReadyMagic);
     ready.put<UInt8>(made ? 1 : 0);
     ready.putText(why.substr(0, MaxNoteBytes));
     if(!tell(out, ready) || !made)
         return made ? Done : NoContext;
-    Target target(wanted.api == ShaderTrialContext::OpenGL &&
-                  (wanted.profile == 0 || (wanted.profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) != 0));
-    target.make();
     for(;;)
     {
         ReadRequest request;

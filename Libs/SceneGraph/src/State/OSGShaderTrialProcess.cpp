@@ -15,6 +15,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace OSG
@@ -166,6 +168,24 @@ class Channel
             if(attempt > 0)
                 return notTried(_stopped.empty() ? why : _stopped);
         }
+    }
+
+    void startAhead(const ShaderTrialContext::Description& context)
+    {
+        try
+        {
+            std::thread([this, context] {
+                std::lock_guard<std::mutex> lock(_mutex);
+                if(_owner != ::getpid() || !_stopped.empty() || _noContext.count(context.key()) != 0 ||
+                   _helper.getPid() != 0)
+                    return;
+                // What went wrong shows at the first trial, which starts a helper again.
+                std::string why;
+                start(context, why);
+            }).detach();
+        }
+        catch(const std::system_error&)
+        {}
     }
 
     void setForTests(const std::vector<std::string>& command, double hungSeconds)
@@ -591,6 +611,11 @@ double requestSeconds(UInt64 requestBytes)
 Trial tryProgram(const ShaderTrialContext::Description& context, const Request& request, const Bounds& bounds)
 {
     return channel().tryProgram(context, request, bounds);
+}
+
+void startAhead(const ShaderTrialContext::Description& context)
+{
+    channel().startAhead(context);
 }
 
 std::string helperPath()

@@ -5,6 +5,7 @@
 #include "OSGGLDebug.h"
 #include "OSGLog.h"
 #include "OSGRenderActionBase.h"
+#include "OSGShaderTrial.h"
 #include "OSGWindowRegistry.h"
 
 namespace OSG
@@ -130,6 +131,8 @@ void Window::doFrameInit()
 {
     if(!_glRead)
         setupGL();
+    // A window of a scene with shader programs has the trial helper started ahead of its first one.
+    ShaderTrial::startAhead();
     if(_pendingDestroys.empty())
         return;
     std::vector<std::pair<UInt32, UInt32>> pending;

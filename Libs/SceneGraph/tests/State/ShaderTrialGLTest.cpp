@@ -138,9 +138,9 @@ TEST_F(ShaderTrialGLTest, AProgramIsTriedOnceARun)
                   1u)
             << i;
     EXPECT_EQ(log.count("in its trial"), 4u);
-    // One trial: its bound, and the grace a look may be late by.
-    EXPECT_GT(ShaderTrial::spentSeconds(), 1.0);
-    EXPECT_LT(ShaderTrial::spentSeconds(), 2.5);
+    // One trial: its bound (longer in a sanitized build), and the grace a look may be late by.
+    EXPECT_GT(ShaderTrial::spentSeconds(), ShaderTrial::trialSeconds());
+    EXPECT_LT(ShaderTrial::spentSeconds(), 2 * ShaderTrial::trialSeconds() + 0.5);
 }
 
 // Trials that each take their whole bound end the run's trials once their time passes the run's:

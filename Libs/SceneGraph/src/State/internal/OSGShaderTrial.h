@@ -27,6 +27,14 @@ using ShaderTrialProcess::Shader;
 // for each kind of context.
 std::string judge(const std::vector<Shader>& shaders);
 
+// A program's text was set: from now on the helper starts ahead of the first trial in each context
+// a frame begins in, or at once where a context is current (startAhead).
+void noteProgram();
+
+// Starts the helper for the context current on this thread ahead of its first trial (its start and
+// context take some 0.1 s), once a program was noted; each context once.
+void startAhead();
+
 // The stack the window compiles and links a program on: an eighth of the memory the process can
 // count on, at least 512 MiB and at most 1 GiB. It is address space until the driver goes deep.
 std::size_t compilerStackBytes();

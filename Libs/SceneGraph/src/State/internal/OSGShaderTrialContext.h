@@ -55,6 +55,9 @@ struct Description
     // The bits of the window's own buffers (its configuration's): the helper's context is made for a
     // buffer of these (a context takes the buffers of its configuration).
     BufferBits windowBits;
+    // The identity of the window's configuration (EGL's or GLX's), 0 where not told: the helper
+    // takes the one of that identity where its bits are the window's.
+    Int32 windowConfig = 0;
     // What the driver names itself: GL_VENDOR, GL_RENDERER, GL_VERSION.
     std::string vendor;
     std::string renderer;
@@ -66,8 +69,11 @@ struct Description
     std::string name() const;
 };
 
+// The context current on the calling thread (its EGL or GLX handle), null when there is none.
+const void* currentContext();
+
 // The context current on the calling thread; false with why not when there is none, or when it
-// cannot be told (a display that does not tell its device).
+// cannot be told (a display that does not tell its device). It leaves no error behind.
 OSG_SYSTEM_DLLMAPPING bool describeCurrent(Description& description, std::string& why);
 
 // The helper's side: makes a context as `wanted` describes and makes it current on the calling

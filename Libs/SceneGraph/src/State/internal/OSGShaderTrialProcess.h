@@ -84,6 +84,11 @@ double requestSeconds(UInt64 requestBytes);
 OSG_SYSTEM_DLLMAPPING Trial tryProgram(const ShaderTrialContext::Description& context, const Request& request,
                                        const Bounds& bounds);
 
+// Starts a helper for a context as `context` describes on a thread of its own, unless one runs:
+// its start and its context are then made while the program goes on, ahead of the first trial,
+// which waits for it.
+OSG_SYSTEM_DLLMAPPING void startAhead(const ShaderTrialContext::Description& context);
+
 // The helper's side: makes the context the first message asks for, then answers the requests
 // read from `in` on `out` until `in` ends; its exit code.
 OSG_SYSTEM_DLLMAPPING int serve(int in, int out);

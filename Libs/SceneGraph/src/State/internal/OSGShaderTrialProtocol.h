@@ -112,7 +112,7 @@ inline void putContext(Writer& w, const ShaderTrialContext::Description& c)
     w.put<Int32>(c.profile);
     w.put<Int32>(c.flags);
     for(const Int32 bits : {c.windowBits.red, c.windowBits.green, c.windowBits.blue, c.windowBits.alpha,
-                            c.windowBits.depth, c.windowBits.stencil, c.windowBits.samples})
+                            c.windowBits.depth, c.windowBits.stencil, c.windowBits.samples, c.windowConfig})
         w.put<Int32>(bits);
     for(const std::string* text : {&c.display, &c.deviceFile, &c.deviceExtensions, &c.vendor, &c.renderer, &c.version})
         w.putText(text->substr(0, MaxNameBytes));

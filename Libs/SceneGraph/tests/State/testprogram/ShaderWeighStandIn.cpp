@@ -92,7 +92,7 @@ bool skip(OSG::UInt64 size)
 // Reads the context message and says the context is made.
 void makeContext()
 {
-    char        head[4 + 2 + 16 + 28];
+    char        head[4 + 2 + 16 + 32];
     OSG::UInt64 size = 0;
     if(!readAll(head, sizeof(head)))
         std::exit(4);
