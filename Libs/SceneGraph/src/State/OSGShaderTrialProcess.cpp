@@ -535,6 +535,15 @@ class Channel
         }
         switch(WEXITSTATUS(status))
         {
+#ifdef OSG_HELPER_SANITIZED
+        // A sanitized helper ends a crash with its report, on the program's output, and its code.
+        case 1:
+        case 66:
+            if(taken)
+                return "the driver crashed on it in its trial (a sanitizer's report, exit code " +
+                       std::to_string(WEXITSTATUS(status)) + ")";
+            break;
+#endif
         case NoStack:
             return "the shader trial helper could not have the stacks of a trial";
         case NoContext:

@@ -189,7 +189,8 @@ TEST_F(ShaderCompileStackGLTest, ProgramsOfPublicFormsAreTriedAndDrawn)
 }
 
 // Programs the driver takes too long or too much memory for (here more than 3 s of processor time or
-// 512 MiB, so that the test stays cheap) reach no compiler of this program, and are named once.
+// 512 MiB, so that the test stays cheap), or crashes on, reach no compiler of this program, and are
+// named once.
 TEST_F(ShaderCompileStackGLTest, AProgramRefusedByItsTrialReachesNoCompilerHere)
 {
     // 2^64 calls once inlined: the driver's link runs out of memory.
@@ -232,7 +233,7 @@ TEST_F(ShaderCompileStackGLTest, AProgramRefusedByItsTrialReachesNoCompilerHere)
         drawWith(program);
         EXPECT_EQ(seen.compiles, 0u) << program.substr(0, 200);
         EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
-        EXPECT_EQ(log.count("is not compiled: it took more than "), 1u) << program.substr(0, 200);
+        EXPECT_EQ(log.count("is not compiled: "), 1u) << program.substr(0, 200);
     }
     ShaderTrial::setBoundsForTests(0, 0, 0);
     // An array of 64 floats draws.

@@ -64,8 +64,7 @@ const std::string LargeFragment = "#version 430 compatibility\n"
 {
 #ifdef OSG_HELPER_SANITIZED
     const bool crashed = why.find("crashed on it in its trial (SIGSEGV)") != std::string::npos ||
-                         why.find("ended with exit code 1") != std::string::npos ||
-                         why.find("ended with exit code 66") != std::string::npos;
+                         why.find("crashed on it in its trial (a sanitizer's report, exit code ") != std::string::npos;
 #else
     const bool crashed = why.find("the driver crashed on it in its trial (SIGSEGV)") != std::string::npos;
 #endif
