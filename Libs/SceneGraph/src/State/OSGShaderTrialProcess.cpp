@@ -551,8 +551,9 @@ class Channel
         case BadMessage:
             return "the shader trial helper could not read its request";
         default:
-            return "the shader trial helper ended with exit code " + std::to_string(WEXITSTATUS(status));
+            break;
         }
+        return "the shader trial helper ended with exit code " + std::to_string(WEXITSTATUS(status));
     }
 
     // Ends the helper (if it still runs); says `reason` as the helper's end.
