@@ -175,6 +175,7 @@ class Target
         ShaderTrialDrawState::apply(state, _compatibility);
         feed(program);
         glUseProgram(program);
+        spreadSamplers(program);
         glDrawArrays(mode, 0, corners);
         glFinish();
         glUseProgram(0);
@@ -254,6 +255,85 @@ class Target
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(GLfloat), next());
             _fed.push_back(0);
+        }
+    }
+
+    // Every sampler of the program gets a texture unit of its own: samplers of two types left on one
+    // unit (each starts on unit 0) would fail the draw's check, and the driver would make no code
+    // for the program at all. The program is in use.
+    static void spreadSamplers(GLuint program)
+    {
+        GLint count = 0, longest = 0, units = 0;
+        glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+        glGetProgramiv(program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+        glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+        std::string name(static_cast<std::size_t>(std::max(longest, 1)), '\0');
+        GLint       unit = 0;
+        for(GLint i = 0; i < count && unit < units; ++i)
+        {
+            GLint   size   = 0;
+            GLenum  type   = GL_NONE;
+            GLsizei length = 0;
+            glGetActiveUniform(program, GLuint(i), GLsizei(name.size()), &length, &size, &type, &name[0]);
+            if(!isSampler(type))
+                continue;
+            const GLint location = glGetUniformLocation(program, name.c_str());
+            if(location < 0)
+                continue;
+            std::vector<GLint> spread;
+            for(GLint element = 0; element < size && unit < units; ++element)
+                spread.push_back(unit++);
+            glUniform1iv(location, GLsizei(spread.size()), spread.data());
+        }
+    }
+
+    static bool isSampler(GLenum type)
+    {
+        switch(type)
+        {
+        case GL_SAMPLER_1D:
+        case GL_SAMPLER_2D:
+        case GL_SAMPLER_3D:
+        case GL_SAMPLER_CUBE:
+        case GL_SAMPLER_1D_SHADOW:
+        case GL_SAMPLER_2D_SHADOW:
+        case GL_SAMPLER_1D_ARRAY:
+        case GL_SAMPLER_2D_ARRAY:
+        case GL_SAMPLER_1D_ARRAY_SHADOW:
+        case GL_SAMPLER_2D_ARRAY_SHADOW:
+        case GL_SAMPLER_2D_MULTISAMPLE:
+        case GL_SAMPLER_2D_MULTISAMPLE_ARRAY:
+        case GL_SAMPLER_CUBE_SHADOW:
+        case GL_SAMPLER_BUFFER:
+        case GL_SAMPLER_2D_RECT:
+        case GL_SAMPLER_2D_RECT_SHADOW:
+        case GL_SAMPLER_CUBE_MAP_ARRAY:
+        case GL_SAMPLER_CUBE_MAP_ARRAY_SHADOW:
+        case GL_INT_SAMPLER_1D:
+        case GL_INT_SAMPLER_2D:
+        case GL_INT_SAMPLER_3D:
+        case GL_INT_SAMPLER_CUBE:
+        case GL_INT_SAMPLER_1D_ARRAY:
+        case GL_INT_SAMPLER_2D_ARRAY:
+        case GL_INT_SAMPLER_2D_MULTISAMPLE:
+        case GL_INT_SAMPLER_2D_MULTISAMPLE_ARRAY:
+        case GL_INT_SAMPLER_BUFFER:
+        case GL_INT_SAMPLER_2D_RECT:
+        case GL_INT_SAMPLER_CUBE_MAP_ARRAY:
+        case GL_UNSIGNED_INT_SAMPLER_1D:
+        case GL_UNSIGNED_INT_SAMPLER_2D:
+        case GL_UNSIGNED_INT_SAMPLER_3D:
+        case GL_UNSIGNED_INT_SAMPLER_CUBE:
+        case GL_UNSIGNED_INT_SAMPLER_1D_ARRAY:
+        case GL_UNSIGNED_INT_SAMPLER_2D_ARRAY:
+        case GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE:
+        case GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE_ARRAY:
+        case GL_UNSIGNED_INT_SAMPLER_BUFFER:
+        case GL_UNSIGNED_INT_SAMPLER_2D_RECT:
+        case GL_UNSIGNED_INT_SAMPLER_CUBE_MAP_ARRAY:
+            return true;
+        default:
+            return false;
         }
     }
 

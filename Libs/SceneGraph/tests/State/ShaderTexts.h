@@ -114,6 +114,13 @@ inline std::vector<Form> hostileForms()
         {"SizeSelected", extension + local + "true ? N : 1" + indexed, ""},
         {"TemporaryArrays", head + "uniform float u;\nvoid main() { gl_FragColor = " + sum + "; }\n", ""},
         {"ManyWrites", writes, ""},
+        // Samplers of two types start on one texture unit, which fails a draw's check: a trial that
+        // left them so would make no code for the program.
+        {"SamplersOfTwoTypes",
+         head + "uniform sampler2D plane;\nuniform sampler3D volume;\n"
+                "layout(std430, binding = 0) buffer B { float v[4096]; float v2[4096]; };\n"
+                "void main() { v2 = v; gl_FragColor = texture2D(plane, vec2(0.5)) + texture3D(volume, vec3(0.5)); }\n",
+         ""},
     };
 }
 
