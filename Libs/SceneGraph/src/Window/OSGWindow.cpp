@@ -99,6 +99,8 @@ void Window::resize(int width, int height)
 void Window::init(GLInitFunctor oFunc)
 {
     setupGL();
+    // A window of a scene with shader programs has the trial helper started ahead of its first one.
+    ShaderTrial::startAhead();
     if(oFunc)
         oFunc();
 }
@@ -131,7 +133,7 @@ void Window::doFrameInit()
 {
     if(!_glRead)
         setupGL();
-    // A window of a scene with shader programs has the trial helper started ahead of its first one.
+    // Programs may have come since the window's start.
     ShaderTrial::startAhead();
     if(_pendingDestroys.empty())
         return;

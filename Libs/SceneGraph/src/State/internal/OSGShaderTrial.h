@@ -28,7 +28,7 @@ using ShaderTrialProcess::Shader;
 std::string judge(const std::vector<Shader>& shaders);
 
 // A program's text was set: from now on the helper starts ahead of the first trial in each context
-// a frame begins in, or at once where a context is current (startAhead).
+// a window starts or draws a frame in, or at once where a context is current (startAhead).
 void noteProgram();
 
 // Starts the helper for the context current on this thread ahead of its first trial (its start and
