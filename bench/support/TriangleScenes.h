@@ -15,14 +15,16 @@
 
 namespace Bench {
 
-// One geometry of GL_TRIANGLES over the indexed positions and normals, drawn with the material.
+// One geometry of GL_TRIANGLES (or of `mode`'s primitives) over the indexed positions and normals,
+// drawn with the material (none: the caller sets one).
 inline OSG::GeometryTransitPtr makeTriangles(OSG::GeoPnt3fProperty* positions, OSG::GeoVec3fProperty* normals,
-                                             OSG::GeoUInt32Property* indices, OSG::SimpleMaterial* material)
+                                             OSG::GeoUInt32Property* indices, OSG::SimpleMaterial* material,
+                                             GLenum mode = GL_TRIANGLES)
 {
     using namespace OSG;
     GeoUInt8PropertyRecPtr types = GeoUInt8Property::create();
     GeoUInt32PropertyRecPtr lengths = GeoUInt32Property::create();
-    types->push_back(UInt8(GL_TRIANGLES));
+    types->push_back(UInt8(mode));
     lengths->push_back(UInt32(indices->size()));
     GeometryTransitPtr geo = Geometry::create();
     geo->setTypes(types);

@@ -43,14 +43,21 @@
 //
 // Built as bench/ShaderCorpusLibraryTrial.
 // usage: ShaderCorpusLibraryTrial [--jobs 3] [--only SUBSTRING] [--every N] [--room-mib 1024]
-//                                 [--seconds 30] [--no-cache] [--vec4-only] [--cpu-limit 120]
+//                                 [--seconds 30] [--no-cache] [--vec4-only | --grid] [--cpu-limit 120]
 //                                 [--wall-limit 600] corpus.jsonl results.tsv
 // --only takes the programs whose names hold SUBSTRING, --every each Nth of them. --vec4-only
-// draws vertices as the trial does (4 floats at attribute 0, nothing else), not as a model's
-// geometry has them (3 floats of position and a normal), to tell what the vertex layout costs.
+// draws vertices of 4 floats at attribute 0, nothing else, not as a model's geometry has them (3
+// floats of position and a normal), to tell what the vertex layout costs. --grid draws a model's
+// mesh instead of one primitive: a grid of 32 x 32 corners (1,024) with Pnt3f positions and Vec3f
+// normals, drawn by index as triangles (or as the geometry stage's primitive). A geometry of fewer
+// than some 170 corners has its arrays read by the driver as parts of one binding, which no trial
+// draws as; a model's, as this grid's, as bindings of their own.
+#include "corpus_runs.h"
+
 #include "../../support/DriverContext.h"
 #include "../../support/HeadlessBenchWindow.h"
 #include "../../support/Timing.h"
+#include "../../support/TriangleScenes.h"
 
 #include "OSGChunkMaterial.h"
 #include "OSGGeometry.h"
@@ -73,13 +80,6 @@
 #include "OSGTransform.h"
 #include "OSGViewport.h"
 
-#include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
-
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -112,83 +112,14 @@ struct Options
     long roomMiB = 1024;   // the trial's memory room
     double seconds = 30;   // the trial's processor time
     bool cache = true;     // the driver's shader cache, in a new folder per program
-    bool vec4Only = false; // the geometry's vertices as the trial's: 4 floats at attribute 0 alone
+    bool vec4Only = false; // the geometry's vertices 4 floats at attribute 0 alone
+    bool grid = false;     // a model-sized mesh, drawn by index, instead of one primitive
     long cpuLimit = 120;   // this process's processor seconds per program, above its set-up
     long wallLimit = 600;  // seconds per program
 };
 Options opt;
 
-// The protocol descriptor of a child.
-constexpr int ReportFd = 3;
-
-struct Stage
-{
-    std::string kind; // vertex | fragment | geometry
-    std::string text;
-};
-
-struct Program
-{
-    std::string name;
-    std::vector<Stage> stages;
-};
-
-// False, with `error` set, for a line that is no program record.
-bool parseProgram(const std::string& line, Program& p, std::string& error)
-{
-    const QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
-    p.name = record.value("name").toString().toStdString();
-    if (p.name.empty() || !record.value("stages").isArray()) {
-        error = "not a program record";
-        return false;
-    }
-    for (const QJsonValue& stage : record.value("stages").toArray()) {
-        const QJsonObject s = stage.toObject();
-        p.stages.push_back({s.value("stage").toString().toStdString(), s.value("text").toString().toStdString()});
-        const std::string& kind = p.stages.back().kind;
-        if (kind != "vertex" && kind != "fragment" && kind != "geometry") {
-            error = "unknown stage '" + kind + "'";
-            return false;
-        }
-    }
-    return true;
-}
-
-bool sayAll(int fd, const std::string& line)
-{
-    const char* p = line.data();
-    size_t n = line.size();
-    while (n > 0) {
-        const ssize_t w = write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += w;
-        n -= size_t(w);
-    }
-    return true;
-}
-
-std::string readAllFrom(int fd)
-{
-    std::string all;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return all;
-        all.append(buf, size_t(n));
-    }
-}
-
-double cpuSecondsOf(const rusage& ru)
-{
-    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
-}
+using namespace CorpusRuns;
 
 // The processor time of the whole process, all threads, those that ended too (getrusage adds up
 // each thread's exact run time; the process clock is served from the group timer under RLIMIT_CPU).
@@ -235,51 +166,6 @@ struct Inspection
     int samplerTypes = 0;
     GLenum primitive = GL_TRIANGLES;
 };
-
-bool isSampler(GLenum type)
-{
-    static const GLenum samplers[] = {GL_SAMPLER_1D,
-                                      GL_SAMPLER_2D,
-                                      GL_SAMPLER_3D,
-                                      GL_SAMPLER_CUBE,
-                                      GL_SAMPLER_1D_SHADOW,
-                                      GL_SAMPLER_2D_SHADOW,
-                                      GL_SAMPLER_1D_ARRAY,
-                                      GL_SAMPLER_2D_ARRAY,
-                                      GL_SAMPLER_1D_ARRAY_SHADOW,
-                                      GL_SAMPLER_2D_ARRAY_SHADOW,
-                                      GL_SAMPLER_2D_MULTISAMPLE,
-                                      GL_SAMPLER_2D_MULTISAMPLE_ARRAY,
-                                      GL_SAMPLER_CUBE_SHADOW,
-                                      GL_SAMPLER_BUFFER,
-                                      GL_SAMPLER_2D_RECT,
-                                      GL_SAMPLER_2D_RECT_SHADOW,
-                                      GL_SAMPLER_CUBE_MAP_ARRAY,
-                                      GL_SAMPLER_CUBE_MAP_ARRAY_SHADOW,
-                                      GL_INT_SAMPLER_1D,
-                                      GL_INT_SAMPLER_2D,
-                                      GL_INT_SAMPLER_3D,
-                                      GL_INT_SAMPLER_CUBE,
-                                      GL_INT_SAMPLER_1D_ARRAY,
-                                      GL_INT_SAMPLER_2D_ARRAY,
-                                      GL_INT_SAMPLER_2D_MULTISAMPLE,
-                                      GL_INT_SAMPLER_2D_MULTISAMPLE_ARRAY,
-                                      GL_INT_SAMPLER_BUFFER,
-                                      GL_INT_SAMPLER_2D_RECT,
-                                      GL_INT_SAMPLER_CUBE_MAP_ARRAY,
-                                      GL_UNSIGNED_INT_SAMPLER_1D,
-                                      GL_UNSIGNED_INT_SAMPLER_2D,
-                                      GL_UNSIGNED_INT_SAMPLER_3D,
-                                      GL_UNSIGNED_INT_SAMPLER_CUBE,
-                                      GL_UNSIGNED_INT_SAMPLER_1D_ARRAY,
-                                      GL_UNSIGNED_INT_SAMPLER_2D_ARRAY,
-                                      GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE,
-                                      GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE_ARRAY,
-                                      GL_UNSIGNED_INT_SAMPLER_BUFFER,
-                                      GL_UNSIGNED_INT_SAMPLER_2D_RECT,
-                                      GL_UNSIGNED_INT_SAMPLER_CUBE_MAP_ARRAY};
-    return std::find(std::begin(samplers), std::end(samplers), type) != std::end(samplers);
-}
 
 // Only a program that may have samplers or a geometry stage needs a look.
 bool needsInspection(const Program& program)
@@ -517,7 +403,60 @@ OSG::GeometryTransitPtr primitive(GLenum mode)
     return geo;
 }
 
-// A node drawing one primitive of `mode` with `program` over an unlit white material.
+constexpr int GridSide = 32;
+
+// A model's mesh over the view: GridSide x GridSide corners with positions and normals, as an
+// imported mesh has them, drawn by index as primitives of `mode` (triangles two a cell; points
+// each corner; lines along the rows; the adjacency primitives with neighbouring corners).
+OSG::GeometryTransitPtr grid(GLenum mode)
+{
+    using namespace OSG;
+    GeoPnt3fPropertyRecPtr positions = GeoPnt3fProperty::create();
+    GeoVec3fPropertyRecPtr normals = GeoVec3fProperty::create();
+    const auto corner = [](int row, int column) { return UInt32(row * GridSide + column); };
+    for (int row = 0; row < GridSide; ++row)
+        for (int column = 0; column < GridSide; ++column) {
+            const float x = -1.f + 2.f * float(column) / float(GridSide - 1);
+            const float y = -1.f + 2.f * float(row) / float(GridSide - 1);
+            positions->push_back(Pnt3f(x, y, 0.f));
+            normals->push_back(Vec3f(0.f, 0.f, 1.f));
+        }
+    GeoUInt32PropertyRecPtr indices = GeoUInt32Property::create();
+    std::vector<UInt32>& index = indices->editField().getValues();
+    for (int row = 0; row < GridSide; ++row)
+        for (int column = 0; column < GridSide; ++column) {
+            const UInt32 a = corner(row, column);
+            if (mode == GL_POINTS) {
+                index.push_back(a);
+                continue;
+            }
+            if (column + 1 >= GridSide)
+                continue;
+            const UInt32 b = corner(row, column + 1);
+            if (mode == GL_LINES) {
+                index.insert(index.end(), {a, b});
+                continue;
+            }
+            if (mode == GL_LINES_ADJACENCY) {
+                if (column >= 1 && column + 2 < GridSide)
+                    index.insert(index.end(), {corner(row, column - 1), a, b, corner(row, column + 2)});
+                continue;
+            }
+            if (row + 1 >= GridSide)
+                continue;
+            const UInt32 c = corner(row + 1, column), d = corner(row + 1, column + 1);
+            if (mode == GL_TRIANGLES_ADJACENCY)
+                index.insert(index.end(), {a, d, b, d, c, d, b, c, d, c, a, c});
+            else
+                index.insert(index.end(), {a, b, c, b, d, c});
+        }
+    const bool ownPrimitive =
+        mode == GL_POINTS || mode == GL_LINES || mode == GL_LINES_ADJACENCY || mode == GL_TRIANGLES_ADJACENCY;
+    return Bench::makeTriangles(positions, normals, indices, nullptr, ownPrimitive ? mode : GL_TRIANGLES);
+}
+
+// A node drawing one primitive of `mode` (or the grid's) with `program` over an unlit white
+// material.
 OSG::NodeTransitPtr nodeOf(OSG::StateChunk* program, GLenum mode)
 {
     using namespace OSG;
@@ -527,7 +466,7 @@ OSG::NodeTransitPtr nodeOf(OSG::StateChunk* program, GLenum mode)
     ChunkMaterialRecPtr material = ChunkMaterial::create();
     material->addChunk(white);
     material->addChunk(program);
-    GeometryRecPtr geo = primitive(mode);
+    GeometryRecPtr geo = opt.grid ? grid(mode) : primitive(mode);
     geo->setMaterial(material);
     NodeTransitPtr node = Node::create();
     node->setCore(geo);
@@ -755,18 +694,6 @@ std::pair<std::string, std::string> outcomeOf(const std::string& log)
 
 // ------------------------------------------------------------------ parent
 
-struct Running
-{
-    size_t index;
-    pid_t pid;
-    int fd;
-    std::string pending;
-    std::string phase = "start";
-    std::string report; // the child's R line, less its tag
-    std::chrono::steady_clock::time_point started;
-    bool killedForWall = false;
-};
-
 // The result line (less the name and stages) of a child that is gone.
 std::string resultOf(const Running& r, int status, const rusage& ru)
 {
@@ -780,8 +707,7 @@ std::string resultOf(const Running& r, int status, const rusage& ru)
         const int sig = WTERMSIG(status);
         if (sig == SIGXCPU || sig == SIGKILL)
             outcome = "timeout";
-        const char* s = strsignal(sig);
-        log = "signal " + std::to_string(sig) + " (" + (s ? s : "?") + ")";
+        log = signalName(sig);
     } else {
         log = "exit status " + std::to_string(WEXITSTATUS(status));
     }
@@ -793,43 +719,16 @@ std::string resultOf(const Running& r, int status, const rusage& ru)
     return line + "\t" + log + "\n";
 }
 
-int run(const char* self, const char* corpusPath, const char* outPath)
+int run(const std::string& self, const char* corpusPath, const char* outPath)
 {
-    std::vector<std::string> lines, names, stageNames;
-    {
-        std::ifstream in(corpusPath, std::ios::binary);
-        if (!in) {
-            fprintf(stderr, "cannot open %s\n", corpusPath);
-            return 1;
-        }
-        std::string line;
-        size_t lineNo = 0, seen = 0;
-        while (std::getline(in, line)) {
-            ++lineNo;
-            if (line.empty())
-                continue;
-            Program p;
-            std::string error;
-            if (!parseProgram(line, p, error)) {
-                fprintf(stderr, "%s:%zu: %s\n", corpusPath, lineNo, error.c_str());
-                return 1;
-            }
-            if (!opt.only.empty() && p.name.find(opt.only) == std::string::npos)
-                continue;
-            if (seen++ % size_t(opt.every) != 0)
-                continue;
-            std::string kinds;
-            for (const Stage& s : p.stages)
-                kinds += (kinds.empty() ? "" : "+") + s.kind.substr(0, 4);
-            lines.push_back(std::move(line));
-            names.push_back(p.name);
-            stageNames.push_back(kinds);
-        }
-    }
-    fprintf(stderr, "%zu programs, trials of %g s and %ld MiB, shader cache %s\n", lines.size(), opt.seconds,
-            opt.roomMiB, opt.cache ? "on (a new folder each)" : "off");
-    std::vector<std::string> results(lines.size());
-    signal(SIGPIPE, SIG_IGN);
+    Corpus corpus;
+    if (!readCorpus(corpusPath, opt.only, opt.every, corpus))
+        return 1;
+    fprintf(stderr, "%zu programs, trials of %g s and %ld MiB, shader cache %s, drawn on %s\n", corpus.lines.size(),
+            opt.seconds, opt.roomMiB, opt.cache ? "on (a new folder each)" : "off",
+            opt.grid       ? "a grid of 1,024 corners"
+            : opt.vec4Only ? "one primitive of vec4 corners"
+                           : "one primitive");
 
     std::vector<std::string> childArgs = {self,          "--child",
                                           "--room-mib",  std::to_string(opt.roomMiB),
@@ -839,112 +738,18 @@ int run(const char* self, const char* corpusPath, const char* outPath)
         childArgs.push_back("--no-cache");
     if (opt.vec4Only)
         childArgs.push_back("--vec4-only");
-    std::vector<char*> argv;
-    for (const std::string& a : childArgs)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    size_t next = 0, done = 0, startFailures = 0;
-    std::vector<Running> running;
-    auto lastReport = std::chrono::steady_clock::now();
-    auto start = [&](size_t index) {
-        int in[2], report[2];
-        if (pipe(in) != 0 || pipe(report) != 0) {
-            perror("pipe");
-            exit(1);
-        }
-        fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid < 0) {
-            perror("fork");
-            exit(1);
-        }
-        if (pid == 0) {
-            dup2(in[0], 0);
-            dup2(report[1], ReportFd);
-            for (int fd : {in[0], in[1], report[0], report[1]})
-                if (fd > ReportFd)
-                    close(fd);
-            execv(self, argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(report[1]);
-        sayAll(in[1], lines[index]);
-        close(in[1]);
-        Running r;
-        r.index = index;
-        r.pid = pid;
-        r.fd = report[0];
-        r.started = std::chrono::steady_clock::now();
-        running.push_back(std::move(r));
-    };
-
-    while (next < lines.size() || !running.empty()) {
-        while (int(running.size()) < opt.jobs && next < lines.size())
-            start(next++);
-        std::vector<pollfd> fds;
-        for (const Running& r : running)
-            fds.push_back(pollfd{r.fd, POLLIN, 0});
-        poll(fds.data(), fds.size(), 1000);
-        for (size_t k = 0; k < running.size(); ++k) {
-            Running& r = running[k];
-            if (fds[k].revents & (POLLIN | POLLHUP | POLLERR)) {
-                char buf[4096];
-                const ssize_t n = read(r.fd, buf, sizeof buf);
-                if (n > 0) {
-                    r.pending.append(buf, size_t(n));
-                    size_t nl;
-                    while ((nl = r.pending.find('\n')) != std::string::npos) {
-                        const std::string l = r.pending.substr(0, nl + 1);
-                        r.pending.erase(0, nl + 1);
-                        if (l.compare(0, 2, "B\t") == 0)
-                            r.phase = l.substr(2, l.size() - 3);
-                        else if (l.compare(0, 2, "R\t") == 0)
-                            r.report = l.substr(2);
-                    }
-                    continue;
-                }
-                if (n < 0 && errno == EINTR)
-                    continue;
-                int status = 0;
-                rusage ru{};
-                wait4(r.pid, &status, 0, &ru);
-                close(r.fd);
-                if (r.phase == "start" && WIFEXITED(status) && WEXITSTATUS(status) == 3) {
-                    // The window or the first frame could not be had: no program is to blame.
-                    if (++startFailures >= 3) {
-                        fprintf(stderr, "library_trial: children cannot set up the window; stopping\n");
-                        return 1;
-                    }
-                } else {
-                    startFailures = 0;
-                }
-                results[r.index] = resultOf(r, status, ru);
-                if (r.report.empty())
-                    fprintf(stderr, "%s: %s", names[r.index].c_str(), results[r.index].c_str());
-                ++done;
-                running.erase(running.begin() + long(k));
-                fds.erase(fds.begin() + long(k));
-                --k;
-                continue;
-            }
-            if (!r.killedForWall && Bench::msSince(r.started) > double(opt.wallLimit) * 1e3) {
-                r.killedForWall = true;
-                kill(r.pid, SIGKILL);
-            }
-        }
-        if (Bench::msSince(lastReport) >= 30e3) {
-            lastReport = std::chrono::steady_clock::now();
-            fprintf(stderr, "%zu / %zu programs\n", done, lines.size());
-        }
-    }
+    if (opt.grid)
+        childArgs.push_back("--grid");
+    std::vector<std::string> results;
+    if (!runChildren(childArgs, corpus, opt.jobs, opt.wallLimit, resultOf,
+                     "library_trial: children cannot set up the window", results))
+        return 1;
 
     std::ofstream out(outPath, std::ios::binary);
     out << "name\tstages\tchunk\toutcome\twhy\ttrial_ms\town_ms\tcost_ms\tframe3_ms\thelper_ms\thelper_after_ms\t"
            "start_ms\twarm_trial_ms\twall_ms\tcache_files\tcache_kib\tsampler_types\tgs_input\tlog\n";
-    for (size_t i = 0; i < lines.size(); ++i)
-        out << names[i] << '\t' << stageNames[i] << '\t' << results[i];
+    for (size_t i = 0; i < results.size(); ++i)
+        out << corpus.names[i] << '\t' << corpus.stageNames[i] << '\t' << results[i];
     fprintf(stderr, "wrote %s\n", outPath);
     return out ? 0 : 1;
 }
@@ -957,19 +762,15 @@ int main(int argc, char** argv)
     bool isChild = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto val = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                fprintf(stderr, "%s needs a value\n", a.c_str());
-                exit(2);
-            }
-            return argv[++i];
-        };
+        auto val = [&] { return optionValue(argc, argv, i); };
         if (a == "--child")
             isChild = true;
         else if (a == "--no-cache")
             opt.cache = false;
         else if (a == "--vec4-only")
             opt.vec4Only = true;
+        else if (a == "--grid")
+            opt.grid = true;
         else if (a == "--jobs")
             opt.jobs = std::max(1, atoi(val()));
         else if (a == "--only")
@@ -990,23 +791,20 @@ int main(int argc, char** argv)
         } else
             pos.push_back(argv[i]);
     }
+    if (opt.vec4Only && opt.grid) {
+        fprintf(stderr, "--vec4-only and --grid draw different geometry: one of them\n");
+        return 2;
+    }
     if (isChild)
         child();
     if (pos.size() != 2) {
         fprintf(stderr,
                 "usage: %s [--jobs N] [--only SUBSTRING] [--every N] [--room-mib N] [--seconds S] [--no-cache] "
-                "[--cpu-limit S] "
+                "[--vec4-only | --grid] [--cpu-limit S] "
                 "[--wall-limit S] corpus.jsonl results.tsv\n",
                 argv[0]);
         return 2;
     }
-    // The children are this program again, found where it runs from.
-    static char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) {
-        perror("readlink /proc/self/exe");
-        return 1;
-    }
-    self[n] = 0;
-    return run(self, pos[0], pos[1]);
+    const std::string self = selfPath();
+    return self.empty() ? 1 : run(self, pos[0], pos[1]);
 }

@@ -6,8 +6,9 @@
 # missing, the corpus alone). Needs ShaderCorpusLibraryTrial and ShaderCorpusTrial built (in the
 # build folder's bench/; BUILD_DIR names another build folder), and what trial.sh needs. Writes
 # into work/: library-1024.tsv, library-512.tsv, their logs and library-summary.txt, which it
-# prints too. JOBS sets the children run at once (3); ROOMS the rooms in MiB ("1024 512").
-#   bench/shaderweight/corpus/library_trial.sh
+# prints too. JOBS sets the children run at once (3); ROOMS the rooms in MiB ("1024 512"); the
+# arguments go to ShaderCorpusLibraryTrial (--grid: the programs drawn on a model's mesh).
+#   bench/shaderweight/corpus/library_trial.sh [--grid]
 set -e
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
@@ -24,7 +25,7 @@ if [ ! -s "$work/trial.tsv" ]; then
 fi
 runs=""
 for room in ${ROOMS:-1024 512}; do
-  "$build/bench/ShaderCorpusLibraryTrial" --jobs "${JOBS:-3}" --room-mib "$room" "$work/corpus.jsonl" \
+  "$build/bench/ShaderCorpusLibraryTrial" --jobs "${JOBS:-3}" --room-mib "$room" "$@" "$work/corpus.jsonl" \
     "$work/library-$room.tsv" 2> "$work/library-$room.log"
   runs="$runs $room=$work/library-$room.tsv"
 done

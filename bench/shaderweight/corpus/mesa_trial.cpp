@@ -42,20 +42,15 @@
 // usage: ShaderCorpusTrial [--jobs 3] [--only SUBSTRING] [--cpu-limit 120] [--wall-limit 600]
 //                          [--as-gib 12] [--stack-gib 4] [--cold] corpus.jsonl results.tsv
 #define GL_GLEXT_PROTOTYPES 1
+#include "corpus_runs.h"
+
 #include "../../support/DriverContext.h"
 #include "../../support/JobStack.h"
 #include "../../support/ProcessMemory.h"
 #include "../../support/Timing.h"
 
-#include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
-
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -88,62 +83,7 @@ struct Options
 };
 Options opt;
 
-// The protocol descriptor of a child.
-constexpr int ReportFd = 3;
-
-struct Stage
-{
-    std::string kind; // vertex | fragment | geometry
-    std::string text;
-};
-
-struct Program
-{
-    std::string name;
-    std::vector<Stage> stages;
-};
-
-// False, with `error` set, for a line that is no program record.
-bool parseProgram(const std::string& line, Program& p, std::string& error)
-{
-    const QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
-    p.name = record.value("name").toString().toStdString();
-    if (p.name.empty() || !record.value("stages").isArray()) {
-        error = "not a program record";
-        return false;
-    }
-    for (const QJsonValue& stage : record.value("stages").toArray()) {
-        const QJsonObject s = stage.toObject();
-        p.stages.push_back({s.value("stage").toString().toStdString(), s.value("text").toString().toStdString()});
-        const std::string& kind = p.stages.back().kind;
-        if (kind != "vertex" && kind != "fragment" && kind != "geometry") {
-            error = "unknown stage '" + kind + "'";
-            return false;
-        }
-    }
-    return true;
-}
-
-void sayAll(int fd, const std::string& line)
-{
-    const char* p = line.data();
-    size_t n = line.size();
-    while (n > 0) {
-        const ssize_t w = write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            _exit(4);
-        }
-        p += w;
-        n -= size_t(w);
-    }
-}
-
-double cpuSecondsOf(const rusage& ru)
-{
-    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
-}
+using namespace CorpusRuns;
 
 std::string oneLine(const char* s, size_t n)
 {
@@ -212,51 +152,6 @@ void linkJob()
         glGetProgramInfoLog(trial.linked, sizeof buf, &n, buf);
         trial.log = oneLine(buf, size_t(n));
     }
-}
-
-bool isSampler(GLenum type)
-{
-    static const GLenum samplers[] = {GL_SAMPLER_1D,
-                                      GL_SAMPLER_2D,
-                                      GL_SAMPLER_3D,
-                                      GL_SAMPLER_CUBE,
-                                      GL_SAMPLER_1D_SHADOW,
-                                      GL_SAMPLER_2D_SHADOW,
-                                      GL_SAMPLER_1D_ARRAY,
-                                      GL_SAMPLER_2D_ARRAY,
-                                      GL_SAMPLER_1D_ARRAY_SHADOW,
-                                      GL_SAMPLER_2D_ARRAY_SHADOW,
-                                      GL_SAMPLER_2D_MULTISAMPLE,
-                                      GL_SAMPLER_2D_MULTISAMPLE_ARRAY,
-                                      GL_SAMPLER_CUBE_SHADOW,
-                                      GL_SAMPLER_BUFFER,
-                                      GL_SAMPLER_2D_RECT,
-                                      GL_SAMPLER_2D_RECT_SHADOW,
-                                      GL_SAMPLER_CUBE_MAP_ARRAY,
-                                      GL_SAMPLER_CUBE_MAP_ARRAY_SHADOW,
-                                      GL_INT_SAMPLER_1D,
-                                      GL_INT_SAMPLER_2D,
-                                      GL_INT_SAMPLER_3D,
-                                      GL_INT_SAMPLER_CUBE,
-                                      GL_INT_SAMPLER_1D_ARRAY,
-                                      GL_INT_SAMPLER_2D_ARRAY,
-                                      GL_INT_SAMPLER_2D_MULTISAMPLE,
-                                      GL_INT_SAMPLER_2D_MULTISAMPLE_ARRAY,
-                                      GL_INT_SAMPLER_BUFFER,
-                                      GL_INT_SAMPLER_2D_RECT,
-                                      GL_INT_SAMPLER_CUBE_MAP_ARRAY,
-                                      GL_UNSIGNED_INT_SAMPLER_1D,
-                                      GL_UNSIGNED_INT_SAMPLER_2D,
-                                      GL_UNSIGNED_INT_SAMPLER_3D,
-                                      GL_UNSIGNED_INT_SAMPLER_CUBE,
-                                      GL_UNSIGNED_INT_SAMPLER_1D_ARRAY,
-                                      GL_UNSIGNED_INT_SAMPLER_2D_ARRAY,
-                                      GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE,
-                                      GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE_ARRAY,
-                                      GL_UNSIGNED_INT_SAMPLER_BUFFER,
-                                      GL_UNSIGNED_INT_SAMPLER_2D_RECT,
-                                      GL_UNSIGNED_INT_SAMPLER_CUBE_MAP_ARRAY};
-    return std::find(std::begin(samplers), std::end(samplers), type) != std::end(samplers);
 }
 
 // Samplers all start on unit 0; two of different types on one unit fail the draw's validation.
@@ -348,7 +243,8 @@ bool telling = false;
 void phase(const char* name)
 {
     if (telling)
-        sayAll(ReportFd, std::string("B\t") + name + "\n");
+        if (!sayAll(ReportFd, std::string("B\t") + name + "\n"))
+            _exit(4);
 }
 
 // The processor time of the whole process, all threads, those that ended too. Not the process
@@ -519,30 +415,13 @@ std::string ms(double seconds)
                          + "\t" + std::to_string(std::max(0L, peakKib - baseKib)) + "\t" + kib(f.compileStack) + "\t"
                          + kib(f.linkStack) + "\t" + kib(f.drawStack) + "\t" + std::to_string(baseKib) + "\t"
                          + std::to_string(baseKib - startKib) + "\t" + ms(setupCpu) + "\t" + trial.log + "\n";
-    sayAll(ReportFd, report);
+    if (!sayAll(ReportFd, report))
+        _exit(4);
     // The context ends with the process.
     _exit(0);
 }
 
 // ------------------------------------------------------------------ parent
-
-struct Running
-{
-    size_t index;
-    pid_t pid;
-    int fd;
-    std::string pending;
-    std::string phase = "start";
-    std::string report; // the child's R line, less its tag
-    std::chrono::steady_clock::time_point started;
-    bool killedForWall = false;
-};
-
-std::string signalName(int sig)
-{
-    const char* s = strsignal(sig);
-    return std::string("signal ") + std::to_string(sig) + " (" + (s ? s : "?") + ")";
-}
 
 // The result line (less the name) of a child that is gone.
 std::string resultOf(const Running& r, int status, const rusage& ru, const std::vector<std::string>& stageNames)
@@ -571,48 +450,13 @@ std::string resultOf(const Running& r, int status, const rusage& ru, const std::
     return stages + "\t" + outcome + "\t" + r.phase + "\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t" + log + "\n";
 }
 
-bool readLines(const char* path, std::vector<std::string>& lines, std::vector<std::string>& names,
-               std::vector<std::string>& stageNames)
+int run(const std::string& self, const char* corpusPath, const char* outPath)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fprintf(stderr, "cannot open %s\n", path);
-        return false;
-    }
-    std::string line;
-    size_t lineNo = 0;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (line.empty())
-            continue;
-        Program p;
-        std::string error;
-        if (!parseProgram(line, p, error)) {
-            fprintf(stderr, "%s:%zu: %s\n", path, lineNo, error.c_str());
-            return false;
-        }
-        if (!opt.only.empty() && p.name.find(opt.only) == std::string::npos)
-            continue;
-        std::string kinds;
-        for (const Stage& s : p.stages)
-            kinds += (kinds.empty() ? "" : "+") + s.kind.substr(0, 4);
-        lines.push_back(std::move(line));
-        names.push_back(p.name);
-        stageNames.push_back(kinds);
-    }
-    return true;
-}
-
-int run(const char* self, const char* corpusPath, const char* outPath)
-{
-    std::vector<std::string> lines, names, stageNames;
-    if (!readLines(corpusPath, lines, names, stageNames))
+    Corpus corpus;
+    if (!readCorpus(corpusPath, opt.only, 1, corpus))
         return 1;
-    fprintf(stderr, "%zu programs\n", lines.size());
-    std::vector<std::string> results(lines.size());
-
+    fprintf(stderr, "%zu programs\n", corpus.lines.size());
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    signal(SIGPIPE, SIG_IGN);
 
     std::vector<std::string> childArgs = {self,          "--child",
                                           "--cpu-limit", std::to_string(opt.cpuLimit),
@@ -620,122 +464,19 @@ int run(const char* self, const char* corpusPath, const char* outPath)
                                           "--stack-gib", std::to_string(opt.stackGiB)};
     if (opt.cold)
         childArgs.push_back("--cold");
-    std::vector<char*> argv;
-    for (const std::string& a : childArgs)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    size_t next = 0, done = 0, startFailures = 0;
-    std::vector<Running> running;
-    auto lastReport = std::chrono::steady_clock::now();
-    auto start = [&](size_t index) {
-        int in[2], report[2];
-        if (pipe(in) != 0 || pipe(report) != 0) {
-            perror("pipe");
-            exit(1);
-        }
-        fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid < 0) {
-            perror("fork");
-            exit(1);
-        }
-        if (pid == 0) {
-            dup2(in[0], 0);
-            dup2(report[1], ReportFd);
-            for (int fd : {in[0], in[1], report[0], report[1]})
-                if (fd > ReportFd)
-                    close(fd);
-            execv(self, argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(report[1]);
-        // The child reads its program before anything else.
-        const std::string& text = lines[index];
-        size_t at = 0;
-        while (at < text.size()) {
-            const ssize_t w = write(in[1], text.data() + at, text.size() - at);
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0)
-                break;
-            at += size_t(w);
-        }
-        close(in[1]);
-        Running r;
-        r.index = index;
-        r.pid = pid;
-        r.fd = report[0];
-        r.started = std::chrono::steady_clock::now();
-        running.push_back(std::move(r));
+    std::vector<std::string> results;
+    const auto resultOfChild = [&](const Running& r, int status, const rusage& ru) {
+        return resultOf(r, status, ru, corpus.stageNames);
     };
-
-    while (next < lines.size() || !running.empty()) {
-        while (int(running.size()) < opt.jobs && next < lines.size())
-            start(next++);
-        std::vector<pollfd> fds;
-        for (const Running& r : running)
-            fds.push_back(pollfd{r.fd, POLLIN, 0});
-        poll(fds.data(), fds.size(), 1000);
-        for (size_t k = 0; k < running.size(); ++k) {
-            Running& r = running[k];
-            if (fds[k].revents & (POLLIN | POLLHUP | POLLERR)) {
-                char buf[4096];
-                const ssize_t n = read(r.fd, buf, sizeof buf);
-                if (n > 0) {
-                    r.pending.append(buf, size_t(n));
-                    size_t nl;
-                    while ((nl = r.pending.find('\n')) != std::string::npos) {
-                        const std::string l = r.pending.substr(0, nl + 1);
-                        r.pending.erase(0, nl + 1);
-                        if (l.compare(0, 2, "B\t") == 0)
-                            r.phase = l.substr(2, l.size() - 3);
-                        else if (l.compare(0, 2, "R\t") == 0)
-                            r.report = l.substr(2);
-                    }
-                    continue;
-                }
-                if (n < 0 && errno == EINTR)
-                    continue;
-                int status = 0;
-                rusage ru{};
-                wait4(r.pid, &status, 0, &ru);
-                close(r.fd);
-                if (r.phase == "start" && WIFEXITED(status) && WEXITSTATUS(status) == 3) {
-                    // The driver could not be set up: no program is to blame; stop after a few.
-                    if (++startFailures >= 3) {
-                        fprintf(stderr, "mesa_trial: children cannot set up the driver; stopping\n");
-                        return 1;
-                    }
-                } else {
-                    startFailures = 0;
-                }
-                results[r.index] = resultOf(r, status, ru, stageNames);
-                if (r.report.empty())
-                    fprintf(stderr, "%s: %s", names[r.index].c_str(), results[r.index].c_str());
-                ++done;
-                running.erase(running.begin() + long(k));
-                fds.erase(fds.begin() + long(k));
-                --k;
-                continue;
-            }
-            if (!r.killedForWall && Bench::msSince(r.started) > double(opt.wallLimit) * 1e3) {
-                r.killedForWall = true;
-                kill(r.pid, SIGKILL);
-            }
-        }
-        if (Bench::msSince(lastReport) >= 30e3) {
-            lastReport = std::chrono::steady_clock::now();
-            fprintf(stderr, "%zu / %zu programs\n", done, lines.size());
-        }
-    }
+    if (!runChildren(childArgs, corpus, opt.jobs, opt.wallLimit, resultOfChild,
+                     "mesa_trial: children cannot set up the driver", results))
+        return 1;
 
     std::ofstream out(outPath, std::ios::binary);
     out << "name\tstages\toutcome\tphase\tcpu_ms\tcompile_ms\tlink_ms\tdraw_ms\tdraw_main_ms\twall_ms\tgrowth_kib\t"
            "stack_compile_kib\tstack_link_kib\tstack_draw_kib\tbase_kib\tsetup_kib\tsetup_cpu_ms\tlog\n";
-    for (size_t i = 0; i < lines.size(); ++i)
-        out << names[i] << '\t' << results[i];
+    for (size_t i = 0; i < results.size(); ++i)
+        out << corpus.names[i] << '\t' << results[i];
     fprintf(stderr, "wrote %s\n", outPath);
     return out ? 0 : 1;
 }
@@ -748,13 +489,7 @@ int main(int argc, char** argv)
     bool isChild = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto val = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                fprintf(stderr, "%s needs a value\n", a.c_str());
-                exit(2);
-            }
-            return argv[++i];
-        };
+        auto val = [&] { return optionValue(argc, argv, i); };
         if (a == "--child")
             isChild = true;
         else if (a == "--cold")
@@ -786,13 +521,6 @@ int main(int argc, char** argv)
                 argv[0]);
         return 2;
     }
-    // The children are this program again, found where it runs from.
-    static char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) {
-        perror("readlink /proc/self/exe");
-        return 1;
-    }
-    self[n] = 0;
-    return run(self, pos[0], pos[1]);
+    const std::string self = selfPath();
+    return self.empty() ? 1 : run(self, pos[0], pos[1]);
 }
