@@ -33,6 +33,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../support/CommandOutput.h"
 #include "../support/Timing.h"
 
 extern char** environ;
@@ -128,36 +129,12 @@ Figures load(const std::string& path)
 Figures measure(const std::string& path)
 {
     Figures figures;
-    int out[2];
-    if (pipe(out) != 0)
+    const Bench::CommandRun run = Bench::runCommand({"/proc/self/exe", "--load", path}, false);
+    if (!run.started)
         return figures;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string self = "/proc/self/exe", flag = "--load";
-    std::string model = path;
-    char* argv[] = {self.data(), flag.data(), model.data(), nullptr};
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = read(out[0], buffer, sizeof(buffer))) != 0;)
-        if (got > 0)
-            text.append(buffer, size_t(got));
-        else if (errno != EINTR)
-            break;
-    close(out[0]);
-    if (failed != 0)
-        return figures;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
     int read = 0;
-    std::istringstream(text) >> read >> figures.library >> figures.own >> figures.conversion;
-    figures.read = read != 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::istringstream(run.output) >> read >> figures.library >> figures.own >> figures.conversion;
+    figures.read = read != 0 && WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
     return figures;
 }
 

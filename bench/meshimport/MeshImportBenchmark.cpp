@@ -21,6 +21,7 @@
 //     writes the models into the folder and names them, to be loaded by other means.
 //   MeshImportBenchmark --load helper|in-process <model>
 //     one load in this process, printing "read clock processor peak" (seconds, bytes).
+#include "../support/CommandOutput.h"
 #include "../support/Timing.h"
 #include "TempDir.h"
 
@@ -274,38 +275,12 @@ Figures load(const std::string& path, bool inProcess)
 Figures measure(const std::vector<std::string>& command, bool ownPeak)
 {
     Figures figures;
-    int out[2];
-    if (pipe(out) != 0)
-        return figures;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    if (std::getenv("MESH_BENCH_LOG") == nullptr)
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& argument : command)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
     const auto start = std::chrono::steady_clock::now();
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = read(out[0], buffer, sizeof(buffer))) != 0;)
-        if (got > 0)
-            text.append(buffer, size_t(got));
-        else if (errno != EINTR)
-            break;
-    close(out[0]);
-    if (failed != 0)
+    const Bench::CommandRun run = Bench::runCommand(command, std::getenv("MESH_BENCH_LOG") == nullptr);
+    if (!run.started)
         return figures;
-    int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    const int status = run.status;
+    const rusage& usage = run.usage;
     if (ownPeak) {
         figures.wall = Bench::msSince(start) / 1000.0;
         figures.read = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -314,7 +289,7 @@ Figures measure(const std::vector<std::string>& command, bool ownPeak)
         return figures;
     }
     int read = 0;
-    std::istringstream(text) >> read >> figures.wall >> figures.cpu >> figures.peak;
+    std::istringstream(run.output) >> read >> figures.wall >> figures.cpu >> figures.peak;
     figures.read = read != 0;
     return figures;
 }

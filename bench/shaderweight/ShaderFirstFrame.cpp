@@ -17,6 +17,7 @@
 //
 //   ShaderFirstFrame [programs] [cold | warm <folder>]      (default 1 cold)
 #include "../support/CellView.h"
+#include "../support/FolderContent.h"
 #include "../support/HeadlessBenchWindow.h"
 #include "../support/Timing.h"
 #include "../support/TriangleScenes.h"
@@ -251,21 +252,6 @@ double reapedChildrenSeconds()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-// Files and bytes in a folder and below.
-std::pair<long, double> folderContent(const std::string& folder)
-{
-    long files = 0;
-    double bytes = 0;
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-        if (it->is_regular_file(error)) {
-            ++files;
-            bytes += double(it->file_size(error));
-        }
-    return {files, bytes};
-}
-
 int usage()
 {
     std::fprintf(stderr, "usage: ShaderFirstFrame [programs >= 1] [cold | warm <folder>]\n");
@@ -302,7 +288,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const long cachedAtStart = folderContent(cache).first;
+    const long cachedAtStart = Bench::folderContent(cache).first;
     ::setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 1);
     ::unsetenv("MESA_SHADER_CACHE_DISABLE");
     ::unsetenv("MESA_GLSL_CACHE_DISABLE");
@@ -435,7 +421,7 @@ int main(int argc, char** argv)
     }
     osgExit();
 
-    const auto content = folderContent(cache);
+    const auto content = Bench::folderContent(cache);
     std::printf("shader cache at the end: %ld files, %.1f MiB\n", content.first, content.second / (1 << 20));
     if (mode == "cold") {
         std::error_code error;

@@ -54,7 +54,9 @@
 // draws as; a model's, as this grid's, as bindings of their own.
 #include "corpus_runs.h"
 
+#include "../../support/CellView.h"
 #include "../../support/DriverContext.h"
+#include "../../support/FolderContent.h"
 #include "../../support/HeadlessBenchWindow.h"
 #include "../../support/Timing.h"
 #include "../../support/TriangleScenes.h"
@@ -69,16 +71,12 @@
 #include "OSGLog.h"
 #include "OSGMaterialChunk.h"
 #include "OSGNode.h"
-#include "OSGOrthographicCamera.h"
 #include "OSGRenderAction.h"
 #include "OSGShaderProgram.h"
 #include "OSGShaderProgramChunk.h"
 #include "OSGShaderTrial.h"
 #include "OSGSimpleSHLChunk.h"
-#include "OSGSolidBackground.h"
 #include "OSGThread.h"
-#include "OSGTransform.h"
-#include "OSGViewport.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -353,21 +351,6 @@ double cpuOf(pid_t pid)
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// Files and KiB in a folder and below.
-std::pair<long, long> folderContent(const std::string& folder)
-{
-    long files = 0;
-    double bytes = 0;
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-        if (it->is_regular_file(error)) {
-            ++files;
-            bytes += double(it->file_size(error));
-        }
-    return {files, long(std::ceil(bytes / 1024))};
-}
-
 // One primitive of `mode` over the view: a triangle's corners (the adjacency primitives repeat
 // them).
 OSG::GeometryTransitPtr primitive(GLenum mode)
@@ -585,25 +568,9 @@ std::pair<std::string, std::string> outcomeOf(const std::string& log)
 
     NodeRecPtr root = Node::create();
     root->setCore(Group::create());
-    NodeRecPtr beacon = Node::create();
-    TransformRecPtr eye = Transform::create();
-    Matrix at;
-    at.setTranslate(0.f, 0.f, 5.f);
-    eye->setMatrix(at);
-    beacon->setCore(eye);
-    root->addChild(beacon);
-    OrthographicCameraRecPtr camera = OrthographicCamera::create();
-    camera->setBeacon(beacon);
-    camera->setVerticalSize(2.f);
-    camera->setNear(1.f);
-    camera->setFar(10.f);
-    SolidBackgroundRecPtr background = SolidBackground::create();
-    background->setColor(Color3f(0.f, 0.f, 1.f));
-    ViewportRecPtr viewport = Viewport::create();
-    viewport->setRoot(root);
-    viewport->setCamera(camera);
-    viewport->setBackground(background);
-    window->addPort(viewport);
+    // The camera looks at the xy plane from z = 5; the beacon is kept alive with the view.
+    const Bench::CellView view =
+        Bench::addOrthographicView(window, root, Vec3f(0.f, 0.f, 5.f), 2.f, 10.f, Color3f(0.f, 0.f, 1.f));
     RenderActionRefPtr action = RenderAction::create();
 
     // The first frame: the helper starts and both sides set up their compilers and LLVM.
@@ -674,7 +641,7 @@ std::pair<std::string, std::string> outcomeOf(const std::string& log)
         idle = now - helper2 < 1e-4 ? idle + 1 : 0;
         helper2 = now;
     }
-    const auto content = cache.empty() ? std::pair<long, long>(0, 0) : folderContent(cache);
+    const auto content = cache.empty() ? std::pair<long, double>(0, 0) : Bench::folderContent(cache);
     window->deactivate();
 
     const std::string none = "-";
@@ -684,7 +651,7 @@ std::pair<std::string, std::string> outcomeOf(const std::string& log)
         + ms(trial + own) + "\t" + ms(third) + "\t" + (helperSeen ? ms(helper1 - helper0) : none) + "\t"
         + (helperSeen ? ms(helper2 - helper1) : none) + "\t" + (helperSetUp >= 0 ? ms(helperSetUp - warmTrial) : none)
         + "\t" + ms(warmTrial) + "\t" + ms(wall) + "\t" + std::to_string(content.first) + "\t"
-        + std::to_string(content.second) + "\t" + std::to_string(inspection.samplerTypes) + "\t"
+        + std::to_string(long(std::ceil(content.second / 1024))) + "\t" + std::to_string(inspection.samplerTypes) + "\t"
         + (geometry ? std::to_string(inspection.primitive) : none) + "\t"
         + (outcome.first == "drawn" ? none : oneLine(frameLog)) + "\n";
     sayAll(ReportFd, report);
