@@ -390,8 +390,7 @@ TEST_F(ShaderGLTest, MacrosThatWouldHoldTheDriversPreprocessorAreRefusedAndOnesI
 }
 
 // A program without macros that names a variable of 20,000 characters twice among 10,000
-// statements: the driver compiles it (in 0.2 s), and it draws (it was refused as 14 GB of
-// expansion while every token weighed as the longest one).
+// statements: the driver compiles it (in 0.2 s), and it draws.
 TEST_F(ShaderGLTest, AProgramWithANameOfTwentyThousandCharactersDraws)
 {
     SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();

@@ -110,10 +110,8 @@ class OSG_SYSTEM_DLLMAPPING Watch
         : _memoryBytes(memoryBytes), _cpuSeconds(cpuSeconds), _hungSeconds(hungSeconds)
     {}
 
-    // The processor time grows as the import opens files the model names, and as a shader
-    // stage passes from its preparation to the stage itself.
-    void   setCpuSeconds(double seconds) { _cpuSeconds = seconds; }
-    double getCpuSeconds() const { return _cpuSeconds; }
+    // The processor time grows as the import opens files the model names.
+    void setCpuSeconds(double seconds) { _cpuSeconds = seconds; }
 
     double getLastCpu() const { return _lastCpu; }
 
