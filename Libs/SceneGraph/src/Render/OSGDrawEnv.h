@@ -11,6 +11,7 @@
 namespace OSG
 {
 
+class FieldContainer;
 class Window;
 class RenderActionBase;
 class State;
@@ -118,6 +119,11 @@ class OSG_SYSTEM_DLLMAPPING DrawEnv
     UInt32 getActiveShader() const { return _activeShader; }
     void   setActiveShader(UInt32 program) { _activeShader = program; }
 
+    // The core whose draw the next state activation is for (a geometry; null for other draws): a
+    // program built for it is tried over its primitives.
+    const FieldContainer* getDrawnCore() const { return _pDrawnCore; }
+    void                  setDrawnCore(const FieldContainer* core) { _pDrawnCore = core; }
+
   private:
     Window*           _pWindow;
     RenderActionBase* _pAction;
@@ -142,6 +148,7 @@ class OSG_SYSTEM_DLLMAPPING DrawEnv
     std::vector<StateChunk*> _activeChunks;
     UInt32                   _numStateChanges, _numChunkChanges, _numShaderChanges, _numShaderParamChanges;
     UInt32                   _activeShader;
+    const FieldContainer*    _pDrawnCore = nullptr;
 };
 
 } // namespace OSG

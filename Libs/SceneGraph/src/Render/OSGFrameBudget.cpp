@@ -61,6 +61,29 @@ void FrameBudget::startFrame()
 {
     std::fill(std::begin(_spent), std::end(_spent), UInt64(0));
     _charged.clear();
+    _programDrawSeconds.clear();
+    _drawSeconds  = 0;
+    _buildSeconds = 0;
+}
+
+double FrameBudget::addDrawSeconds(const void* program, double seconds)
+{
+    _drawSeconds += seconds;
+    return _programDrawSeconds[program] += seconds;
+}
+
+bool FrameBudget::fitsSeconds(const FieldContainer* who, const char* what, double spent, double limit) const
+{
+    if(spent <= limit)
+        return true;
+    std::string seconds = std::to_string(limit);
+    seconds.erase(seconds.find_last_not_of('0') + 1);
+    if(!seconds.empty() && seconds.back() == '.')
+        seconds.pop_back();
+    warnOncePer(who, std::string("FrameBudget.") + what,
+                "FrameBudget: the " + describeContainerForLog(who) + " is skipped in this frame: the frame spent " +
+                    "more than its " + seconds + " s on " + what + ".");
+    return false;
 }
 
 const Char8* FrameBudget::getKindName(Kind kind)

@@ -9,6 +9,7 @@
 
 #include "OSGBaseTypes.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace OSG
@@ -82,6 +83,18 @@ class OSG_SYSTEM_DLLMAPPING FrameBudget
     // Whether `target` was charged in this frame.
     bool isCharged(const void* target) const { return _charged.count(target) != 0; }
 
+    // ---- the frame's time with shader programs, on the clock
+    // Adds `seconds` to what the draws of `program` took in this frame; what they took in all.
+    double addDrawSeconds(const void* program, double seconds);
+    // What the draws of all programs took in this frame.
+    double getDrawSeconds() const { return _drawSeconds; }
+    // What building programs (their trials, compiles and links) took in this frame.
+    void   addBuildSeconds(double seconds) { _buildSeconds += seconds; }
+    double getBuildSeconds() const { return _buildSeconds; }
+    // Whether `spent` seconds of `what` ("drawing shader programs") are still within `limit`;
+    // when not, `who` is told once that its work is skipped in this frame, naming the limit.
+    bool fitsSeconds(const FieldContainer* who, const char* what, double spent, double limit) const;
+
     // "passes", "bytes of render targets" ...: what a kind counts, for messages.
     static const Char8* getKindName(Kind kind);
 
@@ -90,12 +103,15 @@ class OSG_SYSTEM_DLLMAPPING FrameBudget
     // whose work changes a little from frame to frame is not told again every frame.
     void tellSkipped(const FieldContainer* who, Kind kind) const;
 
-    UInt64                          _targetBytesPerPixel;
-    UInt64                          _minTargetBytes;
-    UInt64                          _limits[KindCount];
-    UInt64                          _spent[KindCount];
-    UInt64                          _framePixels;
-    std::unordered_set<const void*> _charged;
+    UInt64                                  _targetBytesPerPixel;
+    UInt64                                  _minTargetBytes;
+    UInt64                                  _limits[KindCount];
+    UInt64                                  _spent[KindCount];
+    UInt64                                  _framePixels;
+    std::unordered_set<const void*>         _charged;
+    std::unordered_map<const void*, double> _programDrawSeconds;
+    double                                  _drawSeconds  = 0;
+    double                                  _buildSeconds = 0;
 };
 
 } // namespace OSG

@@ -473,6 +473,7 @@ void RenderPartition::drawEntries()
         if(e->lightSet != currentLights)
             _drawEnv.forgetLoadedModelView();
         applyLights(e->lightSet, currentLights);
+        _drawEnv.setDrawnCore(e->origin);
         if(e->state != nullptr)
             _drawEnv.activateState(e->state.get(), e->override);
         else if(_drawEnv.getActiveState() != nullptr)
@@ -491,6 +492,7 @@ void RenderPartition::drawEntries()
         if(!e->loadsModelView)
             _drawEnv.forgetLoadedModelView();
     }
+    _drawEnv.setDrawnCore(nullptr);
     // What follows the objects finds the last one's matrix, as it always did.
     _drawEnv.loadModelView(modelview);
     _drawEnv.forgetLoadedModelView();

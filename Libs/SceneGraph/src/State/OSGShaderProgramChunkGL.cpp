@@ -2,10 +2,15 @@
 // chunk or one of its shaders changed; uniforms are uploaded at every activation. A
 // program is tried before the driver compiles it (OSGShaderTrial.h). A shader that does not
 // compile, a program that does not link, and a program its trial refused are logged (once per
-// change) and leave fixed function in force.
+// change) and leave fixed function in force. The draws of each program are timed on the clock (with
+// the driver's work finished): a program whose draws take longer than a frame may is drawn with
+// fixed function from then on, and a frame that spent its time on programs draws the rest of its
+// programs, and builds no more, with fixed function until the next frame.
 #include "OSGShaderProgramChunk.h"
 
 #include "OSGDrawEnv.h"
+#include "OSGFrameBudget.h"
+#include "OSGGeometry.h"
 #include "OSGGL.h"
 #include "OSGGLDebug.h"
 #include "OSGLog.h"
@@ -17,6 +22,8 @@
 #include "OSGSimpleSHLChunk.h"
 #include "OSGWindow.h"
 
+#include <chrono>
+#include <cmath>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -153,9 +160,124 @@ bool succeeded(GLuint object, GLenum status, GetIvT getiv, GetLogT getLog, std::
     return false;
 }
 
+// What the window first draws a program over: the viewport, and the primitives of the geometry the
+// program is built for (of the kind its first primitive is; two triangles over the viewport for
+// another draw, as a stage's pass over its target).
+ShaderTrial::DrawnOver drawnFor(const DrawEnv* env)
+{
+    ShaderTrial::DrawnOver drawn;
+    drawn.width        = std::max<Int32>(1, env->getPixelWidth());
+    drawn.height       = std::max<Int32>(1, env->getPixelHeight());
+    const auto* geo    = dynamic_cast<const Geometry*>(env->getDrawnCore());
+    const auto* types  = geo != nullptr ? geo->getTypes() : nullptr;
+    const auto* points = geo != nullptr ? geo->getPositions() : nullptr;
+    if(types == nullptr || types->size() == 0 || points == nullptr)
+        return drawn;
+    const GeoIntegralProperty* lengths = geo->getLengths();
+    const GeoIntegralProperty* indices = geo->getIndices();
+    const UInt64               all     = indices != nullptr ? indices->size() : points->size();
+    drawn.mode                         = types->getValue<UInt32>(0);
+    const UInt32 kind                  = ShaderTrialProtocol::primitiveKind(drawn.mode);
+    UInt64       primitives            = 0;
+    for(SizeT i = 0; i < types->size(); ++i)
+    {
+        const UInt32 type    = types->getValue<UInt32>(i);
+        const UInt64 corners = lengths != nullptr && i < lengths->size() ? lengths->getValue<UInt32>(i) : all;
+        if(ShaderTrialProtocol::primitiveKind(type) == kind)
+            primitives += ShaderTrialProtocol::primitivesOf(type, corners);
+    }
+    drawn.primitives = std::max<UInt64>(primitives, 1);
+    return drawn;
+}
+
+// The values of `variables` as the window sets them, after those of `out`.
+void addVariables(const ShaderProgramVariables* variables, std::vector<ShaderTrial::Variable>& out)
+{
+    if(variables == nullptr)
+        return;
+    const MFShaderVariable& vars = *variables->getMFVariables();
+    for(UInt32 i = 0; i < vars.size() && out.size() < ShaderTrialProtocol::MostVariables; ++i)
+    {
+        const ShaderVariable& var = vars[i];
+        ShaderTrial::Variable value;
+        value.name = var.getName();
+        switch(var.getType())
+        {
+        case ShaderVariable::TypeBool:
+        case ShaderVariable::TypeInt:
+            value.kind    = ShaderTrial::Variable::Int;
+            value.integer = var.getInt();
+            break;
+        case ShaderVariable::TypeReal:
+        case ShaderVariable::TypeVec2f:
+        case ShaderVariable::TypeVec3f:
+        case ShaderVariable::TypeVec4f:
+            value.kind  = ShaderTrial::Variable::Float;
+            value.count = static_cast<UInt8>(ShaderVariable::getNumReals(var.getType()));
+            break;
+        case ShaderVariable::TypeMatrix:
+            value.kind  = ShaderTrial::Variable::Matrix;
+            value.count = 16;
+            break;
+        default:
+            continue;
+        }
+        if(value.kind != ShaderTrial::Variable::Int)
+            std::copy(var.getReals(), var.getReals() + value.count, value.reals);
+        out.push_back(value);
+    }
+}
+
+// The values the window gives the program of `chunk` when it activates it in `env`: its shaders',
+// its own and those of a variable chunk in force.
+std::vector<ShaderTrial::Variable> variablesFor(const ShaderProgramChunk* chunk, const DrawEnv* env)
+{
+    std::vector<ShaderTrial::Variable> variables;
+    for(const MFUnrecShaderProgramPtr* list :
+        {chunk->getMFVertexShader(), chunk->getMFGeometryShader(), chunk->getMFFragmentShader()})
+    {
+        for(UInt32 i = 0; i < list->size(); ++i)
+        {
+            if((*list)[i] != nullptr)
+                addVariables((*list)[i]->getVariables(), variables);
+        }
+    }
+    if(const auto* shl = dynamic_cast<const SimpleSHLChunk*>(chunk))
+        addVariables(shl->getVariables(), variables);
+    if(env != nullptr)
+    {
+        if(auto* vars = dynamic_cast<ShaderProgramVariableChunk*>(
+               env->getActiveChunk(ShaderProgramVariableChunk::getStaticClassId())))
+            addVariables(vars->getVariables(), variables);
+    }
+    return variables;
+}
+
+std::vector<ShaderTrial::Shader> shadersOf(const std::vector<Source>& sources)
+{
+    std::vector<ShaderTrial::Shader> shaders;
+    for(const Source& src : sources)
+        shaders.push_back(ShaderTrial::Shader{src.type, &src.text});
+    return shaders;
+}
+
+// The chunks whose programs the window refused for what their draws took, and why: they are not
+// built again until their shaders change.
+std::unordered_map<const ShaderProgramChunk*, std::string>& refusedByTheWindow()
+{
+    static std::unordered_map<const ShaderProgramChunk*, std::string> refused;
+    return refused;
+}
+
+void logRefusal(const ShaderProgramChunk* chunk, const std::string& why)
+{
+    SWARNING << "ShaderProgramChunk: " << describeContainer(chunk) << " is not compiled: " << cutForLog(why, 400)
+             << "; drawing with fixed function." << std::endl;
+}
+
 // Whether `sources` may be compiled in the current context: it has what they need, and their trial
-// by its driver let them through. When not, why is logged.
-bool mayCompile(const ShaderProgramChunk* chunk, const std::vector<Source>& sources, Window* win)
+// by its driver, drawn as `env` will first draw them, let them through. When not, why is logged.
+bool mayCompile(const ShaderProgramChunk* chunk, const std::vector<Source>& sources, Window* win, DrawEnv* env)
 {
     if(!win->hasExtOrVersion(extensions().shaderExtension, 0x0200))
     {
@@ -164,7 +286,6 @@ bool mayCompile(const ShaderProgramChunk* chunk, const std::vector<Source>& sour
                  << std::endl;
         return false;
     }
-    std::vector<ShaderTrial::Shader> shaders;
     for(const Source& src : sources)
     {
         if(src.type == GL_GEOMETRY_SHADER && !win->hasExtOrVersion(extensions().geometryShaderExtension, 0x0302))
@@ -173,14 +294,71 @@ bool mayCompile(const ShaderProgramChunk* chunk, const std::vector<Source>& sour
                      << std::endl;
             return false;
         }
-        shaders.push_back(ShaderTrial::Shader{src.type, &src.text});
     }
-    const std::string why = ShaderTrial::judge(shaders);
+    const auto refused = refusedByTheWindow().find(chunk);
+    if(refused != refusedByTheWindow().end())
+    {
+        logRefusal(chunk, refused->second);
+        return false;
+    }
+    const std::string why = ShaderTrial::judge(shadersOf(sources), drawnFor(env), variablesFor(chunk, env));
     if(why.empty())
         return true;
-    SWARNING << "ShaderProgramChunk: " << describeContainer(chunk) << " is not compiled: " << cutForLog(why, 400)
-             << "; drawing with fixed function." << std::endl;
+    logRefusal(chunk, why);
     return false;
+}
+
+std::string secondsText(double seconds)
+{
+    std::string text = std::to_string(std::round(seconds * 10) / 10);
+    text.erase(text.find_last_not_of('0') + 1);
+    if(!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text + " s";
+}
+
+// The program whose draws are being timed: the chunk that put it in use, the action whose frame
+// they count in, and since when.
+struct Timed
+{
+    ShaderProgramChunk*                   chunk  = nullptr;
+    RenderActionBase*                     action = nullptr;
+    std::chrono::steady_clock::time_point since;
+};
+
+Timed& timed()
+{
+    static Timed t;
+    return t;
+}
+
+void startTiming(ShaderProgramChunk* chunk, RenderActionBase* action)
+{
+    timed() = Timed{chunk, action, std::chrono::steady_clock::now()};
+}
+
+// Ends the timing of the program in use: its draws are finished, and what they took since it was
+// put in use counts in its frame. One that passed the frame's bound is refused.
+void stopTiming()
+{
+    Timed t = timed();
+    if(t.chunk == nullptr)
+        return;
+    timed() = Timed();
+    glFinish();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t.since).count();
+    const double spent   = t.action->getFrameBudget().addDrawSeconds(t.chunk, seconds);
+    const double bound   = ShaderTrial::frameDrawSeconds();
+    if(spent <= bound)
+        return;
+    const std::string why =
+        "its draws took " + secondsText(spent) + " in one frame, more than a frame's " + secondsText(bound);
+    refusedByTheWindow()[t.chunk]     = why;
+    const std::vector<Source> sources = collectSources(t.chunk);
+    ShaderTrial::refuse(shadersOf(sources), variablesFor(t.chunk, nullptr), why);
+    // The next activation builds it again, which refuses it and says so.
+    if(t.chunk->getGLId() != 0)
+        Window::refreshGLObject(t.chunk->getGLId());
 }
 
 // The linked program, or 0 (with the reason logged).
@@ -252,7 +430,7 @@ UInt32 handleGL(ShaderProgramChunk* chunk, DrawEnv* env, UInt32 osgId, Window::G
     GLuint                    program = 0;
     const std::vector<Source> sources = collectSources(chunk);
     // The driver's compiler recurses as deep as the program's trees, on a stack of its own.
-    if(!sources.empty() && mayCompile(chunk, sources, win))
+    if(!sources.empty() && mayCompile(chunk, sources, win, env))
         runOnOwnStack(ShaderTrial::compilerStackBytes(), [&] { program = buildProgram(sources); });
     // A new program may carry the name of one of an earlier context of this window, whose
     // uniform locations are not its own.
@@ -499,12 +677,17 @@ void shaderChunkGLChanged(ShaderProgramChunk* chunk, BitVector whichField)
         if((whichField & texts) != 0 && !collectSources(shl).empty())
             ShaderTrial::noteProgram();
     }
+    if((whichField & relink) != 0)
+        refusedByTheWindow().erase(chunk);
     if((whichField & relink) != 0 && chunk->getGLId() != 0)
         Window::refreshGLObject(chunk->getGLId());
 }
 
 void shaderChunkGLDestroyed(ShaderProgramChunk* chunk)
 {
+    if(timed().chunk == chunk)
+        timed() = Timed();
+    refusedByTheWindow().erase(chunk);
     if(chunk->getGLId() != 0)
         Window::destroyGLObject(chunk->getGLId());
     programTable().erase(chunk);
@@ -522,6 +705,8 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
                                                 UInt64) { return handleGL(self, env, osgId, mode); },
                                          &destroyGL));
     }
+    // The draws of the program in use before this one end here.
+    stopTiming();
     // A shared shader whose text changed since the last link: link again.
     ProgramGLData&                                       data = programTable()[this];
     std::vector<std::pair<const ShaderProgram*, UInt32>> current;
@@ -533,19 +718,35 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
     if(current != data.linked)
     {
         data.linked = current;
+        refusedByTheWindow().erase(this);
         Window::refreshGLObject(getGLId());
     }
-    // Building a program is what costs (compiling, linking, and the compiler's memory): a
-    // build counts in the frame budget of the drawing action, and one that does not fit waits
-    // for a later frame, drawing with fixed function until then.
-    if(!win->isGLObjectUpToDate(getGLId()) && pEnv->getAction() != nullptr && !collectSources(this).empty() &&
-       !pEnv->getAction()->getFrameBudget().charge(this, FrameBudget::Programs, 1))
+    RenderActionBase* const action   = pEnv->getAction();
+    const bool              building = !win->isGLObjectUpToDate(getGLId()) && !collectSources(this).empty();
+    // A frame that spent its time drawing programs draws the rest with fixed function. Building a
+    // program is what costs (its trial, compiling, linking, and the compiler's memory): a build
+    // counts in the frame budget of the drawing action, and one that does not fit (in number, or
+    // after the frame's time for builds) waits for a later frame, drawing with fixed function
+    // until then.
+    if(action != nullptr)
     {
-        glUseProgram(0);
-        pEnv->setActiveShader(0);
-        return;
+        FrameBudget& budget = action->getFrameBudget();
+        if(!budget.fitsSeconds(this, "drawing shader programs", budget.getDrawSeconds(),
+                               ShaderTrial::frameDrawSeconds()) ||
+           (building && (!budget.fitsSeconds(this, "building shader programs", budget.getBuildSeconds(),
+                                             ShaderTrial::frameBuildSeconds()) ||
+                         !budget.charge(this, FrameBudget::Programs, 1))))
+        {
+            glUseProgram(0);
+            pEnv->setActiveShader(0);
+            return;
+        }
     }
+    const auto buildStart = std::chrono::steady_clock::now();
     win->validateGLObject(getGLId(), pEnv);
+    if(building && action != nullptr)
+        action->getFrameBudget().addBuildSeconds(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - buildStart).count());
 
     const GLuint program = win->getGLObjectId(getGLId());
     glUseProgram(program);
@@ -553,6 +754,8 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
     pEnv->incNumShaderChanges();
     if(program == 0)
         return;
+    if(action != nullptr)
+        startTiming(this, action);
     for(const MFUnrecShaderProgramPtr* list : {getMFVertexShader(), getMFGeometryShader(), getMFFragmentShader()})
     {
         for(UInt32 i = 0; i < list->size(); ++i)
@@ -582,6 +785,7 @@ void ShaderProgramChunk::changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index
 
 void ShaderProgramChunk::deactivate(DrawEnv* pEnv, UInt32)
 {
+    stopTiming();
     glUseProgram(0);
     if(pEnv != nullptr)
         pEnv->setActiveShader(0);

@@ -53,6 +53,15 @@ constexpr double TrialSeconds = 30;
 // take some 15 s on a cold shader cache, the heaviest public programs 2 to 9 s each.
 constexpr double RunSeconds = 90;
 
+// What the draws of one program may take in a frame, on the clock, and all programs' draws in a
+// frame together. At full HD on llvmpipe the heaviest public programs take ... (set from the
+// corpus; see the guide). A frame that holds longer leaves a viewer unanswering.
+constexpr double FrameDrawSeconds = 10;
+
+// What a frame may spend building programs before it starts another: a frame that starts a trial
+// then may still spend the trial's own bound, and the close of a viewer waits for the frame.
+constexpr double FrameBuildSeconds = 5;
+
 // What the window's compile may need below the stack the trial had: the driver's frames above
 // the compile differ between the two (the window compiles from its drawing code).
 constexpr std::size_t CompileStackMargin = std::size_t(32) << 20;
@@ -147,6 +156,8 @@ struct Run
     double                trialSecondsSet = 0;
     UInt64                trialMemorySet  = 0;
     double                runSecondsSet   = 0;
+    double                drawSecondsSet  = 0;
+    double                buildSecondsSet = 0;
 };
 
 Run& run()
@@ -155,13 +166,23 @@ Run& run()
     return *r;
 }
 
-std::string keyOf(const ShaderTrialContext::Description& context, const std::vector<Shader>& shaders)
+std::string keyOf(const ShaderTrialContext::Description& context, const std::vector<Shader>& shaders,
+                  const std::vector<Variable>& variables)
 {
     std::string key = context.key();
     for(const Shader& shader : shaders)
     {
         const std::string& text = shader.text != nullptr ? *shader.text : std::string();
         key += '\n' + std::to_string(shader.type) + ' ' + std::to_string(text.size()) + ':' + text;
+    }
+    // The values the trial drew with: a program the window draws with others is tried again.
+    for(const Variable& variable : variables)
+    {
+        key += '\n' + std::to_string(variable.name.size()) + ':' + variable.name;
+        key.append(reinterpret_cast<const char*>(&variable.kind), 1);
+        key.append(reinterpret_cast<const char*>(&variable.count), 1);
+        key.append(reinterpret_cast<const char*>(&variable.integer), sizeof(variable.integer));
+        key.append(reinterpret_cast<const char*>(variable.reals), sizeof(variable.reals));
     }
     return key;
 }
@@ -226,13 +247,44 @@ double runSeconds()
     return (set > 0 ? set : RunSeconds) * OSG_SHADER_TRIAL_SLOWDOWN;
 }
 
-std::string judge(const std::vector<Shader>& shaders)
+double frameDrawSeconds()
+{
+    const double set = run().drawSecondsSet;
+    return (set > 0 ? set : FrameDrawSeconds) * OSG_SHADER_TRIAL_SLOWDOWN;
+}
+
+double frameBuildSeconds()
+{
+    const double set = run().buildSecondsSet;
+    return (set > 0 ? set : FrameBuildSeconds) * OSG_SHADER_TRIAL_SLOWDOWN;
+}
+
+void setFrameBoundsForTests(double drawSeconds, double buildSeconds)
+{
+    Run&                        r = run();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.drawSecondsSet  = drawSeconds;
+    r.buildSecondsSet = buildSeconds;
+}
+
+void refuse(const std::vector<Shader>& shaders, const std::vector<Variable>& variables, const std::string& why)
+{
+    ShaderTrialContext::Description context;
+    std::string                     not_;
+    if(!ShaderTrialContext::describeCurrent(context, not_))
+        return;
+    Run&                        r = run();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.verdicts.add(keyOf(context, shaders, variables), why);
+}
+
+std::string judge(const std::vector<Shader>& shaders, const DrawnOver& drawn, const std::vector<Variable>& variables)
 {
     ShaderTrialContext::Description context;
     std::string                     why;
     if(!ShaderTrialContext::describeCurrent(context, why))
         return "no trial by the driver can be made: " + why;
-    const std::string key = keyOf(context, shaders);
+    const std::string key = keyOf(context, shaders, variables);
     Run&              r   = run();
     {
         std::lock_guard<std::mutex> lock(r.mutex);
@@ -243,7 +295,10 @@ std::string judge(const std::vector<Shader>& shaders)
                    " of processor time in all, and no program is tried after that";
     }
     ShaderTrialProcess::Request request;
-    request.shaders = shaders;
+    for(const Shader& shader : shaders)
+        request.shaders.push_back({shader.type, shader.text != nullptr ? *shader.text : std::string()});
+    request.drawn     = drawn;
+    request.variables = variables;
     // The trial draws in what the window draws in (its buffers' formats, tests and blending).
     if(context.api == ShaderTrialContext::OpenGL && context.major >= 3)
         request.draw = ShaderTrialDrawState::read(context.profile == 0 ||

@@ -91,8 +91,15 @@ struct Made
     Display*      glxDisplay = nullptr;
     GLXContext    glxContext = nullptr;
     GLXFBConfig   glxConfig  = nullptr;
-    unsigned long main       = 0; // an EGL surface (or none) or a pbuffer
-    std::map<std::tuple<int, int, int, int, int, int, int>, unsigned long> buffers;
+    unsigned long main       = 0; // an EGL surface (or none) or a pbuffer, of 4 x 4 pixels
+    // The buffers of each bits made for trials, and their sizes.
+    struct Buffer
+    {
+        unsigned long handle = 0;
+        Int32         width  = 0;
+        Int32         height = 0;
+    };
+    std::map<std::tuple<int, int, int, int, int, int, int>, Buffer> buffers;
 };
 
 Made& made()
@@ -312,7 +319,7 @@ bool makeEgl(const Description& wanted, std::string& why)
     m.eglConfig                                = config;
     m.anyConfig                                = anyConfig;
     m.main                                     = reinterpret_cast<unsigned long>(surface);
-    m.buffers[keyOf(eglBits(display, config))] = m.main;
+    m.buffers[keyOf(eglBits(display, config))] = {m.main, 4, 4};
     Description ours;
     ours.kind = Egl;
     return sameDriver(wanted, ours, why);
@@ -356,9 +363,9 @@ int noteXError(Display*, XErrorEvent*)
     return 0;
 }
 
-unsigned long glxPbuffer(Display* display, GLXFBConfig config)
+unsigned long glxPbuffer(Display* display, GLXFBConfig config, int width = 4, int height = 4)
 {
-    const int        size[] = {GLX_PBUFFER_WIDTH, 4, GLX_PBUFFER_HEIGHT, 4, None};
+    const int        size[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, None};
     const int        errors = xErrors;
     const GLXPbuffer buffer = glXCreatePbuffer(display, config, size);
     XSync(display, False);
@@ -438,35 +445,54 @@ bool makeGlx(const Description& wanted, std::string& why)
     m.glxContext                               = context;
     m.glxConfig                                = config;
     m.main                                     = buffer;
-    m.buffers[keyOf(glxBits(display, config))] = buffer;
+    m.buffers[keyOf(glxBits(display, config))] = {buffer, 4, 4};
     Description ours;
     ours.kind = Glx;
     return sameDriver(wanted, ours, why);
 }
 
-// A buffer of a window's kind with `bits`, 0 when none can be had.
-unsigned long makeBuffer(const BufferBits& bits)
+// A buffer of a window's kind with `bits` of `width` x `height` pixels, 0 when none can be had.
+unsigned long makeBuffer(const BufferBits& bits, Int32 width, Int32 height)
 {
     Made& m = made();
     if(m.kind == Egl)
     {
-        // A context of one configuration takes the buffers of that one only.
+        const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+        // The context's own configuration, else (a context of one configuration takes the buffers
+        // of that one only) any of these bits.
+        if(eglBits(m.eglDisplay, m.eglConfig) == bits)
+        {
+            const EGLSurface surface = eglCreatePbufferSurface(m.eglDisplay, m.eglConfig, size);
+            return reinterpret_cast<unsigned long>(surface);
+        }
         if(!m.anyConfig)
             return 0;
         for(const EGLConfig config : eglPbufferConfigs(m.eglDisplay, EGL_OPENGL_BIT, bits))
         {
             if(eglBits(m.eglDisplay, config) == bits)
-            {
-                const EGLint     size[]  = {EGL_WIDTH, 4, EGL_HEIGHT, 4, EGL_NONE};
-                const EGLSurface surface = eglCreatePbufferSurface(m.eglDisplay, config, size);
-                return reinterpret_cast<unsigned long>(surface);
-            }
+                return reinterpret_cast<unsigned long>(eglCreatePbufferSurface(m.eglDisplay, config, size));
         }
         return 0;
     }
     // A GLX context takes the drawables of its own configuration only: one of other bits is not
     // made (the trial draws into frame-buffer objects then).
+    if(m.kind == Glx && glxBits(m.glxDisplay, m.glxConfig) == bits)
+        return glxPbuffer(m.glxDisplay, m.glxConfig, width, height);
     return 0;
+}
+
+void letGo(unsigned long buffer)
+{
+    const Made& m = made();
+    if(buffer == 0 || buffer == m.main)
+        return;
+    if(m.kind == Egl)
+        eglDestroySurface(m.eglDisplay, reinterpret_cast<EGLSurface>(buffer));
+    else if(m.kind == Glx)
+    {
+        glXDestroyPbuffer(m.glxDisplay, buffer);
+        XSync(m.glxDisplay, False);
+    }
 }
 
 bool makeCurrentWith(unsigned long buffer)
@@ -485,13 +511,18 @@ bool makeCurrentWith(unsigned long buffer)
 
 } // namespace
 
-bool useWindowBuffer(const BufferBits& bits)
+bool useWindowBuffer(const BufferBits& bits, Int32 width, Int32 height)
 {
-    Made& m     = made();
-    auto  found = m.buffers.find(keyOf(bits));
-    if(found == m.buffers.end())
-        found = m.buffers.emplace(keyOf(bits), makeBuffer(bits)).first;
-    if(found->second != 0 && makeCurrentWith(found->second))
+    Made&         m      = made();
+    Made::Buffer& buffer = m.buffers[keyOf(bits)];
+    if(buffer.handle == 0 || buffer.width != width || buffer.height != height)
+    {
+        // The one drawn into before goes, unless the context was made with it.
+        makeCurrentWith(m.main);
+        letGo(buffer.handle);
+        buffer = {makeBuffer(bits, width, height), width, height};
+    }
+    if(buffer.handle != 0 && makeCurrentWith(buffer.handle))
         return true;
     // The context stays current, with the buffer it was made with.
     makeCurrentWith(m.main);

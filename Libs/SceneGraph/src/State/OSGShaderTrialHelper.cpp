@@ -38,75 +38,22 @@ void limitTo(int resource, rlim_t soft)
     ::setrlimit(resource, &limit);
 }
 
-bool readText(int in, std::string& text, UInt64 most)
+// Reads a frame of `magic` whose fields take at most `most` bytes into `message`; false when
+// `in` ended before the frame began (`ended`), or what came is not such a frame.
+template <class Message> bool readMessage(int in, UInt32 magic, UInt64 most, Message& message, bool& ended)
 {
-    UInt64 size = 0;
-    if(!readAll(in, &size, sizeof(size)) || size > most)
-        return false;
-    text.assign(static_cast<std::size_t>(size), '\0');
-    return size == 0 || readAll(in, &text[0], static_cast<std::size_t>(size));
-}
-
-bool readContext(int in, ShaderTrialContext::Description& c)
-{
-    UInt32 magic = 0;
-    if(!readAll(in, &magic, 4) || magic != ContextMagic || !readAll(in, &c.kind, 1) || !readAll(in, &c.api, 1) ||
-       !readAll(in, &c.major, 4) || !readAll(in, &c.minor, 4) || !readAll(in, &c.profile, 4) ||
-       !readAll(in, &c.flags, 4))
-        return false;
-    for(Int32* bits : {&c.windowBits.red, &c.windowBits.green, &c.windowBits.blue, &c.windowBits.alpha,
-                       &c.windowBits.depth, &c.windowBits.stencil, &c.windowBits.samples, &c.windowConfig})
-    {
-        if(!readAll(in, bits, 4))
-            return false;
-    }
-    for(std::string* text : {&c.display, &c.deviceFile, &c.deviceExtensions, &c.vendor, &c.renderer, &c.version})
-    {
-        if(!readText(in, *text, MaxNameBytes))
-            return false;
-    }
-    return true;
-}
-
-struct ReadRequest
-{
-    UInt64                                      compileStackBytes = 0;
-    UInt64                                      drawStackBytes    = 0;
-    double                                      seconds           = 0;
-    ShaderTrialDrawState::State                 draw;
-    std::vector<std::pair<UInt32, std::string>> shaders;
-};
-
-// False when `in` ended before a request began (`ended`) or held no request.
-bool readRequest(int in, ReadRequest& request, bool& ended)
-{
-    UInt32 magic = 0;
-    if(!readAll(in, &magic, 4))
+    char head[HeadBytes];
+    if(!readAll(in, head, sizeof(head)))
     {
         ended = true;
         return false;
     }
-    UInt32 count = 0;
-    if(magic != RequestMagic || !readAll(in, &request.compileStackBytes, 8) ||
-       !readAll(in, &request.drawStackBytes, 8) || !readAll(in, &request.seconds, 8))
+    UInt64 size = 0;
+    if(!readHead(head, magic, most, size))
         return false;
-    bool read = true;
-    ShaderTrialDrawState::visitFields(request.draw,
-                                      [&](auto& field) { read = read && readAll(in, &field, sizeof(field)); });
-    if(!read || request.draw.colourCount > ShaderTrialDrawState::MostColourBuffers || !readAll(in, &count, 4))
-        return false;
-    request.shaders.clear();
-    UInt64 total = 0;
-    for(UInt32 i = 0; i < count; ++i)
-    {
-        UInt32 type = 0;
-        request.shaders.emplace_back();
-        if(!readAll(in, &type, 4) || !readText(in, request.shaders.back().second, MaxRequestBytes - total))
-            return false;
-        request.shaders.back().first = type;
-        total += request.shaders.back().second.size();
-    }
-    return true;
+    std::vector<char> fields(static_cast<std::size_t>(size));
+    return (size == 0 || readAll(in, fields.data(), fields.size())) &&
+           readFields(fields.data(), fields.size(), message);
 }
 
 template <class GetIvT> bool statusOf(GLuint object, GLenum status, GetIvT getiv)
@@ -116,9 +63,10 @@ template <class GetIvT> bool statusOf(GLuint object, GLenum status, GetIvT getiv
     return value == GL_TRUE;
 }
 
-// Where the trial draws: a few pixels of a buffer of the window's kind, or of frame-buffer
-// objects of the formats the window draws into, in the window's tests, blending and masks; and
-// a triangle over them (six corners, for the primitives with adjacency).
+// Where the trial draws: a buffer of the window's kind, or frame-buffer objects of the formats the
+// window draws into, as large as the window's viewport, in the window's tests, blending and masks;
+// and what over it: as many primitives as the window's geometry holds, of its kind, laid out in a
+// grid that covers the viewport once, with the values the window gives the program's variables.
 class Target
 {
   public:
@@ -128,55 +76,38 @@ class Target
     {
         glGenVertexArrays(1, &_vertices);
         glBindVertexArray(_vertices);
-        // Six corners of a triangle over the pixels, each four values, in a block for each input fed.
-        const GLfloat corner[] = {-1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1, -1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1};
-        std::vector<GLfloat> blocks(MostInputs * BlockBytes / sizeof(GLfloat), 0.f);
-        for(std::size_t i = 0; i < MostInputs; ++i)
-            std::copy(std::begin(corner), std::end(corner),
-                      blocks.begin() + std::ptrdiff_t(i * BlockBytes / sizeof(GLfloat)));
         glGenBuffers(1, &_buffer);
-        glBindBuffer(GL_ARRAY_BUFFER, _buffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blocks.size() * sizeof(GLfloat)), blocks.data(), GL_STATIC_DRAW);
+        GLint dimensions[2] = {0, 0}, renderbuffer = 0;
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dimensions);
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+        _mostEdge = std::max(1, std::min({dimensions[0], dimensions[1], renderbuffer > 0 ? renderbuffer : 1}));
         while(glGetError() != GL_NO_ERROR)
         {}
     }
 
-    // One draw with `program` in `state`, of the primitive its geometry shader takes (a triangle
-    // without one), finished: the driver makes the program's machine code at its first draw.
-    void draw(GLuint program, bool geometry, const ShaderTrialDrawState::State& state)
+    // One draw with `program` as `request` says, finished: the driver makes the program's machine
+    // code at its first draw, and runs it for every pixel the window's draw would.
+    void draw(GLuint program, bool geometry, const Request& request)
     {
-        GLint input = GL_TRIANGLES;
+        GLint kind = GLint(primitiveKind(request.drawn.mode));
         if(geometry)
-            glGetProgramiv(program, GL_GEOMETRY_INPUT_TYPE, &input);
-        GLenum  mode    = GL_TRIANGLES;
-        GLsizei corners = 3;
-        switch(input)
-        {
-        case GL_POINTS:
-            mode = GL_POINTS, corners = 1;
-            break;
-        case GL_LINES:
-            mode = GL_LINES, corners = 2;
-            break;
-        case GL_LINES_ADJACENCY:
-            mode = GL_LINES_ADJACENCY, corners = 4;
-            break;
-        case GL_TRIANGLES_ADJACENCY:
-            mode = GL_TRIANGLES_ADJACENCY, corners = 6;
-            break;
-        default:
-            break;
-        }
-        bind(state);
+            glGetProgramiv(program, GL_GEOMETRY_INPUT_TYPE, &kind);
+        GLsizei width = 0, height = 0;
+        sizeOf(request.drawn, width, height);
+        bind(request.draw, width, height);
         // A trial without its context would draw nothing and pass: the helper ends instead.
         if(!ShaderTrialContext::isCurrent())
             std::_Exit(NoContext);
-        glViewport(0, 0, Pixels, Pixels);
-        ShaderTrialDrawState::apply(state, _compatibility);
-        feed(program);
+        glViewport(0, 0, width, height);
+        ShaderTrialDrawState::apply(request.draw, _compatibility);
+        const std::vector<GLfloat> grid =
+            layOut(GLenum(kind), std::clamp<UInt64>(request.drawn.primitives, 1, MostPrimitives), width, height);
+        feed(program, grid);
         glUseProgram(program);
-        spreadSamplers(program);
-        glDrawArrays(mode, 0, corners);
+        const Uniforms uniforms = uniformsOf(program);
+        spreadSamplers(program, uniforms);
+        setVariables(program, uniforms, request.variables);
+        glDrawArrays(GLenum(kind), 0, GLsizei(grid.size() / 2));
         glFinish();
         glUseProgram(0);
         starve();
@@ -185,18 +116,103 @@ class Target
     }
 
   private:
-    static constexpr GLsizei     Pixels     = 4;
+    // The most primitives a trial draws: the arrays of a grid of 65,536 primitives with adjacency
+    // and 16 inputs of four values take 100 MiB. A geometry of more is drawn with as many; the
+    // window's own bound on its draws sees the rest.
+    static constexpr UInt64 MostPrimitives = 65536;
+    // The most pixels a trial draws into (a viewport of 3840 x 2160; a larger one is drawn scaled
+    // down to that, its sides in proportion): a target of more takes the trial's buffers past a
+    // few hundred MiB, and the window's bound on its draws sees what such a size costs.
+    static constexpr UInt64      MostPixels = UInt64(3840) * 2160;
     static constexpr std::size_t MostInputs = 16;
     // The arrays of a geometry of more than some 170 corners lie further apart than a driver takes for
-    // parts of one vertex (2,047 bytes at least): blocks this far apart lie as those do.
+    // parts of one vertex (2,047 bytes at least): the arrays here lie at least this far apart.
     static constexpr std::size_t BlockBytes = 4096;
+
+    struct Uniform
+    {
+        GLenum type = GL_NONE;
+        GLint  size = 0;
+    };
+    using Uniforms = std::map<std::string, Uniform>;
+
+    // The trial's size: the viewport's, within MostPixels and the driver's largest.
+    void sizeOf(const DrawnOver& drawn, GLsizei& width, GLsizei& height) const
+    {
+        double       w      = std::max(1, drawn.width);
+        double       h      = std::max(1, drawn.height);
+        const double pixels = w * h;
+        if(pixels > double(MostPixels))
+        {
+            const double scale = std::sqrt(double(MostPixels) / pixels);
+            w *= scale;
+            h *= scale;
+        }
+        width  = GLsizei(std::clamp(std::lround(w), 1L, long(_mostEdge)));
+        height = GLsizei(std::clamp(std::lround(h), 1L, long(_mostEdge)));
+    }
+
+    // The corners (x and y between -1 and 1) of `count` primitives of `kind` in a grid of cells as
+    // square in pixels as may be, which covers the viewport once: two triangles a cell, a point at
+    // its middle, a line across it.
+    static std::vector<GLfloat> layOut(GLenum kind, UInt64 count, GLsizei width, GLsizei height)
+    {
+        const bool   triangles = kind == GL_TRIANGLES || kind == GL_TRIANGLES_ADJACENCY;
+        const UInt64 cells     = triangles ? (count + 1) / 2 : count;
+        const UInt64 columns   = std::clamp<UInt64>(
+            UInt64(std::llround(std::sqrt(double(cells) * double(width) / double(height)))), 1, cells);
+        const UInt64         rows = (cells + columns - 1) / columns;
+        std::vector<GLfloat> corners;
+        const auto           put = [&corners](double x, double y) {
+            corners.push_back(GLfloat(x));
+            corners.push_back(GLfloat(y));
+        };
+        UInt64 laid = 0;
+        for(UInt64 cell = 0; cell < cells && laid < count; ++cell)
+        {
+            const double x0 = -1 + 2.0 * double(cell % columns) / double(columns);
+            const double x1 = -1 + 2.0 * double(cell % columns + 1) / double(columns);
+            const double y0 = -1 + 2.0 * double(cell / columns) / double(rows);
+            const double y1 = -1 + 2.0 * double(cell / columns + 1) / double(rows);
+            switch(kind)
+            {
+            case GL_POINTS:
+                put((x0 + x1) / 2, (y0 + y1) / 2);
+                ++laid;
+                break;
+            case GL_LINES:
+                put(x0, y0), put(x1, y1);
+                ++laid;
+                break;
+            case GL_LINES_ADJACENCY:
+                put(x0, y1), put(x0, y0), put(x1, y1), put(x1, y0);
+                ++laid;
+                break;
+            default:
+                for(int half = 0; half < 2 && laid < count; ++half, ++laid)
+                {
+                    const double xs[3] = {x0, x1, half == 0 ? x1 : x0};
+                    const double ys[3] = {y0, half == 0 ? y0 : y1, y1};
+                    for(int c = 0; c < 3; ++c)
+                    {
+                        put(xs[c], ys[c]);
+                        // With adjacency, each corner's neighbour is the triangle's next corner.
+                        if(kind == GL_TRIANGLES_ADJACENCY)
+                            put(xs[(c + 1) % 3], ys[(c + 1) % 3]);
+                    }
+                }
+                break;
+            }
+        }
+        return corners;
+    }
 
     // The program's inputs get arrays of the kinds and in the places a scene's geometry gives them
     // (the driver makes the vertex stage's code for the arrays it reads, as they lie): one buffer
-    // with a block for each array, positions and normals of three values, texture coordinates of
-    // two, as the scene graph's drawing hands them over, an input of its own as many values as its
-    // type holds.
-    void feed(GLuint program)
+    // with an array for each, positions and normals of three values, texture coordinates of two,
+    // as the scene graph's drawing hands them over, an input of its own as many values as its
+    // type holds; each holds the grid's corners (x, y, 0, 1).
+    void feed(GLuint program, const std::vector<GLfloat>& grid)
     {
         GLint count = 0, longest = 0;
         glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
@@ -211,80 +227,167 @@ class Target
             glGetActiveAttrib(program, GLuint(i), GLsizei(name.size()), &length, &size, &type, &name[0]);
             inputs.emplace_back(name.substr(0, static_cast<std::size_t>(std::max(length, 0))), type);
         }
-        glBindBuffer(GL_ARRAY_BUFFER, _buffer);
-        std::size_t used = 0;
-        const auto  next = [&] {
-            const std::size_t block = std::min(used++, MostInputs - 1);
-            return reinterpret_cast<const GLvoid*>(block * BlockBytes);
-        };
-        // The positions first (fixed-function vertex processing reads them too), then the normals
-        // and the texture coordinates, then the program's own inputs, in the order the scene graph
-        // lays its arrays out.
         const auto reads = [&](const char* input) {
             return std::any_of(inputs.begin(), inputs.end(), [&](const auto& i) { return i.first == input; });
         };
+        // Each array in the order the scene graph lays its arrays out: the positions first
+        // (fixed-function vertex processing reads them too), then the normals and the texture
+        // coordinates, then the program's own inputs. An array is 0 for compatibility's own.
+        struct Array
+        {
+            GLint  location;
+            GLint  values;
+            GLenum own;
+        };
+        std::vector<Array> arrays;
         if(_compatibility && (count == 0 || reads("gl_Vertex")))
-        {
-            glEnableClientState(GL_VERTEX_ARRAY);
-            glVertexPointer(3, GL_FLOAT, 3 * sizeof(GLfloat), next());
-        }
+            arrays.push_back({-1, 3, GL_VERTEX_ARRAY});
         if(_compatibility && reads("gl_Normal"))
-        {
-            glEnableClientState(GL_NORMAL_ARRAY);
-            glNormalPointer(GL_FLOAT, 3 * sizeof(GLfloat), next());
-        }
+            arrays.push_back({-1, 3, GL_NORMAL_ARRAY});
         if(_compatibility && reads("gl_MultiTexCoord0"))
-        {
-            glClientActiveTexture(GL_TEXTURE0);
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_FLOAT, 2 * sizeof(GLfloat), next());
-        }
+            arrays.push_back({-1, 2, GL_TEXTURE_COORD_ARRAY});
         for(const auto& [input, type] : inputs)
         {
             const GLint location = input.compare(0, 3, "gl_") != 0 ? glGetAttribLocation(program, input.c_str()) : -1;
-            if(location < 0)
-                continue;
-            const GLint values = valuesOf(type);
-            glEnableVertexAttribArray(GLuint(location));
-            glVertexAttribPointer(GLuint(location), values, GL_FLOAT, GL_FALSE, GLsizei(values * sizeof(GLfloat)),
-                                  next());
-            _fed.push_back(GLuint(location));
+            if(location >= 0)
+                arrays.push_back({location, valuesOf(type), GL_NONE});
         }
         if(!_compatibility && count == 0)
+            arrays.push_back({0, 4, GL_NONE});
+        if(arrays.size() > MostInputs)
+            arrays.resize(MostInputs);
+        // The arrays, one after the other, each at least BlockBytes from the next.
+        const std::size_t        corners = grid.size() / 2;
+        std::vector<GLfloat>     data;
+        std::vector<std::size_t> offsets;
+        for(const Array& array : arrays)
         {
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(GLfloat), next());
-            _fed.push_back(0);
+            offsets.push_back(data.size() * sizeof(GLfloat));
+            for(std::size_t c = 0; c < corners; ++c)
+            {
+                const GLfloat corner[4] = {grid[2 * c], grid[2 * c + 1], 0.f, 1.f};
+                data.insert(data.end(), corner, corner + array.values);
+            }
+            const std::size_t bytes = data.size() * sizeof(GLfloat);
+            data.resize((bytes / BlockBytes + 1) * BlockBytes / sizeof(GLfloat), 0.f);
         }
+        glBindBuffer(GL_ARRAY_BUFFER, _buffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(GLfloat)), data.data(), GL_STREAM_DRAW);
+        for(std::size_t i = 0; i < arrays.size(); ++i)
+        {
+            const Array&        array  = arrays[i];
+            const GLvoid* const at     = reinterpret_cast<const GLvoid*>(offsets[i]);
+            const GLsizei       stride = GLsizei(array.values * sizeof(GLfloat));
+            switch(array.own)
+            {
+            case GL_VERTEX_ARRAY:
+                glEnableClientState(GL_VERTEX_ARRAY);
+                glVertexPointer(3, GL_FLOAT, stride, at);
+                break;
+            case GL_NORMAL_ARRAY:
+                glEnableClientState(GL_NORMAL_ARRAY);
+                glNormalPointer(GL_FLOAT, stride, at);
+                break;
+            case GL_TEXTURE_COORD_ARRAY:
+                glClientActiveTexture(GL_TEXTURE0);
+                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                glTexCoordPointer(2, GL_FLOAT, stride, at);
+                break;
+            default:
+                glEnableVertexAttribArray(GLuint(array.location));
+                glVertexAttribPointer(GLuint(array.location), array.values, GL_FLOAT, GL_FALSE, stride, at);
+                _fed.push_back(GLuint(array.location));
+                break;
+            }
+        }
+    }
+
+    // The program's active uniforms by name (an array by its bare name).
+    static Uniforms uniformsOf(GLuint program)
+    {
+        GLint count = 0, longest = 0;
+        glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+        glGetProgramiv(program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+        std::string name(static_cast<std::size_t>(std::max(longest, 1)), '\0');
+        Uniforms    uniforms;
+        for(GLint i = 0; i < count; ++i)
+        {
+            Uniform uniform;
+            GLsizei length = 0;
+            glGetActiveUniform(program, GLuint(i), GLsizei(name.size()), &length, &uniform.size, &uniform.type,
+                               &name[0]);
+            std::string bare = name.substr(0, static_cast<std::size_t>(std::max(length, 0)));
+            if(bare.size() > 3 && bare.compare(bare.size() - 3, 3, "[0]") == 0)
+                bare.resize(bare.size() - 3);
+            uniforms[bare] = uniform;
+        }
+        return uniforms;
     }
 
     // Every sampler of the program gets a texture unit of its own: samplers of two types left on one
     // unit (each starts on unit 0) would fail the draw's check, and the driver would make no code
     // for the program at all. The program is in use.
-    static void spreadSamplers(GLuint program)
+    static void spreadSamplers(GLuint program, const Uniforms& uniforms)
     {
-        GLint count = 0, longest = 0, units = 0;
-        glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
-        glGetProgramiv(program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+        GLint units = 0;
         glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
-        std::string name(static_cast<std::size_t>(std::max(longest, 1)), '\0');
-        GLint       unit = 0;
-        for(GLint i = 0; i < count && unit < units; ++i)
+        GLint unit = 0;
+        for(const auto& [name, uniform] : uniforms)
         {
-            GLint   size   = 0;
-            GLenum  type   = GL_NONE;
-            GLsizei length = 0;
-            glGetActiveUniform(program, GLuint(i), GLsizei(name.size()), &length, &size, &type, &name[0]);
-            if(!isSampler(type))
+            if(unit >= units || !isSampler(uniform.type))
                 continue;
             const GLint location = glGetUniformLocation(program, name.c_str());
             if(location < 0)
                 continue;
             std::vector<GLint> spread;
-            for(GLint element = 0; element < size && unit < units; ++element)
+            for(GLint element = 0; element < uniform.size && unit < units; ++element)
                 spread.push_back(unit++);
             glUniform1iv(location, GLsizei(spread.size()), spread.data());
         }
+    }
+
+    // The values the window gives the program's variables; samplers keep the units spread.
+    static void setVariables(GLuint program, const Uniforms& uniforms, const std::vector<Variable>& variables)
+    {
+        for(const Variable& variable : variables)
+        {
+            auto found = uniforms.find(variable.name);
+            if(found == uniforms.end() && !variable.name.empty() && variable.name.back() == ']')
+                found = uniforms.find(variable.name.substr(0, variable.name.rfind('[')));
+            if(found == uniforms.end() || isSampler(found->second.type))
+                continue;
+            const GLint location = glGetUniformLocation(program, variable.name.c_str());
+            if(location < 0)
+                continue;
+            switch(variable.kind)
+            {
+            case Variable::Int:
+                glUniform1i(location, variable.integer);
+                break;
+            case Variable::Matrix:
+                glUniformMatrix4fv(location, 1, GL_FALSE, variable.reals);
+                break;
+            default:
+                switch(variable.count)
+                {
+                case 1:
+                    glUniform1fv(location, 1, variable.reals);
+                    break;
+                case 2:
+                    glUniform2fv(location, 1, variable.reals);
+                    break;
+                case 3:
+                    glUniform3fv(location, 1, variable.reals);
+                    break;
+                default:
+                    glUniform4fv(location, 1, variable.reals);
+                    break;
+                }
+                break;
+            }
+        }
+        while(glGetError() != GL_NO_ERROR)
+        {}
     }
 
     static bool isSampler(GLenum type)
@@ -372,7 +475,7 @@ class Target
         }
     }
 
-    void bind(const ShaderTrialDrawState::State& state)
+    void bind(const ShaderTrialDrawState::State& state, GLsizei width, GLsizei height)
     {
         ShaderTrialContext::BufferBits        bits;
         const ShaderTrialDrawState::Channels& colour = state.colour[0];
@@ -383,7 +486,7 @@ class Target
         bits.depth                                   = state.depthBits;
         bits.stencil                                 = state.stencilBits;
         bits.samples                                 = state.samples;
-        if(state.windowBuffer != 0 && ShaderTrialContext::useWindowBuffer(bits))
+        if(state.windowBuffer != 0 && ShaderTrialContext::useWindowBuffer(bits, width, height))
         {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             return;
@@ -392,10 +495,10 @@ class Target
         for(int i = 0; i < state.colourCount; ++i)
             key += std::to_string(ShaderTrialDrawState::colourFormat(state.colour[i])) + ' ';
         key += std::to_string(ShaderTrialDrawState::depthFormat(state)) + ' ' + std::to_string(state.samples);
-        GLuint& frame = _frames[key];
-        if(frame == 0)
-            frame = makeFrame(state);
-        glBindFramebuffer(GL_FRAMEBUFFER, frame);
+        Frame& frame = _frames[key];
+        if(frame.frame == 0 || frame.width != width || frame.height != height)
+            remake(frame, state, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, frame.frame);
         GLenum drawn[ShaderTrialDrawState::MostColourBuffers];
         for(int i = 0; i < state.colourCount; ++i)
         {
@@ -405,17 +508,33 @@ class Target
         glDrawBuffers(state.colourCount, drawn);
     }
 
-    GLuint makeFrame(const ShaderTrialDrawState::State& state)
+    // Frame-buffer objects of a set of formats, of the size of the last trial that drew into them.
+    struct Frame
     {
-        GLuint frame = 0;
-        glGenFramebuffers(1, &frame);
-        glBindFramebuffer(GL_FRAMEBUFFER, frame);
+        GLuint              frame  = 0;
+        GLsizei             width  = 0;
+        GLsizei             height = 0;
+        std::vector<GLuint> buffers;
+    };
+
+    static void remake(Frame& frame, const ShaderTrialDrawState::State& state, GLsizei width, GLsizei height)
+    {
+        if(frame.frame != 0)
+            glDeleteFramebuffers(1, &frame.frame);
+        if(!frame.buffers.empty())
+            glDeleteRenderbuffers(GLsizei(frame.buffers.size()), frame.buffers.data());
+        frame        = Frame();
+        frame.width  = width;
+        frame.height = height;
+        glGenFramebuffers(1, &frame.frame);
+        glBindFramebuffer(GL_FRAMEBUFFER, frame.frame);
         const auto attach = [&](GLenum attachment, GLenum format) {
             GLuint buffer = 0;
             glGenRenderbuffers(1, &buffer);
             glBindRenderbuffer(GL_RENDERBUFFER, buffer);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, state.samples, format, Pixels, Pixels);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, state.samples, format, width, height);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, buffer);
+            frame.buffers.push_back(buffer);
         };
         for(int i = 0; i < state.colourCount; ++i)
         {
@@ -431,35 +550,35 @@ class Target
                    depth);
         while(glGetError() != GL_NO_ERROR)
         {}
-        return frame;
     }
 
-    bool                          _compatibility;
-    GLuint                        _vertices = 0;
-    GLuint                        _buffer   = 0;
-    std::vector<GLuint>           _fed;
-    std::map<std::string, GLuint> _frames;
+    bool                         _compatibility;
+    GLuint                       _vertices = 0;
+    GLuint                       _buffer   = 0;
+    GLint                        _mostEdge = 1;
+    std::vector<GLuint>          _fed;
+    std::map<std::string, Frame> _frames;
 };
 
 // Compiles, links and draws the program; how that ended. A stack that cannot be had ends the
 // helper.
-Answer tryRequest(const ReadRequest& request, Target& target)
+Answer tryRequest(const Request& request, Target& target)
 {
     GLuint              program  = 0;
     bool                compiled = true, linked = false, geometry = false;
     std::vector<GLuint> shaders;
     const bool          ran = tryRunOnOwnStack(static_cast<std::size_t>(request.compileStackBytes), [&] {
         program = glCreateProgram();
-        for(const auto& [type, text] : request.shaders)
+        for(const ShaderText& shader : request.shaders)
         {
-            const GLuint shader = glCreateShader(type);
-            const char*  source = text.c_str();
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            compiled = compiled && statusOf(shader, GL_COMPILE_STATUS, glGetShaderiv);
-            geometry = geometry || type == GL_GEOMETRY_SHADER;
-            glAttachShader(program, shader);
-            shaders.push_back(shader);
+            const GLuint object = glCreateShader(shader.type);
+            const char*  source = shader.text.c_str();
+            glShaderSource(object, 1, &source, nullptr);
+            glCompileShader(object);
+            compiled = compiled && statusOf(object, GL_COMPILE_STATUS, glGetShaderiv);
+            geometry = geometry || shader.type == GL_GEOMETRY_SHADER;
+            glAttachShader(program, object);
+            shaders.push_back(object);
         }
         if(compiled)
         {
@@ -473,7 +592,7 @@ Answer tryRequest(const ReadRequest& request, Target& target)
     if(program == 0)
         std::_Exit(NoContext);
     if(linked && !tryRunOnOwnStack(static_cast<std::size_t>(request.drawStackBytes),
-                                   [&] { target.draw(program, geometry, request.draw); }))
+                                   [&] { target.draw(program, geometry, request); }))
         std::_Exit(NoStack);
     for(const GLuint shader : shaders)
         glDeleteShader(shader);
@@ -498,16 +617,18 @@ void warmUp(const ShaderTrialContext::Description& context, bool compatibility, 
     const std::string fragment = version + (context.api == ShaderTrialContext::OpenGLES || compatibility
                                                 ? "void main() { gl_FragColor = vec4(1.0); }\n"
                                                 : "out vec4 colour;\nvoid main() { colour = vec4(1.0); }\n");
-    ReadRequest       request;
+    Request           request;
     request.compileStackBytes = UInt64(16) << 20;
     request.drawStackBytes    = UInt64(1) << 20;
+    request.drawn.width       = 4;
+    request.drawn.height      = 4;
     request.shaders           = {{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}};
     tryRequest(request, target);
 }
 
-bool tell(int out, const Writer& w)
+bool tell(int out, const std::vector<char>& message)
 {
-    return HelperProcess::writeAll(out, w.data().data(), w.data().size());
+    return HelperProcess::writeAll(out, message.data(), message.size());
 }
 
 } // namespace
@@ -517,44 +638,37 @@ int serve(int in, int out)
     // A crash leaves no core file: the calling program reports it.
     limitTo(RLIMIT_CORE, 0);
     ShaderTrialContext::Description wanted;
-    if(!readContext(in, wanted))
+    bool                            ended = false;
+    if(!readMessage(in, ContextMagic, MaxContextBytes, wanted, ended))
         return BadMessage;
-    std::string why;
-    const bool  made          = ShaderTrialContext::makeCurrent(wanted, why);
-    const bool  compatibility = wanted.api == ShaderTrialContext::OpenGL &&
+    Ready ready;
+    ready.made               = ShaderTrialContext::makeCurrent(wanted, ready.note) ? 1 : 0;
+    const bool compatibility = wanted.api == ShaderTrialContext::OpenGL &&
                                (wanted.profile == 0 || (wanted.profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) != 0);
     Target target(compatibility);
-    if(made)
+    if(ready.made != 0)
     {
         target.make();
         warmUp(wanted, compatibility, target);
     }
-    Writer ready;
-    ready.put<UInt32>(ReadyMagic);
-    ready.put<UInt8>(made ? 1 : 0);
-    ready.putText(why.substr(0, MaxNoteBytes));
-    if(!tell(out, ready) || !made)
-        return made ? Done : NoContext;
+    ready.note.resize(std::min<std::size_t>(ready.note.size(), MaxNoteBytes));
+    if(!tell(out, frame(ReadyMagic, ready)) || ready.made == 0)
+        return ready.made != 0 ? Done : NoContext;
     for(;;)
     {
-        ReadRequest request;
-        bool        ended = false;
-        if(!readRequest(in, request, ended))
+        Request request;
+        if(!readMessage(in, RequestMagic, MaxRequestBytes, request, ended))
             return ended ? Done : BadMessage;
-        Writer taken;
-        taken.put<UInt32>(TakenMagic);
-        if(!tell(out, taken))
+        if(!tell(out, frame(TakenMagic)))
             return Done;
         // A backstop: the calling program ends the trial on its own looks first.
         limitTo(RLIMIT_CPU, static_cast<rlim_t>(std::ceil(HelperProcess::processorSeconds() + request.seconds + 5)));
-        const Answer outcome = tryRequest(request, target);
+        AnswerMessage answer;
+        answer.outcome = tryRequest(request, target);
         limitTo(RLIMIT_CPU, RLIM_INFINITY);
         // What the trial freed goes back to the system: the next trial's memory counts from here.
         ::malloc_trim(0);
-        Writer answer;
-        answer.put<UInt32>(AnswerMagic);
-        answer.put<UInt8>(outcome);
-        if(!tell(out, answer))
+        if(!tell(out, frame(AnswerMagic, answer)))
             return Done;
     }
 }

@@ -73,19 +73,9 @@ std::string mib(UInt64 bytes)
 
 std::vector<char> encode(const Request& request, double seconds)
 {
-    Writer w;
-    w.put<UInt32>(RequestMagic);
-    w.put<UInt64>(request.compileStackBytes);
-    w.put<UInt64>(request.drawStackBytes);
-    w.put<double>(seconds);
-    ShaderTrialDrawState::visitFields(request.draw, [&w](const auto& field) { w.put(field); });
-    w.put<UInt32>(static_cast<UInt32>(request.shaders.size()));
-    for(const Shader& shader : request.shaders)
-    {
-        w.put<UInt32>(shader.type);
-        w.putText(shader.text != nullptr ? *shader.text : std::string());
-    }
-    return w.data();
+    Request sent = request;
+    sent.seconds = seconds;
+    return frame(RequestMagic, sent);
 }
 
 Trial notTried(const std::string& why)
@@ -260,14 +250,13 @@ class Channel
             why = "the shader trial helper '" + words.front() + "': " + error;
             return Started::Failed;
         }
-        _socket    = ends[0];
-        _helperKey = context.key();
-        Writer w;
-        ShaderTrialProtocol::putContext(w, context);
+        _socket                                   = ends[0];
+        _helperKey                                = context.key();
+        ShaderTrialContext::Description described = context;
         // The helper's start and its context: the processor time a start may take, from its start.
         Watch             watch(~UInt64(0), StartSeconds, _hungSeconds);
         std::vector<char> got;
-        const Moved       moved = move(w.data(), readyWhole, got, watch, nullptr);
+        const Moved       moved = move(frame(ContextMagic, described), readyWhole, got, watch, nullptr);
         switch(moved.end)
         {
         case Moved::Answered:
@@ -291,17 +280,16 @@ class Channel
         case Moved::NotTaken:
             break;
         }
-        UInt32      magic = 0;
-        UInt8       ok    = 0;
-        std::string note;
-        Reader      r(got);
-        r.take(magic);
-        r.take(ok);
-        r.takeText(note, MaxNoteBytes);
-        if(ok == 0)
+        Ready ready;
+        if(!readFields(got.data() + HeadBytes, got.size() - HeadBytes, ready))
+        {
+            why = endHelper("its answer was not one");
+            return Started::Failed;
+        }
+        if(ready.made == 0)
         {
             endHelper();
-            why                       = "the shader trial helper cannot make a context like the window's: " + note;
+            why = "the shader trial helper cannot make a context like the window's: " + ready.note;
             _noContext[context.key()] = why;
             return Started::Failed;
         }
@@ -321,25 +309,20 @@ class Channel
         TooMuch
     };
 
-    // A ready message: magic, whether it made the context, and a note of the size it tells.
-    static Whole readyWhole(const std::vector<char>& got)
+    // How much of a frame of `magic` has come, its fields at most `most` bytes.
+    static Whole frameWhole(const std::vector<char>& got, UInt32 magic, UInt64 most)
     {
-        UInt32 magic = 0;
-        UInt8  ok    = 0;
-        UInt64 size  = 0;
-        Reader r(got);
-        if(!r.take(magic) || !r.take(ok) || !r.take(size))
-            return got.size() >= 4 && magic != ReadyMagic ? Whole::TooMuch : Whole::NotYet;
-        if(magic != ReadyMagic || size > MaxNoteBytes || got.size() > r.at() + size)
+        if(got.size() < HeadBytes)
+            return Whole::NotYet;
+        UInt64 size = 0;
+        if(!readHead(got.data(), magic, most, size) || got.size() - HeadBytes > size)
             return Whole::TooMuch;
-        return got.size() == r.at() + size ? Whole::Yes : Whole::NotYet;
+        return got.size() - HeadBytes == size ? Whole::Yes : Whole::NotYet;
     }
 
-    // An answer: magic and outcome.
-    static Whole answerWhole(const std::vector<char>& got)
-    {
-        return got.size() < 5 ? Whole::NotYet : got.size() == 5 ? Whole::Yes : Whole::TooMuch;
-    }
+    static Whole readyWhole(const std::vector<char>& got) { return frameWhole(got, ReadyMagic, MaxReadyBytes); }
+
+    static Whole answerWhole(const std::vector<char>& got) { return frameWhole(got, AnswerMagic, MaxAnswerBytes); }
 
     struct Moved
     {
@@ -392,18 +375,17 @@ class Channel
                 if(n > 0)
                     got.insert(got.end(), buffer, buffer + n);
             }
-            if(taken != nullptr && !*taken && got.size() >= 4)
+            if(taken != nullptr && !*taken && got.size() >= HeadBytes)
             {
-                UInt32 magic = 0;
-                Reader(got).take(magic);
-                if(magic != TakenMagic)
+                UInt64 size = 0;
+                if(!readHead(got.data(), TakenMagic, 0, size))
                 {
                     endHelper();
                     moved.end = Moved::NoAnswer;
                     return moved;
                 }
                 *taken = true;
-                got.erase(got.begin(), got.begin() + 4);
+                got.erase(got.begin(), got.begin() + HeadBytes);
             }
             if(taken == nullptr || *taken)
             {
@@ -497,15 +479,15 @@ class Channel
                 return notTried(_stopped);
             }
         }
-        UInt32 magic  = 0;
-        UInt8  answer = 0;
-        Reader r(got);
-        if(!r.take(magic) || magic != AnswerMagic || !r.take(answer) || answer > NotLinked)
+        AnswerMessage answer;
+        if(!readFields(got.data() + HeadBytes, got.size() - HeadBytes, answer))
         {
             endHelper();
             return notTried("the shader trial helper was ended: its answer was not one");
         }
-        trial.outcome = answer == Drawn ? Trial::Drawn : answer == NotCompiled ? Trial::NotCompiled : Trial::NotLinked;
+        trial.outcome = answer.outcome == Drawn         ? Trial::Drawn
+                        : answer.outcome == NotCompiled ? Trial::NotCompiled
+                                                        : Trial::NotLinked;
         return trial;
     }
 

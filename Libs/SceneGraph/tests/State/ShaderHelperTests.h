@@ -27,7 +27,7 @@ inline OSG::ShaderTrialProcess::Trial tryFragment(const OSG::ShaderTrialContext:
                                                   OSG::UInt64 memoryBytes = OSG::UInt64(1) << 30)
 {
     OSG::ShaderTrialProcess::Request request;
-    request.shaders           = {{GL_FRAGMENT_SHADER, &fragment}};
+    request.shaders           = {{GL_FRAGMENT_SHADER, fragment}};
     request.compileStackBytes = std::size_t(256) << 20;
     request.drawStackBytes    = std::size_t(1) << 20;
     OSG::ShaderTrialProcess::Bounds bounds;

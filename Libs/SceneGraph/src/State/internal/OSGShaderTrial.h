@@ -21,11 +21,30 @@ namespace ShaderTrial
 {
 
 using ShaderTrialProcess::Shader;
+using ShaderTrialProtocol::DrawnOver;
+using ShaderTrialProtocol::Variable;
 
 // Why the program of `shaders` must not reach the driver of the context current on this thread;
-// empty when it may. Each program (its shaders' types and texts, in order) is tried once a run
-// for each kind of context.
-std::string judge(const std::vector<Shader>& shaders);
+// empty when it may. The trial draws it as the window will first draw it: over `drawn`, with the
+// values of `variables`. Each program (its shaders' types and texts, in order, and the values of
+// its variables) is tried once a run for each kind of context.
+std::string judge(const std::vector<Shader>& shaders, const DrawnOver& drawn, const std::vector<Variable>& variables);
+
+// The window drew the program of `shaders` with `variables` for longer than a frame may take
+// (`why` says how long): it is not compiled again in this run, for `why`.
+void refuse(const std::vector<Shader>& shaders, const std::vector<Variable>& variables, const std::string& why);
+
+// The wall-clock time the draws of one program may take in a frame, and all programs' draws of a
+// frame together; past it a program is refused (refuse), and the frame's later programs are drawn
+// with fixed function for that frame.
+OSG_SYSTEM_DLLMAPPING double frameDrawSeconds();
+
+// The wall-clock time a frame may spend on building programs (their trials, compiles and links)
+// before it starts another: the builds left wait for a later frame.
+OSG_SYSTEM_DLLMAPPING double frameBuildSeconds();
+
+// For tests: a frame's bound on its programs' draws and builds (0: the run's own).
+OSG_SYSTEM_DLLMAPPING void setFrameBoundsForTests(double drawSeconds, double buildSeconds);
 
 // A program's text was set: from now on the helper starts ahead of the first trial in each context
 // a window starts or draws a frame in, or at once where a context is current (startAhead).

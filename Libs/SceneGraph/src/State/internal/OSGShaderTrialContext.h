@@ -80,10 +80,11 @@ OSG_SYSTEM_DLLMAPPING bool describeCurrent(Description& description, std::string
 // thread; false with why not, also when the driver it gets names itself otherwise.
 OSG_SYSTEM_DLLMAPPING bool makeCurrent(const Description& wanted, std::string& why);
 
-// The helper's side: makes a buffer of a window's kind (a pbuffer) with `bits` current with the
-// context made (one made before for the same bits again); false when none can be had, and the
-// context stays current with the buffer it was made with.
-bool useWindowBuffer(const BufferBits& bits);
+// The helper's side: makes a buffer of a window's kind (a pbuffer) with `bits`, `width` x `height`
+// pixels, current with the context made (one made before for the same bits and size again; one
+// of the same bits and another size is let go); false when none can be had, and the context stays
+// current with the buffer it was made with.
+bool useWindowBuffer(const BufferBits& bits, Int32 width, Int32 height);
 
 // The helper's side: whether the context made is current on the calling thread.
 bool isCurrent();

@@ -12,6 +12,7 @@
 #include "OSGBaseTypes.h"
 #include "OSGShaderTrialContext.h"
 #include "OSGShaderTrialDrawState.h"
+#include "OSGShaderTrialProtocol.h"
 
 #include <string>
 #include <vector>
@@ -29,13 +30,9 @@ struct Shader
     const std::string* text = nullptr;
 };
 
-struct Request
-{
-    std::vector<Shader>         shaders;
-    UInt64                      compileStackBytes = 0; // the stack the program is compiled and linked on
-    UInt64                      drawStackBytes    = 0; // the stack it is drawn on
-    ShaderTrialDrawState::State draw;                  // what it is drawn in
-};
+// A program's trial: the stacks it is compiled, linked and drawn on, what it is drawn in and over,
+// the values of its variables and its shaders (the backstop's room is the bounds').
+using Request = ShaderTrialProtocol::Request;
 
 // The bounds of one trial, on the calling side's own clock and looks.
 struct Bounds

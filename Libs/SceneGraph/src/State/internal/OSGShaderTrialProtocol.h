@@ -1,17 +1,23 @@
-// The messages between the calling program and the shader trial helper (OSGShaderTrialProcess.h):
-// plain fields, in the machine's own byte order (both sides are one build).
+// The messages between the calling program and the shader trial helper (OSGShaderTrialProcess.h).
+// Each is a frame: its magic, the size of its fields, then the fields, plain, in the machine's own
+// byte order (both sides are one build). A message's fields are listed once, in its `fields`
+// function, which both sides (and the tests' stand-ins) write and read it with.
 //   context  calling -> helper, once: the context to make (OSGShaderTrialContext.h)
 //   ready    helper -> calling: whether it made it, and why not
-//   request  calling -> helper: the stacks, a processor-time backstop and the program's shaders
-//   taken    helper -> calling: it read the request whole
+//   request  calling -> helper: the stacks, a processor-time backstop, what the program is drawn
+//            in and over, the values of its variables and its shaders
+//   taken    helper -> calling: it read the request whole (no fields)
 //   answer   helper -> calling: how the trial ended
 #pragma once
 
 #include "OSGBaseTypes.h"
+#include "OSGGL.h"
 #include "OSGShaderTrialContext.h"
+#include "OSGShaderTrialDrawState.h"
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace OSG
@@ -20,19 +26,30 @@ namespace OSG
 namespace ShaderTrialProtocol
 {
 
-const UInt32 ContextMagic = 0x31435453; // "STC1"
-const UInt32 ReadyMagic   = 0x31525453; // "STR1"
-const UInt32 RequestMagic = 0x31515453; // "STQ1"
-const UInt32 TakenMagic   = 0x31545453; // "STT1"
-const UInt32 AnswerMagic  = 0x31415453; // "STA1"
+const UInt32 ContextMagic = 0x32435453; // "STC2"
+const UInt32 ReadyMagic   = 0x32525453; // "STR2"
+const UInt32 RequestMagic = 0x32515453; // "STQ2"
+const UInt32 TakenMagic   = 0x32545453; // "STT2"
+const UInt32 AnswerMagic  = 0x32415453; // "STA2"
 
-// The most a request may carry: the shaders of a program, each at most the shader source limit.
+// A frame's head: the magic and the size of the fields that follow.
+constexpr std::size_t HeadBytes = 4 + 8;
+
+// The most a request may carry: the shaders of a program, each at most the shader source limit,
+// and the values of its variables.
 const UInt64 MaxRequestBytes = UInt64(1) << 32;
 // The most a text of the context message or a note may hold.
 const UInt32 MaxNoteBytes = 4096;
 const UInt64 MaxNameBytes = 65536;
+// The most shaders and variables a request names.
+const UInt32 MostShaders   = 4096;
+const UInt32 MostVariables = 65536;
+// The most fields of the other messages.
+const UInt64 MaxContextBytes = 64 + 6 * (8 + MaxNameBytes);
+const UInt64 MaxReadyBytes   = 1 + 8 + MaxNoteBytes;
+const UInt64 MaxAnswerBytes  = 1;
 
-// What an answer holds past its magic.
+// What an answer holds.
 enum Answer : UInt8
 {
     Drawn       = 0,
@@ -49,73 +66,272 @@ enum ExitCode
     NoStack    = 4
 };
 
+// The value a program's variable (a uniform) has where the window draws it.
+struct Variable
+{
+    enum Kind : UInt8
+    {
+        Int    = 0, // an int or bool (not a sampler: the trial gives each its own unit)
+        Float  = 1, // `count` floats: a float, vec2, vec3, vec4
+        Matrix = 2  // a mat4, 16 floats by columns
+    };
+    std::string name;
+    UInt8       kind      = Int;
+    UInt8       count     = 1;
+    Int32       integer   = 0;
+    Real32      reals[16] = {};
+};
+
+// What the window draws the program over: the viewport's size in pixels, and its geometry's
+// primitives (the kind the geometry's first primitive is: GL_POINTS, GL_LINES, GL_TRIANGLES, ...,
+// and how many of them).
+struct DrawnOver
+{
+    Int32  width      = 1;
+    Int32  height     = 1;
+    UInt32 mode       = 0x0004; // GL_TRIANGLES
+    UInt64 primitives = 2;
+};
+
+// The kind of primitive a draw of `mode` hands a geometry stage: GL_POINTS, GL_LINES,
+// GL_LINES_ADJACENCY, GL_TRIANGLES_ADJACENCY, else GL_TRIANGLES.
+inline UInt32 primitiveKind(UInt32 mode)
+{
+    switch(mode)
+    {
+    case GL_POINTS:
+        return GL_POINTS;
+    case GL_LINES:
+    case GL_LINE_STRIP:
+    case GL_LINE_LOOP:
+        return GL_LINES;
+    case GL_LINES_ADJACENCY:
+    case GL_LINE_STRIP_ADJACENCY:
+        return GL_LINES_ADJACENCY;
+    case GL_TRIANGLES_ADJACENCY:
+    case GL_TRIANGLE_STRIP_ADJACENCY:
+        return GL_TRIANGLES_ADJACENCY;
+    default:
+        return GL_TRIANGLES;
+    }
+}
+
+// The primitives of that kind a draw of `mode` over `corners` corners makes (quads and polygons
+// as the triangles they are drawn as).
+inline UInt64 primitivesOf(UInt32 mode, UInt64 corners)
+{
+    const auto less = [corners](UInt64 n) { return corners > n ? corners - n : 0; };
+    switch(mode)
+    {
+    case GL_POINTS:
+    case GL_LINE_LOOP:
+        return corners;
+    case GL_LINES:
+        return corners / 2;
+    case GL_LINE_STRIP:
+        return less(1);
+    case GL_LINES_ADJACENCY:
+        return corners / 4;
+    case GL_LINE_STRIP_ADJACENCY:
+        return less(3);
+    case GL_TRIANGLES_ADJACENCY:
+        return corners / 6;
+    case GL_TRIANGLE_STRIP_ADJACENCY:
+        return less(4) / 2;
+    case GL_TRIANGLES:
+        return corners / 3;
+    case GL_QUADS:
+        return corners / 4 * 2;
+    default: // strips, fans, quad strips, polygons
+        return less(2);
+    }
+}
+
+// One shader of a program: its type (GL_VERTEX_SHADER, ...) and text.
+struct ShaderText
+{
+    UInt32      type = 0;
+    std::string text;
+};
+
+struct Ready
+{
+    UInt8       made = 0;
+    std::string note;
+};
+
+struct Request
+{
+    UInt64                      compileStackBytes = 0;
+    UInt64                      drawStackBytes    = 0;
+    double                      seconds           = 0; // the processor-time backstop's room
+    ShaderTrialDrawState::State draw;
+    DrawnOver                   drawn;
+    std::vector<Variable>       variables;
+    std::vector<ShaderText>     shaders;
+};
+
+struct AnswerMessage
+{
+    UInt8 outcome = Drawn;
+};
+
+// Writes fields after a frame's head; the head's size is set by `finish`.
 class Writer
 {
   public:
-    template <class T> void put(const T& value)
+    explicit Writer(UInt32 magic)
     {
+        (*this)(magic);
+        UInt64 size = 0;
+        (*this)(size);
+    }
+
+    template <class T> bool operator()(const T& value)
+    {
+        static_assert(std::is_trivially_copyable<T>::value, "plain fields only");
         const char* bytes = reinterpret_cast<const char*>(&value);
         _data.insert(_data.end(), bytes, bytes + sizeof(T));
+        return true;
     }
 
-    void putText(const std::string& text)
+    bool text(const std::string& text, UInt64 most)
     {
-        put<UInt64>(text.size());
-        _data.insert(_data.end(), text.begin(), text.end());
+        const UInt64 size = text.size() < most ? text.size() : most;
+        (*this)(size);
+        _data.insert(_data.end(), text.begin(), text.begin() + std::ptrdiff_t(size));
+        return true;
     }
 
-    const std::vector<char>& data() const { return _data; }
+    // The count of what follows (the caller keeps it within its bound).
+    bool count(UInt32& count, UInt32) { return (*this)(count); }
+
+    const std::vector<char>& finish()
+    {
+        const UInt64 size = _data.size() - HeadBytes;
+        std::memcpy(_data.data() + 4, &size, sizeof(size));
+        return _data;
+    }
 
   private:
     std::vector<char> _data;
 };
 
-// Reads fields from bytes already received; false once a field would pass their end.
+// Reads fields from received bytes; false once a field would pass their end or its bound.
 class Reader
 {
   public:
-    Reader(const std::vector<char>& data, std::size_t at = 0) : _data(data), _at(at) {}
+    Reader(const char* data, std::size_t size) : _data(data), _size(size) {}
 
-    template <class T> bool take(T& value)
+    template <class T> bool operator()(T& value)
     {
-        if(_at > _data.size() || _data.size() - _at < sizeof(T))
+        static_assert(std::is_trivially_copyable<T>::value, "plain fields only");
+        if(_size - _at < sizeof(T))
             return false;
-        std::memcpy(&value, _data.data() + _at, sizeof(T));
+        std::memcpy(&value, _data + _at, sizeof(T));
         _at += sizeof(T);
         return true;
     }
 
-    bool takeText(std::string& text, UInt64 most)
+    bool text(std::string& text, UInt64 most)
     {
         UInt64 size = 0;
-        if(!take(size) || size > most || size > _data.size() - _at)
+        if(!(*this)(size) || size > most || size > _size - _at)
             return false;
-        text.assign(_data.data() + _at, static_cast<std::size_t>(size));
+        text.assign(_data + _at, static_cast<std::size_t>(size));
         _at += static_cast<std::size_t>(size);
         return true;
     }
 
-    std::size_t at() const { return _at; }
+    bool count(UInt32& count, UInt32 most) { return (*this)(count) && count <= most; }
+
+    bool atEnd() const { return _at == _size; }
 
   private:
-    const std::vector<char>& _data;
-    std::size_t              _at;
+    const char* _data;
+    std::size_t _size;
+    std::size_t _at = 0;
 };
 
-inline void putContext(Writer& w, const ShaderTrialContext::Description& c)
+// ---- each message's fields, in the order both sides write and read them
+
+template <class Io> bool fields(Io& io, ShaderTrialContext::Description& c)
 {
-    w.put<UInt32>(ContextMagic);
-    w.put<UInt8>(c.kind);
-    w.put<UInt8>(c.api);
-    w.put<Int32>(c.major);
-    w.put<Int32>(c.minor);
-    w.put<Int32>(c.profile);
-    w.put<Int32>(c.flags);
-    for(const Int32 bits : {c.windowBits.red, c.windowBits.green, c.windowBits.blue, c.windowBits.alpha,
-                            c.windowBits.depth, c.windowBits.stencil, c.windowBits.samples, c.windowConfig})
-        w.put<Int32>(bits);
-    for(const std::string* text : {&c.display, &c.deviceFile, &c.deviceExtensions, &c.vendor, &c.renderer, &c.version})
-        w.putText(text->substr(0, MaxNameBytes));
+    bool ok = io(c.kind) && io(c.api) && io(c.major) && io(c.minor) && io(c.profile) && io(c.flags) &&
+              io(c.windowBits.red) && io(c.windowBits.green) && io(c.windowBits.blue) && io(c.windowBits.alpha) &&
+              io(c.windowBits.depth) && io(c.windowBits.stencil) && io(c.windowBits.samples) && io(c.windowConfig);
+    for(auto* text : {&c.display, &c.deviceFile, &c.deviceExtensions, &c.vendor, &c.renderer, &c.version})
+        ok = ok && io.text(*text, MaxNameBytes);
+    return ok;
+}
+
+template <class Io> bool fields(Io& io, Ready& ready)
+{
+    return io(ready.made) && io.text(ready.note, MaxNoteBytes);
+}
+
+template <class Io> bool fields(Io& io, Variable& v)
+{
+    return io.text(v.name, MaxNameBytes) && io(v.kind) && io(v.count) && io(v.integer) && io(v.reals) &&
+           v.kind <= Variable::Matrix && v.count >= 1 && v.count <= 16;
+}
+
+template <class Io> bool fields(Io& io, Request& request)
+{
+    bool ok = io(request.compileStackBytes) && io(request.drawStackBytes) && io(request.seconds);
+    ShaderTrialDrawState::visitFields(request.draw, [&](auto& field) { ok = ok && io(field); });
+    ok = ok && request.draw.colourCount <= ShaderTrialDrawState::MostColourBuffers;
+    ok = ok && io(request.drawn.width) && io(request.drawn.height) && io(request.drawn.mode) &&
+         io(request.drawn.primitives);
+    UInt32 variables = static_cast<UInt32>(request.variables.size());
+    ok               = ok && io.count(variables, MostVariables);
+    if(ok)
+        request.variables.resize(variables);
+    for(Variable& variable : request.variables)
+        ok = ok && fields(io, variable);
+    UInt32 shaders = static_cast<UInt32>(request.shaders.size());
+    ok             = ok && io.count(shaders, MostShaders);
+    if(ok)
+        request.shaders.resize(shaders);
+    for(ShaderText& shader : request.shaders)
+        ok = ok && io(shader.type) && io.text(shader.text, MaxRequestBytes);
+    return ok;
+}
+
+template <class Io> bool fields(Io& io, AnswerMessage& answer)
+{
+    return io(answer.outcome) && answer.outcome <= NotLinked;
+}
+
+// A message's frame.
+template <class Message> std::vector<char> frame(UInt32 magic, Message& message)
+{
+    Writer w(magic);
+    fields(w, message);
+    return w.finish();
+}
+
+inline std::vector<char> frame(UInt32 magic)
+{
+    Writer w(magic);
+    return w.finish();
+}
+
+// A frame's head read from `head` (HeadBytes): false when its magic is not `magic` or its size
+// passes `most`.
+inline bool readHead(const char* head, UInt32 magic, UInt64 most, UInt64& size)
+{
+    UInt32 got = 0;
+    std::memcpy(&got, head, 4);
+    std::memcpy(&size, head + 4, 8);
+    return got == magic && size <= most;
+}
+
+// The fields of a frame's `size` bytes into `message`: false unless they hold it exactly.
+template <class Message> bool readFields(const char* data, std::size_t size, Message& message)
+{
+    Reader r(data, size);
+    return fields(r, message) && r.atEnd();
 }
 
 } // namespace ShaderTrialProtocol

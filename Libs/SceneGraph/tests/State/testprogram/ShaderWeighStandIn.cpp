@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -76,58 +77,38 @@ bool writeAll(const void* data, std::size_t size)
     return ::write(1, data, size) == ssize_t(size);
 }
 
-bool skip(OSG::UInt64 size)
+// Reads a whole message of `magic` into `message`, as the helper does.
+template <class Message> bool readMessage(OSG::UInt32 magic, OSG::UInt64 most, Message& message)
 {
-    char buffer[4096];
-    while(size > 0)
-    {
-        const std::size_t part = size < sizeof(buffer) ? std::size_t(size) : sizeof(buffer);
-        if(!readAll(buffer, part))
-            return false;
-        size -= part;
-    }
-    return true;
+    char        head[HeadBytes];
+    OSG::UInt64 size = 0;
+    if(!readAll(head, sizeof(head)) || !readHead(head, magic, most, size))
+        return false;
+    std::vector<char> fields(static_cast<std::size_t>(size));
+    return (size == 0 || readAll(fields.data(), fields.size())) && readFields(fields.data(), fields.size(), message);
 }
 
 // Reads the context message and says the context is made.
 void makeContext()
 {
-    char        head[4 + 2 + 16 + 32];
-    OSG::UInt64 size = 0;
-    if(!readAll(head, sizeof(head)))
+    OSG::ShaderTrialContext::Description context;
+    if(!readMessage(ContextMagic, MaxContextBytes, context))
         std::exit(4);
-    for(int text = 0; text < 6; ++text)
-    {
-        if(!readAll(&size, sizeof(size)) || !skip(size))
-            std::exit(4);
-    }
-    Writer ready;
-    ready.put<OSG::UInt32>(ReadyMagic);
-    ready.put<OSG::UInt8>(1);
-    ready.putText("");
-    if(!writeAll(ready.data().data(), ready.data().size()))
+    Ready ready;
+    ready.made                    = 1;
+    const std::vector<char> frame = OSG::ShaderTrialProtocol::frame(ReadyMagic, ready);
+    if(!writeAll(frame.data(), frame.size()))
         std::exit(4);
 }
 
 // Reads a request whole and says it took it.
 void takeRequest()
 {
-    char        head[4 + 8 + 8 + 8];
-    OSG::UInt32 count = 0, type = 0;
-    OSG::UInt64 size = 0;
-    // The draw state follows the head, field by field.
-    OSG::ShaderTrialDrawState::State state;
-    std::size_t                      stateBytes = 0;
-    OSG::ShaderTrialDrawState::visitFields(state, [&](const auto& field) { stateBytes += sizeof(field); });
-    if(!readAll(head, sizeof(head)) || !skip(stateBytes) || !readAll(&count, sizeof(count)))
+    Request request;
+    if(!readMessage(RequestMagic, MaxRequestBytes, request))
         std::exit(0);
-    for(OSG::UInt32 i = 0; i < count; ++i)
-    {
-        if(!readAll(&type, sizeof(type)) || !readAll(&size, sizeof(size)) || !skip(size))
-            std::exit(4);
-    }
-    const OSG::UInt32 taken = TakenMagic;
-    if(!writeAll(&taken, sizeof(taken)))
+    const std::vector<char> taken = frame(TakenMagic);
+    if(!writeAll(taken.data(), taken.size()))
         std::exit(4);
 }
 
