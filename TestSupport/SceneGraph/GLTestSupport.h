@@ -154,6 +154,8 @@ class DrawEnvTest : public HeadlessWindowTest
     {
         HeadlessWindowTest::SetUp();
         env.setWindow(window);
+        // The window's whole viewport, as a partition's draw env has it.
+        env.setViewportDimension(0, 0, Size - 1, Size - 1, true);
         quad = makeQuadGeo(-1.f, -1.f, 1.f, 1.f);
         glViewport(0, 0, Size, Size);
         glMatrixMode(GL_PROJECTION);

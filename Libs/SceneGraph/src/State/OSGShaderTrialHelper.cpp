@@ -99,6 +99,15 @@ class Target
         if(!ShaderTrialContext::isCurrent())
             std::_Exit(NoContext);
         glViewport(0, 0, width, height);
+        // Cleared as a window clears before its frame: the window's depth test passes the grid
+        // (against a depth buffer left as it was made, it might pass no pixel at all, and the
+        // driver would shade none).
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(~0u);
+        glClearDepth(1.0);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         ShaderTrialDrawState::apply(request.draw, _compatibility);
         const std::vector<GLfloat> grid =
             layOut(GLenum(kind), std::clamp<UInt64>(request.drawn.primitives, 1, MostPrimitives), width, height);

@@ -1,0 +1,264 @@
+// A program's trial draws what the window will draw: over the viewport, with the values the scene
+// gives its variables, over as many primitives as its geometry; what the trial cannot know (a value
+// edited later, the draw states a scene adds) the window bounds itself, timing each program's draws
+// in a frame. Programs that pass a bound are refused and drawn with fixed function; public ones draw.
+#include "GLTestSupport.h"
+#include "SceneGraphLogCapture.h"
+
+#include "OSGBlendChunk.h"
+#include "OSGDepthChunk.h"
+#include "OSGMaterialChunk.h"
+#include "OSGName.h"
+#include "OSGRenderAction.h"
+#include "OSGShaderTrial.h"
+#include "OSGSimpleGeometry.h"
+#include "OSGSimpleSHLChunk.h"
+#include "OSGState.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace OSG;
+using namespace OSGTest;
+
+namespace
+{
+
+const char* const Vertex = "#version 120\nvoid main() { gl_Position = ftransform(); }\n";
+
+// Green, after a loop of `turns` (a number or a variable's name) over 100 sines: its output takes
+// every turn, so that no compiler drops the loop.
+std::string loopProgram(const std::string& turns, const std::string& declarations = "")
+{
+    std::string body;
+    for(int i = 0; i < 100; ++i)
+        body += "r = sin(r + " + std::to_string(i) + ".0);\n";
+    return "#version 120\n" + declarations + "void main() {\nfloat r = gl_FragCoord.x;\nfor(int i = 0; i < " + turns +
+           "; ++i) {\n" + body + "}\ngl_FragColor = vec4(0.0, 1.0, clamp(r, 0.0, 0.001), 1.0);\n}\n";
+}
+
+// Trials and frames of other bounds for a test, the run's own afterwards.
+class FrameBoundsForTest
+{
+  public:
+    FrameBoundsForTest(double trialSeconds, double drawSeconds, double buildSeconds = 0)
+    {
+        ShaderTrial::setBoundsForTests(trialSeconds, UInt64(512) << 20, 0);
+        ShaderTrial::setFrameBoundsForTests(drawSeconds, buildSeconds);
+    }
+    ~FrameBoundsForTest()
+    {
+        ShaderTrial::setBoundsForTests(0, 0, 0);
+        ShaderTrial::setFrameBoundsForTests(0, 0);
+    }
+    FrameBoundsForTest(const FrameBoundsForTest&)            = delete;
+    FrameBoundsForTest& operator=(const FrameBoundsForTest&) = delete;
+};
+
+class ShaderFrameBoundGLTest : public ProgramDrawEnvTest
+{
+  protected:
+    void SetUp() override
+    {
+        ProgramDrawEnvTest::SetUp();
+        action = RenderAction::create();
+        env.setAction(action);
+    }
+
+    void TearDown() override
+    {
+        env.setAction(nullptr);
+        action = nullptr;
+        ProgramDrawEnvTest::TearDown();
+    }
+
+    static SimpleSHLChunkTransitPtr program(const std::string& fragment, const std::string& name,
+                                            const std::string& vertex = Vertex, const std::string& geometry = "")
+    {
+        SimpleSHLChunkTransitPtr shl = SimpleSHLChunk::create();
+        setName(shl.get(), name);
+        shl->setVertexProgram(vertex);
+        shl->setGeometryProgram(geometry);
+        shl->setFragmentProgram(fragment);
+        return shl;
+    }
+
+    StateTransitPtr stateWith(SimpleSHLChunk* shl)
+    {
+        StateTransitPtr state = State::create();
+        state->addChunk(material);
+        state->addChunk(shl);
+        return state;
+    }
+
+    // One frame: each of `states` draws `geo` (the quad without one) over blue.
+    void frame(const std::vector<StateRecPtr>& states, Geometry* geo = nullptr)
+    {
+        action->getFrameBudget().startFrame();
+        clear(0.f, 0.f, 1.f);
+        OSG::commitChanges();
+        for(const StateRecPtr& state : states)
+        {
+            env.setDrawnCore(geo != nullptr ? geo : quad.get());
+            env.activateState(state);
+            OSG::drawGeometry(geo != nullptr ? geo : quad.get(), &env);
+        }
+        env.deactivateState();
+        env.setDrawnCore(nullptr);
+    }
+
+    RenderActionRefPtr action;
+};
+
+// A loop bounded by a variable the file sets is tried with the file's value: refused at once, and
+// drawn with fixed function; the same program without the value draws.
+TEST_F(ShaderFrameBoundGLTest, ALoopBoundByTheFilesValueIsTriedWithIt)
+{
+    FrameBoundsForTest   bounds(2, 0.5);
+    SceneGraphLogCapture log;
+    const std::string    text = loopProgram("n", "uniform int n;\n");
+
+    SimpleSHLChunkRecPtr plain = program(text, "plain");
+    frame({stateWith(plain)});
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+
+    SimpleSHLChunkRecPtr set = program(text, "set");
+    set->addUniformVariable("n", ShaderVariable(Int32(65535)));
+    frame({stateWith(set)});
+    frame({stateWith(set)});
+    EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
+    EXPECT_EQ(log.count("SimpleSHLChunk 'set' is not compiled: it took more than"), 1u);
+    EXPECT_EQ(log.count("in its trial"), 1u);
+    EXPECT_EQ(log.count("'plain'"), 0u);
+}
+
+// A constant loop that a few pixels take in a moment is tried over the whole viewport, where it
+// takes the driver minutes.
+TEST_F(ShaderFrameBoundGLTest, AConstantLoopIsTriedOverTheWholeViewport)
+{
+    FrameBoundsForTest   bounds(2, 0.5);
+    SceneGraphLogCapture log;
+    SimpleSHLChunkRecPtr shl = program(loopProgram("65535"), "constant");
+    frame({stateWith(shl)});
+    EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
+    EXPECT_EQ(log.count("SimpleSHLChunk 'constant' is not compiled: "), 1u);
+    EXPECT_EQ(log.count("in its trial"), 1u);
+}
+
+// A geometry stage at its most (32 invocations of 256 corners over the whole viewport) is tried over
+// the thousands of triangles of the grid it is drawn on, not over one.
+TEST_F(ShaderFrameBoundGLTest, AGeometryStageIsTriedOverItsGeometrysPrimitives)
+{
+    FrameBoundsForTest bounds(2, 0.5);
+    const std::string  vertex = "#version 150 compatibility\nvoid main() { gl_Position = gl_Vertex; }\n";
+    const std::string  geometry =
+        "#version 400 compatibility\nlayout(triangles, invocations = 32) in;\n"
+        "layout(triangle_strip, max_vertices = 256) out;\nvoid main() {\n"
+        "  for(int i = 0; i < 256; ++i) {\n"
+        "    gl_Position = vec4((i & 1) == 0 ? -1.0 : 3.0, (i & 2) == 0 ? -1.0 : 3.0, 0.0, 1.0);\n"
+        "    EmitVertex();\n  }\n}\n";
+    const std::string fragment =
+        "#version 150 compatibility\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+    SceneGraphLogCapture log;
+
+    // On one quad (two triangles) it draws.
+    GeometryRecPtr       quadOfTriangles = makePlaneGeo(2.f, 2.f, 1, 1);
+    SimpleSHLChunkRecPtr one             = program(fragment, "on a quad", vertex, geometry);
+    frame({stateWith(one)}, quadOfTriangles);
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+    EXPECT_EQ(log.count("is not compiled"), 0u);
+
+    // A grid of 64 x 32 cells, two triangles each, in strips.
+    GeometryRecPtr       grid = makePlaneGeo(2.f, 2.f, 64, 32);
+    SimpleSHLChunkRecPtr many = program(fragment + "\n", "on a grid", vertex, geometry);
+    frame({stateWith(many)}, grid);
+    EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
+    EXPECT_EQ(log.count("SimpleSHLChunk 'on a grid' is not compiled: "), 1u);
+    EXPECT_EQ(log.count("in its trial"), 1u);
+}
+
+// A program the trial lets through, drawn in many draw states (for each of which the driver makes
+// its code again), is refused by the window once its draws in a frame pass the frame's bound: the
+// frame ends, and the program is named once with the time its draws took.
+TEST_F(ShaderFrameBoundGLTest, OneProgramInManyDrawStatesIsBoundedByTheWindow)
+{
+    // A nest of arc tangents the driver takes some 0.1 s to make code for, in each state.
+    std::string nest = "gl_FragCoord.x";
+    for(int i = 0; i < 150; ++i)
+        nest = "atan(" + nest + ", " + std::to_string(i + 1) + ".0)";
+    const std::string fragment =
+        "#version 120\nvoid main() { gl_FragColor = vec4(0.0, 1.0, clamp(" + nest + ", 0.0, 0.001), 1.0); }\n";
+    FrameBoundsForTest       bounds(30, 0.3);
+    SceneGraphLogCapture     log;
+    SimpleSHLChunkRecPtr     shl = program(fragment, "nested");
+    std::vector<StateRecPtr> states;
+    const GLenum             depths[]  = {GL_LESS, GL_LEQUAL, GL_ALWAYS, GL_GEQUAL};
+    const GLenum             sources[] = {GL_ONE, GL_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    for(int i = 0; i < 32; ++i)
+    {
+        StateRecPtr      state = stateWith(shl);
+        DepthChunkRecPtr depth = DepthChunk::create();
+        depth->setFunc(depths[i % 4]);
+        state->addChunk(depth);
+        BlendChunkRecPtr blend = BlendChunk::create();
+        blend->setSrcFactor(sources[(i / 4) % 4]);
+        blend->setDestFactor(i < 16 ? GL_ZERO : GL_ONE_MINUS_SRC_ALPHA);
+        state->addChunk(blend);
+        states.push_back(state);
+    }
+    frame(states);
+    frame(states);
+    EXPECT_EQ(log.count("SimpleSHLChunk 'nested' is not compiled: its draws took "), 1u);
+    EXPECT_EQ(log.count("in one frame, more than a frame's 0.3 s"), 1u);
+    EXPECT_EQ(log.count("in its trial"), 0u);
+    frame({stateWith(shl)});
+    EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
+}
+
+// A value edited after the first frame, which the trial never saw, is caught by the window: the
+// frame that draws with it is the program's last.
+TEST_F(ShaderFrameBoundGLTest, AValueEditedAfterTheFirstFrameIsCaughtByTheWindow)
+{
+    FrameBoundsForTest   bounds(5, 0.3);
+    SceneGraphLogCapture log;
+    SimpleSHLChunkRecPtr shl = program(loopProgram("n", "uniform int n;\n"), "edited");
+    shl->addUniformVariable("n", ShaderVariable(Int32(1)));
+    StateRecPtr state = stateWith(shl);
+    frame({state});
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+    EXPECT_EQ(log.count("is not compiled"), 0u);
+
+    // Some 4,000 pixels of 100 sines 3,000 times: seconds of the driver's work.
+    shl->updateUniformVariable("n", ShaderVariable(Int32(3000)));
+    frame({state});
+    frame({state});
+    EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
+    EXPECT_EQ(log.count("SimpleSHLChunk 'edited' is not compiled: its draws took "), 1u);
+    EXPECT_EQ(log.count("in its trial"), 0u);
+}
+
+// A public blur pass (a transition's blur of 2 x 25 taps a pixel) draws within the run's own
+// bounds, frame after frame.
+TEST_F(ShaderFrameBoundGLTest, APublicBlurPassDraws)
+{
+    const std::string    fragment = "#version 120\nuniform sampler2D from;\nuniform sampler2D to;\n"
+                                    "uniform float progress;\nconst int Taps = 25;\n"
+                                    "void main() {\n  vec2 at = gl_FragCoord.xy / 64.0;\n  vec4 sum = vec4(0.0);\n"
+                                    "  for(int i = 0; i < Taps; ++i) {\n"
+                                    "    vec2 step = vec2(float(i - Taps / 2) * 0.01 * progress, 0.0);\n"
+                                    "    sum += mix(texture2D(from, at + step), texture2D(to, at - step), progress);\n"
+                                    "  }\n  gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0) + 0.0001 * sum / float(Taps);\n}\n";
+    SceneGraphLogCapture log;
+    SimpleSHLChunkRecPtr shl = program(fragment, "blur");
+    shl->addUniformVariable("progress", ShaderVariable(Real32(0.5f)));
+    StateRecPtr state = stateWith(shl);
+    for(int i = 0; i < 3; ++i)
+        frame({state});
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+    EXPECT_EQ(log.count("is not compiled"), 0u);
+    EXPECT_EQ(log.count("skipped"), 0u);
+}
+
+} // namespace
