@@ -83,12 +83,14 @@ class OSG_SYSTEM_DLLMAPPING FrameBudget
     // Whether `target` was charged in this frame.
     bool isCharged(const void* target) const { return _charged.count(target) != 0; }
 
-    // ---- the frame's time with shader programs, on the clock
-    // Adds `seconds` to what the draws of `program` took in this frame; what they took in all.
+    // ---- the frame's time with shader programs
+    // Adds `seconds` (on the clock) to what the draws of `program` took in this frame; what they
+    // took in all.
     double addDrawSeconds(const void* program, double seconds);
     // What the draws of all programs took in this frame.
     double getDrawSeconds() const { return _drawSeconds; }
-    // What building programs (their trials, compiles and links) took in this frame.
+    // What building programs (their trials, compiles and links) took in this frame, in processor
+    // time.
     void   addBuildSeconds(double seconds) { _buildSeconds += seconds; }
     double getBuildSeconds() const { return _buildSeconds; }
     // Whether `spent` seconds of `what` ("drawing shader programs") are still within `limit`;

@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -315,6 +316,14 @@ std::string secondsText(double seconds)
     if(!text.empty() && text.back() == '.')
         text.pop_back();
     return text + " s";
+}
+
+// The processor time of the calling thread (the window's compiles and links run on it).
+double threadSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 // The program whose draws are being timed: the chunk that put it in use, the action whose frame
@@ -742,11 +751,12 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
             return;
         }
     }
-    const auto buildStart = std::chrono::steady_clock::now();
+    const double cpuBefore   = threadSeconds();
+    const double triedBefore = ShaderTrial::triedSeconds();
     win->validateGLObject(getGLId(), pEnv);
     if(building && action != nullptr)
-        action->getFrameBudget().addBuildSeconds(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - buildStart).count());
+        action->getFrameBudget().addBuildSeconds(threadSeconds() - cpuBefore + ShaderTrial::triedSeconds() -
+                                                 triedBefore);
 
     const GLuint program = win->getGLObjectId(getGLId());
     glUseProgram(program);

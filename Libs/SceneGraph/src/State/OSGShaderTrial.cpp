@@ -58,9 +58,12 @@ constexpr double RunSeconds = 90;
 // corpus; see the guide). A frame that holds longer leaves a viewer unanswering.
 constexpr double FrameDrawSeconds = 10;
 
-// What a frame may spend building programs before it starts another: a frame that starts a trial
-// then may still spend the trial's own bound, and the close of a viewer waits for the frame.
-constexpr double FrameBuildSeconds = 5;
+// The processor time a frame may spend building programs before it starts another: a frame that
+// starts a trial then may still spend the trial's own bound, and the close of a viewer waits for
+// the frame (10 s, a trial's 30 s and a program's draws' 10 s stay within a minute). A hundred
+// small lit programs take some 15 s on a cold shader cache (two frames), a stage's fourteen some
+// 4 s. Processor time, so that a loaded machine does not spread a scene's builds over more frames.
+constexpr double FrameBuildSeconds = 10;
 
 // What the window's compile may need below the stack the trial had: the driver's frames above
 // the compile differ between the two (the window compiles from its drawing code).
@@ -153,6 +156,7 @@ struct Run
     // The contexts the helper was started ahead for.
     std::set<const void*> aheadOf;
     double                seconds         = 0; // the processor time the run's trials took
+    double                tried           = 0; // the same, never reset by tests
     double                trialSecondsSet = 0;
     UInt64                trialMemorySet  = 0;
     double                runSecondsSet   = 0;
@@ -259,6 +263,13 @@ double frameBuildSeconds()
     return (set > 0 ? set : FrameBuildSeconds) * OSG_SHADER_TRIAL_SLOWDOWN;
 }
 
+double triedSeconds()
+{
+    Run&                        r = run();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.tried;
+}
+
 void setFrameBoundsForTests(double drawSeconds, double buildSeconds)
 {
     Run&                        r = run();
@@ -312,6 +323,7 @@ std::string judge(const std::vector<Shader>& shaders, const DrawnOver& drawn, co
     const ShaderTrialProcess::Trial trial = ShaderTrialProcess::tryProgram(context, request, bounds);
     std::lock_guard<std::mutex>     lock(r.mutex);
     r.seconds += trial.seconds;
+    r.tried += trial.seconds;
     switch(trial.outcome)
     {
     case ShaderTrialProcess::Trial::Drawn:

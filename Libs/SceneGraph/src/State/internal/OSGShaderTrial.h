@@ -39,9 +39,13 @@ void refuse(const std::vector<Shader>& shaders, const std::vector<Variable>& var
 // with fixed function for that frame.
 OSG_SYSTEM_DLLMAPPING double frameDrawSeconds();
 
-// The wall-clock time a frame may spend on building programs (their trials, compiles and links)
-// before it starts another: the builds left wait for a later frame.
+// The processor time a frame may spend on building programs (the helper's on their trials, the
+// drawing thread's on compiles and links) before it starts another: the builds left wait for a
+// later frame.
 OSG_SYSTEM_DLLMAPPING double frameBuildSeconds();
+
+// The processor time the helper took for all trials of this run so far.
+OSG_SYSTEM_DLLMAPPING double triedSeconds();
 
 // For tests: a frame's bound on its programs' draws and builds (0: the run's own).
 OSG_SYSTEM_DLLMAPPING void setFrameBoundsForTests(double drawSeconds, double buildSeconds);
