@@ -175,11 +175,14 @@ bool mayCompile(const ShaderProgramChunk* chunk, const std::vector<Source>& sour
         }
         shaders.push_back(ShaderTrial::Shader{src.type, &src.text});
     }
-    const std::string why = ShaderTrial::judge(shaders);
-    if(why.empty())
+    const ShaderTrial::Verdict verdict = ShaderTrial::judge(shaders);
+    if(verdict.compile)
         return true;
-    SWARNING << "ShaderProgramChunk: " << describeContainer(chunk) << " is not compiled: " << cutForLog(why, 400)
-             << "; drawing with fixed function." << std::endl;
+    // A program the run's total refused is counted at the frame's end, not named.
+    if(!verdict.why.empty())
+        SWARNING << "ShaderProgramChunk: " << describeContainer(chunk)
+                 << " is not compiled: " << cutForLog(verdict.why, 400) << "; drawing with fixed function."
+                 << std::endl;
     return false;
 }
 
