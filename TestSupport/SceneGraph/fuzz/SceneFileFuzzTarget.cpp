@@ -28,11 +28,13 @@
 
 namespace
 {
-// Trials of 1.5 s and 512 MiB, runs of 4 s of them: an input's trials take at most a run's and
-// one trial more, within libFuzzer's timeout (10 s) for an input.
+// Trials of 1.5 s and 512 MiB, a total of 4 s that every trial counts toward whole and the clock
+// gives nothing back of: an input's trials take at most the total and one trial more, within
+// libFuzzer's timeout (10 s) for an input.
 void boundShaderTrials()
 {
     OSG::ShaderTrial::setBoundsForTests(1.5, OSG::UInt64(512) << 20, 4);
+    OSG::ShaderTrial::setTotalForTests(0, 0);
 }
 
 const char* onlyFormat()
@@ -71,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if(!initialised)
         return 0;
     // What earlier inputs' trials took is not held against this one beyond a few seconds.
-    if(OSG::ShaderTrial::spentSeconds() > 4)
+    if(OSG::ShaderTrial::totalSeconds() >= 4)
         boundShaderTrials();
     if(binary)
     {

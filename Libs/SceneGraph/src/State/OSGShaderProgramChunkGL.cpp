@@ -302,10 +302,13 @@ bool mayCompile(const ShaderProgramChunk* chunk, const std::vector<Source>& sour
         logRefusal(chunk, refused->second);
         return false;
     }
-    const std::string why = ShaderTrial::judge(shadersOf(sources), drawnFor(env), variablesFor(chunk, env));
-    if(why.empty())
+    const ShaderTrial::Verdict verdict =
+        ShaderTrial::judge(shadersOf(sources), drawnFor(env), variablesFor(chunk, env));
+    if(verdict.compile)
         return true;
-    logRefusal(chunk, why);
+    // A program the run's total refused is counted at the frame's end, not named.
+    if(!verdict.why.empty())
+        logRefusal(chunk, verdict.why);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "OSGShaderTrial.h"
 
 #include "OSGGL.h"
+#include "OSGLog.h"
 #include "OSGShaderTrialContext.h"
 #include "OSGShaderTrialDrawState.h"
 #include "OSGShaderTrialProcess.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <list>
 #include <mutex>
@@ -48,10 +50,31 @@ namespace
 // array, 6.9 s; 8.8 s beside other work), and room for the sum of 600,000 terms (14 to 16 s).
 constexpr double TrialSeconds = 30;
 
-// The processor time of a run's trials in all: a scene of hostile programs, each taking its trial
-// to the bound, costs three trials and the rest are refused at once. A hundred small lit programs
-// take some 15 s on a cold shader cache, the heaviest public programs 2 to 9 s each.
-constexpr double RunSeconds = 90;
+// What hostile programs may cost a run before later programs are refused untried: the whole of each
+// refused trial (a crash, a bound passed), the start of the helper that takes the place of the one
+// it ended (its context and the driver's set-up: 0.13 s of processor time on llvmpipe, 0.5 s
+// beside a loaded machine's work), and of each accepted trial the time past OrdinarySeconds. A
+// scene of programs that each take their trial to the bound costs three or four trials, one of
+// crashing programs some hundreds of crashes; the rest are refused at once. Ordinary programs add
+// nothing, however many: on a cold shader cache the trials of 2,000 small lit programs took 209 s
+// (bench/shaderweight's ShaderFirstFrame, a loaded machine), those of colour maps of nine tables
+// of 256 colours 0.3 to 0.4 s each.
+constexpr double TotalSeconds = 90;
+
+// What an ordinary program's accepted trial takes: the public corpus' compile, link and first draw
+// took a median of 81 ms, 0.36 s at the 99th percentile and 6.9 to 9 s at most (one of piglit's
+// tests, made to be heavy); a full-screen pass drawn at 1000 x 400 pixels 0.5 s on llvmpipe. The
+// rest of a longer trial counts toward the total: 200 programs just under the trial's bound
+// would otherwise cost 100 minutes.
+constexpr double OrdinarySeconds = 5;
+
+// What the clock gives back of the total, each second in which no trial runs: a quarter of a
+// second. Hostile programs that come a few at a time (a scene that shows them frame after frame)
+// so hold the drawing thread at most a fifth of the time, and a full total comes back in six
+// minutes. After a hostile file has met the total, the trials resume within the time the last
+// trial took past the total, four times over (at most two minutes, mostly seconds): a good program
+// loaded after it draws. What the total refused meanwhile draws once it is loaded again.
+constexpr double RecoveredPerSecond = 0.25;
 
 // What the draws of one program may take in a frame, on the clock, and all programs' draws in a
 // frame together. At full HD on llvmpipe the heaviest public programs take ... (set from the
@@ -149,25 +172,65 @@ class Verdicts
     std::size_t                                    _bytes = 0;
 };
 
+double clockNow()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 struct Run
 {
     std::mutex mutex;
     Verdicts   verdicts;
     // The contexts the helper was started ahead for.
     std::set<const void*> aheadOf;
-    double                seconds         = 0; // the processor time the run's trials took
-    double                tried           = 0; // the same, never reset by tests
-    double                trialSecondsSet = 0;
-    UInt64                trialMemorySet  = 0;
-    double                runSecondsSet   = 0;
-    double                drawSecondsSet  = 0;
-    double                buildSecondsSet = 0;
+    double                seconds = 0;          // the processor time the run's trials took
+    double                total   = 0;          // what hostile programs cost, less what the clock gave back
+    double                totalAt = clockNow(); // the clock the total was last given back at
+    // Programs the total refused that no line of the log counted yet.
+    std::atomic<std::size_t> uncounted{0};
+    double                   tried              = 0; // the processor time of every trial, never reset by tests
+    double                   drawSecondsSet     = 0;
+    double                   buildSecondsSet    = 0;
+    double                   trialSecondsSet    = 0;
+    UInt64                   trialMemorySet     = 0;
+    double                   totalSecondsSet    = 0;
+    double                   ordinarySeconds    = OrdinarySeconds;
+    double                   recoveredPerSecond = RecoveredPerSecond;
+
+    // Gives back what the clock has since the total was last given back (the mutex held).
+    void recover()
+    {
+        const double now = clockNow();
+        total            = std::max(0.0, total - (now - totalAt) * recoveredPerSecond * OSG_SHADER_TRIAL_SLOWDOWN);
+        totalAt          = now;
+    }
 };
 
 Run& run()
 {
     static Run* const r = new Run;
     return *r;
+}
+
+// What `trial` costs toward the total (the mutex held).
+double hostileCost(const Run& r, const ShaderTrialProcess::Trial& trial)
+{
+    double cost = trial.restartSeconds;
+    switch(trial.outcome)
+    {
+    case ShaderTrialProcess::Trial::Refused:
+        cost += trial.seconds;
+        break;
+    case ShaderTrialProcess::Trial::Drawn:
+    case ShaderTrialProcess::Trial::NotCompiled:
+    case ShaderTrialProcess::Trial::NotLinked:
+        cost += std::max(0.0, trial.seconds - r.ordinarySeconds * OSG_SHADER_TRIAL_SLOWDOWN);
+        break;
+    case ShaderTrialProcess::Trial::NotTried:
+        // The helper's own faults say nothing of the program.
+        break;
+    }
+    return cost;
 }
 
 std::string keyOf(const ShaderTrialContext::Description& context, const std::vector<Shader>& shaders,
@@ -241,14 +304,13 @@ double trialSeconds()
 UInt64 trialMemoryBytes()
 {
     const UInt64 set = run().trialMemorySet;
-    return (set > 0 ? set : std::min<UInt64>(::Util::machineMemoryBytes() / 4, UInt64(2) << 30)) *
-           OSG_SHADER_TRIAL_SLOWDOWN;
+    return (set > 0 ? set : figures().trialMemoryBytes) * OSG_SHADER_TRIAL_SLOWDOWN;
 }
 
-double runSeconds()
+double totalBound()
 {
-    const double set = run().runSecondsSet;
-    return (set > 0 ? set : RunSeconds) * OSG_SHADER_TRIAL_SLOWDOWN;
+    const double set = run().totalSecondsSet;
+    return (set > 0 ? set : TotalSeconds) * OSG_SHADER_TRIAL_SLOWDOWN;
 }
 
 double frameDrawSeconds()
@@ -289,21 +351,26 @@ void refuse(const std::vector<Shader>& shaders, const std::vector<Variable>& var
     r.verdicts.add(keyOf(context, shaders, variables), why);
 }
 
-std::string judge(const std::vector<Shader>& shaders, const DrawnOver& drawn, const std::vector<Variable>& variables)
+Verdict judge(const std::vector<Shader>& shaders, const DrawnOver& drawn, const std::vector<Variable>& variables)
 {
     ShaderTrialContext::Description context;
     std::string                     why;
     if(!ShaderTrialContext::describeCurrent(context, why))
-        return "no trial by the driver can be made: " + why;
+        return {false, "no trial by the driver can be made: " + why};
     const std::string key = keyOf(context, shaders, variables);
     Run&              r   = run();
     {
         std::lock_guard<std::mutex> lock(r.mutex);
         if(r.verdicts.find(key, why))
-            return why;
-        if(r.seconds > runSeconds())
-            return "the trials of this run took more than " + secondsText(runSeconds()) +
-                   " of processor time in all, and no program is tried after that";
+            return {why.empty(), why};
+        r.recover();
+        // Counted in a line of its own (reportRefusals), not tried and not kept: loaded again once
+        // the total has come back, it is tried.
+        if(r.total >= totalBound())
+        {
+            ++r.uncounted;
+            return {false, std::string()};
+        }
     }
     ShaderTrialProcess::Request request;
     for(const Shader& shader : shaders)
@@ -324,20 +391,48 @@ std::string judge(const std::vector<Shader>& shaders, const DrawnOver& drawn, co
     std::lock_guard<std::mutex>     lock(r.mutex);
     r.seconds += trial.seconds;
     r.tried += trial.seconds;
+    r.total += hostileCost(r, trial);
+    // The clock gives nothing back for the time a trial held the drawing thread.
+    r.totalAt = clockNow();
     switch(trial.outcome)
     {
     case ShaderTrialProcess::Trial::Drawn:
     case ShaderTrialProcess::Trial::NotCompiled:
     case ShaderTrialProcess::Trial::NotLinked:
         r.verdicts.add(key, std::string());
-        return std::string();
+        return {true, std::string()};
     case ShaderTrialProcess::Trial::Refused:
         r.verdicts.add(key, trial.why);
-        return trial.why;
+        return {false, trial.why};
     case ShaderTrialProcess::Trial::NotTried:
         break;
     }
-    return trial.why;
+    return {false, trial.why};
+}
+
+void reportRefusals()
+{
+    Run& r = run();
+    if(r.uncounted == 0)
+        return;
+    double back = 0;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.recover();
+        back = (r.total - totalBound()) / (r.recoveredPerSecond * OSG_SHADER_TRIAL_SLOWDOWN);
+    }
+    const std::size_t count = r.uncounted.exchange(0);
+    if(count == 0)
+        return;
+    // A second more than the clock's figure, so that the time the line tells is never short.
+    const std::string when = back < 0              ? std::string("now")
+                             : std::isfinite(back) ? "in " + secondsText(back + 1)
+                                                   : std::string("no more in this run");
+    SWARNING << "ShaderTrial: " << count << (count == 1 ? " shader program is" : " shader programs are")
+             << " not tried, nor compiled, and drawn with fixed function: the trials of hostile programs (crashes, "
+                "bounds passed, time past what an ordinary program takes) cost more than "
+             << secondsText(totalBound()) << " of processor time lately. Programs are tried again " << when
+             << ", and these when they are loaded again after that." << std::endl;
 }
 
 double spentSeconds()
@@ -347,15 +442,49 @@ double spentSeconds()
     return r.seconds;
 }
 
-void setBoundsForTests(double seconds, UInt64 memoryBytes, double runSeconds)
+double totalSeconds()
 {
     Run&                        r = run();
     std::lock_guard<std::mutex> lock(r.mutex);
-    r.trialSecondsSet = seconds;
-    r.trialMemorySet  = memoryBytes;
-    r.runSecondsSet   = runSeconds;
-    r.seconds         = 0;
+    r.recover();
+    return r.total;
+}
+
+Figures figures()
+{
+    Figures f;
+    f.trialSeconds       = TrialSeconds;
+    f.trialMemoryBytes   = std::min<UInt64>(::Util::machineMemoryBytes() / 4, UInt64(2) << 30);
+    f.totalSeconds       = TotalSeconds;
+    f.ordinarySeconds    = OrdinarySeconds;
+    f.recoveredPerSecond = RecoveredPerSecond;
+    f.slowdown           = OSG_SHADER_TRIAL_SLOWDOWN;
+    return f;
+}
+
+void setBoundsForTests(double seconds, UInt64 memoryBytes, double totalSeconds)
+{
+    Run&                        r = run();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.trialSecondsSet    = seconds;
+    r.trialMemorySet     = memoryBytes;
+    r.totalSecondsSet    = totalSeconds;
+    r.ordinarySeconds    = OrdinarySeconds;
+    r.recoveredPerSecond = RecoveredPerSecond;
+    r.seconds            = 0;
+    r.total              = 0;
+    r.totalAt            = clockNow();
+    r.uncounted          = 0;
     r.verdicts.clear();
+}
+
+void setTotalForTests(double ordinarySeconds, double recoveredPerSecond)
+{
+    Run&                        r = run();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.recover();
+    r.ordinarySeconds    = ordinarySeconds;
+    r.recoveredPerSecond = recoveredPerSecond;
 }
 
 } // namespace ShaderTrial

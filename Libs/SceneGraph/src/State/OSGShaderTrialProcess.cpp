@@ -18,6 +18,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace OSG
 {
@@ -107,6 +108,18 @@ class Channel
     Trial tryProgram(const ShaderTrialContext::Description& context, const Request& request, const Bounds& bounds)
     {
         std::lock_guard<std::mutex> lock(_mutex);
+        Trial                       trial = attempt(context, request, bounds);
+        // A refused trial ended the helper: the next start is part of what it cost.
+        if(trial.outcome == Trial::Refused)
+            _endedByRefusal = true;
+        trial.restarted      = std::exchange(_restarted, false);
+        trial.restartSeconds = std::exchange(_restartSeconds, 0.0);
+        return trial;
+    }
+
+    // tryProgram's trial, with `_mutex` held.
+    Trial attempt(const ShaderTrialContext::Description& context, const Request& request, const Bounds& bounds)
+    {
         // A process forked from the one that started the helper starts its own.
         if(_owner != ::getpid())
         {
@@ -131,7 +144,7 @@ class Channel
             bool        untaken = false;
             if(_helper.getPid() == 0)
             {
-                switch(start(context, why))
+                switch(startCounted(context, why))
                 {
                 case Started::Ready:
                     break;
@@ -171,7 +184,7 @@ class Channel
                     return;
                 // What went wrong shows at the first trial, which starts a helper again.
                 std::string why;
-                start(context, why);
+                startCounted(context, why);
             }).detach();
         }
         catch(const std::system_error&)
@@ -205,6 +218,9 @@ class Channel
         _stopped.clear();
         _untakenEnds = 0;
         _noContext.clear();
+        _endedByRefusal = false;
+        _restarted      = false;
+        _restartSeconds = 0;
     }
 
     enum class Started
@@ -213,6 +229,22 @@ class Channel
         EndedEarly, // the helper ended by itself before it made its context: it may be started again
         Failed      // no helper could be started, or none can make the context
     };
+
+    // start(), noting what a start in place of a helper a refused trial ended costs: the new
+    // helper's processor time once it made its context, for the next trial to tell.
+    Started startCounted(const ShaderTrialContext::Description& context, std::string& why)
+    {
+        const Started         started = start(context, why);
+        HelperProcess::Sample sample;
+        if(started == Started::Ready && _endedByRefusal)
+        {
+            _endedByRefusal = false;
+            _restarted      = true;
+            if(HelperProcess::look(_helper.getPid(), -1, sample))
+                _restartSeconds += sample.cpu;
+        }
+        return started;
+    }
 
     // Starts a helper and has it make the context; why not in `why`.
     Started start(const ShaderTrialContext::Description& context, std::string& why)
@@ -573,6 +605,11 @@ class Channel
     std::string                        _stopped;
     int                                _untakenEnds = 0;
     std::map<std::string, std::string> _noContext;
+    // The helper in use was ended by a refused trial; a helper started since in its place, and
+    // its processor time, not told yet.
+    bool   _endedByRefusal = false;
+    bool   _restarted      = false;
+    double _restartSeconds = 0;
 };
 
 void endHelperWithTheProgram();

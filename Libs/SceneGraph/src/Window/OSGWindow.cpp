@@ -119,6 +119,8 @@ void Window::frameInit()
 
 void Window::frameExit()
 {
+    // Shader programs the run's total refused in the frame, in one line.
+    ShaderTrial::reportRefusals();
     // Errors the frame left behind, each code reported once per window so a steady
     // fault does not fill the log at the frame rate.
     for(GLenum err = glGetError(), i = 0; err != GL_NO_ERROR && i < 8; err = glGetError(), ++i)

@@ -2,8 +2,9 @@
 // them: programs the driver crashes on, works on for long or grows large on are refused, named
 // in the log and drawn with fixed function, without harm to this program; public programs' forms
 // draw; a program the driver rejects reaches this program's compile, which tells why; a program
-// is tried once a run, and the trials of a run are bounded in all. The trial's context is the
-// window's, and where none like it can be made, nothing is compiled.
+// is tried once a run; what hostile programs cost a run is bounded in all, and the bound comes back
+// with time, ordinary programs costing it nothing. The trial's context is the window's, and where
+// none like it can be made, nothing is compiled.
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
 #include "ShaderHelperTests.h"
@@ -20,8 +21,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace OSG;
@@ -43,15 +49,50 @@ std::string slowProgram(int i)
            std::to_string(i) + ".0); }\n";
 }
 
+// A program the driver draws green at once, the `i`th of its kind.
+std::string greenProgram(int i)
+{
+    const std::string k = std::to_string(i + 1) + ".0";
+    return "#version 120\nvoid main() { gl_FragColor = vec4(0.0, " + k + " / " + k + ", 0.0, 1.0); }\n";
+}
+
+// A colour map's program that draws green, a table of 256 colours read at a run-time index (its
+// trial takes some 40 ms), the `i`th of its kind. Its colours differ from run to run, so that the
+// driver's shader cache, which outlives the run, has not made its code before.
+std::string colourMapProgram(int i)
+{
+    static const long run  = long(::getpid()) ^ long(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::string       text = "#version 120\nuniform float u;\nconst vec3 map[256] = vec3[256](";
+    for(int k = 0; k < 256; ++k)
+        text += (k > 0 ? ", vec3(" : "vec3(") + std::to_string((k + i) % 256) + ".0 / 255.0, " +
+                std::to_string((k * 3) % 256) + ".0 / 255.0, " + std::to_string((run + k) % 1000) + ".0 / 1000.0)";
+    return text +
+           ");\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0) + vec4(map[int(u * 255.0)], 0.0) * 0.0; }\n";
+}
+
+// A program llvmpipe crashes on at its first draw (an atomic compare-and-swap of a float in a
+// buffer; SIGSEGV after "Unsupported intrinsic"), the `i`th of its kind.
+std::string crashingProgram(int i)
+{
+    return "#version 430 compatibility\n#extension GL_INTEL_shader_atomic_float_minmax : require\n"
+           "layout(std430, binding = 0) buffer B { float v; };\n"
+           "void main() { gl_FragColor = vec4(atomicCompSwap(v, 0.0, " +
+           std::to_string(i) + ".0)); }\n";
+}
+
 // Trials of other bounds for a test, the run's own afterwards.
 class BoundsForTest
 {
   public:
-    BoundsForTest(double seconds, UInt64 memoryBytes, double runSeconds = 0)
+    BoundsForTest(double seconds, UInt64 memoryBytes, double totalSeconds = 0)
     {
-        ShaderTrial::setBoundsForTests(seconds, memoryBytes, runSeconds);
+        ShaderTrial::setBoundsForTests(seconds, memoryBytes, totalSeconds);
     }
     ~BoundsForTest() { ShaderTrial::setBoundsForTests(0, 0, 0); }
+    void total(double ordinarySeconds, double recoveredPerSecond)
+    {
+        ShaderTrial::setTotalForTests(ordinarySeconds, recoveredPerSecond);
+    }
     BoundsForTest(const BoundsForTest&)            = delete;
     BoundsForTest& operator=(const BoundsForTest&) = delete;
 };
@@ -78,7 +119,42 @@ class ShaderTrialGLTest : public ProgramDrawEnvTest
         clear(0.f, 0.f, 1.f);
         draw(state);
     }
+
+    // Draws each of `texts` as a program of its own, the frame's end after them: how many drew green.
+    int drawFrame(const std::vector<std::string>& texts)
+    {
+        int green = 0;
+        for(const std::string& text : texts)
+        {
+            SimpleSHLChunkRecPtr shl = program(text);
+            drawWith(shl);
+            green += pixelIs(32, 32, 0, 255, 0) ? 1 : 0;
+        }
+        window->frameExit();
+        return green;
+    }
 };
+
+// The line that counts the programs the total refused: their count and the seconds until trials
+// resume (0 when it names none).
+::testing::AssertionResult countedLine(const SceneGraphLogCapture& log, unsigned& count, unsigned& seconds)
+{
+    if(log.count("ShaderTrial: ") != 1)
+        return ::testing::AssertionFailure() << log.count("ShaderTrial: ") << " lines count refused programs";
+    for(const std::string& piece : log.pieces())
+    {
+        const std::size_t at = piece.find("ShaderTrial: ");
+        if(at == std::string::npos)
+            continue;
+        if(std::sscanf(piece.c_str() + at, "ShaderTrial: %u shader program", &count) != 1)
+            return ::testing::AssertionFailure() << "no count in " << piece;
+        seconds                = 0;
+        const std::size_t when = piece.find("are tried again in ");
+        if(when != std::string::npos)
+            std::sscanf(piece.c_str() + when, "are tried again in %u s", &seconds);
+    }
+    return ::testing::AssertionSuccess();
+}
 
 class HostileShaderGLTest : public ShaderTrialGLTest, public ::testing::WithParamInterface<ShaderTexts::Form>
 {};
@@ -143,28 +219,114 @@ TEST_F(ShaderTrialGLTest, AProgramIsTriedOnceARun)
     EXPECT_LT(ShaderTrial::spentSeconds(), 2 * ShaderTrial::trialSeconds() + 0.5);
 }
 
-// Trials that each take their whole bound end the run's trials once their time passes the run's:
-// later programs are refused at once, told so.
-TEST_F(ShaderTrialGLTest, TheTrialsOfARunAreBoundedInAll)
+// The figures a run has unless a test sets its own (every test here does) are the guide's, and the
+// run takes them.
+TEST_F(ShaderTrialGLTest, TheRunsOwnFiguresAreTheGuides)
 {
-    BoundsForTest                     bounds(0.5, UInt64(512) << 20, 2);
-    SceneGraphLogCapture              log;
-    std::vector<SimpleSHLChunkRecPtr> chunks;
-    for(int i = 0; i < 10; ++i)
+    const ShaderTrial::Figures figures = ShaderTrial::figures();
+    EXPECT_EQ(figures.trialSeconds, 30);
+    EXPECT_EQ(figures.totalSeconds, 90);
+    EXPECT_EQ(figures.ordinarySeconds, 5);
+    EXPECT_EQ(figures.recoveredPerSecond, 0.25);
+    EXPECT_GT(figures.trialMemoryBytes, 0u);
+    EXPECT_LE(figures.trialMemoryBytes, UInt64(2) << 30);
+    ShaderTrial::setBoundsForTests(0, 0, 0);
+    EXPECT_EQ(ShaderTrial::trialSeconds(), figures.trialSeconds * figures.slowdown);
+    EXPECT_EQ(ShaderTrial::trialMemoryBytes(), figures.trialMemoryBytes * UInt64(figures.slowdown));
+    EXPECT_EQ(ShaderTrial::totalBound(), figures.totalSeconds * figures.slowdown);
+}
+
+// Ordinary programs cost the total nothing, however many: their accepted trials count only past an
+// ordinary program's time. Here 8 colour maps whose trials take more than the total in all draw.
+// With an ordinary time shorter than their trials, each counts what passes it (were only refused
+// trials counted, programs each just under the trial's bound would cost 100 minutes a scene of
+// 200), the same kind of programs meet the total, and those after are refused untried, counted in
+// one line at the frame's end rather than named each.
+TEST_F(ShaderTrialGLTest, AcceptedTrialsCountOnlyPastAnOrdinaryProgramsTime)
+{
+    BoundsForTest            bounds(3, UInt64(512) << 20, 0.1);
+    SceneGraphLogCapture     log;
+    std::vector<std::string> texts;
+    for(int i = 0; i < 8; ++i)
+        texts.push_back(colourMapProgram(i));
+    EXPECT_EQ(drawFrame(texts), 8);
+    EXPECT_GT(ShaderTrial::spentSeconds(), ShaderTrial::totalBound());
+    EXPECT_EQ(ShaderTrial::totalSeconds(), 0.0);
+    EXPECT_EQ(log.count("ShaderTrial: "), 0u);
+
+    const double ordinary = 0.01;
+    bounds.total(ordinary, 0);
+    int drawn = 0;
+    for(int i = 8; i < 20; ++i)
     {
-        chunks.push_back(program(slowProgram(i)));
-        drawWith(chunks.back());
+        const double         spent = ShaderTrial::spentSeconds(), total = ShaderTrial::totalSeconds();
+        SimpleSHLChunkRecPtr shl = program(colourMapProgram(i));
+        drawWith(shl);
+        if(!pixelIs(32, 32, 0, 255, 0))
+            continue;
+        ++drawn;
+        EXPECT_NEAR(ShaderTrial::totalSeconds() - total,
+                    std::max(0.0, ShaderTrial::spentSeconds() - spent - ordinary * ShaderTrial::figures().slowdown),
+                    1e-9);
     }
-    const std::size_t tried   = log.count("in its trial by the driver");
-    const std::size_t stopped = log.count("of processor time in all, and no program is tried");
-    EXPECT_EQ(tried + stopped, 10u);
+    window->frameExit();
+    EXPECT_GE(drawn, 1);
+    EXPECT_LT(drawn, 12);
+    unsigned refused = 0, seconds = 0;
+    ASSERT_TRUE(countedLine(log, refused, seconds));
+    EXPECT_EQ(int(refused), 12 - drawn);
+    EXPECT_EQ(log.count("is not compiled"), 0u);
+    EXPECT_NE(log.count("are tried again no more in this run"), 0u);
+}
+
+// Programs that each take their trial to the bound meet the total within a few trials, and the rest
+// of the file is refused untried, in one line that tells when trials resume. A program the total
+// refused, loaded again that long after, is tried and draws: a good program after a hostile file
+// (here the clock gives a second of the total back each second).
+TEST_F(ShaderTrialGLTest, HostileProgramsMeetTheTotalAndProgramsLoadedOnceItCameBackDraw)
+{
+    BoundsForTest bounds(0.5, UInt64(512) << 20, 2);
+    bounds.total(ShaderTrial::figures().ordinarySeconds, 1);
+    SceneGraphLogCapture     log;
+    std::vector<std::string> texts;
+    for(int i = 0; i < 10; ++i)
+        texts.push_back(slowProgram(i));
+    texts.push_back(greenProgram(0));
+    EXPECT_EQ(drawFrame(texts), 0);
+    const std::size_t tried = log.count("in its trial by the driver");
     // Each trial takes its half second and the grace a look may be late by.
     EXPECT_GE(tried, 2u);
     EXPECT_LE(tried, 5u);
-    // Once the trials stop, a sound program is not compiled either.
-    SimpleSHLChunkRecPtr green = program(Green);
-    drawWith(green);
-    EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
+    unsigned refused = 0, seconds = 0;
+    ASSERT_TRUE(countedLine(log, refused, seconds));
+    EXPECT_EQ(refused + tried, 11u);
+    // Past the total by at most a trial (its bound, and the grace the helper's own limit and the
+    // watch give it): back within that, and the line's second more.
+    EXPECT_GE(seconds, 1u);
+    EXPECT_LE(seconds, ShaderTrial::trialSeconds() + 3);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    EXPECT_EQ(drawFrame({greenProgram(0)}), 1);
+}
+
+// Programs that crash the driver count their trials and the helpers started in their place (the
+// trials alone are a fraction of it): a file of many meets the total after a few, and the rest are
+// refused untried.
+TEST_F(ShaderTrialGLTest, CrashesCountWithTheHelpersStartedInTheirPlace)
+{
+    BoundsForTest bounds(3, UInt64(512) << 20, 1);
+    bounds.total(ShaderTrial::figures().ordinarySeconds, 0);
+    SceneGraphLogCapture     log;
+    std::vector<std::string> texts;
+    for(int i = 0; i < 40; ++i)
+        texts.push_back(crashingProgram(i));
+    EXPECT_EQ(drawFrame(texts), 0);
+    const std::size_t crashed = log.count("the driver crashed on it in its trial");
+    EXPECT_GE(crashed, 2u);
+    unsigned refused = 0, seconds = 0;
+    ASSERT_TRUE(countedLine(log, refused, seconds));
+    EXPECT_EQ(refused + crashed, 40u);
+    // Each helper's start makes a context and sets the driver's compiler up: some 0.1 s.
+    EXPECT_GE(ShaderTrial::totalSeconds() - ShaderTrial::spentSeconds(), 0.03 * double(crashed - 1));
 }
 
 // The helper makes its context as the window's is described; a description its driver does not

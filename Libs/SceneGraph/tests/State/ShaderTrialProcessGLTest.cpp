@@ -152,7 +152,11 @@ TEST_F(ShaderTrialProcessGLTest, AHelperThatFailsIsEndedWithWhyAndTheNextProgram
         EXPECT_TRUE(processEnded(startsIn(starts)[0]));
     }
     HelperForTest newHelper;
-    ASSERT_EQ(tryFragment(GreenFragment).outcome, Trial::Drawn);
+    const Trial   first = tryFragment(GreenFragment);
+    ASSERT_EQ(first.outcome, Trial::Drawn);
+    // The run's first helper is no refusal's cost.
+    EXPECT_FALSE(first.restarted);
+    EXPECT_EQ(first.restartSeconds, 0.0);
 
     const Trial slow = tryFragment(SlowFragment, 0.5);
     EXPECT_EQ(slow.outcome, Trial::Refused);
@@ -160,7 +164,13 @@ TEST_F(ShaderTrialProcessGLTest, AHelperThatFailsIsEndedWithWhyAndTheNextProgram
     // Its bound, and the grace the looks may be late by.
     EXPECT_GE(slow.seconds, 0.5);
     EXPECT_LT(slow.seconds, 2.5);
-    EXPECT_EQ(tryFragment(GreenFragment).outcome, Trial::Drawn);
+    // The next trial tells the helper started in place of the one the refusal ended, and what its
+    // start and context took; the one after it, none.
+    const Trial afterSlow = tryFragment(GreenFragment);
+    EXPECT_EQ(afterSlow.outcome, Trial::Drawn);
+    EXPECT_TRUE(afterSlow.restarted);
+    EXPECT_GT(afterSlow.restartSeconds, 0.0);
+    EXPECT_FALSE(tryFragment(GreenFragment).restarted);
 
     const Trial large = tryFragment(LargeFragment, 60, UInt64(64) << 20);
     EXPECT_EQ(large.outcome, Trial::Refused);

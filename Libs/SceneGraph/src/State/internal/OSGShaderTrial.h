@@ -5,6 +5,11 @@
 // function, as a program that does not compile, and the log says why. A program the driver rejects
 // in its trial goes on to the window's own compile, which reports the driver's errors. Where no
 // trial can be made (no helper, no context like the window's) no program is compiled.
+//
+// What hostile programs cost adds up in the run's total: refused trials whole, the helpers started
+// in place of those they ended, and of accepted trials what passes an ordinary program's time.
+// While the total is at its bound, programs are refused untried (a line of the log counts them);
+// the clock gives the total back, so trials resume and a program loaded again is tried.
 #pragma once
 
 #include "OSGBaseTypes.h"
@@ -24,11 +29,24 @@ using ShaderTrialProcess::Shader;
 using ShaderTrialProtocol::DrawnOver;
 using ShaderTrialProtocol::Variable;
 
-// Why the program of `shaders` must not reach the driver of the context current on this thread;
-// empty when it may. The trial draws it as the window will first draw it: over `drawn`, with the
-// values of `variables`. Each program (its shaders' types and texts, in order, and the values of
-// its variables) is tried once a run for each kind of context.
-std::string judge(const std::vector<Shader>& shaders, const DrawnOver& drawn, const std::vector<Variable>& variables);
+struct Verdict
+{
+    bool compile = true; // the program may reach the driver
+    // Why not, for the log; empty for a program the total refused, which reportRefusals counts.
+    std::string why;
+};
+
+// Whether the program of `shaders` may reach the driver of the context current on this thread.
+// The trial draws it as the window will first draw it: over `drawn`, with the values of
+// `variables`. Each program (its shaders' types and texts, in order, and the values of its
+// variables) is tried once a run for each kind of context; one the total refused is tried when
+// asked for again once the total has come back.
+Verdict judge(const std::vector<Shader>& shaders, const DrawnOver& drawn, const std::vector<Variable>& variables);
+
+// Logs one line counting the programs the total refused since the last such line, if any: when
+// trials resume, and that those programs are tried once loaded again after that. A window calls
+// it at each frame's end.
+OSG_SYSTEM_DLLMAPPING void reportRefusals();
 
 // The window drew the program of `shaders` with `variables` for longer than a frame may take
 // (`why` says how long): it is not compiled again in this run, for `why`.
@@ -69,17 +87,40 @@ double trialSeconds();
 // process can count on, at most 2 GiB.
 UInt64 trialMemoryBytes();
 
-// The processor time the trials of a run may take in all: past it, no program is tried (and so
-// none compiled) for the rest of the run.
-double runSeconds();
+// The bound of the run's total, in seconds of processor time: while the total is past it, programs
+// are refused untried.
+OSG_SYSTEM_DLLMAPPING double totalBound();
 
-// The processor time this run's trials took so far.
+// What the run's total holds now: the processor time hostile programs cost, less what the clock
+// gave back.
+OSG_SYSTEM_DLLMAPPING double totalSeconds();
+
+// The processor time this run's trials took so far, all of them.
 OSG_SYSTEM_DLLMAPPING double spentSeconds();
 
-// For tests: trials of `seconds` and `memoryBytes`, runs of `runSeconds` (each 0 for the one
-// above; a sanitized build's slower helper gets them as it gets those). The verdicts and the time
-// the run's trials took are forgotten.
-OSG_SYSTEM_DLLMAPPING void setBoundsForTests(double seconds, UInt64 memoryBytes, double runSeconds);
+// The figures a run has unless a test sets its own (those the guide gives), before a sanitized
+// build's factor (`slowdown`), which the bounds, the ordinary time and what the clock gives back
+// are multiplied by.
+struct Figures
+{
+    double trialSeconds       = 0; // a trial's processor time
+    UInt64 trialMemoryBytes   = 0; // a trial's memory on this machine
+    double totalSeconds       = 0; // the total's bound
+    double ordinarySeconds    = 0; // an accepted trial's time not counted toward the total
+    double recoveredPerSecond = 0; // what each second of the clock without a trial gives back
+    double slowdown           = 1;
+};
+OSG_SYSTEM_DLLMAPPING Figures figures();
+
+// For tests: trials of `seconds` and `memoryBytes`, a total of `totalSeconds` (each 0 for the
+// run's own; a sanitized build's slower helper gets them as it gets those), and the run's own
+// ordinary time and recovery. The verdicts, the time the run's trials took and the total are
+// forgotten.
+OSG_SYSTEM_DLLMAPPING void setBoundsForTests(double seconds, UInt64 memoryBytes, double totalSeconds);
+
+// For tests, after setBoundsForTests: accepted trials count past `ordinarySeconds` (0: whole), and
+// each second of the clock without a trial gives `recoveredPerSecond` of the total back (0: none).
+OSG_SYSTEM_DLLMAPPING void setTotalForTests(double ordinarySeconds, double recoveredPerSecond);
 
 } // namespace ShaderTrial
 

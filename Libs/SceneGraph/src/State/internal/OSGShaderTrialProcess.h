@@ -55,6 +55,11 @@ struct Trial
     std::string why;
     // The helper's processor time from the request's sending to its end, as the calling side saw it.
     double seconds = 0;
+    // Whether a new helper was started on this trial's way (or ahead of it) in place of one that a
+    // refused trial ended (a crash, a bound passed), and that start's processor time (the helper's
+    // start, its context and the driver's set-up): what the refusal cost beyond its own trial.
+    bool   restarted      = false;
+    double restartSeconds = 0;
 };
 
 // A helper that has neither used nor waited for a processor this long is hung. The first hang
