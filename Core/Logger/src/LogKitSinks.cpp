@@ -1,7 +1,10 @@
 #include "LogKitSinks.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <iostream>
+#include <unistd.h>
 
 namespace Logger {
 namespace Kit {
@@ -18,14 +21,31 @@ StdErrLogger::StdErrLogger()
 {}
 
 FileLogger::FileLogger(const std::string& path)
-    : m_file(path, std::ios::out | std::ios::trunc)
+    : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666))
 {}
+
+FileLogger::~FileLogger()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
 
 bool FileLogger::sendLogMessage(LogData& data)
 {
-    if (m_file.is_open()) {
-        m_file << data.stream.str();
-        m_file.flush();
+    if (m_fd < 0)
+        return true;
+    // Unbuffered: each line is on disk as its statement ends.
+    const std::string text = data.stream.str();
+    const char* at = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(m_fd, at, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        at += written;
+        left -= static_cast<std::size_t>(written);
     }
     return true;
 }

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -35,16 +34,19 @@ public:
 };
 
 // Writes to a file opened (and truncated) at construction; writes nothing when it could not
-// be opened.
+// be opened. The file is closed on exec: a program this one starts does not hold the log.
 class FileLogger : public BaseLogger
 {
 public:
     explicit FileLogger(const std::string& path);
+    ~FileLogger() override;
+    FileLogger(const FileLogger&) = delete;
+    FileLogger& operator=(const FileLogger&) = delete;
     bool sendLogMessage(LogData& data) override;
-    bool isOpen() const { return m_file.is_open(); }
+    bool isOpen() const { return m_fd >= 0; }
 
 private:
-    std::ofstream m_file;
+    int m_fd = -1;
 };
 
 // Hands every message to its sinks in attachment order, serialised by one mutex (held for the

@@ -6,10 +6,28 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
 
 namespace {
+
+// The flags of this process's descriptors open on `path` (FD_CLOEXEC), one for each.
+std::vector<int> descriptorFlagsOn(const std::string& path)
+{
+    std::vector<int> flags;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code unread;
+        if (std::filesystem::read_symlink(entry.path(), unread) == path)
+            flags.push_back(::fcntl(std::atoi(entry.path().filename().c_str()), F_GETFD));
+    }
+    return flags;
+}
 
 TEST(Sinks, FileSinkTruncatesAndFlushesEveryLine)
 {
@@ -19,6 +37,8 @@ TEST(Sinks, FileSinkTruncatesAndFlushesEveryLine)
         Logger::Util::File file(path);
         EXPECT_TRUE(file.isOpen());
         EXPECT_EQ(file.getPath(), path);
+        // A program this one starts (a helper, a browser) does not hold the log.
+        EXPECT_EQ(descriptorFlagsOn(path), std::vector<int>{FD_CLOEXEC});
         VLOG_INFO << "first";
         // On disk as soon as the statement ends.
         const std::string content = VyrTest::readFile(path);

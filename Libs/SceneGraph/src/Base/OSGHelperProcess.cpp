@@ -13,8 +13,10 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <poll.h>
+#include <set>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -38,10 +40,6 @@ namespace
 
 // Any object of this library: where it was loaded from tells where the helpers lie.
 const char LibraryAnchor = 0;
-
-// What the helper may take past its processor time before the watch ends it: the helper's
-// own limit ends it first.
-const double ProcessorTimeGrace = 1.0;
 
 // The text of a small file of /proc, false when it cannot be read.
 bool readSmall(const std::string& path, char* buffer, size_t size)
@@ -82,6 +80,40 @@ bool parseStat(const char* line, char& state, unsigned long long& ticks)
     const unsigned long long user   = std::strtoull(at, &end, 10);
     const unsigned long long system = std::strtoull(end, nullptr, 10);
     ticks                           = user + system;
+    return true;
+}
+
+// What a process's stat line tells the group's look.
+struct StatFields
+{
+    char               state    = 0;
+    pid_t              parent   = 0;
+    pid_t              group    = 0;
+    unsigned long long ticks    = 0; // its own and those of the children it reaped
+    unsigned long long resident = 0; // pages
+};
+
+// Fields 3 to 5, 14 to 17 and 24 of a stat line, counted after the command's closing parenthesis.
+bool parseStatFields(const char* line, StatFields& fields)
+{
+    const char* close = std::strrchr(line, ')');
+    if(close == nullptr || close[1] != ' ')
+        return false;
+    const char* at               = close + 2;
+    fields.state                 = *at;
+    unsigned long long value[25] = {};
+    char*              end       = nullptr;
+    for(int field = 4; field <= 24; ++field)
+    {
+        at = std::strchr(at, ' ');
+        if(at == nullptr)
+            return false;
+        value[field] = std::strtoull(++at, &end, 10);
+    }
+    fields.parent   = pid_t(value[4]);
+    fields.group    = pid_t(value[5]);
+    fields.ticks    = value[14] + value[15] + value[16] + value[17];
+    fields.resident = value[24];
     return true;
 }
 
@@ -188,13 +220,65 @@ class LastingThread
     int                         _result = 0;
 };
 
+// Closes every descriptor from `lowest` on in the helper, after those handed to it are in place:
+// whatever the calling program holds open without close-on-exec (its log, a library's file, the
+// socket of another helper) is not the helper's.
+void closeAllFrom(posix_spawn_file_actions_t& actions, int lowest)
+{
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+    // close_range in the child, or /proc/self/fd where the kernel has none.
+    posix_spawn_file_actions_addclosefrom_np(&actions, lowest);
+#else
+    // Those open now; one another thread opens meanwhile is left to its close-on-exec.
+    DIR* open = ::opendir("/proc/self/fd");
+    if(open == nullptr)
+        return;
+    const int listing = ::dirfd(open);
+    while(const dirent* entry = ::readdir(open))
+    {
+        const int fd = std::atoi(entry->d_name);
+        if(entry->d_name[0] != '.' && fd >= lowest && fd != listing)
+            posix_spawn_file_actions_addclose(&actions, fd);
+    }
+    ::closedir(open);
+#endif
+}
+
+// Whether helper `pid` is this process's child still, running or ended and not reaped. Its id
+// names its group then.
+bool isOurs(pid_t pid)
+{
+    siginfo_t info{};
+    return ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+// Sends `signal` to helper `pid` and its group (the processes it started). Once the system reaped
+// the helper (in a program that ignores SIGCHLD), its id names its group only while no process has
+// that id: the kernel gives no new process an id that a group bears.
+void signalGroup(pid_t pid, int signal)
+{
+    if(isOurs(pid))
+    {
+        ::kill(-pid, signal);
+        // One that left its group.
+        ::kill(pid, signal);
+    }
+    else if(::kill(pid, 0) != 0 && errno == ESRCH)
+        ::kill(-pid, signal);
+}
+
 // Waits for a helper that did not end when it was ended, on a thread of its own that nothing
-// joins. Without a thread (none can be made) the helper stays a zombie once it ends.
+// joins, and ends what it started once it ends. Without a thread (none can be made) the helper
+// stays a zombie once it ends.
 void reapWhenItEnds(pid_t pid)
 {
     try
     {
         std::thread([pid] {
+            siginfo_t info{};
+            while(::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR)
+                ;
+            signalGroup(pid, SIGKILL);
             while(::waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
                 ;
         }).detach();
@@ -218,6 +302,12 @@ int spawnFromLastingThread(pid_t& pid, const char* path, const posix_spawn_file_
 bool endsWithParent(pid_t parent)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // What the helper starts stays in its care, for the watch to count: a process whose parent
+    // ends is handed to the helper, not to init.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    // Its group is not the terminal's foreground group: a write to the terminal (a driver's
+    // warning) would stop it where the terminal stops background jobs' output.
+    ::signal(SIGTTOU, SIG_IGN);
     const pid_t now = ::getppid();
     return parent != 0 ? now == parent : now != 1;
 }
@@ -241,20 +331,83 @@ bool look(pid_t pid, double lastCpu, Sample& sample)
 
 Watch::Verdict Watch::add(const Sample& sample)
 {
+    const double stretch = _started ? std::min(std::max(sample.clock - _lastClock, 0.0), MaxStretch) : 0.0;
     if(!_started || sample.cpu > _lastCpu || sample.waiting)
         _idle = 0;
     else
-        _idle += std::min(std::max(sample.clock - _lastClock, 0.0), MaxStretch);
+        _idle += stretch;
+    _clockSpent += stretch;
     _started   = true;
     _lastCpu   = sample.cpu;
     _lastClock = sample.clock;
     if(sample.resident > _memoryBytes)
         return MemoryInUse;
-    if(sample.cpu > _cpuSeconds + ProcessorTimeGrace)
+    if(sample.cpu > _cpuSeconds + Grace)
         return ProcessorTime;
     if(_idle >= _hungSeconds)
         return Hung;
+    if(_clockSeconds > 0 && _clockSpent >= _clockSeconds)
+        return _idle >= _clockSeconds / 2 ? Hung : ClockTime;
     return Going;
+}
+
+bool GroupLook::look(double lastCpu, Sample& sample)
+{
+    static const long tick = ::sysconf(_SC_CLK_TCK);
+    static const long page = ::sysconf(_SC_PAGESIZE);
+    DIR* const        all  = ::opendir("/proc");
+    if(all == nullptr)
+        return false;
+    std::map<pid_t, Member> members;
+    std::set<pid_t>         others;
+    char                    line[1024];
+    while(const dirent* entry = ::readdir(all))
+    {
+        const pid_t pid = pid_t(std::atol(entry->d_name));
+        if(pid <= 0)
+            continue;
+        if(_others.count(pid) != 0)
+        {
+            others.insert(pid);
+            continue;
+        }
+        StatFields fields;
+        if(!readSmall("/proc/" + std::to_string(pid) + "/stat", line, sizeof(line)) || !parseStatFields(line, fields))
+            continue;
+        if(fields.group == _group)
+            members[pid] = Member{fields.ticks, fields.resident, fields.parent, fields.state};
+        else
+            others.insert(pid);
+    }
+    ::closedir(all);
+    // A process that ended and was reaped by its parent in the group took its time to its parent's;
+    // one reaped elsewhere (its parent ended before the helper took it in) leaves its last.
+    for(const auto& [pid, member] : _members)
+    {
+        if(members.count(pid) == 0 && members.count(member.parent) == 0)
+            _endedTicks += member.ticks;
+    }
+    _members = std::move(members);
+    _others  = std::move(others);
+    if(_members.empty())
+        return false;
+    unsigned long long ticks = _endedTicks, pages = 0;
+    bool               running = false;
+    for(const auto& [pid, member] : _members)
+    {
+        ticks += member.ticks;
+        pages += member.resident;
+        running = running || member.state == 'R';
+    }
+    sample.cpu      = double(ticks) / double(tick > 0 ? tick : 100);
+    sample.resident = UInt64(pages) * UInt64(page > 0 ? page : 4096);
+    if(!running && sample.cpu <= lastCpu)
+    {
+        for(auto member = _members.begin(); !running && member != _members.end(); ++member)
+            running = anyRunning(member->first);
+    }
+    sample.waiting = sample.cpu <= lastCpu && running;
+    return true;
 }
 
 void endByLimits(posix_spawnattr_t& attributes)
@@ -263,6 +416,9 @@ void endByLimits(posix_spawnattr_t& attributes)
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGXCPU);
     sigaddset(&defaults, SIGPIPE);
+    // The children it reaps add their processor time to its own, as the watch counts it; ignored,
+    // the system would reap them and their time be lost.
+    sigaddset(&defaults, SIGCHLD);
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
@@ -329,19 +485,28 @@ bool Child::start(const Start& start, std::string& error)
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t          attributes;
     posix_spawn_file_actions_init(&actions);
+    // The standard streams, and what is handed on.
+    int handed = 2;
     for(const auto& [from, to] : start.descriptors)
     {
         if(from < 0)
             posix_spawn_file_actions_addopen(&actions, to, "/dev/null", O_RDWR, 0);
         else
             posix_spawn_file_actions_adddup2(&actions, from, to);
+        handed = std::max(handed, to);
     }
 #ifndef OSG_HELPER_SANITIZED
     if(start.quiet)
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 #endif
+    closeAllFrom(actions, handed + 1);
     posix_spawnattr_init(&attributes);
     endByLimits(attributes);
+    // A group of its own, which its end ends.
+    short flags = 0;
+    posix_spawnattr_getflags(&attributes, &flags);
+    posix_spawnattr_setflags(&attributes, short(flags | POSIX_SPAWN_SETPGROUP));
+    posix_spawnattr_setpgroup(&attributes, 0);
     std::vector<char*> argv;
     for(const std::string& word : start.command)
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -359,21 +524,35 @@ bool Child::start(const Start& start, std::string& error)
         return false;
     }
     _status = 0;
+    _looks  = GroupLook(pid);
     _pid    = pid;
     return true;
 }
 
 void Child::reap()
 {
-    const pid_t pid  = _pid;
-    pid_t       done = -1;
-    do
-        done = ::waitpid(pid, &_status, WNOHANG);
-    while(done < 0 && errno == EINTR);
-    if(done < 0)
+    const pid_t pid = _pid;
+    siginfo_t   info{};
+    if(::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+    {
+        if(info.si_pid == 0) // it runs
+            return;
+        // It ended: what it started ends with it, while its id still names its group.
+        ::kill(-pid, SIGKILL);
+        pid_t done = -1;
+        do
+            done = ::waitpid(pid, &_status, WNOHANG);
+        while(done < 0 && errno == EINTR);
+        if(done != pid)
+            _status = Vanished;
+    }
+    else
+    {
+        // Reaped by someone else (the system, in a program that ignores SIGCHLD).
         _status = Vanished;
-    if(done == pid || done < 0)
-        _pid = 0;
+        signalGroup(pid, SIGKILL);
+    }
+    _pid = 0;
 }
 
 bool Child::hasEnded()
@@ -383,11 +562,17 @@ bool Child::hasEnded()
     return _pid == 0;
 }
 
+bool Child::look(Sample& sample)
+{
+    sample.clock = clockSeconds();
+    return _pid != 0 && _looks.look(-1, sample);
+}
+
 Watch::Verdict Child::check(Watch& watch)
 {
     Sample sample;
     sample.clock = clockSeconds();
-    if(_pid == 0 || !look(_pid, watch.getLastCpu(), sample))
+    if(_pid == 0 || !_looks.look(watch.getLastCpu(), sample))
         return Watch::Going;
     return watch.add(sample);
 }
@@ -396,7 +581,7 @@ void Child::end()
 {
     if(_pid == 0)
         return;
-    ::kill(_pid, _ending.signal);
+    signalGroup(_pid, _ending.signal);
     const double until = clockSeconds() + _ending.seconds;
     reap();
     while(_pid > 0 && clockSeconds() < until)
@@ -416,7 +601,7 @@ void Child::signal() const
 {
     const pid_t pid = _pid;
     if(pid > 0)
-        ::kill(pid, _ending.signal);
+        signalGroup(pid, _ending.signal);
 }
 
 UInt64 mappedBytes()

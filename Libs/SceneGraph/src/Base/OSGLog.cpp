@@ -3,6 +3,7 @@
 #include "OSGSystemState.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <iostream>
@@ -10,11 +11,31 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace OSG
 {
 
 namespace
 {
+
+// Writes `text` whole to `fd`, going on after interruptions; what cannot be written is dropped.
+void writeWhole(int fd, const std::string& text)
+{
+    const char* at   = text.data();
+    std::size_t left = text.size();
+    while(left > 0)
+    {
+        const ssize_t written = ::write(fd, at, left);
+        if(written < 0 && errno == EINTR)
+            continue;
+        if(written <= 0)
+            return;
+        at += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
 
 // Collects one stream message of the calling thread; a flush hands it to its log.
 class MessageBuf : public std::stringbuf
@@ -75,6 +96,8 @@ Log::~Log()
         message.buf.str(std::string());
         message.buf.owner = nullptr;
     }
+    if(_file >= 0)
+        ::close(_file);
 }
 
 void Log::setLogType(LogType type, bool)
@@ -90,17 +113,18 @@ void Log::setLogLevel(LogLevel level, bool)
 
 bool Log::setLogFile(const Char8* fileName, bool)
 {
-    std::ofstream file;
-    if(fileName != nullptr)
-        file.open(fileName, std::ios::out | std::ios::trunc);
-    if(!file.is_open())
+    const int file =
+        fileName != nullptr ? ::open(fileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666) : -1;
+    if(file < 0)
     {
         write(LOG_WARNING, std::string("Log::setLogFile: cannot open \"") + (fileName ? fileName : "") +
                                "\", keeping the previous log file\n");
         return false;
     }
     std::lock_guard<std::recursive_mutex> guard(_lock);
-    _file = std::move(file);
+    if(_file >= 0)
+        ::close(_file);
+    _file = file;
     return true;
 }
 
@@ -167,9 +191,9 @@ void Log::emitText(LogLevel level, const std::string& text)
         std::cout << piece << std::flush;
         break;
     case LOG_FILE:
-        if(_file.is_open())
+        if(_file >= 0)
         {
-            _file << piece << std::flush;
+            writeWhole(_file, piece);
             break;
         }
         std::cerr << piece << std::flush;

@@ -62,8 +62,8 @@ class OSG_BASE_DLLMAPPING Log
     LogLevel getLogLevel() const { return _level; }
     bool     checkLevel(LogLevel level) const { return level <= _level; }
 
-    // Opens (truncates) the file used by LOG_FILE; on failure logs a warning and keeps
-    // the previous file. Without an open file LOG_FILE writes to standard error.
+    // Opens (truncates) the file used by LOG_FILE, closed on exec; on failure logs a warning and
+    // keeps the previous file. Without an open file LOG_FILE writes to standard error.
     bool setLogFile(const Char8* fileName, bool force = false);
 
     LogBuf& getLogBuf() { return _logBuf; }
@@ -91,7 +91,9 @@ class OSG_BASE_DLLMAPPING Log
     std::atomic<LogLevel> _level;
     std::recursive_mutex  _lock;
     LogBuf                _logBuf;
-    std::ofstream         _file;
+    // The file of LOG_FILE, closed on exec (a program this one starts does not hold it); -1 when
+    // none is open.
+    int _file = -1;
 };
 
 // The process-wide log; null until doInitLog() or osgLog() creates it. It is never

@@ -258,6 +258,7 @@ std::string whyNot(const Helper& helper, Watch::Verdict verdict, const MeshImpor
         return "the mesh import helper hangs: it has neither used nor waited for processor time for " +
                std::to_string(budget.hungSeconds) + " s";
     case Watch::Going:
+    case Watch::ClockTime: // an import's clock is not bounded
         break;
     }
     const int status = helper.getStatus();

@@ -2,8 +2,10 @@
 #include "OSGShaderTrialProcess.h"
 
 #include "OSGHelperProcess.h"
+#include "OSGShaderTrial.h"
 #include "OSGShaderTrialProtocol.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -52,6 +54,8 @@ std::string signalName(int signal)
         return "SIGFPE";
     case SIGKILL:
         return "SIGKILL";
+    case SIGTERM:
+        return "SIGTERM";
     default:
         return "signal " + std::to_string(signal);
     }
@@ -77,6 +81,24 @@ std::vector<char> encode(const Request& request, double seconds)
     Request sent = request;
     sent.seconds = seconds;
     return frame(RequestMagic, sent);
+}
+
+// Whether `signal` is the driver's own fault (a crash, an abort, a trap), not one sent from outside.
+bool isFault(int signal)
+{
+    switch(signal)
+    {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE:
+    case SIGABRT:
+    case SIGTRAP:
+    case SIGSYS:
+        return true;
+    default:
+        return false;
+    }
 }
 
 Trial notTried(const std::string& why)
@@ -129,62 +151,76 @@ class Channel
         }
         const std::string       key     = context.key();
         const std::vector<char> message = encode(request, bounds.seconds);
-        // A helper that ended before it took the request (while it waited, or at its start) is
-        // started again and the request sent once more.
+        // A helper that ended before it took the request (while it waited, or at its start), or
+        // that was ended from outside in its trial, is started again and the request sent once
+        // more. The trial's processor time is that of both.
+        double spent = 0;
         for(int attempt = 0;; ++attempt)
         {
+            const auto told = [spent](Trial trial) {
+                trial.seconds += spent;
+                return trial;
+            };
             if(!_stopped.empty())
-                return notTried(_stopped);
+                return told(notTried(_stopped));
             if(const auto found = _noContext.find(key); found != _noContext.end())
-                return notTried(found->second);
+                return told(notTried(found->second));
             if(_helper.getPid() != 0 && _helperKey != key)
                 endHelper();
             std::string why;
             Trial       trial;
-            bool        untaken = false;
+            Again       again = Again::No;
             if(_helper.getPid() == 0)
             {
-                switch(startCounted(context, why))
+                switch(startCounted(context, bounds.memoryBytes, why))
                 {
                 case Started::Ready:
                     break;
                 case Started::Failed:
-                    return notTried(why);
+                    return told(notTried(why));
                 case Started::EndedEarly:
-                    untaken = true;
+                    again = endedFromOutside() ? Again::Outside : Again::Untaken;
                     break;
                 }
             }
-            if(!untaken)
+            if(again == Again::No)
             {
-                trial = exchange(message, bounds, untaken);
+                trial = exchange(message, bounds, again);
                 why   = trial.why;
+                spent += trial.seconds;
             }
-            if(!untaken)
+            if(again == Again::No)
             {
-                _untakenEnds = 0;
+                _untakenEnds  = 0;
+                trial.seconds = spent;
                 return trial;
             }
-            if(++_untakenEnds >= UntakenEnds)
+            if(again == Again::Untaken && ++_untakenEnds >= UntakenEnds)
                 _stopped = "the shader trial helper ended before it took a program at " + std::to_string(_untakenEnds) +
                            " starts in a row (last: " + why + "), and no program is tried after that";
             if(attempt > 0)
-                return notTried(_stopped.empty() ? why : _stopped);
+            {
+                Trial last   = notTried(_stopped.empty() ? why : _stopped);
+                last.seconds = spent;
+                return last;
+            }
         }
     }
 
     void startAhead(const ShaderTrialContext::Description& context)
     {
+        // The room a trial has now.
+        const UInt64 memoryBytes = ShaderTrial::trialMemoryBytes();
         try
         {
-            std::thread([this, context] {
+            std::thread([this, context, memoryBytes] {
                 std::lock_guard<std::mutex> lock(_mutex);
                 if(_owner != ::getpid() || !_stopped.empty() || _noContext.count(context.key()) != 0 ||
                    _helper.getPid() != 0)
                     return;
                 // What went wrong shows at the first trial, which starts a helper again.
                 std::string why;
-                startCounted(context, why);
+                startCounted(context, memoryBytes, why);
             }).detach();
         }
         catch(const std::system_error&)
@@ -232,9 +268,9 @@ class Channel
 
     // start(), noting what a start in place of a helper a refused trial ended costs: the new
     // helper's processor time once it made its context, for the next trial to tell.
-    Started startCounted(const ShaderTrialContext::Description& context, std::string& why)
+    Started startCounted(const ShaderTrialContext::Description& context, UInt64 memoryBytes, std::string& why)
     {
-        const Started         started = start(context, why);
+        const Started         started = start(context, memoryBytes, why);
         HelperProcess::Sample sample;
         if(started == Started::Ready && _endedByRefusal)
         {
@@ -246,8 +282,16 @@ class Channel
         return started;
     }
 
-    // Starts a helper and has it make the context; why not in `why`.
-    Started start(const ShaderTrialContext::Description& context, std::string& why)
+    // Whether a trial is sent once more, in a new helper.
+    enum class Again
+    {
+        No,
+        Untaken, // the helper ended by itself before it took the request
+        Outside  // the helper was ended from outside
+    };
+
+    // Starts a helper and has it make the context, within `memoryBytes`; why not in `why`.
+    Started start(const ShaderTrialContext::Description& context, UInt64 memoryBytes, std::string& why)
     {
         const std::vector<std::string> words = command();
         const std::string              not_  = HelperProcess::whyNotStartable(words.front());
@@ -285,8 +329,10 @@ class Channel
         _socket                                   = ends[0];
         _helperKey                                = context.key();
         ShaderTrialContext::Description described = context;
-        // The helper's start and its context: the processor time a start may take, from its start.
-        Watch             watch(~UInt64(0), StartSeconds, _hungSeconds);
+        // The helper's start and its context: the processor time, clock and memory a start may
+        // take, from its start.
+        Watch watch(memoryBytes > 0 ? memoryBytes : ~UInt64(0), StartSeconds, _hungSeconds);
+        watch.boundClock(clockSeconds(StartSeconds));
         std::vector<char> got;
         const Moved       moved = move(frame(ContextMagic, described), readyWhole, got, watch, nullptr);
         switch(moved.end)
@@ -300,13 +346,23 @@ class Channel
             why = endHelper("its answer was not one");
             return Started::Failed;
         case Moved::Watched:
-            if(moved.watch == Watch::Hung)
+            switch(moved.watch)
             {
-                _stopped = endHelper(hungWhy()) + ", and no program is tried after that";
+            case Watch::Hung:
+                _stopped = endHelper(hungWhy(watch)) + ", and no program is tried after that";
                 why      = _stopped;
                 return Started::Failed;
+            case Watch::MemoryInUse:
+                why = endHelper("it took more than " + mib(memoryBytes) + " of memory to make its context");
+                break;
+            case Watch::ClockTime:
+                why = endHelper("it did not make its context in " + describe(clockSeconds(StartSeconds)) + " s");
+                break;
+            default:
+                why = endHelper("it took more than " + describe(StartSeconds) +
+                                " s of processor time to make its context");
+                break;
             }
-            why = endHelper("it took more than " + describe(StartSeconds) + " s of processor time to make its context");
             _noContext[context.key()] = why;
             return Started::Failed;
         case Moved::NotTaken:
@@ -328,9 +384,9 @@ class Channel
         return Started::Ready;
     }
 
-    std::string hungWhy() const
+    static std::string hungWhy(const Watch& watch)
     {
-        return "it hung: it neither used nor waited for a processor for " + describe(_hungSeconds) + " s";
+        return "it hung: it neither used nor waited for a processor for " + describe(watch.getIdleSeconds()) + " s";
     }
 
     // How much of a message has come: all of it, not all yet, or more than one message holds.
@@ -372,9 +428,10 @@ class Channel
 
     // Sends `message` and receives until `got` holds the whole answer (`whole` tells), watching the
     // helper all the while; the watch's verdict ends it. With `taken`, the answer follows a note that
-    // the helper took the message, which must come before `takenBy` on the clock.
+    // the helper took the message, which must come before `takenBy` on the clock; from then on the
+    // watch bounds the clock at `clockBound`.
     Moved move(const std::vector<char>& message, Whole (*whole)(const std::vector<char>&), std::vector<char>& got,
-               Watch& watch, bool* taken, double takenBy = 0)
+               Watch& watch, bool* taken, double takenBy = 0, double clockBound = 0)
     {
         Moved       moved;
         std::size_t sent     = 0;
@@ -417,6 +474,7 @@ class Channel
                     return moved;
                 }
                 *taken = true;
+                watch.boundClock(clockBound);
                 got.erase(got.begin(), got.begin() + HeadBytes);
             }
             if(taken == nullptr || *taken)
@@ -453,39 +511,35 @@ class Channel
         }
     }
 
-    // Sends the request and reads the answer. `untaken` tells a helper that ended by itself
-    // before it took the request.
-    Trial exchange(const std::vector<char>& message, const Bounds& bounds, bool& untaken)
+    // Sends the request and reads the answer. `again` tells a helper that ended by itself before
+    // it took the request, or that was ended from outside.
+    Trial exchange(const std::vector<char>& message, const Bounds& bounds, Again& again)
     {
         Trial                 trial;
         HelperProcess::Sample before;
-        const pid_t           pid = _helper.getPid();
-        if(!HelperProcess::look(pid, -1, before))
+        if(!_helper.look(before))
             before = HelperProcess::Sample();
         Watch                 watch(before.resident + bounds.memoryBytes, before.cpu + bounds.seconds, _hungSeconds);
         bool                  taken = false;
         std::vector<char>     got;
+        const double          clock = bounds.clockSeconds > 0 ? bounds.clockSeconds : clockSeconds(bounds.seconds);
         const Moved           moved = move(message, answerWhole, got, watch, &taken,
-                                           HelperProcess::clockSeconds() + requestSeconds(message.size()));
+                                           HelperProcess::clockSeconds() + requestSeconds(message.size()), clock);
         HelperProcess::Sample after;
-        const double          last =
-            _helper.getPid() != 0 && HelperProcess::look(pid, -1, after) ? after.cpu : watch.getLastCpu();
-        trial.seconds = std::max(0.0, last - before.cpu);
-        trial.outcome = Trial::Refused;
+        const double          last = _helper.look(after) ? after.cpu : watch.getLastCpu();
+        trial.seconds              = std::max(0.0, last - before.cpu);
+        trial.outcome              = Trial::Refused;
         switch(moved.end)
         {
         case Moved::Answered:
             break;
         case Moved::Ended:
-            untaken   = !taken;
             trial.why = endedWhy(taken);
-            if(untaken)
-            {
-                trial.outcome = Trial::NotTried;
+            again     = endedFromOutside() ? Again::Outside : !taken ? Again::Untaken : Again::No;
+            if(!taken)
                 trial.why += " before it took the program";
-            }
-            // The helper's own faults say nothing of the program.
-            else if(helperFault(_helper.getStatus()))
+            // An end from outside, and the helper's own faults, say nothing of the program.
+            if(!taken || again == Again::Outside || helperFault(_helper.getStatus()))
                 trial.outcome = Trial::NotTried;
             return trial;
         case Moved::NoAnswer:
@@ -495,7 +549,9 @@ class Channel
         case Moved::NotTaken:
             _stopped = "the shader trial helper was ended: it did not take its request of " + mib(message.size()) +
                        " in " + describe(requestSeconds(message.size())) + " s, and no program is tried after that";
-            return notTried(_stopped);
+            trial.outcome = Trial::NotTried;
+            trial.why     = _stopped;
+            return trial;
         case Moved::Watched:
             switch(moved.watch)
             {
@@ -506,9 +562,15 @@ class Channel
             case Watch::MemoryInUse:
                 trial.why = "it took more than " + mib(bounds.memoryBytes) + " of memory in its trial by the driver";
                 return trial;
+            case Watch::ClockTime:
+                trial.why = "it did not end in " + describe(clock) + " s in its trial by the driver";
+                return trial;
             default:
-                _stopped = "the shader trial helper was ended: " + hungWhy() + ", and no program is tried after that";
-                return notTried(_stopped);
+                _stopped =
+                    "the shader trial helper was ended: " + hungWhy(watch) + ", and no program is tried after that";
+                trial.outcome = Trial::NotTried;
+                trial.why     = _stopped;
+                return trial;
             }
         }
         AnswerMessage answer;
@@ -532,6 +594,16 @@ class Channel
         return code == NoStack || code == NoContext || code == BadMessage;
     }
 
+    // Whether the helper that ended was ended from outside: by a signal that is not the driver's
+    // fault, nor its processor time's. (Where this program ignores SIGCHLD, how a helper ended
+    // cannot be learnt.)
+    bool endedFromOutside() const
+    {
+        const int status = _helper.getStatus();
+        return status != HelperProcess::Child::Vanished && WIFSIGNALED(status) && !isFault(WTERMSIG(status)) &&
+               WTERMSIG(status) != SIGXCPU;
+    }
+
     // Why the helper ended by itself, as its end status tells; taken: it ended in the trial.
     std::string endedWhy(bool taken)
     {
@@ -543,6 +615,9 @@ class Channel
         {
             if(WTERMSIG(status) == SIGXCPU)
                 return "the shader trial helper passed its processor time";
+            if(!isFault(WTERMSIG(status)))
+                return "the shader trial helper was ended from outside (" + signalName(WTERMSIG(status)) + ")" +
+                       (taken ? " in its trial" : "");
             if(taken)
                 return "the driver crashed on it in its trial (" + signalName(WTERMSIG(status)) + ")";
             return "the shader trial helper ended with " + signalName(WTERMSIG(status));
@@ -631,6 +706,11 @@ void endHelperWithTheProgram()
 }
 
 } // namespace
+
+double clockSeconds(double processorSeconds)
+{
+    return std::max(processorSeconds * ClockPerProcessorSecond, processorSeconds + ClockAllowance);
+}
 
 double requestSeconds(UInt64 requestBytes)
 {

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iterator>
+
+#include <fcntl.h>
 
 using namespace OSG;
 using OSGTest::SceneGraphLogCapture;
@@ -169,6 +173,18 @@ TEST(Log, OtherOutputTypes)
 
     const std::string path = testing::TempDir() + "osg_log_test.log";
     ASSERT_TRUE(osgLog().setLogFile(path.c_str()));
+    // A program this one starts (a helper) does not hold the log.
+    int held = 0;
+    for(const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code unread;
+        if(std::filesystem::read_symlink(entry.path(), unread) == path)
+        {
+            ++held;
+            EXPECT_EQ(::fcntl(std::atoi(entry.path().filename().c_str()), F_GETFD), FD_CLOEXEC);
+        }
+    }
+    EXPECT_EQ(held, 1);
     osgLog().setLogType(LOG_FILE);
     SWARNING << "to file" << endLog;
     std::ifstream in(path);

@@ -77,6 +77,33 @@ TEST(MeshImportWatch, EndsAHelperOnlyPastItsBudgetOrWhenItHangs)
     }
 }
 
+// A bound on the clock (a shader trial's): past it a helper that works now and then is ended, and
+// one that has neither used nor waited for a processor over the last half of it is hung. A stretch
+// the calling program did not look in counts as the longest stretch, as for the hang.
+TEST(HelperWatch, EndsAHelperPastItsClockAndOneIdleForHalfOfItAsHung)
+{
+    const WatchCase cases[] = {
+        {"a tick of processor time every 10 s, short of the clock", [](int t) { return at(t, 0.01 * (t / 10)); }, 60,
+         Watch::Going},
+        {"a tick of processor time every 10 s, to the clock", [](int t) { return at(t, 0.01 * (t / 10)); }, 61,
+         Watch::ClockTime},
+        {"idle over the last half of the clock", [](int t) { return at(t, t < 30 ? 0.5 * t : 15.0); }, 61, Watch::Hung},
+        {"idle over less than the last half", [](int t) { return at(t, t < 32 ? 0.5 * t : 16.0); }, 61,
+         Watch::ClockTime},
+        {"not looked at for an hour", [](int t) { return at(t < 10 ? t : t + 3600, 0.01 * (t / 10)); }, 60,
+         Watch::Going},
+    };
+    for(const WatchCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Watch watch(Memory, Cpu, Hang);
+        watch.boundClock(60);
+        for(int t = 0; t + 1 < c.looks; ++t)
+            ASSERT_EQ(watch.add(c.look(t)), Watch::Going) << "at second " << t;
+        EXPECT_EQ(watch.add(c.look(c.looks - 1)), c.verdict);
+    }
+}
+
 // The processor time grows as the import opens the files the model names.
 TEST(MeshImportWatch, TheProcessorTimeGrowsWithTheFilesOpened)
 {

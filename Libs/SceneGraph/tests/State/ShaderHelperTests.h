@@ -21,18 +21,21 @@ namespace OSGTest
 {
 
 // Tries `fragment` alone as a program on a context `context` describes, within `seconds` of
-// processor time and `memoryBytes`, on stacks deeper than any program of the tests needs.
+// processor time, `memoryBytes` and `clockSeconds` (0: the clock's bound that follows from the
+// processor time), on stacks deeper than any program of the tests needs.
 inline OSG::ShaderTrialProcess::Trial tryFragment(const OSG::ShaderTrialContext::Description& context,
                                                   const std::string& fragment, double seconds = 60,
-                                                  OSG::UInt64 memoryBytes = OSG::UInt64(1) << 30)
+                                                  OSG::UInt64 memoryBytes  = OSG::UInt64(1) << 30,
+                                                  double      clockSeconds = 0)
 {
     OSG::ShaderTrialProcess::Request request;
     request.shaders           = {{GL_FRAGMENT_SHADER, fragment}};
     request.compileStackBytes = std::size_t(256) << 20;
     request.drawStackBytes    = std::size_t(1) << 20;
     OSG::ShaderTrialProcess::Bounds bounds;
-    bounds.seconds     = seconds;
-    bounds.memoryBytes = memoryBytes;
+    bounds.seconds      = seconds;
+    bounds.memoryBytes  = memoryBytes;
+    bounds.clockSeconds = clockSeconds;
     return OSG::ShaderTrialProcess::tryProgram(context, request, bounds);
 }
 

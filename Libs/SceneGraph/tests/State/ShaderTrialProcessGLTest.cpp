@@ -21,8 +21,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -98,21 +100,22 @@ class ShaderTrialProcessGLTest : public OSGTest::HeadlessWindowTest
         ASSERT_TRUE(ShaderTrialContext::describeCurrent(context, why)) << why;
     }
 
-    // Tries `fragment` on the window's context within `seconds` and `memoryBytes`.
-    Trial tryFragment(const std::string& fragment, double seconds = 60, UInt64 memoryBytes = UInt64(1) << 30)
+    // Tries `fragment` on the window's context within `seconds`, `memoryBytes` and `clockSeconds`.
+    Trial tryFragment(const std::string& fragment, double seconds = 60, UInt64 memoryBytes = UInt64(1) << 30,
+                      double clockSeconds = 0)
     {
-        return OSGTest::tryFragment(context, fragment, seconds, memoryBytes);
+        return OSGTest::tryFragment(context, fragment, seconds, memoryBytes, clockSeconds);
     }
 
-    // As tryFragment, on a thread of its own: the trial, or a failure when it did not come back
-    // before the clock's last resort (the helpers noted in `starts` are ended from then on, so that
-    // the trial ends).
-    Trial tryGuarded(const std::string& fragment, const std::string& starts)
+    // As tryFragment (within `clockSeconds` when given), on a thread of its own: the trial, or a
+    // failure when it did not come back before the clock's last resort (the helpers noted in
+    // `starts` are ended from then on, so that the trial ends).
+    Trial tryGuarded(const std::string& fragment, const std::string& starts, double clockSeconds = 0)
     {
         std::atomic<bool> done{false};
         Trial             trial;
         std::thread       tries([&] {
-            trial = tryFragment(fragment);
+            trial = tryFragment(fragment, 60, UInt64(1) << 30, clockSeconds);
             done  = true;
         });
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(VyrTest::ClockLastResortSeconds);
@@ -327,6 +330,207 @@ TEST_F(ShaderTrialProcessGLTest, AHelperThatWorksOnIsEndedByTheCallingSidesLooks
     const std::vector<pid_t> pids = startsIn(starts);
     ASSERT_EQ(pids.size(), 1u);
     EXPECT_TRUE(processEnded(pids[0]));
+}
+
+// What a helper started, and the helper's work on the clock, count to its trial; its start is
+// bounded in memory as a trial is. Each stand-in is ended by the bound it passes, with what it
+// started, whether this program leaves the ends of its children to the system (it ignores
+// SIGCHLD) or not.
+TEST_F(ShaderTrialProcessGLTest, AHelperIsEndedWithWhatItStartedByEachBoundOfItsTrial)
+{
+    struct BoundCase
+    {
+        const char*              mode;
+        std::vector<std::string> arguments; // after the file of starts
+        double                   seconds;
+        UInt64                   memoryBytes;
+        double                   clockSeconds; // 0: the one the processor time gives
+        Trial::Outcome           outcome;
+        const char*              why;
+    };
+    const BoundCase cases[] = {
+        // 20 ms of processor time every 200 ms: ended on the clock (a second here).
+        {"drips", {}, 60, UInt64(1) << 30, 1, Trial::Refused, "it did not end in 1 s in its trial by the driver"},
+        // A child left by its parent takes the memory, or the processor time.
+        {"forks",
+         {"report", "64"},
+         60,
+         UInt64(32) << 20,
+         0,
+         Trial::Refused,
+         "it took more than 32 MiB of memory in its trial by the driver"},
+        {"forks",
+         {"report", "1"},
+         0.5,
+         UInt64(1) << 30,
+         0,
+         Trial::Refused,
+         "it took more than 0.5 s of processor time in its trial by the driver"},
+        // Before it said it made its context.
+        {"grows-at-start",
+         {"64"},
+         60,
+         UInt64(32) << 20,
+         0,
+         Trial::NotTried,
+         "the shader trial helper was ended: it took more than 32 MiB of memory to make its context"},
+    };
+    VyrTest::TempDir folder;
+    for(const bool ignored : {false, true})
+    {
+        struct sigaction before
+        {};
+        struct sigaction ignore
+        {};
+        ignore.sa_handler = ignored ? SIG_IGN : SIG_DFL;
+        ::sigaction(SIGCHLD, &ignore, &before);
+        int run = 0;
+        for(const BoundCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.mode) + (ignored ? ", SIGCHLD ignored" : ""));
+            const std::string starts = folder.file(std::to_string(++run) + (ignored ? "i" : "") + ".starts");
+            const std::string report = starts + ".report";
+            ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
+            std::vector<std::string> command = {SHADER_WEIGH_STAND_IN, c.mode, starts};
+            for(const std::string& argument : c.arguments)
+                command.push_back(argument == "report" ? report : argument);
+            HelperForTest standIn(command);
+            const Trial   trial = tryFragment(GreenFragment, c.seconds, c.memoryBytes, c.clockSeconds);
+            EXPECT_EQ(trial.outcome, c.outcome);
+            EXPECT_EQ(trial.why, c.why);
+            const std::vector<pid_t> pids = startsIn(starts);
+            ASSERT_EQ(pids.size(), 1u);
+            EXPECT_TRUE(processEnded(pids[0]));
+            if(c.arguments.size() > 1)
+            {
+                const std::vector<pid_t> left = startsIn(report);
+                ASSERT_EQ(left.size(), 1u) << "the helper's child did not tell itself";
+                // Handed to init, which reaps it once it ends.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while(!processEnded(left[0]) && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                EXPECT_TRUE(processEnded(left[0])) << "the helper's child outlived it";
+                if(!processEnded(left[0]))
+                    ::kill(left[0], SIGKILL);
+            }
+        }
+        ::sigaction(SIGCHLD, &before, nullptr);
+    }
+    // A helper that neither uses nor waits for a processor for half the clock's bound (a second
+    // here) is hung, as a helper stopped from outside: the run tries no more.
+    const std::string starts = folder.file("hung.starts");
+    ASSERT_TRUE(folder.holds(starts));
+    HelperForTest standIn({SHADER_WEIGH_STAND_IN, "waits", starts});
+    const Trial   trial = tryGuarded(GreenFragment, starts, 1);
+    EXPECT_EQ(trial.outcome, Trial::NotTried);
+    EXPECT_EQ(
+        trial.why.rfind("the shader trial helper was ended: it hung: it neither used nor waited for a processor", 0),
+        0u)
+        << trial.why;
+    EXPECT_NE(trial.why.find("no program is tried after that"), std::string::npos) << trial.why;
+}
+
+// A helper ended from outside (the kernel's out-of-memory killer, a user's kill) says nothing of
+// the program it tried: the program is tried once more in a new helper, and a second such end
+// leaves it untried, not refused.
+TEST_F(ShaderTrialProcessGLTest, AHelperEndedFromOutsideTriesTheProgramOnceMore)
+{
+    struct OutsideCase
+    {
+        int            signal;
+        const char*    times;
+        Trial::Outcome outcome;
+        std::size_t    starts;
+    };
+    const OutsideCase cases[] = {
+        {SIGKILL, "1", Trial::Drawn, 2},
+        {SIGTERM, "1", Trial::Drawn, 2},
+        {SIGKILL, "2", Trial::NotTried, 2},
+    };
+    VyrTest::TempDir folder;
+    for(const OutsideCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.signal) + " at " + c.times + " starts");
+        const std::string starts = folder.file(std::to_string(c.signal) + "." + c.times + ".starts");
+        ASSERT_TRUE(folder.holds(starts));
+        HelperForTest standIn({SHADER_WEIGH_STAND_IN, "killed-in-trial", starts, std::to_string(c.signal), c.times,
+                               ShaderTrialProcess::helperPath()});
+        const Trial   trial = tryFragment(GreenFragment);
+        EXPECT_EQ(trial.outcome, c.outcome) << trial.why;
+        EXPECT_EQ(startsIn(starts).size(), c.starts);
+        if(c.outcome == Trial::NotTried)
+        {
+            EXPECT_EQ(trial.why, "the shader trial helper was ended from outside (SIGKILL) in its trial");
+            // The run goes on: the next program's helper draws it.
+            EXPECT_EQ(tryFragment(GreenFragment).outcome, Trial::Drawn);
+        }
+    }
+}
+
+// Twenty kills of the helper from outside, at random moments of a load of 200 programs (in a
+// trial, between two, while a helper starts), cost the load at most one program each time two of
+// them fall on one program's two trials. (Each new helper costs some 0.4 s of processor time: its
+// driver's libraries, its context, and the programs its driver has not seen.)
+TEST_F(ShaderTrialProcessGLTest, KillsFromOutsideLeaveALoadsProgramsDrawn)
+{
+    HelperForTest            newHelper;
+    std::mt19937             random(20240611);
+    std::atomic<int>         kills{0};
+    std::vector<std::thread> killers;
+    int                      drawn = 0;
+    for(int i = 0; i < 200; ++i)
+    {
+        // Before every tenth program, a kill some 0 to 40 ms later.
+        if(i % 10 == 5)
+        {
+            const int pause = std::uniform_int_distribution<>(0, 40)(random);
+            killers.emplace_back([&kills, pause] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+                // Once a helper runs (one may be starting after a kill just before).
+                for(int look = 0; look < 1000; ++look)
+                {
+                    const pid_t helper = runningChildOf(::getpid());
+                    if(helper > 0 && ::kill(helper, SIGKILL) == 0)
+                    {
+                        ++kills;
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+        }
+        const Trial trial = tryFragment("#version 120\nuniform float k;\nvoid main() { gl_FragColor = vec4(k * " +
+                                        std::to_string(i) + ".0, 1.0, 0.0, 1.0); }\n");
+        drawn += trial.outcome == Trial::Drawn ? 1 : 0;
+        if(trial.outcome != Trial::Drawn)
+            std::printf("program %d: %s\n", i, trial.why.c_str());
+    }
+    for(std::thread& killer : killers)
+        killer.join();
+    EXPECT_EQ(kills, 20);
+    EXPECT_GE(drawn, 195);
+}
+
+// A helper holds no descriptor of this program but those handed to it (its socket, on its standard
+// input and output, and its standard error): not one that a library opened without close-on-exec.
+TEST_F(ShaderTrialProcessGLTest, AHelperHoldsOnlyTheDescriptorsHandedToIt)
+{
+    VyrTest::TempDir  folder;
+    const std::string starts = folder.file("starts"), report = folder.file("descriptors");
+    const std::string held = folder.file("held");
+    ASSERT_TRUE(folder.holds(starts) && folder.holds(report) && folder.holds(held));
+    const int file = ::open(held.c_str(), O_WRONLY | O_CREAT, 0600);
+    int       ends[2];
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::pipe(ends), 0);
+    HelperForTest standIn(
+        {SHADER_WEIGH_STAND_IN, "lists-descriptors", starts, report, ShaderTrialProcess::helperPath()});
+    const Trial trial = tryFragment(GreenFragment);
+    ::close(file);
+    ::close(ends[0]);
+    ::close(ends[1]);
+    EXPECT_EQ(trial.outcome, Trial::Drawn) << trial.why;
+    EXPECT_EQ(VyrTest::readFile(report), "0\n1\n2\n");
 }
 
 TEST_F(ShaderTrialProcessGLTest, AHelperFileThatCannotRunIsNamedWithWhyAndNothingIsTried)

@@ -2,12 +2,17 @@
 // calling program finds, starts, watches and ends a helper (Child), and the loops both sides move
 // their messages with.
 //
+// A helper holds only what it is handed: every other descriptor of the calling program is closed
+// in it at its start. It is started in a process group of its own, and what it starts counts as
+// its own: the watch adds up the processor time and memory of the group, the helper's end (by
+// itself or by the watch) ends the group, and a helper takes in its descendants whose parent ended.
+//
 // The watch looks at the helper's resident memory and processor time every few milliseconds and
 // ends it past the memory budget, past the processor time (a backstop for the helper's own limit),
-// or when it hangs: when it has neither used processor time nor waited for a processor over a long
-// stretch of the clock. A helper that a busy machine starves waits for a processor, and one that
-// is slow uses some: neither is hung, however long it takes. The decision is a function of the
-// looks alone, apart from taking them.
+// past a bound on the clock where one is set, or when it hangs: when it has neither used processor
+// time nor waited for a processor over a long stretch of the clock. A helper that a busy machine
+// starves waits for a processor, and one that is slow uses some: neither is hung, however long it
+// takes. The decision is a function of the looks alone, apart from taking them.
 #pragma once
 
 #include "OSGBaseTypes.h"
@@ -18,6 +23,8 @@
 #include <atomic>
 #include <csignal>
 #include <cstddef>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,9 +77,11 @@ OSG_SYSTEM_DLLMAPPING int spawnFromLastingThread(pid_t& pid, const char* path,
                                                  const posix_spawnattr_t* attributes, char* const argv[],
                                                  char* const environment[]);
 
-// The helper's side: asks the kernel to end this process when the thread that started it ends.
-// False when its parent has ended already: process `parent` when given (not 0), else any
-// parent, seen by this process having been handed to init.
+// The helper's side: asks the kernel to end this process when the thread that started it ends,
+// and to hand it the processes it started whose parent ended (they stay in its care, for the
+// watch to count); writes to a terminal do not stop it, though its group is not the terminal's
+// foreground group. False when its parent has ended already: process `parent` when given (not 0),
+// else any parent, seen by this process having been handed to init.
 OSG_SYSTEM_DLLMAPPING bool endsWithParent(pid_t parent = 0);
 
 // The path of the helper program `name` as installed beside this library ("<lib>/../bin/<name>"),
@@ -95,6 +104,34 @@ OSG_SYSTEM_DLLMAPPING double processorSeconds();
 OSG_SYSTEM_DLLMAPPING bool readAll(int fd, void* into, std::size_t size);
 OSG_SYSTEM_DLLMAPPING bool writeAll(int fd, const void* data, std::size_t size);
 
+// The looks at a helper's process group (the helper and the processes it started, which stay in
+// its group), added up: their processor time, with that of those that ended, and their resident
+// memory. The processes are found among /proc's entries; each other process is read once to learn
+// that it is not of the group.
+class OSG_SYSTEM_DLLMAPPING GroupLook
+{
+  public:
+    explicit GroupLook(pid_t group = 0) : _group(group) {}
+
+    // One look at the group: as look() of one process, for all of them. False when no process of
+    // the group is left.
+    bool look(double lastCpu, Sample& sample);
+
+  private:
+    struct Member
+    {
+        unsigned long long ticks    = 0; // its processor time and that of the children it reaped
+        unsigned long long resident = 0; // pages
+        pid_t              parent   = 0;
+        char               state    = 0;
+    };
+
+    pid_t                   _group;
+    std::map<pid_t, Member> _members;
+    std::set<pid_t>         _others;         // the processes seen that are not of the group
+    unsigned long long      _endedTicks = 0; // what those that ended took, and no member reaped
+};
+
 class OSG_SYSTEM_DLLMAPPING Watch
 {
   public:
@@ -102,7 +139,8 @@ class OSG_SYSTEM_DLLMAPPING Watch
     {
         Going,
         MemoryInUse,   // it uses more than the memory budget
-        ProcessorTime, // it took more processor time than it may (and a second more)
+        ProcessorTime, // it took more processor time than it may (and the grace)
+        ClockTime,     // it went on past the bound on the clock
         Hung
     };
 
@@ -113,7 +151,21 @@ class OSG_SYSTEM_DLLMAPPING Watch
     // The processor time grows as the import opens files the model names.
     void setCpuSeconds(double seconds) { _cpuSeconds = seconds; }
 
+    // Bounds the clock from now on: past `seconds` the helper is ended (ClockTime), or taken for
+    // hung when it has neither used nor waited for a processor over the last half of them (a
+    // helper stopped or blocked from outside, which the hang's own stretch would not have seen
+    // yet). The clock counts as the hang does: a stretch between two looks longer than MaxStretch
+    // counts as MaxStretch, since the calling program did not get to look.
+    void boundClock(double seconds)
+    {
+        _clockSeconds = seconds;
+        _clockSpent   = 0;
+    }
+
     double getLastCpu() const { return _lastCpu; }
+
+    // How long the helper has neither used nor waited for a processor, up to the last look.
+    double getIdleSeconds() const { return _idle; }
 
     Verdict add(const Sample& sample);
 
@@ -121,14 +173,20 @@ class OSG_SYSTEM_DLLMAPPING Watch
     // stretch in which the calling program did not get to look (it was stopped, or starved).
     static constexpr double MaxStretch = 1.0;
 
+    // What the helper may take past its processor time before the watch ends it: the helper's
+    // own limit ends it first.
+    static constexpr double Grace = 1.0;
+
   private:
     UInt64 _memoryBytes;
     double _cpuSeconds;
     double _hungSeconds;
-    bool   _started   = false;
-    double _lastCpu   = -1;
-    double _lastClock = 0;
-    double _idle      = 0; // the stretches counted since the last look that showed progress
+    double _clockSeconds = 0; // 0: the clock is not bounded
+    double _clockSpent   = 0;
+    bool   _started      = false;
+    double _lastCpu      = -1;
+    double _lastClock    = 0;
+    double _idle         = 0; // the stretches counted since the last look that showed progress
 };
 
 // How a helper is ended: the signal, and how long the clock waits for its end (Child). Tests send
@@ -156,7 +214,8 @@ class OSG_SYSTEM_DLLMAPPING Child
     {
         std::vector<std::string> command; // the program and its arguments
         // Descriptors of this process handed to the helper as its own: {this process's, the
-        // helper's}; -1 hands it /dev/null.
+        // helper's}; -1 hands it /dev/null. The helper holds no other descriptor of this process
+        // but its standard streams.
         std::vector<std::pair<int, int>> descriptors;
         // Its standard error goes to /dev/null (a sanitized helper keeps it: its report of a crash is
         // for the developer's eyes).
@@ -182,17 +241,21 @@ class OSG_SYSTEM_DLLMAPPING Child
     // The running helper's process id, 0 when there is none.
     pid_t getPid() const { return _pid; }
 
-    // Whether the helper has ended, reaping it when it has (without waiting).
+    // Whether the helper has ended, reaping it when it has (without waiting); what it started
+    // ends with it.
     bool hasEnded();
 
     // How the helper ended (a wait status, or Vanished), once it has.
     int getStatus() const { return _status; }
 
-    // One look at the running helper for `watch`: its verdict, Going when the helper cannot be
-    // looked at (it has ended).
+    // One look at the running helper and its group for `watch`: its verdict, Going when the
+    // helper cannot be looked at (it has ended).
     Watch::Verdict check(Watch& watch);
 
-    // Ends the helper (when it runs) and waits for its end, bounded on the clock.
+    // One look at the running helper and its group; false when there is none.
+    bool look(Sample& sample);
+
+    // Ends the helper (when it runs) and its group, and waits for its end, bounded on the clock.
     void end();
 
     // Only sends the ending signal (when a helper runs): for the end of the program, from any
@@ -209,6 +272,7 @@ class OSG_SYSTEM_DLLMAPPING Child
     Ending             _ending;
     std::atomic<pid_t> _pid{0};
     int                _status = 0;
+    GroupLook          _looks;
 };
 
 } // namespace HelperProcess

@@ -3,9 +3,10 @@
 // it. The helper makes a context like the window's (OSGShaderTrialContext.h) once, then compiles,
 // links and draws one program at a time, each on stacks no deeper than the window's. The calling
 // program watches it by its own clock: a program whose trial crashes the helper or passes the
-// processor time or the memory room of a trial is refused, and the next program starts a new
-// helper; a helper that hangs or will not take its requests is ended, and no program is tried for
-// the rest of the run. One helper serves the whole program (its context is made once).
+// processor time, the clock or the memory room of a trial is refused, and the next program starts
+// a new helper; a helper ended from outside in a trial tries the program once more in a new one; a
+// helper that hangs or will not take its requests is ended, and no program is tried for the rest
+// of the run. One helper serves the whole program (its context is made once).
 // Both sides are here, so they speak one protocol.
 #pragma once
 
@@ -34,11 +35,15 @@ struct Shader
 // the values of its variables and its shaders (the backstop's room is the bounds').
 using Request = ShaderTrialProtocol::Request;
 
-// The bounds of one trial, on the calling side's own clock and looks.
+// The bounds of one trial, on the calling side's own clock and looks (the helper's and what it
+// started, its process group). A helper's start is bounded by the room of a trial.
 struct Bounds
 {
     double seconds     = 0; // processor time, from the request's sending to the answer
     UInt64 memoryBytes = 0; // resident memory above what the helper held before the request
+    // The clock, from the helper's note that it took the request to the answer; 0 for
+    // ClockPerProcessorSecond times the processor time.
+    double clockSeconds = 0;
 };
 
 struct Trial
@@ -49,7 +54,8 @@ struct Trial
         NotCompiled, // the driver rejected a shader: the window's compile tells why
         NotLinked,   // the driver did not link it: the window's link tells why
         Refused,     // it crashed the driver or passed a bound: `why`
-        NotTried     // no trial could be made (no helper, no context like the window's): `why`
+        NotTried     // no trial could be made (no helper, no context like the window's, the helper
+                     // ended from outside in two trials of it): `why`
     };
     Outcome     outcome = NotTried;
     std::string why;
@@ -68,11 +74,35 @@ struct Trial
 // no better off, and each would freeze the drawing thread as long again.
 constexpr double HungSeconds = 60;
 
-// The processor time a new helper may take to make its context.
+// The processor time a new helper may take to make its context. Its memory is bounded by the
+// room of a trial.
 constexpr double StartSeconds = 10;
+
+// A trial is bounded on the clock too, from the helper's note that it took the request, and a
+// start from its start: at this many times their processor time (60 s for a trial's 30 s, 20 s
+// for a start; see clockSeconds). The processor time alone does not bound a helper that works a
+// little and often, or waits on a device: such a program is refused once the clock's bound
+// passes. The driver compiles and links a program on one thread and draws it on several
+// (llvmpipe), so where the helper has a processor to itself a trial's clock is at most about its
+// processor time; twice leaves a loaded machine room: a helper that gets half a processor passes
+// every program within the processor bound, and the heaviest public program (6.9 s alone) is
+// refused only below a ninth of one. It is not more since the drawing thread waits for the trial:
+// a window closed meanwhile closes at most this long after (60 s, as long as a hang is waited
+// for). A helper that neither used nor waited for a processor over the last half of the bound is
+// taken for hung.
+constexpr double ClockPerProcessorSecond = 2;
+
+// The clock's bound of a trial or start of `processorSeconds`: ClockPerProcessorSecond times them,
+// and never less than them and ClockAllowance. (A bound of a few seconds, as tests set, then ends
+// a helper that works on one thread on its processor time first, with the watch's grace past it,
+// where a loaded machine gives it a third of a processor.)
+constexpr double ClockAllowance = 10;
+double           clockSeconds(double processorSeconds);
 
 // How often in a row a helper may end before it took a request (at its start, or while it
 // waited) before no program is tried for the rest of the run; each such end starts a new helper.
+// An end from outside (a signal that is not one of the driver's faults: the kernel's
+// out-of-memory killer, a user's kill) is not counted: it says nothing of the helper.
 constexpr int UntakenEnds = 3;
 
 // The clock's bound on sending a request, until the helper tells it took it: a helper that reads

@@ -11,7 +11,23 @@
 //   ShaderWeighStandIn spins <starts>
 //     says it made its context, takes each request and then works for ever, answering nothing;
 //   ShaderWeighStandIn crashes <starts>
-//     says it made its context, takes a request and then crashes (SIGSEGV).
+//     says it made its context, takes a request and then crashes (SIGSEGV);
+//   ShaderWeighStandIn waits <starts>
+//     says it made its context, takes a request and then waits for ever, answering nothing;
+//   ShaderWeighStandIn drips <starts>
+//     says it made its context, takes each request and then works 20 ms of processor time (two
+//     ticks of the processor time /proc tells) every 200 ms, answering nothing;
+//   ShaderWeighStandIn grows-at-start <starts> <MiB>
+//     takes the MiB of memory before it says anything, and waits for ever;
+//   ShaderWeighStandIn forks <starts> <report> <MiB>
+//     says it made its context, takes a request, then starts a process whose own child, left once
+//     its parent ends at once, writes its process id to <report>, takes the MiB of memory and
+//     works for ever; it waits for ever itself;
+//   ShaderWeighStandIn killed-in-trial <starts> <signal> <times> <helper>
+//     at its first <times> starts says it made its context, takes a request and is ended by the
+//     signal (its number), as from outside; then runs <helper> in its place;
+//   ShaderWeighStandIn lists-descriptors <starts> <report> <helper>
+//     writes the descriptors it holds, one a line, to <report>, then runs <helper> in its place.
 #include "OSGShaderTrialDrawState.h"
 #include "OSGShaderTrialProtocol.h"
 
@@ -20,6 +36,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -48,6 +66,13 @@ int noteStart(const char* path)
         starts += c == '\n' ? 1 : 0;
     std::fclose(file);
     return starts;
+}
+
+double processSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 [[noreturn]] void waitForEver()
@@ -112,6 +137,43 @@ void takeRequest()
         std::exit(4);
 }
 
+// Runs `helper` in place of this process, as the helper would have been started.
+[[noreturn]] void runHelper(const char* helper)
+{
+    // The helper checks for the program that started this one.
+    const std::string parent = std::to_string(::getppid());
+    ::execl(helper, helper, parent.c_str(), static_cast<char*>(nullptr));
+    std::_Exit(127);
+}
+
+// Works until this process used `seconds` more of processor time.
+void work(double seconds)
+{
+    const double until = processSeconds() + seconds;
+    for(volatile unsigned long spin = 0; processSeconds() < until; ++spin)
+    {}
+}
+
+// Takes `mib` MiB of memory, each page written.
+void take(long mib)
+{
+    const std::size_t bytes = std::size_t(mib) << 20;
+    // Written through a volatile pointer: the writes are not left out.
+    volatile char* const block = static_cast<char*>(std::malloc(bytes));
+    if(block == nullptr)
+        std::exit(6);
+    for(std::size_t at = 0; at < bytes; at += 4096)
+        block[at] = 1;
+}
+
+void writeReport(const char* path, const std::string& text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if(fd < 0 || ::write(fd, text.data(), text.size()) != ssize_t(text.size()))
+        std::exit(3);
+    ::close(fd);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,10 +199,7 @@ int main(int argc, char** argv)
     {
         if(noteStart(argv[2]) <= std::atoi(argv[3]))
             return 1;
-        // The helper checks for the program that started this one.
-        const std::string parent = std::to_string(::getppid());
-        ::execl(argv[4], argv[4], parent.c_str(), static_cast<char*>(nullptr));
-        return 127;
+        runHelper(argv[4]);
     }
     if(argc == 3 && mode == "reads-slowly")
     {
@@ -168,9 +227,79 @@ int main(int argc, char** argv)
         std::raise(SIGSEGV);
         return 5;
     }
+    if(argc == 3 && mode == "waits")
+    {
+        noteStart(argv[2]);
+        makeContext();
+        takeRequest();
+        waitForEver();
+    }
+    if(argc == 3 && mode == "drips")
+    {
+        noteStart(argv[2]);
+        makeContext();
+        takeRequest();
+        for(;;)
+        {
+            work(0.02);
+            ::usleep(200000);
+        }
+    }
+    if(argc == 4 && mode == "grows-at-start")
+    {
+        noteStart(argv[2]);
+        take(std::atol(argv[3]));
+        waitForEver();
+    }
+    if(argc == 5 && mode == "forks")
+    {
+        noteStart(argv[2]);
+        makeContext();
+        takeRequest();
+        const pid_t child = ::fork();
+        if(child == 0)
+        {
+            if(::fork() != 0)
+                std::_Exit(0);
+            writeReport(argv[3], std::to_string(::getpid()) + "\n");
+            take(std::atol(argv[4]));
+            for(volatile unsigned long spin = 0;; ++spin)
+            {}
+        }
+        waitForEver();
+    }
+    if(argc == 6 && mode == "killed-in-trial")
+    {
+        if(noteStart(argv[2]) > std::atoi(argv[4]))
+            runHelper(argv[5]);
+        makeContext();
+        takeRequest();
+        const int signal = std::atoi(argv[3]);
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return 5;
+    }
+    if(argc == 5 && mode == "lists-descriptors")
+    {
+        noteStart(argv[2]);
+        std::string held;
+        DIR* const  open    = ::opendir("/proc/self/fd");
+        const int   listing = open != nullptr ? ::dirfd(open) : -1;
+        while(const dirent* entry = open != nullptr ? ::readdir(open) : nullptr)
+        {
+            if(entry->d_name[0] != '.' && std::atoi(entry->d_name) != listing)
+                held += std::string(entry->d_name) + "\n";
+        }
+        if(open != nullptr)
+            ::closedir(open);
+        writeReport(argv[3], held);
+        runHelper(argv[4]);
+    }
     std::fprintf(stderr,
                  "usage: %s never-reads <starts> | never-answers <starts> | ends-at-start <starts> <times> <helper> | "
-                 "reads-slowly <starts> | spins <starts> | crashes <starts>\n",
+                 "reads-slowly <starts> | spins <starts> | crashes <starts> | waits <starts> | drips <starts> | "
+                 "grows-at-start <starts> <MiB> | forks <starts> <report> <MiB> | "
+                 "killed-in-trial <starts> <signal> <times> <helper> | lists-descriptors <starts> <report> <helper>\n",
                  argv[0]);
     return 2;
 }
