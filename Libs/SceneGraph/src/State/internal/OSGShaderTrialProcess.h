@@ -93,10 +93,11 @@ constexpr double StartSeconds = 10;
 constexpr double ClockPerProcessorSecond = 2;
 
 // The clock's bound of a trial or start of `processorSeconds`: ClockPerProcessorSecond times them,
-// and never less than them and ClockAllowance. (A bound of a few seconds, as tests set, then ends
-// a helper that works on one thread on its processor time first, with the watch's grace past it,
-// where a loaded machine gives it a third of a processor.)
-constexpr double ClockAllowance = 10;
+// and never less than them and ClockAllowance: a trial at the run's own bound (30 s) ends within a
+// minute on the clock. A bound of a few seconds, as tests set, then ends a helper that works on
+// one thread on its processor time first, with the watch's grace past it, even where the machine
+// is loaded three times over (a suite of tests beside a build: 6 s of work took 21 s there).
+constexpr double ClockAllowance = 30;
 double           clockSeconds(double processorSeconds);
 
 // How often in a row a helper may end before it took a request (at its start, or while it
