@@ -1,6 +1,6 @@
 #pragma once
-// What the two corpus programs (mesa_trial.cpp, library_trial.cpp) share: the corpus's program
-// records, and the parent's side of a run, which tries each program in a child process of its own
+// What the corpus programs (mesa_trial.cpp, library_trial.cpp, frame_time.cpp) share: the
+// corpus's program records, the mesh they draw some programs on, and the parent's side of a run, which tries each program in a child process of its own
 // (the program itself again), some at once, and gathers what each reports.
 //
 // A child reads its record on its standard input, tells the phase it enters on ReportFd ("B\t"
@@ -140,6 +140,63 @@ inline std::string selfPath()
         return std::string();
     }
     return std::string(self, size_t(n));
+}
+
+// The first line of a driver's log, without tabs, at most 300 characters.
+inline std::string oneLine(const char* s, size_t n)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < n && (s[i] == '\n' || s[i] == ' ' || s[i] == '\r'))
+        ++i;
+    for (; i < n && s[i] != '\n' && out.size() < 300; ++i)
+        out += (s[i] == '\t' || s[i] == '\r') ? ' ' : s[i];
+    return out;
+}
+
+// A model's mesh over the view: GridSide x GridSide corners, row after row from (-1, -1) to
+// (1, 1), at gridCoordinate(column), gridCoordinate(row).
+constexpr int GridSide = 32;
+
+inline float gridCoordinate(int i)
+{
+    return -1.f + 2.f * float(i) / float(GridSide - 1);
+}
+
+// The grid's corners as primitives of `mode`: triangles two a cell (any mode but the ones below);
+// points each corner; lines along the rows; the adjacency primitives with neighbouring corners.
+inline std::vector<GLuint> gridIndices(GLenum mode)
+{
+    const auto corner = [](int row, int column) { return GLuint(row * GridSide + column); };
+    std::vector<GLuint> index;
+    for (int row = 0; row < GridSide; ++row)
+        for (int column = 0; column < GridSide; ++column) {
+            const GLuint a = corner(row, column);
+            if (mode == GL_POINTS) {
+                index.push_back(a);
+                continue;
+            }
+            if (column + 1 >= GridSide)
+                continue;
+            const GLuint b = corner(row, column + 1);
+            if (mode == GL_LINES) {
+                index.insert(index.end(), {a, b});
+                continue;
+            }
+            if (mode == GL_LINES_ADJACENCY) {
+                if (column >= 1 && column + 2 < GridSide)
+                    index.insert(index.end(), {corner(row, column - 1), a, b, corner(row, column + 2)});
+                continue;
+            }
+            if (row + 1 >= GridSide)
+                continue;
+            const GLuint c = corner(row + 1, column), d = corner(row + 1, column + 1);
+            if (mode == GL_TRIANGLES_ADJACENCY)
+                index.insert(index.end(), {a, d, b, d, c, d, b, c, d, c, a, c});
+            else
+                index.insert(index.end(), {a, b, c, b, d, c});
+        }
+    return index;
 }
 
 // A uniform type that is a sampler (a draw gives each a texture unit).

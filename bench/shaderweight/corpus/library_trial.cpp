@@ -386,53 +386,20 @@ OSG::GeometryTransitPtr primitive(GLenum mode)
     return geo;
 }
 
-constexpr int GridSide = 32;
-
-// A model's mesh over the view: GridSide x GridSide corners with positions and normals, as an
-// imported mesh has them, drawn by index as primitives of `mode` (triangles two a cell; points
-// each corner; lines along the rows; the adjacency primitives with neighbouring corners).
+// A model's mesh over the view: the grid's corners with positions and normals, as an imported
+// mesh has them, drawn by index as primitives of `mode` (gridIndices).
 OSG::GeometryTransitPtr grid(GLenum mode)
 {
     using namespace OSG;
     GeoPnt3fPropertyRecPtr positions = GeoPnt3fProperty::create();
     GeoVec3fPropertyRecPtr normals = GeoVec3fProperty::create();
-    const auto corner = [](int row, int column) { return UInt32(row * GridSide + column); };
     for (int row = 0; row < GridSide; ++row)
         for (int column = 0; column < GridSide; ++column) {
-            const float x = -1.f + 2.f * float(column) / float(GridSide - 1);
-            const float y = -1.f + 2.f * float(row) / float(GridSide - 1);
-            positions->push_back(Pnt3f(x, y, 0.f));
+            positions->push_back(Pnt3f(gridCoordinate(column), gridCoordinate(row), 0.f));
             normals->push_back(Vec3f(0.f, 0.f, 1.f));
         }
     GeoUInt32PropertyRecPtr indices = GeoUInt32Property::create();
-    std::vector<UInt32>& index = indices->editField().getValues();
-    for (int row = 0; row < GridSide; ++row)
-        for (int column = 0; column < GridSide; ++column) {
-            const UInt32 a = corner(row, column);
-            if (mode == GL_POINTS) {
-                index.push_back(a);
-                continue;
-            }
-            if (column + 1 >= GridSide)
-                continue;
-            const UInt32 b = corner(row, column + 1);
-            if (mode == GL_LINES) {
-                index.insert(index.end(), {a, b});
-                continue;
-            }
-            if (mode == GL_LINES_ADJACENCY) {
-                if (column >= 1 && column + 2 < GridSide)
-                    index.insert(index.end(), {corner(row, column - 1), a, b, corner(row, column + 2)});
-                continue;
-            }
-            if (row + 1 >= GridSide)
-                continue;
-            const UInt32 c = corner(row + 1, column), d = corner(row + 1, column + 1);
-            if (mode == GL_TRIANGLES_ADJACENCY)
-                index.insert(index.end(), {a, d, b, d, c, d, b, c, d, c, a, c});
-            else
-                index.insert(index.end(), {a, b, c, b, d, c});
-        }
+    indices->editField().getValues() = gridIndices(mode);
     const bool ownPrimitive =
         mode == GL_POINTS || mode == GL_LINES || mode == GL_LINES_ADJACENCY || mode == GL_TRIANGLES_ADJACENCY;
     return Bench::makeTriangles(positions, normals, indices, nullptr, ownPrimitive ? mode : GL_TRIANGLES);

@@ -85,17 +85,6 @@ Options opt;
 
 using namespace CorpusRuns;
 
-std::string oneLine(const char* s, size_t n)
-{
-    std::string out;
-    size_t i = 0;
-    while (i < n && (s[i] == '\n' || s[i] == ' ' || s[i] == '\r'))
-        ++i;
-    for (; i < n && s[i] != '\n' && out.size() < 300; ++i)
-        out += (s[i] == '\t' || s[i] == '\r') ? ' ' : s[i];
-    return out;
-}
-
 // ------------------------------------------------------------------ child
 
 Bench::JobStack jobStack;
