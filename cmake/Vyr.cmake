@@ -190,18 +190,62 @@ function(vyr_add_test name)
   if(T_EGL)
     list(APPEND env "EGL_PLATFORM=surfaceless")
   endif()
+  set_target_properties(${name} PROPERTIES VYR_TEST_ENVIRONMENT "${env}")
   # Tests read the shaders and configuration of the build tree.
   add_dependencies(${name} vyr_runtime_files)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_CASES
     PROPERTIES ${props})
   # gtest_discover_tests flattens a list-valued property into separate arguments (EGL_PLATFORM was
   # lost that way), so the environment is set by a file of our own, read after the discovered cases.
-  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  _vyr_write_test_environment(${name} "" "" ${name}_environment)
+endfunction()
+
+# The driver's shader cache of the tests. A driver that keeps one (Mesa, in the user's home by
+# default) skips the compile of a program text it has seen: a test whose program the trial must
+# refuse would pass on a fresh machine and fail once any run compiled that program in full, and
+# the other way round. Each test case (its process, and the helpers it starts, which take its
+# environment) keeps its own under test-shader-cache/, which TestSetUp.ShaderCachesEmptied
+# empties at the start of each CTest run: a run sees no cache that an earlier run, another case
+# or the user's programs filled. It stays on (not MESA_SHADER_CACHE_DISABLE) as a user's does,
+# and the window's compile after a trial finds what the trial compiled. A case run again within
+# one CTest run (--repeat) finds what it compiled before.
+# (The driver makes a case's folder, not the folders above it.)
+set(VYR_TEST_SHADER_CACHE_DIR ${CMAKE_BINARY_DIR}/test-shader-cache)
+file(WRITE ${CMAKE_BINARY_DIR}/EmptyTestShaderCaches.cmake
+  "file(REMOVE_RECURSE [==[${VYR_TEST_SHADER_CACHE_DIR}]==])\n"
+  "file(MAKE_DIRECTORY [==[${VYR_TEST_SHADER_CACHE_DIR}]==])\n")
+add_test(NAME TestSetUp.ShaderCachesEmptied COMMAND ${CMAKE_COMMAND} -P ${CMAKE_BINARY_DIR}/EmptyTestShaderCaches.cmake)
+set_tests_properties(TestSetUp.ShaderCachesEmptied PROPERTIES FIXTURES_SETUP VyrTestShaderCaches)
+
+# _vyr_write_test_environment(<name> <case regex> <variables> <file name>): a file CTest reads
+# after the discovered cases of test executable <name>, giving the cases whose names match
+# <case regex> (every case when empty) the environment of the executable's cases, the
+# variables of the list <variables> (VAR=value) and a shader cache of their own.
+function(_vyr_write_test_environment name match variables file)
+  get_target_property(env ${name} VYR_TEST_ENVIRONMENT)
+  list(APPEND env ${variables})
+  if(match STREQUAL "")
+    set(match ".")
+  endif()
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${file}.cmake")
+  # Bracket arguments keep the texts as they are (a regex's backslashes).
   file(WRITE ${script}
+    "set(vyr_environment [==[${env}]==])\n"
     "foreach(case IN LISTS ${name}_CASES)\n"
-    "  set_tests_properties(\"\${case}\" PROPERTIES ENVIRONMENT \"${env}\")\n"
+    "  if(case MATCHES [==[${match}]==])\n"
+    "    string(MD5 cache \"\${case}\")\n"
+    "    set_tests_properties(\"\${case}\" PROPERTIES FIXTURES_REQUIRED VyrTestShaderCaches ENVIRONMENT\n"
+    "      \"\${vyr_environment};MESA_SHADER_CACHE_DIR=${VYR_TEST_SHADER_CACHE_DIR}/${name}-\${cache}\")\n"
+    "  endif()\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
+# vyr_test_environment(<name> <case regex> <VAR=value>...): the variables for the cases of test
+# executable <name> whose names match <case regex>, beside the environment every case has.
+function(vyr_test_environment name match)
+  string(MD5 key "${match}")
+  _vyr_write_test_environment(${name} "${match}" "${ARGN}" ${name}_environment_${key})
 endfunction()
 
 # vyr_test_timeout(<name> <case> <s>): a timeout of its own for one case of the test executable

@@ -63,6 +63,13 @@ ulimit -s 65536 2>/dev/null || ulimit -s unlimited 2>/dev/null ||
 export EGL_PLATFORM=surfaceless
 # The software renderer's worker threads only add noise to one-input-at-a-time runs.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
+# The driver's shader cache (in the user's home by default) would skip the compile of a program
+# text an earlier run or another program compiled: this script's runs keep theirs in a folder of
+# their own, emptied at each run's start and removed at the end (the helpers of the shader trial
+# share it: they take the environment).
+shader_cache="$fuzz/shader-cache-$$"
+export MESA_SHADER_CACHE_DIR="$shader_cache"
+trap 'rm -rf "$shader_cache"' EXIT
 
 # seeds <target> <corpus folder>: fills the corpus folder with the target's seeds.
 seeds() {
@@ -109,6 +116,9 @@ run() {
     cloudsip) program=./CloudsipFuzzer max_len=32768 options=(-close_fd_mask=1) ;;
     bindings) program=./MappingFileFuzzer max_len=8192 ;;
   esac
+  # Each run's driver starts on an empty shader cache (shader_cache above).
+  rm -rf "$shader_cache"
+  mkdir "$shader_cache"
   seeds "$name" "$corpus"
   echo "== fuzzing $name for ${seconds}s (corpus $corpus)"
   if [ "$seconds" -eq 0 ]; then

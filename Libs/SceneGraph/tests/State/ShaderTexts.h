@@ -64,8 +64,13 @@ inline void PrintTo(const Form& form, std::ostream* out)
     *out << form.name;
 }
 
-// Programs the driver works on for long or grows large on, measured on Mesa 22.3 (llvmpipe, alone
-// on the main thread): none ends within 40 s of processor time, or the driver crashes on it.
+// Programs the driver works on for long or grows large on, or crashes on. A test that has the trial
+// refuse them must see them pass its bounds in every build the suite runs in: a sanitized build
+// grows the bounds (OSGShaderTrial.cpp: 3 times under AddressSanitizer, 5 times under
+// ThreadSanitizer) while the driver, not instrumented, takes about as long or longer. In the helper
+// (Mesa 22.3, llvmpipe, on a busy machine) none ended within 60 s of processor time in the plain
+// build, nor within 45 s under AddressSanitizer or ThreadSanitizer: far past HostileShaderGLTest's
+// 3 s, and its 9 s and 15 s there.
 inline std::vector<Form> hostileForms()
 {
     const std::string head = "#version 430 compatibility\n";
@@ -74,8 +79,14 @@ inline std::vector<Form> hostileForms()
         head + "#extension GL_ARB_conservative_depth : enable\nuniform float u;\nconst int N = 1048576;\n";
     const std::string local   = "void main() { float c[";
     const std::string indexed = "]; c[int(u)] = 1.0; gl_FragColor = vec4(c[0]); }\n";
-    std::string       writes  = head + "uniform float u;\nuniform float w;\nvoid main() {\nfloat c[1024];\n";
-    for(int i = 0; i < 1024; ++i)
+    // Writes at indices the driver cannot tell, each to any element: its work grows with their
+    // count times the array's length. 1,024 of them into 1,024 floats ended within 8.4 s in one
+    // run under ThreadSanitizer, inside that build's 15 s (14 to 30 s in the plain build and 52 s
+    // under ThreadSanitizer on a busy machine); 2,048 took 4.7 times as long as 1,024 there
+    // (246 s), and 3,072 and 4,096 passed 90 s in the plain build.
+    const int   cells  = 4096;
+    std::string writes = head + "uniform float u;\nuniform float w;\nvoid main() {\nfloat c[" + n(cells) + "];\n";
+    for(int i = 0; i < cells; ++i)
         writes += "c[int(u) + " + n(i) + "] = " + n(i) + ".0;\n";
     writes += "gl_FragColor = vec4(c[int(w)]);\n}\n";
     std::string temporary = "vec4[2048](";

@@ -160,8 +160,9 @@ class HostileShaderGLTest : public ShaderTrialGLTest, public ::testing::WithPara
 {};
 
 // Each is refused within its trial's bounds (here 3 s of processor time and 512 MiB, so that the
-// suite's trials stay cheap), named in the log once and drawn with fixed function, and this
-// program neither crashes nor grows.
+// suite's trials stay cheap; 9 s and 15 s under AddressSanitizer and ThreadSanitizer, which each
+// form passes by far: ShaderTexts.h), named in the log once and drawn with fixed function, and
+// this program neither crashes nor grows.
 TEST_P(HostileShaderGLTest, IsRefusedNamedAndDrawnWithFixedFunction)
 {
     BoundsForTest        bounds(3, UInt64(512) << 20);
