@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
@@ -51,6 +53,30 @@ bool ChildProcess::isRunning()
     if (waitpid(m_pid, &m_status, WNOHANG) == m_pid)
         m_finished = true;
     return !m_finished;
+}
+
+pid_t ChildProcess::childNamed(const std::string& name) const
+{
+    if (m_pid <= 0)
+        return 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string folder = entry.path().filename().string();
+        if (folder.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // "<pid> (<name>) <state> <ppid> ...": the name may hold blanks and parentheses.
+        const std::string stat = VyrTest::readFile(entry.path().string() + "/stat");
+        const std::size_t open = stat.find('(');
+        const std::size_t close = stat.rfind(") ");
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            continue;
+        char state = 0;
+        int parent = 0;
+        if (stat.compare(open + 1, close - open - 1, name) == 0
+            && std::sscanf(stat.c_str() + close + 2, "%c %d", &state, &parent) == 2 && parent == m_pid && state != 'Z')
+            return static_cast<pid_t>(std::stoi(folder));
+    }
+    return 0;
 }
 
 int ChildProcess::wait(int processorSeconds)

@@ -25,6 +25,10 @@ public:
     int wait(int processorSeconds);
     bool isRunning();
 
+    // A running process the child started, by its command name ("OSGShaderWeigh"); 0 when none
+    // runs.
+    pid_t childNamed(const std::string& name) const;
+
     std::string standardOutput() const;
     std::string standardError() const;
 

@@ -15,17 +15,84 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using VyrTest::reportHas;
+
+// A quad over the whole view whose program loops as often as the file's "n" says over 100 sines a
+// pixel: 65,535 times takes the driver hours over a window, and its trial passes its bound.
+const char* const HeavyLoopScene = R"(#VYR-OSG 1 ascii
+
+Node @1
+{
+    children =
+    core = @2
+}
+
+Geometry @2
+{
+    material = @3
+    types = @6
+    lengths = @7
+    properties = @8
+}
+
+ChunkMaterial @3
+{
+    chunks = @4
+}
+
+SimpleSHLChunk @4
+{
+    attachments = 0:@9
+    vertexProgram = "void main() { gl_Position = ftransform(); }"
+    fragmentProgram = "uniform int n;
+void main() {
+  float r = gl_FragCoord.x;
+  for(int i = 0; i < n; ++i) {
+    for(int j = 0; j < 100; ++j)
+      r = sin(r + float(j));
+  }
+  gl_FragColor = vec4(0.0, 1.0, clamp(r, 0.0, 0.001), 1.0);
+}"
+    variables = @5
+}
+
+ShaderProgramVariables @5
+{
+    variables = "n" int 65535
+}
+
+GeoUInt8Property @6
+{
+    values = 7
+}
+
+GeoUInt32Property @7
+{
+    values = 4
+}
+
+GeoPnt3fProperty @8
+{
+    values = -4 -4 -4, 4 -4 -4, 4 4 -4, -4 4 -4
+}
+
+Name @9
+{
+    name = "heavy loop"
+}
+)";
 
 class Program : public ::testing::Test
 {
@@ -326,6 +393,54 @@ TEST_F(Program, ABindingFileRefusedAtTheStartIsKeptAtExitAndTheWrittenOneIsReadN
     for (const std::string& refusal : {"Failed loading '" + user, "XML exception for '" + user, user + "' was refused"})
         EXPECT_EQ(errors.find(refusal), std::string::npos) << refusal << "\n" << errors;
     EXPECT_FALSE(fs::exists(user + ".refused.2"));
+}
+
+// The window's drawing waits while a shader program is tried, and a close request sent meanwhile is
+// not lost: the program ends cleanly, and its trial's helper with it. When the trial ended first, the
+// log names the program as not compiled for it, and the view drew its frame with fixed function.
+TEST_F(Program, ACloseRequestDuringAShaderTrialEndsTheProgram)
+{
+    const std::string scene = dir.write("heavy.osg", HeavyLoopScene);
+    const std::string program = programTree({SCENESCOPE_PLUGIN, SCENESIP_PLUGIN});
+    auto process = run({"--loadFile", scene}, program);
+
+    // The helper's start and its own first program take it some 0.1 s of processor time (a
+    // sanitized one up to five times that): past 2 s it is trying the file's program, whose trial
+    // takes it 30 s (a sanitized one 90 s or more).
+    pid_t helper = 0;
+    const auto lastResort = std::chrono::steady_clock::now() + std::chrono::seconds(VyrTest::ClockLastResortSeconds);
+    while (process->isRunning() && std::chrono::steady_clock::now() < lastResort
+           && process->standardError().find(" is not compiled") == std::string::npos) {
+        helper = process->childNamed("OSGShaderWeigh");
+        if (helper != 0 && VyrTest::processorSeconds(helper) >= 2.0)
+            break;
+        helper = 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(helper, 0) << process->standardError();
+    ASSERT_EQ(process->standardError().find(" is not compiled"), std::string::npos) << process->standardError();
+    ASSERT_TRUE(closeWindowByTitle("Vyr - Velmora", VyrTest::WindowWaitMilliseconds)) << process->standardError();
+    ASSERT_EQ(process->wait(60), 0) << process->standardError();
+
+    const std::string errors = process->standardError();
+    const std::size_t refused = errors.find(" is not compiled");
+    if (refused != std::string::npos) {
+        EXPECT_NE(errors.find("SimpleSHLChunk 'heavy loop' is not compiled: it took more than "), std::string::npos)
+            << errors;
+        EXPECT_NE(errors.find("in its trial by the driver; drawing with fixed function.", refused), std::string::npos)
+            << errors;
+        EXPECT_NE(errors.find("First frame of Scenescope_Default drawn.", refused), std::string::npos) << errors;
+    }
+    EXPECT_EQ(errors.find(" is not compiled", refused + 1), std::string::npos) << errors;
+    EXPECT_NE(errors.find("writing config file"), std::string::npos) << errors;
+    // No helper outlives its program (one its parent's end orphaned may wait to be reaped).
+    const std::string helperStat = "/proc/" + std::to_string(helper) + "/stat";
+    const auto reaped = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (VyrTest::processState(helperStat) != 0 && VyrTest::processState(helperStat) != 'Z'
+           && std::chrono::steady_clock::now() < reaped)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const char state = VyrTest::processState(helperStat);
+    EXPECT_TRUE(state == 0 || state == 'Z') << state;
 }
 
 TEST_F(Program, StartsFromTheBuildTreeAndShutsDownInOrder)
