@@ -321,6 +321,17 @@ std::string secondsText(double seconds)
     return text + " s";
 }
 
+// After a slow build (ShaderTrial::slowBuildSeconds), or a frame whose builds reached the frame's
+// bound, as long again on the clock passes before the next build starts in a drawing action's
+// frame: the frames between draw without building, and the events a window queued meanwhile (a
+// close among them) are taken after one such build, not after a trial in each of the frames those
+// events had queued.
+std::chrono::steady_clock::time_point& buildsResumeAt()
+{
+    static std::chrono::steady_clock::time_point at;
+    return at;
+}
+
 // The processor time of the calling thread (the window's compiles and links run on it).
 double threadSeconds()
 {
@@ -743,6 +754,14 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
     if(action != nullptr)
     {
         FrameBudget& budget = action->getFrameBudget();
+        // After a slow build, the frames of as long again draw without building: a viewer's
+        // events (a close among them) are taken between them, not after trial upon trial.
+        if(building && std::chrono::steady_clock::now() < buildsResumeAt())
+        {
+            glUseProgram(0);
+            pEnv->setActiveShader(0);
+            return;
+        }
         if(!budget.fitsSeconds(this, "drawing shader programs", budget.getDrawSeconds(),
                                ShaderTrial::frameDrawSeconds()) ||
            (building && (!budget.fitsSeconds(this, "building shader programs", budget.getBuildSeconds(),
@@ -756,10 +775,19 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
     }
     const double cpuBefore   = threadSeconds();
     const double triedBefore = ShaderTrial::triedSeconds();
+    const auto   clockBefore = std::chrono::steady_clock::now();
     win->validateGLObject(getGLId(), pEnv);
     if(building && action != nullptr)
-        action->getFrameBudget().addBuildSeconds(threadSeconds() - cpuBefore + ShaderTrial::triedSeconds() -
-                                                 triedBefore);
+    {
+        FrameBudget& budget  = action->getFrameBudget();
+        const double seconds = threadSeconds() - cpuBefore + ShaderTrial::triedSeconds() - triedBefore;
+        budget.addBuildSeconds(seconds);
+        if(seconds > ShaderTrial::slowBuildSeconds() || budget.getBuildSeconds() > ShaderTrial::frameBuildSeconds())
+        {
+            const auto now   = std::chrono::steady_clock::now();
+            buildsResumeAt() = now + (now - clockBefore);
+        }
+    }
 
     const GLuint program = win->getGLObjectId(getGLId());
     glUseProgram(program);

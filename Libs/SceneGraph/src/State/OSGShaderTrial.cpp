@@ -88,6 +88,10 @@ constexpr double FrameDrawSeconds = 10;
 // 4 s. Processor time, so that a loaded machine does not spread a scene's builds over more frames.
 constexpr double FrameBuildSeconds = 10;
 
+// What makes a build slow (its trial's and its compile's processor time): an ordinary program's
+// takes some 0.1 s, the heaviest public program's 7 to 9 s, a trial at its bound 30 s.
+constexpr double SlowBuildSeconds = 5;
+
 // What the window's compile may need below the stack the trial had: the driver's frames above
 // the compile differ between the two (the window compiles from its drawing code).
 constexpr std::size_t CompileStackMargin = std::size_t(32) << 20;
@@ -323,6 +327,11 @@ double frameBuildSeconds()
 {
     const double set = run().buildSecondsSet;
     return (set > 0 ? set : FrameBuildSeconds) * OSG_SHADER_TRIAL_SLOWDOWN;
+}
+
+double slowBuildSeconds()
+{
+    return SlowBuildSeconds * OSG_SHADER_TRIAL_SLOWDOWN;
 }
 
 double triedSeconds()

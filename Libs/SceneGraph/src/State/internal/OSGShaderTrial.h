@@ -62,6 +62,10 @@ OSG_SYSTEM_DLLMAPPING double frameDrawSeconds();
 // later frame.
 OSG_SYSTEM_DLLMAPPING double frameBuildSeconds();
 
+// The processor time past which a program's build (its trial and compile) is slow: the window
+// starts no other build for as long again on the clock.
+OSG_SYSTEM_DLLMAPPING double slowBuildSeconds();
+
 // The processor time the helper took for all trials of this run so far.
 OSG_SYSTEM_DLLMAPPING double triedSeconds();
 
