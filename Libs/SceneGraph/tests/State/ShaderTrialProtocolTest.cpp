@@ -1,13 +1,20 @@
 // The shader trial's messages as each side reads them: the helper takes room for a frame's fields
 // only as they come, whatever its head claims, and tells its input's end from a broken frame; the
-// calling side receives a taken note and its answer cut anywhere, and nothing beyond them.
+// calling side receives a taken note and its answer cut anywhere, and nothing beyond them. The
+// fuzzing's committed seeds are the frames the writers write, read whole, and survive being cut
+// and changed anywhere (the reading checks what must hold, ShaderTrialFuzz.h, and aborts).
+#include "SceneFileTestUtil.h"
+#include "ShaderTrialFuzz.h"
+
 #include "OSGShaderTrialProtocol.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,6 +133,49 @@ TEST(ShaderTrialProtocol, TheCallingSideReceivesATakenNoteAndItsAnswerCutAnywher
     bool              taken = false;
     EXPECT_EQ(Protocol::received(got, Protocol::answerWhole, &taken), Protocol::Whole::TooMuch);
     EXPECT_FALSE(taken);
+}
+
+TEST(ShaderTrialFuzz, TheCommittedSeedsAreTheWritersFramesAndAreReadWhole)
+{
+    const std::vector<OSGFuzz::ShaderTrialSeed> seeds = OSGFuzz::makeShaderTrialSeeds();
+    std::set<std::string>                       committed, made;
+    for(const auto& entry : std::filesystem::directory_iterator(OSGFuzz::shaderTrialSeedFolder()))
+        committed.insert(entry.path().filename().string());
+    for(const OSGFuzz::ShaderTrialSeed& seed : seeds)
+        made.insert(seed.name);
+    EXPECT_EQ(committed, made);
+    for(const OSGFuzz::ShaderTrialSeed& seed : seeds)
+    {
+        SCOPED_TRACE(seed.name);
+        const std::vector<OSG::UInt8> bytes = OSGTest::readBytes(OSGFuzz::shaderTrialSeedFolder() + "/" + seed.name);
+        EXPECT_EQ(bytes, seed.bytes) << "the protocol's frames changed: write the seeds again (cmake --build <build> "
+                                        "--target ShaderTrialFuzzSeedWriter, then <build>/TestSupport/SceneGraph/"
+                                        "fuzz/ShaderTrialFuzzSeedWriter "
+                                     << OSGFuzz::shaderTrialSeedFolder() << ")";
+        EXPECT_EQ(OSGFuzz::readShaderTrialInput(seed.bytes.data(), seed.bytes.size()), seed.frames);
+    }
+}
+
+TEST(ShaderTrialFuzz, SeedsCutAndChangedAnywhereAreSurvived)
+{
+    for(const OSGFuzz::ShaderTrialSeed& seed : OSGFuzz::makeShaderTrialSeeds())
+    {
+        SCOPED_TRACE(seed.name);
+        for(std::size_t size = 0; size < seed.bytes.size(); ++size)
+            OSGFuzz::readShaderTrialInput(seed.bytes.data(), size);
+        // The side byte is left: each change stays on the seed's side.
+        for(std::size_t at = 1; at < seed.bytes.size(); ++at)
+        {
+            const OSG::UInt8 was = seed.bytes[at];
+            for(const OSG::UInt8 value :
+                {OSG::UInt8(0), OSG::UInt8(0xff), OSG::UInt8(was ^ (1u << (at % 8))), OSG::UInt8(was + 1)})
+            {
+                std::vector<OSG::UInt8> changed = seed.bytes;
+                changed[at]                     = value;
+                OSGFuzz::readShaderTrialInput(changed.data(), changed.size());
+            }
+        }
+    }
 }
 
 } // namespace

@@ -9,7 +9,8 @@
 //   taken    helper -> calling: it read the request whole (no fields)
 //   answer   helper -> calling: how the trial ended
 // Each side reads frames with the functions at the end: the helper from its input (readMessage),
-// the calling side as the helper's bytes come (received, readWhole).
+// the calling side as the helper's bytes come (received, readWhole). TestSupport/SceneGraph/fuzz
+// fuzzes both (ShaderTrialFuzz.h).
 #pragma once
 
 #include "OSGBaseTypes.h"
