@@ -10,12 +10,14 @@
 # none: meshes of the text format of TestSupport/SceneGraph/fuzz/MeshNormalsFuzz.h, their normals
 # made, checked and used as the scene readers' are), ply (the PLY parser), cloudsip (the PLY reader
 # plug-in from file to drawn geometry), bindings (the input mappings' file reader, with a save and
-# load back), all (each in turn, for the given seconds each). With 0 seconds each target only runs
-# over its seeds. Each target's corpus grows in <build>/fuzz/corpus-<target>, seeded from the
-# committed seeds (the scene seeds are written by the scene writers, the hand-off seeds by the
-# helper's writer from the mesh seeds' models, beside the inputs of earlier findings in
-# TestSupport/SceneGraph/fuzz/regressions); a finding leaves its input
-# in <build>/fuzz/ as crash-*, leak-*, timeout-* or oom-* and makes the script fail.
+# load back), trial (the shader trial's messages, each side's stream read as that side reads it and
+# checked: TestSupport/SceneGraph/fuzz/ShaderTrialFuzz.h), all (each in turn, for the given seconds
+# each). With 0 seconds each target only runs over its seeds. Each target's corpus grows in
+# <build>/fuzz/corpus-<target>, seeded from the committed seeds (the scene seeds are written by
+# the scene writers, the hand-off seeds by the helper's writer from the mesh seeds' models, beside
+# the inputs of earlier findings in TestSupport/SceneGraph/fuzz/regressions; the trial's are the
+# protocol writers' frames in TestSupport/SceneGraph/fuzz/shader-trial); a finding leaves its
+# input in <build>/fuzz/ as crash-*, leak-*, timeout-* or oom-* and makes the script fail.
 # FUZZ_SKIP_BUILD=1 runs what was built before (several runs in parallel share one build);
 # FUZZ_QUICK_BUILD=1 compiles without optimisation (quicker to build, slower to fuzz: CI's check);
 # JOBS sets the build's parallel jobs.
@@ -25,8 +27,8 @@ build="${BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-60}"
 target="${2:-all}"
 case "$target" in
-  osb | osg | mesh | handoff | normals | ply | cloudsip | bindings | all) ;;
-  *) echo "usage: $0 [seconds] [osb|osg|mesh|handoff|normals|ply|cloudsip|bindings|all]" >&2; exit 2 ;;
+  osb | osg | mesh | handoff | normals | ply | cloudsip | bindings | trial | all) ;;
+  *) echo "usage: $0 [seconds] [osb|osg|mesh|handoff|normals|ply|cloudsip|bindings|trial|all]" >&2; exit 2 ;;
 esac
 
 if [ -z "${FUZZ_SKIP_BUILD:-}" ]; then
@@ -96,6 +98,7 @@ seeds() {
     ply) cp "$root"/Libs/Ply/fuzz/corpus/* "$2" ;;
     cloudsip) cp "$root"/Libs/Ply/fuzz/corpus/* "$root"/Plugins/Cloudsip/fuzz/corpus/* "$2" ;;
     bindings) cp "$root"/Core/HumanInterface/fuzz/corpus/* "$2" ;;
+    trial) cp "$root"/TestSupport/SceneGraph/fuzz/shader-trial/* "$2" ;;
   esac
 }
 
@@ -115,6 +118,10 @@ run() {
     # properties than the mapping dialog shows takes some room.
     cloudsip) program=./CloudsipFuzzer max_len=32768 options=(-close_fd_mask=1) ;;
     bindings) program=./MappingFileFuzzer max_len=8192 ;;
+    # Room for a frame of more than one of the helper's reading pieces (64 KiB). No allocation of
+    # 64 MiB or more (the most a request's counts take is 7 MiB): a head that claims more than
+    # comes must take no room for it.
+    trial) program=./ShaderTrialFuzzer max_len=131072 options=(-malloc_limit_mb=64) ;;
   esac
   # Each run's driver starts on an empty shader cache (shader_cache above).
   rm -rf "$shader_cache"
@@ -131,7 +138,7 @@ run() {
 }
 
 if [ "$target" = all ]; then
-  for t in osb osg mesh handoff normals ply cloudsip bindings; do run "$t"; done
+  for t in osb osg mesh handoff normals ply cloudsip bindings trial; do run "$t"; done
 else
   run "$target"
 fi

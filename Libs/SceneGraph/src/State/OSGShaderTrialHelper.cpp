@@ -27,7 +27,6 @@ namespace
 {
 
 using namespace ShaderTrialProtocol;
-using HelperProcess::readAll;
 
 void limitTo(int resource, rlim_t soft)
 {
@@ -36,24 +35,6 @@ void limitTo(int resource, rlim_t soft)
         return;
     limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? soft : std::min<rlim_t>(soft, limit.rlim_max);
     ::setrlimit(resource, &limit);
-}
-
-// Reads a frame of `magic` whose fields take at most `most` bytes into `message`; false when
-// `in` ended before the frame began (`ended`), or what came is not such a frame.
-template <class Message> bool readMessage(int in, UInt32 magic, UInt64 most, Message& message, bool& ended)
-{
-    char head[HeadBytes];
-    if(!readAll(in, head, sizeof(head)))
-    {
-        ended = true;
-        return false;
-    }
-    UInt64 size = 0;
-    if(!readHead(head, magic, most, size))
-        return false;
-    std::vector<char> fields(static_cast<std::size_t>(size));
-    return (size == 0 || readAll(in, fields.data(), fields.size())) &&
-           readFields(fields.data(), fields.size(), message);
 }
 
 template <class GetIvT> bool statusOf(GLuint object, GLenum status, GetIvT getiv)
@@ -646,9 +627,11 @@ int serve(int in, int out)
 {
     // A crash leaves no core file: the calling program reports it.
     limitTo(RLIMIT_CORE, 0);
+    // Takes `count` bytes of the input; false when it ended first.
+    const auto fromIn = [in](char* into, std::size_t count) { return HelperProcess::readAll(in, into, count); };
     ShaderTrialContext::Description wanted;
     bool                            ended = false;
-    if(!readMessage(in, ContextMagic, MaxContextBytes, wanted, ended))
+    if(!readMessage(fromIn, ContextMagic, MaxContextBytes, wanted, ended))
         return BadMessage;
     Ready ready;
     ready.made               = ShaderTrialContext::makeCurrent(wanted, ready.note) ? 1 : 0;
@@ -666,12 +649,13 @@ int serve(int in, int out)
     for(;;)
     {
         Request request;
-        if(!readMessage(in, RequestMagic, MaxRequestBytes, request, ended))
+        if(!readMessage(fromIn, RequestMagic, MaxRequestBytes, request, ended))
             return ended ? Done : BadMessage;
         if(!tell(out, frame(TakenMagic)))
             return Done;
         // A backstop: the calling program ends the trial on its own looks first.
-        limitTo(RLIMIT_CPU, static_cast<rlim_t>(std::ceil(HelperProcess::processorSeconds() + request.seconds + 5)));
+        const double room = std::isfinite(request.seconds) ? std::clamp(request.seconds, 0.0, 1e6) : 1e6;
+        limitTo(RLIMIT_CPU, static_cast<rlim_t>(std::ceil(HelperProcess::processorSeconds() + room + 5)));
         AnswerMessage answer;
         answer.outcome = tryRequest(request, target);
         limitTo(RLIMIT_CPU, RLIM_INFINITY);

@@ -369,7 +369,7 @@ class Channel
             break;
         }
         Ready ready;
-        if(!readFields(got.data() + HeadBytes, got.size() - HeadBytes, ready))
+        if(!readWhole(got, ready))
         {
             why = endHelper("its answer was not one");
             return Started::Failed;
@@ -388,29 +388,6 @@ class Channel
     {
         return "it hung: it neither used nor waited for a processor for " + describe(watch.getIdleSeconds()) + " s";
     }
-
-    // How much of a message has come: all of it, not all yet, or more than one message holds.
-    enum class Whole
-    {
-        Yes,
-        NotYet,
-        TooMuch
-    };
-
-    // How much of a frame of `magic` has come, its fields at most `most` bytes.
-    static Whole frameWhole(const std::vector<char>& got, UInt32 magic, UInt64 most)
-    {
-        if(got.size() < HeadBytes)
-            return Whole::NotYet;
-        UInt64 size = 0;
-        if(!readHead(got.data(), magic, most, size) || got.size() - HeadBytes > size)
-            return Whole::TooMuch;
-        return got.size() - HeadBytes == size ? Whole::Yes : Whole::NotYet;
-    }
-
-    static Whole readyWhole(const std::vector<char>& got) { return frameWhole(got, ReadyMagic, MaxReadyBytes); }
-
-    static Whole answerWhole(const std::vector<char>& got) { return frameWhole(got, AnswerMagic, MaxAnswerBytes); }
 
     struct Moved
     {
@@ -464,32 +441,21 @@ class Channel
                 if(n > 0)
                     got.insert(got.end(), buffer, buffer + n);
             }
-            if(taken != nullptr && !*taken && got.size() >= HeadBytes)
-            {
-                UInt64 size = 0;
-                if(!readHead(got.data(), TakenMagic, 0, size))
-                {
-                    endHelper();
-                    moved.end = Moved::NoAnswer;
-                    return moved;
-                }
-                *taken = true;
+            const bool  takenBefore = taken != nullptr && *taken;
+            const Whole come        = received(got, whole, taken);
+            // The clock's bound of the trial counts from the helper's note that it took it.
+            if(taken != nullptr && *taken && !takenBefore)
                 watch.boundClock(clockBound);
-                got.erase(got.begin(), got.begin() + HeadBytes);
-            }
-            if(taken == nullptr || *taken)
+            switch(come)
             {
-                switch(whole(got))
-                {
-                case Whole::Yes:
-                    return moved;
-                case Whole::TooMuch:
-                    endHelper();
-                    moved.end = Moved::NoAnswer;
-                    return moved;
-                case Whole::NotYet:
-                    break;
-                }
+            case Whole::Yes:
+                return moved;
+            case Whole::TooMuch:
+                endHelper();
+                moved.end = Moved::NoAnswer;
+                return moved;
+            case Whole::NotYet:
+                break;
             }
             const double now = HelperProcess::clockSeconds();
             if(taken != nullptr && !*taken && now > takenBy)
@@ -574,7 +540,7 @@ class Channel
             }
         }
         AnswerMessage answer;
-        if(!readFields(got.data() + HeadBytes, got.size() - HeadBytes, answer))
+        if(!readWhole(got, answer))
         {
             endHelper();
             return notTried("the shader trial helper was ended: its answer was not one");

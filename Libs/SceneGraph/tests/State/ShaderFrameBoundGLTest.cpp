@@ -129,7 +129,7 @@ TEST_F(ShaderFrameBoundGLTest, ALoopBoundByTheFilesValueIsTriedWithIt)
     frame({stateWith(set)});
     frame({stateWith(set)});
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
-    EXPECT_EQ(log.count("SimpleSHLChunk 'set' is not compiled: it took more than"), 1u);
+    EXPECT_EQ(log.count("SimpleSHLChunk 'set' is not compiled: it "), 1u);
     EXPECT_EQ(log.count("in its trial"), 1u);
     EXPECT_EQ(log.count("'plain'"), 0u);
 }

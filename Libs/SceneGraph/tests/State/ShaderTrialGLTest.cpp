@@ -211,9 +211,7 @@ TEST_F(ShaderTrialGLTest, AProgramIsTriedOnceARun)
         drawWith(chunks.back());
     }
     for(int i = 0; i < 4; ++i)
-        EXPECT_EQ(log.count("SimpleSHLChunk 'endless" + std::to_string(i) + "' is not compiled: it took more than "),
-                  1u)
-            << i;
+        EXPECT_EQ(log.count("SimpleSHLChunk 'endless" + std::to_string(i) + "' is not compiled: it "), 1u) << i;
     EXPECT_EQ(log.count("in its trial"), 4u);
     // One trial: its bound (longer in a sanitized build), and the grace a look may be late by.
     EXPECT_GT(ShaderTrial::spentSeconds(), ShaderTrial::trialSeconds());

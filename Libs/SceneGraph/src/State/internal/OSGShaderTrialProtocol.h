@@ -8,6 +8,9 @@
 //            in and over, the values of its variables and its shaders
 //   taken    helper -> calling: it read the request whole (no fields)
 //   answer   helper -> calling: how the trial ended
+// Each side reads frames with the functions at the end: the helper from its input (readMessage),
+// the calling side as the helper's bytes come (received, readWhole). TestSupport/SceneGraph/fuzz
+// fuzzes both (ShaderTrialFuzz.h).
 #pragma once
 
 #include "OSGBaseTypes.h"
@@ -15,6 +18,7 @@
 #include "OSGShaderTrialContext.h"
 #include "OSGShaderTrialDrawState.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -38,6 +42,10 @@ constexpr std::size_t HeadBytes = 4 + 8;
 // The most a request may carry: the shaders of a program, each at most the shader source limit,
 // and the values of its variables.
 const UInt64 MaxRequestBytes = UInt64(1) << 32;
+// The most room the helper's reader takes for a frame's fields ahead of the bytes that came: a head
+// that claims more than comes holds at most this beside them. A request of a few MiB is read in a
+// few dozen pieces, its room doubling as they come.
+constexpr std::size_t PieceBytes = std::size_t(1) << 16;
 // The most a text of the context message or a note may hold.
 const UInt32 MaxNoteBytes = 4096;
 const UInt64 MaxNameBytes = 65536;
@@ -243,7 +251,9 @@ class Reader
         return true;
     }
 
-    bool count(UInt32& count, UInt32 most) { return (*this)(count) && count <= most; }
+    // A count of what follows: at most `most`, and no more than bytes are left (each takes one at
+    // least), so that a count makes no room for what did not come.
+    bool count(UInt32& count, UInt32 most) { return (*this)(count) && count <= most && count <= _size - _at; }
 
     bool atEnd() const { return _at == _size; }
 
@@ -332,6 +342,91 @@ template <class Message> bool readFields(const char* data, std::size_t size, Mes
 {
     Reader r(data, size);
     return fields(r, message) && r.atEnd();
+}
+
+// ---- the helper's side: frames read from its input
+
+// Reads a frame of `magic` whose fields take at most `most` bytes into `message`, its bytes taken by
+// `read(into, count)` (false when fewer than `count` came); false when the input ended before the
+// frame began (`ended`), or what came is not such a frame. The fields are read in pieces, their
+// room growing with what came.
+template <class Read, class Message>
+bool readMessage(Read read, UInt32 magic, UInt64 most, Message& message, bool& ended)
+{
+    char head[HeadBytes];
+    if(!read(head, sizeof(head)))
+    {
+        ended = true;
+        return false;
+    }
+    UInt64 size = 0;
+    if(!readHead(head, magic, most, size))
+        return false;
+    std::vector<char> fields;
+    while(fields.size() < size)
+    {
+        const std::size_t had   = fields.size();
+        const std::size_t piece = static_cast<std::size_t>(std::min<UInt64>(size - had, PieceBytes));
+        fields.resize(had + piece);
+        if(!read(fields.data() + had, piece))
+            return false;
+    }
+    return readFields(fields.data(), fields.size(), message);
+}
+
+// ---- the calling side: the helper's frames as they come
+
+// How much of a frame has come: all of it, not all yet, or more than it holds (or not that frame).
+enum class Whole
+{
+    Yes,
+    NotYet,
+    TooMuch
+};
+
+// How much of a frame of `magic` has come in `got`, its fields at most `most` bytes.
+inline Whole frameWhole(const std::vector<char>& got, UInt32 magic, UInt64 most)
+{
+    if(got.size() < HeadBytes)
+        return Whole::NotYet;
+    UInt64 size = 0;
+    if(!readHead(got.data(), magic, most, size) || got.size() - HeadBytes > size)
+        return Whole::TooMuch;
+    return got.size() - HeadBytes == size ? Whole::Yes : Whole::NotYet;
+}
+
+inline Whole readyWhole(const std::vector<char>& got)
+{
+    return frameWhole(got, ReadyMagic, MaxReadyBytes);
+}
+
+inline Whole answerWhole(const std::vector<char>& got)
+{
+    return frameWhole(got, AnswerMagic, MaxAnswerBytes);
+}
+
+// How much of the answer to a message has come in `got`, as `whole` tells. With `taken`, a note that
+// the helper took the message comes first: once its head came it is taken off `got` and `*taken`
+// set; what is no such note is TooMuch.
+inline Whole received(std::vector<char>& got, Whole (*whole)(const std::vector<char>&), bool* taken)
+{
+    if(taken != nullptr && !*taken)
+    {
+        if(got.size() < HeadBytes)
+            return Whole::NotYet;
+        UInt64 size = 0;
+        if(!readHead(got.data(), TakenMagic, 0, size))
+            return Whole::TooMuch;
+        *taken = true;
+        got.erase(got.begin(), got.begin() + HeadBytes);
+    }
+    return whole(got);
+}
+
+// The fields of the whole frame `got` (as `received` told) into `message`.
+template <class Message> bool readWhole(const std::vector<char>& got, Message& message)
+{
+    return readFields(got.data() + HeadBytes, got.size() - HeadBytes, message);
 }
 
 } // namespace ShaderTrialProtocol

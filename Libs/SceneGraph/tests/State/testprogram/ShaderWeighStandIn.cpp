@@ -105,12 +105,9 @@ bool writeAll(const void* data, std::size_t size)
 // Reads a whole message of `magic` into `message`, as the helper does.
 template <class Message> bool readMessage(OSG::UInt32 magic, OSG::UInt64 most, Message& message)
 {
-    char        head[HeadBytes];
-    OSG::UInt64 size = 0;
-    if(!readAll(head, sizeof(head)) || !readHead(head, magic, most, size))
-        return false;
-    std::vector<char> fields(static_cast<std::size_t>(size));
-    return (size == 0 || readAll(fields.data(), fields.size())) && readFields(fields.data(), fields.size(), message);
+    bool ended = false;
+    return OSG::ShaderTrialProtocol::readMessage([](char* into, std::size_t size) { return readAll(into, size); },
+                                                 magic, most, message, ended);
 }
 
 // Reads the context message and says the context is made.
