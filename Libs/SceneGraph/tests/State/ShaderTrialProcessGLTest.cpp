@@ -627,25 +627,26 @@ TEST_F(ShaderTrialProcessGLTest, AHelperStartedForAThreadThatEndsServesOn)
 }
 
 // The run keeps one helper: a trial on a helper that has already worked is bounded and timed from
-// its own request, not from the helper's start. Here each trial works 0.6 s within a bound of 1 s:
-// the second would pass the bound, and tell 1.2 s, if the first's time were counted with it.
+// its own request, not from the helper's start. Here each trial works 0.8 s within a bound of 1 s:
+// counted from the helper's start, the second would tell 1.6 s, and the third pass the bound and
+// the second of grace the looks have past it.
 TEST_F(ShaderTrialProcessGLTest, ATrialOnAHelperThatHasWorkedCountsFromItsRequest)
 {
     VyrTest::TempDir  folder;
     const std::string starts = folder.file("starts"), report = folder.file("requests");
     ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
-    HelperForTest standIn({SHADER_WEIGH_STAND_IN, "answers", starts, report, "0.6"});
-    for(int i = 0; i < 2; ++i)
+    HelperForTest standIn({SHADER_WEIGH_STAND_IN, "answers", starts, report, "0.8"});
+    for(int i = 0; i < 3; ++i)
     {
         SCOPED_TRACE("trial " + std::to_string(i));
         const Trial trial = tryFragment(GreenFragment, 1);
         EXPECT_EQ(trial.outcome, Trial::Drawn) << trial.why;
         // Its work, and what the stand-in's reading, writing and the looks add.
-        EXPECT_GE(trial.seconds, 0.55);
-        EXPECT_LT(trial.seconds, 0.9);
+        EXPECT_GE(trial.seconds, 0.75);
+        EXPECT_LT(trial.seconds, 1.1);
     }
     EXPECT_EQ(startsIn(starts).size(), 1u);
-    EXPECT_EQ(OSGTest::requestsIn(report).size(), 2u);
+    EXPECT_EQ(OSGTest::requestsIn(report).size(), 3u);
 }
 
 // The helper's own backstop (its limit of processor time) counts from the request too: a helper
