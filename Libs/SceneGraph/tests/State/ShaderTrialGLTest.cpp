@@ -399,4 +399,35 @@ TEST_F(ShaderTrialGLTest, AProgramThatDoesNotLinkReachesTheWindowsLinkWhichTells
     EXPECT_EQ(log.count("in its trial"), 0u);
 }
 
+// Verdicts are kept by context as well as texts: a program tried in the window's context is tried
+// again in a context of another kind (here one whose debug flag is the window's other way, on a
+// thread of its own), whose driver may take it otherwise.
+TEST_F(ShaderTrialGLTest, AProgramTriedInOneKindOfContextIsTriedAgainInAnother)
+{
+    BoundsForTest     bounds(3, UInt64(512) << 20);
+    VyrTest::TempDir  folder;
+    const std::string starts = folder.file("starts"), report = folder.file("requests");
+    ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
+    HelperForTest                          standIn({SHADER_WEIGH_STAND_IN, "answers", starts, report, "0"});
+    const std::string                      fragment = Green, vertex = Vertex;
+    const std::vector<ShaderTrial::Shader> shaders = {{GL_VERTEX_SHADER, &vertex}, {GL_FRAGMENT_SHADER, &fragment}};
+    ShaderTrialContext::Description        window, other;
+    std::string                            why;
+    ASSERT_TRUE(ShaderTrialContext::describeCurrent(window, why)) << why;
+    other = window;
+    other.flags ^= GL_CONTEXT_FLAG_DEBUG_BIT;
+    EXPECT_TRUE(ShaderTrial::judge(shaders, {}, {}).compile);
+    EXPECT_TRUE(ShaderTrial::judge(shaders, {}, {}).compile);
+    ASSERT_EQ(requestsIn(report).size(), 1u);
+    std::thread([&] {
+        std::string                     not_;
+        ShaderTrialContext::Description made;
+        ASSERT_TRUE(ShaderTrialContext::makeCurrent(other, not_)) << not_;
+        ASSERT_TRUE(ShaderTrialContext::describeCurrent(made, not_)) << not_;
+        ASSERT_NE(made.key(), window.key()) << "the driver made a context of the window's kind";
+        EXPECT_TRUE(ShaderTrial::judge(shaders, {}, {}).compile);
+    }).join();
+    EXPECT_EQ(requestsIn(report).size(), 2u);
+}
+
 } // namespace
