@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace OSGTest
@@ -37,6 +38,32 @@ inline OSG::ShaderTrialProcess::Trial tryFragment(const OSG::ShaderTrialContext:
     bounds.memoryBytes  = memoryBytes;
     bounds.clockSeconds = clockSeconds;
     return OSG::ShaderTrialProcess::tryProgram(context, request, bounds);
+}
+
+// The helper of this process (started from `command`, the helper beside the library when empty),
+// taken for hung after `hungSeconds`; back to the helper beside the library at the end.
+class HelperForTest
+{
+  public:
+    explicit HelperForTest(const std::vector<std::string>& command     = {},
+                           double                          hungSeconds = OSG::ShaderTrialProcess::HungSeconds)
+    {
+        OSG::ShaderTrialProcess::setHelperForTests(command, hungSeconds);
+    }
+    ~HelperForTest() { OSG::ShaderTrialProcess::setHelperForTests({}); }
+    HelperForTest(const HelperForTest&)            = delete;
+    HelperForTest& operator=(const HelperForTest&) = delete;
+};
+
+// The lines of numbers a stand-in of `answers` noted, one a request: its compile stack's bytes
+// and its backstop's seconds.
+inline std::vector<std::pair<double, double>> requestsIn(const std::string& path)
+{
+    std::vector<std::pair<double, double>> requests;
+    std::ifstream                          in(path);
+    for(double stack = 0, seconds = 0; in >> stack >> seconds;)
+        requests.emplace_back(stack, seconds);
+    return requests;
 }
 
 // A program text of 2 MiB (the helper's socket holds some 200 KiB) of plain declarations, ending

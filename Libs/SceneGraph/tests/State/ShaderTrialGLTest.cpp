@@ -9,6 +9,7 @@
 #include "SceneGraphLogCapture.h"
 #include "ShaderHelperTests.h"
 #include "ShaderTexts.h"
+#include "TempDir.h"
 
 #include "OSGMaterialChunk.h"
 #include "OSGName.h"
@@ -348,6 +349,83 @@ TEST_F(ShaderTrialGLTest, TheTrialsContextIsTheWindowsAndNoOtherIsTaken)
     EXPECT_EQ(tryFragment(other, Green).why, refused.why);
     // The window's own is tried as before.
     EXPECT_EQ(tryFragment(window, Green).outcome, ShaderTrialProcess::Trial::Drawn);
+}
+
+// What the trial is asked for: a program is tried once a run however large its text (here one of
+// 1 MiB, in two chunks: the verdicts keep some MiB of texts), on a compile stack below the one the
+// window compiles it on, so that a program the trial passed does not pass the window's. The
+// stand-in helper notes each request and says the program drew; the window's driver compiles it.
+TEST_F(ShaderTrialGLTest, ALargeProgramIsTriedOnceOnAStackBelowTheWindows)
+{
+    BoundsForTest     bounds(3, UInt64(512) << 20);
+    VyrTest::TempDir  folder;
+    const std::string starts = folder.file("starts"), report = folder.file("requests");
+    ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
+    HelperForTest standIn({SHADER_WEIGH_STAND_IN, "answers", starts, report, "0"});
+    std::string   large = Green;
+    while(large.size() < (std::size_t(1) << 20))
+        large += "// a line of a large program's comments, as generated programs carry them\n";
+    SceneGraphLogCapture              log;
+    std::vector<SimpleSHLChunkRecPtr> chunks;
+    for(int i = 0; i < 2; ++i)
+    {
+        chunks.push_back(program(large, Vertex, "large" + std::to_string(i)));
+        drawWith(chunks.back());
+        EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0)) << i;
+    }
+    EXPECT_EQ(log.count("is not compiled"), 0u);
+    const std::vector<std::pair<double, double>> requests = requestsIn(report);
+    ASSERT_EQ(requests.size(), 1u) << "the program was tried more than once";
+    EXPECT_LT(requests[0].first, double(ShaderTrial::compilerStackBytes()));
+    EXPECT_GT(requests[0].first, double(ShaderTrial::compilerStackBytes()) / 2);
+}
+
+// A program whose shaders compile but do not link (a varying of one type in its vertex shader, of
+// another in its fragment shader) passes its trial to the window's link, which tells the driver's
+// errors; it draws with fixed function.
+TEST_F(ShaderTrialGLTest, AProgramThatDoesNotLinkReachesTheWindowsLinkWhichTellsWhy)
+{
+    BoundsForTest        bounds(3, UInt64(512) << 20);
+    SceneGraphLogCapture log;
+    SimpleSHLChunkRecPtr shl =
+        program("#version 120\nvarying vec4 shade;\nvoid main() { gl_FragColor = shade; }\n",
+                "#version 120\nvarying vec3 shade;\nvoid main() { shade = vec3(1.0); gl_Position = ftransform(); }\n");
+    drawWith(shl);
+    EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
+    EXPECT_EQ(log.count("the program does not link; drawing with fixed function:\n"), 1u);
+    EXPECT_NE(log.count("shade"), 0u) << "the driver's errors are not told";
+    EXPECT_EQ(log.count("in its trial"), 0u);
+}
+
+// Verdicts are kept by context as well as texts: a program tried in the window's context is tried
+// again in a context of another kind (here one whose debug flag is the window's other way, on a
+// thread of its own), whose driver may take it otherwise.
+TEST_F(ShaderTrialGLTest, AProgramTriedInOneKindOfContextIsTriedAgainInAnother)
+{
+    BoundsForTest     bounds(3, UInt64(512) << 20);
+    VyrTest::TempDir  folder;
+    const std::string starts = folder.file("starts"), report = folder.file("requests");
+    ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
+    HelperForTest                          standIn({SHADER_WEIGH_STAND_IN, "answers", starts, report, "0"});
+    const std::string                      fragment = Green, vertex = Vertex;
+    const std::vector<ShaderTrial::Shader> shaders = {{GL_VERTEX_SHADER, &vertex}, {GL_FRAGMENT_SHADER, &fragment}};
+    ShaderTrialContext::Description        window, other;
+    std::string                            why;
+    ASSERT_TRUE(ShaderTrialContext::describeCurrent(window, why)) << why;
+    other = window;
+    other.flags ^= GL_CONTEXT_FLAG_DEBUG_BIT;
+    EXPECT_TRUE(ShaderTrial::judge(shaders, {}, {}).compile);
+    EXPECT_TRUE(ShaderTrial::judge(shaders, {}, {}).compile);
+    ASSERT_EQ(requestsIn(report).size(), 1u);
+    std::thread([&] {
+        std::string                     not_;
+        ShaderTrialContext::Description made;
+        ASSERT_TRUE(ShaderTrialContext::makeCurrent(other, not_)) << not_;
+        ASSERT_TRUE(ShaderTrialContext::describeCurrent(made, not_)) << not_;
+        ASSERT_NE(made.key(), window.key()) << "the driver made a context of the window's kind";
+        EXPECT_TRUE(ShaderTrial::judge(shaders, {}, {}).compile);
+    }).join();
+    EXPECT_EQ(requestsIn(report).size(), 2u);
 }
 
 } // namespace

@@ -38,6 +38,7 @@
 extern char** environ;
 
 using namespace OSG;
+using OSGTest::HelperForTest;
 using OSGTest::processEnded;
 using OSGTest::runningChildOf;
 using OSGTest::startsIn;
@@ -74,21 +75,6 @@ const std::string LargeFragment = "#version 430 compatibility\n"
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "not a crash: " << why;
 }
-
-// The helper of this process (started from `command`, the helper beside the library when empty),
-// taken for hung after `hungSeconds`; back to the helper beside the library at the end.
-class HelperForTest
-{
-  public:
-    explicit HelperForTest(const std::vector<std::string>& command     = {},
-                           double                          hungSeconds = ShaderTrialProcess::HungSeconds)
-    {
-        ShaderTrialProcess::setHelperForTests(command, hungSeconds);
-    }
-    ~HelperForTest() { ShaderTrialProcess::setHelperForTests({}); }
-    HelperForTest(const HelperForTest&)            = delete;
-    HelperForTest& operator=(const HelperForTest&) = delete;
-};
 
 class ShaderTrialProcessGLTest : public OSGTest::HeadlessWindowTest
 {
@@ -638,6 +624,43 @@ TEST_F(ShaderTrialProcessGLTest, AHelperStartedForAThreadThatEndsServesOn)
     EXPECT_FALSE(processEnded(helper)) << "the helper ended with the thread";
     EXPECT_EQ(tryFragment(GreenFragment).outcome, Trial::Drawn);
     EXPECT_EQ(runningChildOf(::getpid()), helper);
+}
+
+// The run keeps one helper: a trial on a helper that has already worked is bounded and timed from
+// its own request, not from the helper's start. Here each trial works 0.8 s within a bound of 1 s:
+// counted from the helper's start, the second would tell 1.6 s, and the third pass the bound and
+// the second of grace the looks have past it.
+TEST_F(ShaderTrialProcessGLTest, ATrialOnAHelperThatHasWorkedCountsFromItsRequest)
+{
+    VyrTest::TempDir  folder;
+    const std::string starts = folder.file("starts"), report = folder.file("requests");
+    ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
+    HelperForTest standIn({SHADER_WEIGH_STAND_IN, "answers", starts, report, "0.8"});
+    for(int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE("trial " + std::to_string(i));
+        const Trial trial = tryFragment(GreenFragment, 1);
+        EXPECT_EQ(trial.outcome, Trial::Drawn) << trial.why;
+        // Its work, and what the stand-in's reading, writing and the looks add.
+        EXPECT_GE(trial.seconds, 0.75);
+        EXPECT_LT(trial.seconds, 1.1);
+    }
+    EXPECT_EQ(startsIn(starts).size(), 1u);
+    EXPECT_EQ(OSGTest::requestsIn(report).size(), 3u);
+}
+
+// The helper's own backstop (its limit of processor time) counts from the request too: a helper
+// that has worked longer than a trial's bound and the backstop's margin before it (6.2 s here, its
+// start's work) draws the next program all the same, not ended by the kernel.
+TEST_F(ShaderTrialProcessGLTest, TheHelpersBackstopCountsFromTheRequest)
+{
+    VyrTest::TempDir  folder;
+    const std::string starts = folder.file("starts");
+    ASSERT_TRUE(folder.holds(starts));
+    HelperForTest standIn({SHADER_WEIGH_STAND_IN, "works-then-runs", starts, "6.2", ShaderTrialProcess::helperPath()});
+    const Trial   trial = tryFragment(GreenFragment, 1);
+    EXPECT_EQ(trial.outcome, Trial::Drawn) << trial.why;
+    EXPECT_EQ(startsIn(starts).size(), 1u);
 }
 
 } // namespace

@@ -41,7 +41,8 @@ struct Verdict
 // `variables`. Each program (its shaders' types and texts, in order, and the values of its
 // variables) is tried once a run for each kind of context; one the total refused is tried when
 // asked for again once the total has come back.
-Verdict judge(const std::vector<Shader>& shaders, const DrawnOver& drawn, const std::vector<Variable>& variables);
+OSG_SYSTEM_DLLMAPPING Verdict judge(const std::vector<Shader>& shaders, const DrawnOver& drawn,
+                                    const std::vector<Variable>& variables);
 
 // Logs one line counting the programs the total refused since the last such line, if any: when
 // trials resume, and that those programs are tried once loaded again after that. A window calls

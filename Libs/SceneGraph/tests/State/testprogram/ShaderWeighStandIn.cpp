@@ -27,7 +27,13 @@
 //     at its first <times> starts says it made its context, takes a request and is ended by the
 //     signal (its number), as from outside; then runs <helper> in its place;
 //   ShaderWeighStandIn lists-descriptors <starts> <report> <helper>
-//     writes the descriptors it holds, one a line, to <report>, then runs <helper> in its place.
+//     writes the descriptors it holds, one a line, to <report>, then runs <helper> in its place;
+//   ShaderWeighStandIn answers <starts> <report> <seconds>
+//     says it made its context, then for each request takes it, adds a line to <report> of its
+//     compile stack's bytes and its backstop's seconds, works <seconds> of processor time and
+//     answers that the program drew;
+//   ShaderWeighStandIn works-then-runs <starts> <seconds> <helper>
+//     works <seconds> of processor time, then runs <helper> in its place (which keeps that time).
 #include "OSGShaderTrialDrawState.h"
 #include "OSGShaderTrialProtocol.h"
 
@@ -124,7 +130,7 @@ void makeContext()
 }
 
 // Reads a request whole and says it took it.
-void takeRequest()
+Request takeRequest()
 {
     Request request;
     if(!readMessage(RequestMagic, MaxRequestBytes, request))
@@ -132,6 +138,7 @@ void takeRequest()
     const std::vector<char> taken = frame(TakenMagic);
     if(!writeAll(taken.data(), taken.size()))
         std::exit(4);
+    return request;
 }
 
 // Runs `helper` in place of this process, as the helper would have been started.
@@ -292,11 +299,39 @@ int main(int argc, char** argv)
         writeReport(argv[3], held);
         runHelper(argv[4]);
     }
+    if(argc == 5 && mode == "answers")
+    {
+        noteStart(argv[2]);
+        makeContext();
+        for(;;)
+        {
+            const Request     request = takeRequest();
+            const std::string line =
+                std::to_string(request.compileStackBytes) + " " + std::to_string(request.seconds) + "\n";
+            const int fd = ::open(argv[3], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+            if(fd < 0 || ::write(fd, line.data(), line.size()) != ssize_t(line.size()))
+                std::exit(3);
+            ::close(fd);
+            work(std::atof(argv[4]));
+            AnswerMessage answer;
+            answer.outcome                 = Drawn;
+            const std::vector<char> framed = frame(AnswerMagic, answer);
+            if(!writeAll(framed.data(), framed.size()))
+                std::exit(4);
+        }
+    }
+    if(argc == 5 && mode == "works-then-runs")
+    {
+        noteStart(argv[2]);
+        work(std::atof(argv[3]));
+        runHelper(argv[4]);
+    }
     std::fprintf(stderr,
                  "usage: %s never-reads <starts> | never-answers <starts> | ends-at-start <starts> <times> <helper> | "
                  "reads-slowly <starts> | spins <starts> | crashes <starts> | waits <starts> | drips <starts> | "
                  "grows-at-start <starts> <MiB> | forks <starts> <report> <MiB> | "
-                 "killed-in-trial <starts> <signal> <times> <helper> | lists-descriptors <starts> <report> <helper>\n",
+                 "killed-in-trial <starts> <signal> <times> <helper> | lists-descriptors <starts> <report> <helper> | "
+                 "answers <starts> <report> <seconds> | works-then-runs <starts> <seconds> <helper>\n",
                  argv[0]);
     return 2;
 }
