@@ -15,7 +15,11 @@
 // folder: the first with the code of the first frame, the second with what the second frame made.
 // Run the program once per figure: only a process's first frame is measured.
 //
-//   ShaderFirstFrame [programs] [cold | warm <folder>]      (default 1 cold)
+// The window is made first and the scene after it, as a program that builds its scene in code
+// does; with "scene-first" the scene is made first, as a viewer that reads a file given on its
+// command line before its window is shown.
+//
+//   ShaderFirstFrame [programs] [cold | warm <folder>] [scene-first]      (default 1 cold)
 #include "../support/CellView.h"
 #include "../support/FolderContent.h"
 #include "../support/HeadlessBenchWindow.h"
@@ -254,7 +258,7 @@ double reapedChildrenSeconds()
 
 int usage()
 {
-    std::fprintf(stderr, "usage: ShaderFirstFrame [programs >= 1] [cold | warm <folder>]\n");
+    std::fprintf(stderr, "usage: ShaderFirstFrame [programs >= 1] [cold | warm <folder>] [scene-first]\n");
     return 1;
 }
 
@@ -263,6 +267,9 @@ int usage()
 int main(int argc, char** argv)
 {
     const auto start = std::chrono::steady_clock::now();
+    const bool sceneFirst = argc > 1 && std::string(argv[argc - 1]) == "scene-first";
+    if (sceneFirst)
+        --argc;
     const int count = argc > 1 ? std::atoi(argv[1]) : 1;
     const std::string mode = argc > 2 ? argv[2] : "cold";
     if (count < 1 || (mode != "cold" && mode != "warm") || (mode == "warm") != (argc == 4) || argc > 4)
@@ -296,14 +303,20 @@ int main(int argc, char** argv)
     int status = 0;
     osgInit(argc, argv);
     {
-        HeadlessWindowRecPtr window = Bench::openHeadlessWindow(512, 512);
-        if (window == nullptr) {
-            std::error_code error;
-            if (mode == "cold")
-                std::filesystem::remove_all(cache, error);
+        HeadlessWindowRecPtr window;
+        const auto openWindow = [&] {
+            window = Bench::openHeadlessWindow(512, 512);
+            if (window == nullptr) {
+                std::error_code error;
+                if (mode == "cold")
+                    std::filesystem::remove_all(cache, error);
+                return false;
+            }
+            std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+            return true;
+        };
+        if (!sceneFirst && !openWindow())
             return 1;
-        }
-        std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
         // A grid of cells filling the view, each under its own Transform and drawn by its own
         // program, over a white unlit material: what shows where a program is not used.
@@ -343,6 +356,11 @@ int main(int argc, char** argv)
             centres.push_back(m.multFull(Pnt3f(0.5f, 0.25f, 0.f)));
         }
 
+        if (sceneFirst) {
+            commitChanges();
+            if (!openWindow())
+                return 1;
+        }
         const Bench::CellView view = Bench::addCellView(window, root, float(side));
         OrthographicCamera* const camera = view.camera;
         // The frame's budget of programs built is raised to the scene's, so that the first frame
@@ -358,6 +376,7 @@ int main(int argc, char** argv)
         std::printf("programs built a frame: at most %llu (by default %llu)\n", (unsigned long long)programBudget,
                     (unsigned long long)FrameBudget::DefaultPrograms);
         std::printf("shader cache: %s, %s, %ld files at the start\n", mode.c_str(), cache.c_str(), cachedAtStart);
+        std::printf("order: %s\n", sceneFirst ? "the scene, then the window" : "the window, then the scene");
 
         window->activate();
         const double setUpMs = Bench::msSince(start);

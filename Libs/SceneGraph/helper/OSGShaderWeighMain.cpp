@@ -1,10 +1,13 @@
 // OSGShaderWeigh: the helper process shader programs are tried in (OSGShaderTrialProcess.h),
-// started by the scene-graph library when a window first compiles a program, not by hand:
-//   OSGShaderWeigh [<the process id of the program that starts it>]
+// started by the scene-graph library when a program's text is set or a window first compiles a
+// program, not by hand:
+//   OSGShaderWeigh [<the process id of the program that starts it> [prepare]]
+// "prepare": started before any window told its context, it sets the driver up first.
 #include "OSGHelperProcess.h"
 #include "OSGShaderTrialProcess.h"
 
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
@@ -12,5 +15,6 @@ int main(int argc, char** argv)
     const pid_t parent = argc > 1 ? pid_t(std::atol(argv[1])) : 0;
     if(!OSG::HelperProcess::endsWithParent(parent))
         return 0;
-    return OSG::ShaderTrialProcess::serve(0, 1);
+    const bool prepare = argc > 2 && std::strcmp(argv[2], "prepare") == 0;
+    return OSG::ShaderTrialProcess::serve(0, 1, prepare);
 }

@@ -185,11 +185,15 @@ struct Run
 {
     std::mutex mutex;
     Verdicts   verdicts;
-    // The contexts the helper was started ahead for.
+    // The contexts the helper was started ahead for, and those described at a window's start.
     std::set<const void*> aheadOf;
-    double                seconds = 0;          // the processor time the run's trials took
-    double                total   = 0;          // what hostile programs cost, less what the clock gave back
-    double                totalAt = clockNow(); // the clock the total was last given back at
+    std::set<const void*> describedWindows;
+    // The context of the window that described its own last: the helper starts for it when the
+    // first program comes while no context is current.
+    ShaderTrialContext::Description lastWindow;
+    double                          seconds = 0;          // the processor time the run's trials took
+    double                          total   = 0;          // what hostile programs cost, less what the clock gave back
+    double                          totalAt = clockNow(); // the clock the total was last given back at
     // Programs the total refused that no line of the log counted yet.
     std::atomic<std::size_t> uncounted{0};
     double                   tried              = 0; // the processor time of every trial, never reset by tests
@@ -263,33 +267,69 @@ std::string secondsText(double seconds)
     return std::to_string(static_cast<long>(std::ceil(seconds))) + " s";
 }
 
-// Whether a program's text was set.
-std::atomic<bool> programsNoted{false};
+// Whether a program's text was set, and how many windows were made.
+std::atomic<bool>        programsNoted{false};
+std::atomic<std::size_t> windowsMade{0};
 
 } // namespace
 
 void noteProgram()
 {
-    programsNoted = true;
-    startAhead();
+    if(programsNoted.exchange(true))
+    {
+        startAhead();
+        return;
+    }
+    // The first program: where no context is current, the helper starts for the last window that
+    // told its context, or before any window did where a window was made (a scene read before the
+    // window is shown). A program that makes no window starts no helper.
+    if(ShaderTrialContext::currentContext() != nullptr)
+    {
+        startAhead();
+        return;
+    }
+    ShaderTrialContext::Description window;
+    {
+        Run&                        r = run();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        window = r.lastWindow;
+    }
+    if(window.kind != 0)
+        ShaderTrialProcess::startAhead(window);
+    else if(windowsMade > 0)
+        ShaderTrialProcess::startProcessAhead();
+}
+
+void noteWindow()
+{
+    // The first window of a program whose programs came first.
+    if(windowsMade++ == 0 && programsNoted)
+        ShaderTrialProcess::startProcessAhead();
 }
 
 void startAhead()
 {
-    if(!programsNoted)
-        return;
     const void* const current = ShaderTrialContext::currentContext();
     if(current == nullptr)
         return;
+    Run& r = run();
     {
-        Run&                        r = run();
         std::lock_guard<std::mutex> lock(r.mutex);
-        if(!r.aheadOf.insert(current).second)
+        if(r.aheadOf.count(current) != 0 || (!programsNoted && r.describedWindows.count(current) != 0))
             return;
     }
     ShaderTrialContext::Description context;
     std::string                     why;
-    if(ShaderTrialContext::describeCurrent(context, why))
+    const bool                      described = ShaderTrialContext::describeCurrent(context, why);
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.describedWindows.insert(current);
+        if(described)
+            r.lastWindow = context;
+        if(!programsNoted || !r.aheadOf.insert(current).second)
+            return;
+    }
+    if(described)
         ShaderTrialProcess::startAhead(context);
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -570,6 +571,34 @@ bool describeCurrent(Description& description, std::string& why)
         return describeGlx(description, why);
     why = "no EGL or GLX context is current";
     return false;
+}
+
+bool prepareDriver(const std::function<void()>& firstDraw)
+{
+    const char* const clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if(clientExtensions == nullptr || std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless") == nullptr)
+        return false;
+    const EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint           major = 0, minor = 0;
+    if(display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor) || !eglBindAPI(EGL_OPENGL_API))
+        return false;
+    const char* const extensions = eglQueryString(display, EGL_EXTENSIONS);
+    if(extensions == nullptr || std::strstr(extensions, "EGL_KHR_no_config_context") == nullptr ||
+       std::strstr(extensions, "EGL_KHR_surfaceless_context") == nullptr)
+        return false;
+    const EGLint     attributes[] = {EGL_NONE};
+    const EGLContext context      = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    if(context == EGL_NO_CONTEXT)
+        return false;
+    const bool drawn = eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE;
+    if(drawn)
+    {
+        firstDraw();
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+    // The display stays: the driver stays loaded with it.
+    eglDestroyContext(display, context);
+    return drawn;
 }
 
 bool makeCurrent(const Description& wanted, std::string& why)

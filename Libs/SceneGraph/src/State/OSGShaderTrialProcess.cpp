@@ -165,12 +165,14 @@ class Channel
                 return told(notTried(_stopped));
             if(const auto found = _noContext.find(key); found != _noContext.end())
                 return told(notTried(found->second));
-            if(_helper.getPid() != 0 && _helperKey != key)
+            // A helper started for another context goes; one started before any context was
+            // told is told this one.
+            if(_helper.getPid() != 0 && !_helperKey.empty() && _helperKey != key)
                 endHelper();
             std::string why;
             Trial       trial;
             Again       again = Again::No;
-            if(_helper.getPid() == 0)
+            if(_helper.getPid() == 0 || _helperKey.empty())
             {
                 switch(startCounted(context, bounds.memoryBytes, why))
                 {
@@ -216,11 +218,29 @@ class Channel
             std::thread([this, context, memoryBytes] {
                 std::lock_guard<std::mutex> lock(_mutex);
                 if(_owner != ::getpid() || !_stopped.empty() || _noContext.count(context.key()) != 0 ||
-                   _helper.getPid() != 0)
+                   (_helper.getPid() != 0 && !_helperKey.empty()))
                     return;
                 // What went wrong shows at the first trial, which starts a helper again.
                 std::string why;
                 startCounted(context, memoryBytes, why);
+            }).detach();
+        }
+        catch(const std::system_error&)
+        {}
+    }
+
+    void startProcessAhead()
+    {
+        try
+        {
+            std::thread([this] {
+                std::lock_guard<std::mutex> lock(_mutex);
+                // Stand-ins that tests start are not prepared.
+                if(_owner != ::getpid() || !_stopped.empty() || _helper.getPid() != 0 || !_command.empty())
+                    return;
+                // What went wrong shows when a context is told, or at the first trial.
+                std::string why;
+                spawn(true, why);
             }).detach();
         }
         catch(const std::system_error&)
@@ -241,12 +261,15 @@ class Channel
     }
 
   private:
-    std::vector<std::string> command() const
+    std::vector<std::string> command(bool prepare) const
     {
         if(!_command.empty())
             return _command;
         // The helper checks that this process still runs when it has started.
-        return {helperPath(), std::to_string(::getpid())};
+        std::vector<std::string> words = {helperPath(), std::to_string(::getpid())};
+        if(prepare)
+            words.push_back("prepare");
+        return words;
     }
 
     void forgetTheRun()
@@ -290,21 +313,31 @@ class Channel
         Outside  // the helper was ended from outside
     };
 
-    // Starts a helper and has it make the context, within `memoryBytes`; why not in `why`.
+    // Has the helper make the context, within `memoryBytes`, starting one where none runs (or it
+    // was started before a context was told); why not in `why`.
     Started start(const ShaderTrialContext::Description& context, UInt64 memoryBytes, std::string& why)
     {
-        const std::vector<std::string> words = command();
+        if(_helper.getPid() == 0 && !spawn(false, why))
+            return Started::Failed;
+        return makeContext(context, memoryBytes, why);
+    }
+
+    // Starts a helper process, which waits to be told a context; `prepare`: it sets its driver up
+    // meanwhile. False with why not.
+    bool spawn(bool prepare, std::string& why)
+    {
+        const std::vector<std::string> words = command(prepare);
         const std::string              not_  = HelperProcess::whyNotStartable(words.front());
         if(!not_.empty())
         {
             why = "the shader trial helper '" + words.front() + "' " + not_;
-            return Started::Failed;
+            return false;
         }
         int ends[2];
         if(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         {
             why = std::string("no socket for the shader trial helper: ") + std::strerror(errno);
-            return Started::Failed;
+            return false;
         }
         HelperProcess::Child::Start how;
         how.command           = words;
@@ -324,13 +357,19 @@ class Channel
         {
             ::close(ends[0]);
             why = "the shader trial helper '" + words.front() + "': " + error;
-            return Started::Failed;
+            return false;
         }
-        _socket                                   = ends[0];
+        _socket = ends[0];
+        return true;
+    }
+
+    // Has the helper started make the context `context` describes.
+    Started makeContext(const ShaderTrialContext::Description& context, UInt64 memoryBytes, std::string& why)
+    {
         _helperKey                                = context.key();
         ShaderTrialContext::Description described = context;
-        // The helper's start and its context: the processor time, clock and memory a start may
-        // take, from its start.
+        // The helper's start and its context (and the driver's set-up, where it was started ahead):
+        // the processor time and memory a start may take, from its start, and its clock from here.
         Watch watch(memoryBytes > 0 ? memoryBytes : ~UInt64(0), StartSeconds, _hungSeconds);
         watch.boundClock(clockSeconds(StartSeconds));
         std::vector<char> got;
@@ -691,6 +730,11 @@ Trial tryProgram(const ShaderTrialContext::Description& context, const Request& 
 void startAhead(const ShaderTrialContext::Description& context)
 {
     channel().startAhead(context);
+}
+
+void startProcessAhead()
+{
+    channel().startProcessAhead();
 }
 
 std::string helperPath()

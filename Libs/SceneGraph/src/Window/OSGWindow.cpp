@@ -22,6 +22,8 @@ Window::Window(const Window& source)
 {
     _pDrawEnv->setWindow(this);
     WindowRegistry::the().addWindow(this);
+    // A window made (not a type's prototype): the shader trial helper may start ahead of it.
+    ShaderTrial::noteWindow();
 }
 
 Window::~Window()

@@ -89,13 +89,15 @@ struct Drawing
     }
 };
 
-// Runs ShaderHelperUser on `scene` with the helper started by `helper`; the program is killed
-// at the clock's last resort (it waits on its helper, which takes no processor time when hung).
-Drawing drawInAProgram(const VyrTest::TempDir& folder, const std::string& scene, std::vector<std::string> helper)
+// Runs ShaderHelperUser's `mode` on `scene` with the helper started by `helper`; the program is
+// killed at the clock's last resort (it waits on its helper, which takes no processor time when
+// hung).
+Drawing drawInAProgram(const VyrTest::TempDir& folder, const std::string& scene, std::vector<std::string> helper,
+                       const std::string& mode = "draw")
 {
     const std::string report = folder.file("report");
     EXPECT_TRUE(folder.holds(report));
-    std::vector<std::string> words = {SHADER_HELPER_USER, "draw", scene, report};
+    std::vector<std::string> words = {SHADER_HELPER_USER, mode, scene, report};
     words.insert(words.end(), helper.begin(), helper.end());
     std::vector<char*> argv;
     for(std::string& word : words)
@@ -183,6 +185,36 @@ TEST(ShaderHelperScene, AHelperThatEndsAtItsFirstStartIsStartedAgainAndEveryProg
     EXPECT_GT(drawing.pixels({0, 255, 0}), 100);
     EXPECT_EQ(drawing.pixels({255, 255, 255}), 0) << "a program drew with fixed function";
     EXPECT_EQ(startsIn(starts).size(), 2u);
+}
+
+TEST(ShaderHelperScene, AProgramReadBeforeItsWindowHasTheHelperSetUpWhileTheWindowIsMadeAndDrawnByIt)
+{
+    VyrTest::TempDir  folder;
+    const std::string scene = folder.file("program.osb");
+    ASSERT_TRUE(folder.holds(scene));
+    NodeRecPtr programs = quadsOfPrograms({{QuadVertex, fragmentOf({255, 0, 0})}});
+    commitChanges();
+    ASSERT_TRUE(SceneFileHandler::the()->write(programs, scene.c_str()));
+
+    const Drawing drawing = drawInAProgram(folder, scene, {}, "read-then-draw");
+    EXPECT_TRUE(drawing.ended);
+    EXPECT_GT(drawing.pixels({255, 0, 0}), 100);
+    EXPECT_EQ(drawing.pixels({255, 255, 255}), 0) << "the program drew with fixed function";
+    std::ifstream steps(folder.file("report.helper"));
+    std::string   word, arguments;
+    int           before = -1;
+    pid_t         made = 0, drawn = 0;
+    steps >> word >> before;
+    EXPECT_EQ(word, "read");
+    EXPECT_EQ(before, 0) << "a program that made no window started a helper";
+    steps >> word >> made;
+    std::getline(steps, arguments);
+    EXPECT_EQ(word, "made");
+    EXPECT_NE(made, 0) << "no helper started once the window was made";
+    EXPECT_NE(arguments.find(" prepare "), std::string::npos) << arguments;
+    steps >> word >> drawn;
+    EXPECT_EQ(word, "drawn");
+    EXPECT_EQ(drawn, made) << "the helper started ahead did not serve the window";
 }
 
 } // namespace

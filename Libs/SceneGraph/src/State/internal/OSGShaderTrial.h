@@ -74,11 +74,19 @@ OSG_SYSTEM_DLLMAPPING double triedSeconds();
 OSG_SYSTEM_DLLMAPPING void setFrameBoundsForTests(double drawSeconds, double buildSeconds);
 
 // A program's text was set: from now on the helper starts ahead of the first trial in each context
-// a window starts or draws a frame in, or at once where a context is current (startAhead).
+// a window starts or draws a frame in (startAhead). At the first program it starts at once: for
+// the context current, else for the window that last described its context, else, where a window
+// was made, before that window has a context (its process and the driver's set-up; the context
+// follows when a window describes it).
 void noteProgram();
 
+// A window was made: where programs came before any window, the helper starts, and sets the driver
+// up, while the window makes its context.
+void noteWindow();
+
 // Starts the helper for the context current on this thread ahead of its first trial (its start and
-// context take some 0.1 s), once a program was noted; each context once.
+// context take some 0.1 s), once a program was noted; each context once. Before the first program
+// it only describes the context, once, for noteProgram.
 void startAhead();
 
 // The stack the window compiles and links a program on: an eighth of the memory the process can

@@ -122,9 +122,15 @@ OSG_SYSTEM_DLLMAPPING Trial tryProgram(const ShaderTrialContext::Description& co
 // which waits for it.
 OSG_SYSTEM_DLLMAPPING void startAhead(const ShaderTrialContext::Description& context);
 
+// Starts a helper on a thread of its own, unless one runs, before any window tells its context:
+// the helper's process starts and its driver is set up while the program makes its window; the
+// context is made when a window describes it (startAhead) or at the first trial.
+OSG_SYSTEM_DLLMAPPING void startProcessAhead();
+
 // The helper's side: makes the context the first message asks for, then answers the requests
-// read from `in` on `out` until `in` ends; its exit code.
-OSG_SYSTEM_DLLMAPPING int serve(int in, int out);
+// read from `in` on `out` until `in` ends; its exit code. A helper started before any window told
+// its context (`prepare`) sets the driver up first (ShaderTrialContext::prepareDriver).
+OSG_SYSTEM_DLLMAPPING int serve(int in, int out, bool prepare = false);
 
 // Where the helper lies: bin/ beside the library's lib/.
 OSG_SYSTEM_DLLMAPPING std::string helperPath();

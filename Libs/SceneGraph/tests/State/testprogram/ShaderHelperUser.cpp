@@ -4,6 +4,11 @@
 //     reads the scene file, draws it once on a headless window of 64 x 64 pixels seen from
 //     (0, 0, 5) down -z, writes a line "<r> <g> <b> <pixels>" to <report> for each colour of
 //     the picture and ends (exit code 0); the helper is started by the command when one is given;
+//   ShaderHelperUser read-then-draw <scene> <report>
+//     as draw, but reads the scene before it makes its window, and writes to <report>.helper the
+//     helpers it had running at each step: "read <n>" (after the read, before any window),
+//     "made <process id> <arguments>" (once the window is made, before its context) and
+//     "drawn <process id>" (after the draw);
 //   ShaderHelperUser crash-while-trying <report>
 //     has the helper try a program the driver works on for minutes, writes "helper <process id>" to
 //     <report> once the helper has worked on it for a while, and is killed by SIGKILL;
@@ -40,17 +45,55 @@ using namespace OSG;
 namespace
 {
 
-int draw(const std::string& scene, const std::string& report)
+// The arguments process `pid` was started with, each followed by a space.
+std::string argumentsOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string   words;
+    for(std::string word; std::getline(in, word, '\0');)
+        words += word + ' ';
+    return words;
+}
+
+// The helper running once it has run for `seconds` on the clock; 0 when none did then.
+pid_t helperWithin(double seconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    pid_t      child = 0;
+    while((child = OSGTest::runningChildOf(::getpid())) == 0 &&
+          std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return child;
+}
+
+int draw(const std::string& scene, const std::string& report, bool sceneFirst)
 {
     if(!osgInit(0, nullptr))
         return 2;
+    NodeRecPtr    read;
+    std::ofstream helpers;
+    if(sceneFirst)
+    {
+        helpers.open(report + ".helper");
+        read = SceneFileHandler::the()->read(scene.c_str());
+        if(read == nullptr)
+            return 4;
+        commitChanges();
+        helpers << "read " << (helperWithin(0.5) != 0 ? 1 : 0) << '\n';
+    }
     HeadlessWindowRecPtr window = HeadlessWindow::create();
+    if(sceneFirst)
+    {
+        const pid_t helper = helperWithin(60);
+        helpers << "made " << helper << ' ' << argumentsOf(helper) << '\n';
+    }
     window->resize(64, 64);
     window->init();
     if(!window->isValid())
         return 3;
     OSGTest::RenderScene view = OSGTest::makeRenderScene(window, Color3f(0.f, 0.f, 0.f));
-    NodeRecPtr           read = SceneFileHandler::the()->read(scene.c_str());
+    if(!sceneFirst)
+        read = SceneFileHandler::the()->read(scene.c_str());
     if(read == nullptr)
         return 4;
     view.root->addChild(read);
@@ -65,7 +108,9 @@ int draw(const std::string& scene, const std::string& report)
     for(const auto& colour : colours)
         out << int(colour.first[0]) << ' ' << int(colour.first[1]) << ' ' << int(colour.first[2]) << ' '
             << colour.second << '\n';
-    return out.good() ? 0 : 5;
+    if(sceneFirst)
+        helpers << "drawn " << OSGTest::runningChildOf(::getpid()) << '\n';
+    return out.good() && (!sceneFirst || helpers.good()) ? 0 : 5;
 }
 
 // Waits until a child runs that has used `seconds` of processor time; 0 when none did before the
@@ -138,14 +183,17 @@ int main(int argc, char** argv)
     {
         if(argc > 4)
             ShaderTrialProcess::setHelperForTests(std::vector<std::string>(argv + 4, argv + argc));
-        return draw(argv[2], argv[3]);
+        return draw(argv[2], argv[3], false);
     }
+    if(argc == 4 && std::strcmp(argv[1], "read-then-draw") == 0)
+        return draw(argv[2], argv[3], true);
     if(argc == 3 && std::strcmp(argv[1], "crash-while-trying") == 0)
         return crashWhileTrying(argv[2]);
     if(argc >= 4 && std::strcmp(argv[1], "exit-while-trying") == 0)
         return exitWhileTrying(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     std::fprintf(stderr,
-                 "usage: %s draw <scene> <report> [<helper command>...] | crash-while-trying <report> | "
+                 "usage: %s draw <scene> <report> [<helper command>...] | read-then-draw <scene> <report> | "
+                 "crash-while-trying <report> | "
                  "exit-while-trying <starts> <helper command>...\n",
                  argv[0]);
     return 2;
