@@ -64,8 +64,14 @@ pid_t ChildProcess::childNamed(const std::string& name) const
         const std::string folder = entry.path().filename().string();
         if (folder.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        // "<pid> (<name>) <state> <ppid> ...": the name may hold blanks and parentheses.
-        const std::string stat = VyrTest::readFile(entry.path().string() + "/stat");
+        // "<pid> (<name>) <state> <ppid> ...": the name may hold blanks and parentheses. A process
+        // that ends meanwhile fails the read: it is read with no exception.
+        std::string stat;
+        if (FILE* file = std::fopen((entry.path().string() + "/stat").c_str(), "r")) {
+            char text[1024];
+            stat.assign(text, std::fread(text, 1, sizeof(text), file));
+            std::fclose(file);
+        }
         const std::size_t open = stat.find('(');
         const std::size_t close = stat.rfind(") ");
         if (open == std::string::npos || close == std::string::npos || close < open)
