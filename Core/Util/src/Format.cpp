@@ -1,5 +1,6 @@
 #include "Format.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -42,6 +43,15 @@ std::string formatTime(const char* fmt)
     if (length == 0)
         return "error";
     return std::string(buffer, length);
+}
+
+std::string formatSeconds(double seconds)
+{
+    std::string text = std::to_string(std::round(seconds * 10) / 10);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
 }
 
 } // namespace Util

@@ -16,4 +16,7 @@ std::string format(const char* fmt, ...)
 // than 99 characters.
 std::string formatTime(const char* fmt);
 
+// A time in seconds to a tenth, without trailing zeros ("30", "0.5", "12.3"), for messages.
+std::string formatSeconds(double seconds);
+
 } // namespace Util

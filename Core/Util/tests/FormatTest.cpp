@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -29,6 +30,14 @@ TEST(Format, TimeFormatting)
     EXPECT_EQ(Util::formatTime("%Y").size(), 4u);
     EXPECT_EQ(Util::formatTime(""), "error");
     EXPECT_EQ(Util::formatTime(std::string(150, 'a').c_str()), "error");
+}
+
+TEST(Format, SecondsToATenthWithoutTrailingZeros)
+{
+    const std::pair<double, const char*> cases[] = {{30.0, "30"}, {0.5, "0.5"}, {12.34, "12.3"}, {9.96, "10"},
+                                                    {0.04, "0"},  {60.0, "60"}, {2.25, "2.3"}};
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(Util::formatSeconds(seconds), text) << seconds;
 }
 
 } // namespace

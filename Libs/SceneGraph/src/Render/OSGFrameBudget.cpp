@@ -1,5 +1,6 @@
 #include "OSGFrameBudget.h"
 
+#include "Format.h"
 #include "MachineMemory.h"
 #include "OSGFieldBounds.h"
 #include "OSGLog.h"
@@ -76,10 +77,7 @@ bool FrameBudget::fitsSeconds(const FieldContainer* who, const char* what, doubl
 {
     if(spent <= limit)
         return true;
-    std::string seconds = std::to_string(limit);
-    seconds.erase(seconds.find_last_not_of('0') + 1);
-    if(!seconds.empty() && seconds.back() == '.')
-        seconds.pop_back();
+    const std::string seconds = ::Util::formatSeconds(limit);
     warnOncePer(who, std::string("FrameBudget.") + what,
                 "FrameBudget: the " + describeContainerForLog(who) + " is skipped in this frame: the frame spent " +
                     "more than its " + seconds + " s on " + what + ".");

@@ -22,6 +22,8 @@
 #include "OSGSimpleSHLChunk.h"
 #include "OSGWindow.h"
 
+#include "Format.h"
+
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -314,11 +316,7 @@ bool mayCompile(const ShaderProgramChunk* chunk, const std::vector<Source>& sour
 
 std::string secondsText(double seconds)
 {
-    std::string text = std::to_string(std::round(seconds * 10) / 10);
-    text.erase(text.find_last_not_of('0') + 1);
-    if(!text.empty() && text.back() == '.')
-        text.pop_back();
-    return text + " s";
+    return ::Util::formatSeconds(seconds) + " s";
 }
 
 // After a slow build (ShaderTrial::slowBuildSeconds), or a frame whose builds reached the frame's

@@ -1,6 +1,7 @@
 // The calling program's side of the shader trial helper (OSGShaderTrialProcess.h).
 #include "OSGShaderTrialProcess.h"
 
+#include "Format.h"
 #include "OSGHelperProcess.h"
 #include "OSGShaderTrial.h"
 #include "OSGShaderTrialProtocol.h"
@@ -59,16 +60,6 @@ std::string signalName(int signal)
     default:
         return "signal " + std::to_string(signal);
     }
-}
-
-std::string describe(double seconds)
-{
-    const double rounded = std::round(seconds * 10) / 10;
-    std::string  text    = std::to_string(rounded);
-    text.erase(text.find_last_not_of('0') + 1);
-    if(!text.empty() && text.back() == '.')
-        text.pop_back();
-    return text;
 }
 
 std::string mib(UInt64 bytes)
@@ -395,10 +386,11 @@ class Channel
                 why = endHelper("it took more than " + mib(memoryBytes) + " of memory to make its context");
                 break;
             case Watch::ClockTime:
-                why = endHelper("it did not make its context in " + describe(clockSeconds(StartSeconds)) + " s");
+                why = endHelper("it did not make its context in " + ::Util::formatSeconds(clockSeconds(StartSeconds)) +
+                                " s");
                 break;
             default:
-                why = endHelper("it took more than " + describe(StartSeconds) +
+                why = endHelper("it took more than " + ::Util::formatSeconds(StartSeconds) +
                                 " s of processor time to make its context");
                 break;
             }
@@ -425,7 +417,8 @@ class Channel
 
     static std::string hungWhy(const Watch& watch)
     {
-        return "it hung: it neither used nor waited for a processor for " + describe(watch.getIdleSeconds()) + " s";
+        return "it hung: it neither used nor waited for a processor for " +
+               ::Util::formatSeconds(watch.getIdleSeconds()) + " s";
     }
 
     struct Moved
@@ -553,7 +546,8 @@ class Channel
             return trial;
         case Moved::NotTaken:
             _stopped = "the shader trial helper was ended: it did not take its request of " + mib(message.size()) +
-                       " in " + describe(requestSeconds(message.size())) + " s, and no program is tried after that";
+                       " in " + ::Util::formatSeconds(requestSeconds(message.size())) +
+                       " s, and no program is tried after that";
             trial.outcome = Trial::NotTried;
             trial.why     = _stopped;
             return trial;
@@ -561,14 +555,14 @@ class Channel
             switch(moved.watch)
             {
             case Watch::ProcessorTime:
-                trial.why =
-                    "it took more than " + describe(bounds.seconds) + " s of processor time in its trial by the driver";
+                trial.why = "it took more than " + ::Util::formatSeconds(bounds.seconds) +
+                            " s of processor time in its trial by the driver";
                 return trial;
             case Watch::MemoryInUse:
                 trial.why = "it took more than " + mib(bounds.memoryBytes) + " of memory in its trial by the driver";
                 return trial;
             case Watch::ClockTime:
-                trial.why = "it did not end in " + describe(clock) + " s in its trial by the driver";
+                trial.why = "it did not end in " + ::Util::formatSeconds(clock) + " s in its trial by the driver";
                 return trial;
             default:
                 _stopped =
