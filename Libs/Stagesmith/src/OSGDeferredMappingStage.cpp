@@ -454,7 +454,10 @@ void DeferredMappingStage::setupGBufferPartition(RenderPartition* partition, Ren
 void DeferredMappingStage::scheduleShadingPass(RenderAction* action)
 {
     DeferredMappingStageData* data = getData<DeferredMappingStageData>(action);
-    pushPartition(action, RenderPartition::CopyWindow | RenderPartition::CopyViewportSize,
+    // The enclosing partition's target comes along: without a shading target of its own the
+    // picture goes where the scene around the stage is drawn (the window at a viewport's root,
+    // an enclosing stage's buffer inside that stage).
+    pushPartition(action, RenderPartition::CopyTarget | RenderPartition::CopyWindow | RenderPartition::CopyViewportSize,
                   RenderPartition::StateSorting);
     RenderPartition* partition = action->getActivePartition();
     setupShadingPartition(partition, action, data);
@@ -476,7 +479,8 @@ void DeferredMappingStage::setupShadingPartition(RenderPartition* partition, Ren
                                                  DeferredMappingStageData* data)
 {
     Window*            window = action->getWindow();
-    FrameBufferObject* target = data->getShadingTarget();
+    FrameBufferObject* target =
+        data->getShadingTarget() != nullptr ? data->getShadingTarget() : partition->getRenderTarget();
     partition->setRenderTarget(target);
     partition->setWindow(window);
     if(target != nullptr)

@@ -4,6 +4,8 @@
 // per light that is on with its light program, each reading the G-buffer textures
 // (target t on texture unit t) and the light as OpenGL light 0 in the eye space of the
 // camera. What it builds for a viewport lives in that viewport's DeferredMappingStageData.
+// The shading passes draw into the stage data's shadingTarget, without one where the scene
+// around the stage is drawn: the window at a viewport's root, an enclosing stage's buffer.
 #pragma once
 
 #include "OSGAction.h"

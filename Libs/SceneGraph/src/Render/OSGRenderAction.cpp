@@ -6,12 +6,14 @@
 #include "OSGGLDebug.h"
 #include "OSGLog.h"
 #include "OSGMaterial.h"
+#include "OSGName.h"
 #include "OSGSimpleMaterial.h"
 #include "OSGStage.h"
 #include "OSGState.h"
 #include "OSGViewport.h"
 #include "OSGWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace OSG
@@ -291,6 +293,8 @@ Action::ResultE RenderAction::start()
     _activeStack.clear();
     _groupStack.clear();
     _materialStack.clear();
+    _stagesInPasses.clear();
+    _stagesRun.clear();
 
     if(StatCollector* stats = getStatCollector())
     {
@@ -313,18 +317,51 @@ Action::ResultE RenderAction::start()
 
 bool RenderAction::admitStage(NodeCore* stage)
 {
+    // A stage that traverses its subtree for a pass of its own (a render property set: a
+    // G-buffer of the geometry's positions, normals or values) wants the geometry there, not
+    // the pictures of the stages inside it: these draw their children as a plain group.
+    if(getRenderProperty() != SystemRenderProperties[0])
+    {
+        // Kept for the report up to as many as a traversal enters, which bounds its work.
+        const RenderPartition* active = getActivePartition();
+        if(_stagesInPasses.size() < MaxStagesPerTraversal)
+            _stagesInPasses.push_back(StageInPass{stage, active != nullptr ? active->getOrigin() : nullptr});
+        return false;
+    }
     const UInt32 passes = static_cast<Stage*>(stage)->getFramePasses(this);
-    return getFrameBudget().charge(stage, FrameBudget::Passes, passes);
+    if(!getFrameBudget().charge(stage, FrameBudget::Passes, passes))
+        return false;
+    _stagesRun.push_back(stage);
+    return true;
 }
 
-bool RenderAction::windowDrawn(Int32 node) const
+void RenderAction::reportStagesOnlyInPasses()
 {
-    const ExecNode& n = _execNodes[node];
-    if(n.partition != nullptr && n.partition->getRenderTarget() == nullptr && node != 0)
-        return true;
-    for(Int32 child : n.children)
+    // Told once per stage: one drawn as a stage elsewhere in the frame (the enclosing stage's
+    // picture of the scene) is shown, and its plain group in the pass is as it should be.
+    for(const StageInPass& met : _stagesInPasses)
     {
-        if(windowDrawn(child))
+        if(std::find(_stagesRun.begin(), _stagesRun.end(), met.stage) != _stagesRun.end())
+            continue;
+        const auto* enclosing = dynamic_cast<const AttachmentContainer*>(met.enclosing);
+        warnOncePer(met.stage, "RenderAction.stageInPass",
+                    "Stage: the " + describeForLog(met.stage) + " lies inside " +
+                        (enclosing != nullptr ? "the " + describeForLog(enclosing) : std::string("a stage")) +
+                        ", which draws its scene only for the values of the geometry (a pass of its own); its "
+                        "picture is not shown there, its children are drawn as a plain group.");
+    }
+    _stagesInPasses.clear();
+    _stagesRun.clear();
+}
+
+bool RenderAction::drawnBelow(Int32 node, const FrameBufferObject* target) const
+{
+    for(Int32 child : _execNodes[node].children)
+    {
+        const RenderPartition* partition = _execNodes[child].partition;
+        if(partition != nullptr && partition->getRenderTarget() == target)
+            return true;
+        if(drawnBelow(child, target))
             return true;
     }
     return false;
@@ -333,20 +370,21 @@ bool RenderAction::windowDrawn(Int32 node) const
 void RenderAction::execute(Int32 node)
 {
     RenderPartition* partition = _execNodes[node].partition;
-    // An empty default partition under stages that draw into the window only clears it,
-    // before them: they draw over the viewport's background, and nothing wipes their
-    // picture afterwards.
-    const bool onlyClears =
-        node == 0 && partition != nullptr && !_defaultDisabled && partition->isEmpty() && windowDrawn(0);
-    if(onlyClears)
+    const bool       runs      = partition != nullptr && !(node == 0 && _defaultDisabled);
+    // The partitions below a partition run before it. Those that draw into its target (a
+    // stage in the scene of the viewport or of another stage, drawing where the scene is
+    // drawn) come after its clear: the partition clears first, and draws its own objects
+    // over their picture afterwards. Cleared after them, their picture would be wiped.
+    const bool clearsFirst = runs && drawnBelow(node, partition->getRenderTarget());
+    if(clearsFirst)
         partition->executeClear();
     // Copy: a partition's callbacks may not push, but the list must not move under us.
     const std::vector<Int32> children = _execNodes[node].children;
     for(Int32 child : children)
         execute(child);
-    if(partition == nullptr || onlyClears || (node == 0 && _defaultDisabled))
+    if(!runs || (clearsFirst && partition->isEmpty()))
         return;
-    partition->execute();
+    partition->execute(!clearsFirst);
     if(StatCollector* stats = getStatCollector())
     {
         stats->getElem(statNPartitions)->inc();
@@ -394,6 +432,7 @@ Action::ResultE RenderAction::stop(ResultE res)
     if(!_execNodes.empty())
         execute(0);
     drawViewportForegrounds();
+    reportStagesOnlyInPasses();
 
     if(stats != nullptr)
     {

@@ -94,7 +94,8 @@ class OSG_SYSTEM_DLLMAPPING RenderAction : public RenderActionBase
     ResultE start() override;
     ResultE stop(ResultE res) override;
     bool    guardsStages() const override { return true; }
-    // Charges the stage's passes to the frame budget.
+    // Charges the stage's passes to the frame budget. A stage met while the render property
+    // is set (an enclosing stage's pass for the geometry's values) is drawn as a plain group.
     bool admitStage(NodeCore* stage) override;
 
   public:
@@ -112,6 +113,11 @@ class OSG_SYSTEM_DLLMAPPING RenderAction : public RenderActionBase
         Int32 node;
         Int32 owner;
     };
+    struct StageInPass
+    {
+        NodeCore*             stage;
+        const FieldContainer* enclosing; // the core whose partition was active
+    };
 
     static FunctorStore& enterFunctors();
     static FunctorStore& leaveFunctors();
@@ -119,9 +125,13 @@ class OSG_SYSTEM_DLLMAPPING RenderAction : public RenderActionBase
     RenderPartition* newPartition(RenderPartition::Mode mode);
     void             setupDefaultPartition(RenderPartition* partition);
     void             addExecNode(Int32 node);
-    bool             windowDrawn(Int32 node) const;
-    void             execute(Int32 node);
-    void             drawViewportForegrounds();
+    // Whether a partition below `node` draws into `target` (null: the window).
+    bool drawnBelow(Int32 node, const FrameBufferObject* target) const;
+    void execute(Int32 node);
+    void drawViewportForegrounds();
+    // Warns, once per stage, of the stages that a frame drew only as plain groups in
+    // enclosing stages' passes, never as stages.
+    void reportStagesOnlyInPasses();
 
     std::vector<std::unique_ptr<RenderPartition>> _partitions;
     UInt32                                        _partitionsUsed;
@@ -131,6 +141,8 @@ class OSG_SYSTEM_DLLMAPPING RenderAction : public RenderActionBase
     UInt32                                        _groupCount;
     bool                                          _defaultDisabled;
     std::vector<Material*>                        _materialStack;
+    std::vector<StageInPass>                      _stagesInPasses;
+    std::vector<NodeCore*>                        _stagesRun;
 };
 
 typedef RefCountPtr<RenderAction, MemObjRefCountPolicy> RenderActionRefPtr;

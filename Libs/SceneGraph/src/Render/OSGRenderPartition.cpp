@@ -561,13 +561,13 @@ void RenderPartition::executeClear()
     unbindTarget();
 }
 
-void RenderPartition::execute()
+void RenderPartition::execute(bool clear)
 {
     GLDebug::Scope partitionScope("partition", _pOrigin);
     if(!bindTarget())
         return;
-    clearWithBackground();
-
+    if(clear)
+        clearWithBackground();
     if((_setupMode & ProjectionSetup) != 0)
     {
         glMatrixMode(GL_PROJECTION);

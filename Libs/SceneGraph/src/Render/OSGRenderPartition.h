@@ -175,8 +175,9 @@ class OSG_SYSTEM_DLLMAPPING RenderPartition
     bool   isEmpty() const;
     UInt32 getNDrawn() const;
 
-    // Draws the partition: target, rectangle, clear, projection, objects, foregrounds.
-    void execute();
+    // Draws the partition: target, rectangle, clear (unless `clear` is false: it was cleared
+    // before), projection, objects, foregrounds.
+    void execute(bool clear = true);
     // Only the target, the rectangle and the clear with the background.
     void executeClear();
 

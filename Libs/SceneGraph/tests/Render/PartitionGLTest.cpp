@@ -1,12 +1,16 @@
 // Partitions as stages use them: execution order (pushed-while-active before the
-// active one, groups in push order, the default partition last), the default
-// partition's disabling and skipping, copy-on-push, set-up modes, per-partition
-// overrides, and the data slots kept per render action and viewport.
+// active one, groups in push order, the default partition last), the clear of a
+// partition before those below it that draw into its target, the default partition's
+// disabling and skipping, copy-on-push, set-up modes, per-partition overrides, stages
+// met in an enclosing stage's pass for the geometry's values, and the data slots kept
+// per render action and viewport.
 #include "GLTestScenes.h"
 #include "GLTestSupport.h"
 #include "OSGPartitionProbe.h"
+#include "SceneGraphLogCapture.h"
 
 #include "OSGColorMaskChunk.h"
+#include "OSGName.h"
 #include "OSGSimpleMaterial.h"
 #include "OSGSimpleStage.h"
 #include "OSGStageData.h"
@@ -162,6 +166,87 @@ TEST_F(PartitionGLTest, AStagePartitionIntoTheWindowIsNotWipedByAnEmptyDefaultPa
     EXPECT_TRUE(pixelIs(2, 2, 51, 51, 51));
 }
 
+TEST_F(PartitionGLTest, APartitionClearsBeforeThePartitionsBelowItThatDrawIntoItsTarget)
+{
+    // "O" and "S" push a partition of the viewport's set-up into the window around their
+    // children, as a forward stage and a stage in its scene do; only O's clears (blue).
+    // The partition S pushed runs before the one it lies in, which draws its own quad after.
+    SolidBackgroundRecPtr blue = SolidBackground::create();
+    blue->setColor(Color3f(0.f, 0.f, 1.f));
+    PartitionProbe::enterHook = [&blue](PartitionProbe* p, RenderAction* a) {
+        a->pushPartition(RenderPartition::CopyWindow | RenderPartition::CopyViewportSize |
+                         RenderPartition::CopyProjection | RenderPartition::CopyViewing | RenderPartition::CopyNearFar);
+        a->getActivePartition()->setBackground(p->getLabel() == "O" ? blue.get() : nullptr);
+        return Action::Continue;
+    };
+    PartitionProbe::leaveHook = [](PartitionProbe*, RenderAction* a) {
+        a->popPartition();
+        return Action::Continue;
+    };
+    for(const bool inStage : {false, true})
+    {
+        SCOPED_TRACE(inStage ? "in a stage's partition" : "beside the default partition's objects");
+        while(root->getNChildren() > 0)
+            root->subChild(0u);
+        NodeRecPtr inner = probe("S");
+        inner->addChild(makeUnlitQuad(Color3f(0.f, 1.f, 0.f), 0.2f, -1.f, 1.5f, 1.f));
+        NodeRecPtr outer = inStage ? NodeRecPtr(probe("O")) : root;
+        outer->addChild(makeUnlitQuad(Color3f(1.f, 0.f, 0.f), -1.5f, -1.f, -0.2f, 1.f));
+        outer->addChild(inner);
+        if(inStage)
+            root->addChild(outer);
+        render();
+        EXPECT_TRUE(pixelIs(18, 32, 255, 0, 0)) << "the enclosing partition's own quad";
+        EXPECT_TRUE(pixelIs(46, 32, 0, 255, 0)) << "the inner partition's picture is not wiped";
+        EXPECT_TRUE(inStage ? pixelIs(2, 2, 0, 0, 255) : pixelIs(2, 2, 51, 51, 51)) << "the enclosing background";
+    }
+}
+
+TEST_F(PartitionGLTest, AStageMetInAPassForTheGeometrysValuesDrawsItsChildrenAsAPlainGroupAndIsToldOnce)
+{
+    // "P" traverses its children into a partition with the render property of a G-buffer
+    // pass set; with `picturePass` a second partition follows without it, as a stage that
+    // also draws its scene's picture does.
+    bool picturePass          = false;
+    PartitionProbe::enterHook = [&picturePass](PartitionProbe*, RenderAction* a) {
+        for(int pass = 0; pass < (picturePass ? 2 : 1); ++pass)
+        {
+            a->pushPartition(RenderPartition::CopyWindow | RenderPartition::CopyViewportSize |
+                             RenderPartition::CopyProjection | RenderPartition::CopyViewing |
+                             RenderPartition::CopyNearFar);
+            a->setRenderProperty(SystemRenderProperties[pass == 0 ? 2 : 0]);
+            a->recurseChildren(a->getActNode());
+            a->setRenderProperty(SystemRenderProperties[0]);
+            a->popPartition();
+        }
+        return Action::Skip;
+    };
+    SimpleStageRecPtr stage = SimpleStage::create();
+    setName(stage, "Inner");
+    SolidBackgroundRecPtr green = SolidBackground::create();
+    green->setColor(Color3f(0.f, 1.f, 0.f));
+    stage->setBackground(green);
+    NodeRecPtr stageNode = makeNodeWith(stage.get());
+    stageNode->addChild(redQuad());
+    NodeRecPtr pass = probe("P");
+    pass->addChild(stageNode);
+    root->addChild(pass);
+
+    SceneGraphLogCapture log(LOG_WARNING);
+    render();
+    render();
+    EXPECT_TRUE(pixelIs(32, 32, 255, 0, 0)) << "the stage's children, in the pass's partition";
+    EXPECT_TRUE(pixelIs(2, 2, 51, 51, 51)) << "no partition of the stage cleared";
+    EXPECT_EQ(log.count("the SimpleStage \"Inner\" lies inside the PartitionProbe"), 1u) << "told once";
+
+    // Drawn as a stage in the frame's picture pass, it is shown there: nothing to tell.
+    picturePass = true;
+    SceneGraphLogCapture shown(LOG_WARNING);
+    render();
+    EXPECT_TRUE(pixelIs(2, 2, 0, 255, 0)) << "the stage's partition cleared in the picture pass";
+    EXPECT_FALSE(shown.contains("Inner"));
+}
+
 TEST_F(PartitionGLTest, CopyOnPushTakesOverOnlyWhatItNames)
 {
     std::vector<Int32> widths;
@@ -212,9 +297,11 @@ TEST_F(PartitionGLTest, SetupModeFiveClearsWithoutTheViewportBitAndOverridesStay
     stage->addChild(redQuad());
     root->addChild(stage);
     render();
-    // Default partition (last): the whole window grey, then the quad red in the middle.
+    // The default partition clears the window grey before the stage's partition, which
+    // clears its half white; the default's unmasked quad comes last, red in the middle.
     EXPECT_TRUE(pixelIs(32, 32, 255, 0, 0));
-    EXPECT_TRUE(pixelIs(4, 4, 51, 51, 51));
+    EXPECT_TRUE(pixelIs(4, 4, 255, 255, 255));
+    EXPECT_TRUE(pixelIs(60, 4, 51, 51, 51));
 
     // Without the default partition the stage's picture shows: white cleared left half,
     // the masked quad leaves white's green and kills nothing else.
