@@ -420,17 +420,19 @@ int main(int argc, char** argv)
 
     const MeshImportBudget budget = MeshImportBudget::fromEnvironment();
     const bool assimp = hasAssimp();
-    std::printf("Mesh imports with the defaults (memory budget %.1f GiB, node limit %llu, processor time %u s "
-                "and %u s per MiB)\nbeside %d busy processes on %ld processors (load average before: %s), medians "
-                "of %d loads:\n",
+    std::printf("Mesh imports with the defaults (memory budget %.0f MiB and %u bytes per byte of files up to "
+                "%.1f GiB, node limit %llu, processor time %u s and %u s per MiB)\nbeside %d busy processes on %ld "
+                "processors (load average before: %s), medians of %d loads:\n",
+                double(budget.memoryFloorBytes) / double(1 << 20), budget.memoryPerFileByte,
                 double(budget.memoryBytes) / double(1 << 30), static_cast<unsigned long long>(budget.getMaxNodes()),
                 budget.seconds, budget.secondsPerMiB, busyCount, processors, loadBefore.c_str(), repeats);
     const std::string self = "/proc/self/exe";
     for (const auto& model : models) {
         std::ifstream file(model.path, std::ios::binary | std::ios::ate);
         const UInt64 bytes = UInt64(file.tellg());
-        std::printf("  %s (%.1f MiB; processor time budget %llu s):\n", model.what.c_str(),
-                    double(bytes) / double(1 << 20), static_cast<unsigned long long>(budget.getSeconds(bytes)));
+        std::printf("  %s (%.1f MiB; memory budget %.0f MiB, processor time budget %llu s):\n", model.what.c_str(),
+                    double(bytes) / double(1 << 20), double(budget.getMemoryBytes(bytes)) / double(1 << 20),
+                    static_cast<unsigned long long>(budget.getSeconds(bytes)));
         std::fflush(stdout);
         std::vector<Figures> inProcess, helper, library;
         for (int r = 0; r < repeats; ++r) {

@@ -16,6 +16,7 @@
 #include <ctime>
 #include <memory>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -76,9 +77,9 @@ RegularFileStream::~RegularFileStream()
 ConfinedIOSystem::ConfinedIOSystem(const std::string& modelPath, UInt64 maxBytes, FilesObserver observer)
     : _folder(modelFolder(modelPath)), _maxBytes(maxBytes), _observer(std::move(observer))
 {
-    char resolved[PATH_MAX];
-    if(realpath(modelPath.c_str(), resolved) != nullptr)
-        _counted.insert(resolved);
+    struct stat model;
+    if(::stat(modelPath.c_str(), &model) == 0)
+        _counted.emplace(UInt64(model.st_dev), UInt64(model.st_ino));
 }
 
 ConfinedIOSystem::~ConfinedIOSystem()
@@ -111,18 +112,21 @@ Assimp::IOStream* ConfinedIOSystem::Open(const char* pFile, const char* pMode)
         warn(error.empty() ? "cannot read '" + name + "'" : error);
         return nullptr;
     }
-    count(name, file.getSize());
+    count(file);
     file.release();
     ++_opened;
     return new RegularFileStream(stream, name, _open);
 }
 
-void ConfinedIOSystem::count(const std::string& name, UInt64 bytes)
+// A file is counted by what it is, not by its name: one file the model names through many
+// names (hard links, or paths through links) costs its bytes once.
+void ConfinedIOSystem::count(const RegularFile& file)
 {
-    char resolved[PATH_MAX];
-    if(!_observer || realpath(name.c_str(), resolved) == nullptr || !_counted.insert(resolved).second)
+    struct stat opened;
+    if(!_observer || ::fstat(file.getDescriptor(), &opened) != 0 ||
+       !_counted.emplace(UInt64(opened.st_dev), UInt64(opened.st_ino)).second)
         return;
-    _countedBytes += bytes;
+    _countedBytes += file.getSize();
     _observer(_countedBytes);
 }
 

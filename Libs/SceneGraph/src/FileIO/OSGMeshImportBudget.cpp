@@ -1,6 +1,7 @@
 #include "OSGMeshImportBudget.h"
 
 #include "MachineMemory.h"
+#include "OSGHelperProcess.h"
 #include "OSGLog.h"
 
 #include <algorithm>
@@ -51,6 +52,10 @@ struct BudgetArgument
 const BudgetArgument BudgetArguments[] = {
     {"memory", 1, UINT64_MAX, [](const MeshImportBudget& b) { return b.memoryBytes; },
      [](MeshImportBudget& b, UInt64 v) { b.memoryBytes = v; }},
+    {"memory-floor", 1, UINT64_MAX, [](const MeshImportBudget& b) { return b.memoryFloorBytes; },
+     [](MeshImportBudget& b, UInt64 v) { b.memoryFloorBytes = v; }},
+    {"memory-per-byte", 0, UINT32_MAX, [](const MeshImportBudget& b) { return UInt64(b.memoryPerFileByte); },
+     [](MeshImportBudget& b, UInt64 v) { b.memoryPerFileByte = static_cast<UInt32>(v); }},
     {"seconds", 1, UINT32_MAX, [](const MeshImportBudget& b) { return UInt64(b.seconds); },
      [](MeshImportBudget& b, UInt64 v) { b.seconds = static_cast<UInt32>(v); }},
     {"seconds-per-mib", 0, UINT32_MAX, [](const MeshImportBudget& b) { return UInt64(b.secondsPerMiB); },
@@ -91,17 +96,38 @@ UInt64 MeshImportBudget::getSeconds(UInt64 fileBytes) const
     return seconds + UInt64(secondsPerMiB) * (fileBytes >> 20);
 }
 
-UInt64 MeshImportBudget::getAddressSpaceBytes() const
+UInt64 MeshImportBudget::getMemoryBytes(UInt64 fileBytes) const
 {
-    return std::min(memoryBytes, ~UInt64(0) / AddressSpaceFactor) * AddressSpaceFactor;
+    if(memoryFloorBytes >= memoryBytes)
+        return memoryBytes;
+    const UInt64 above = memoryBytes - memoryFloorBytes;
+    if(memoryPerFileByte != 0 && fileBytes > above / memoryPerFileByte)
+        return memoryBytes;
+    return memoryFloorBytes + UInt64(memoryPerFileByte) * fileBytes;
+}
+
+UInt64 MeshImportBudget::getAddressSpaceBytes(UInt64 fileBytes) const
+{
+    return std::min(getMemoryBytes(fileBytes), ~UInt64(0) / AddressSpaceFactor) * AddressSpaceFactor;
 }
 
 MeshImportBudget MeshImportBudget::fromEnvironment()
 {
     MeshImportBudget budget;
-    const UInt64     mib = fromVariable("OSG_MESH_IMPORT_MIB", 0, UInt64(1) << 30, "half the machine's memory");
+    const UInt64     mib = fromVariable("OSG_MESH_IMPORT_MIB", 0, UInt64(1) << 30,
+                                        "what the model's files give, up to half the machine's memory");
     if(mib != 0)
-        budget.memoryBytes = mib << 20;
+    {
+        budget.memoryBytes      = mib << 20;
+        budget.memoryFloorBytes = budget.memoryBytes;
+    }
+#ifdef OSG_HELPER_SANITIZED
+    // A sanitized helper holds the sanitizer's shadow memory and its quarantine of freed blocks
+    // beside the import, which the model's files do not explain: it has the most, as its address
+    // space is not limited either.
+    else
+        budget.memoryFloorBytes = budget.memoryBytes;
+#endif
     budget.seconds  = static_cast<UInt32>(fromVariable("OSG_MESH_IMPORT_SECONDS", DefaultSeconds, 86400));
     budget.maxNodes = fromVariable("OSG_MESH_NODE_LIMIT", 0, UInt64(1) << 40, "what the memory budget holds");
     return budget;

@@ -36,13 +36,31 @@ struct OSG_SYSTEM_DLLMAPPING MeshImportBudget
     // The helper's address space is limited too, far above its memory budget: only a backstop
     // for what it reserves between two looks at the memory it uses.
     static constexpr UInt32 AddressSpaceFactor = 4;
+    // Memory: the helper's room grows with the model's files, DefaultMemoryFloorBytes and
+    // DefaultMemoryPerFileByte bytes more for each byte of them, up to memoryBytes, so that a
+    // small file whose import runs away (a header that claims more vertices than any machine
+    // holds, a model naming a hundred thousand missing materials) is stopped at a few hundred
+    // MiB, not at half the machine. Measured with bench/meshimport/helper_memory.py (the
+    // helper's peak resident memory over its files' bytes; doc/GUIDE.md has the figures): the
+    // 101 public test models that load peak at 17 to 34 MiB, what the helper and the import
+    // library take before any model; the large models take 17 to 54 times their files (a glTF
+    // of 150,000 nodes 54, a binary STL of two million triangles 41.5, OBJ, OFF and binary glTF
+    // models of a million triangles and more 17 to 24). The floor is four times the largest
+    // small peak (136 MiB, rounded up) and the factor four times the largest ratio (215,
+    // rounded up): every model measured has 4.4 times its peak or more.
+    static constexpr UInt64 DefaultMemoryFloorBytes  = UInt64(144) << 20;
+    static constexpr UInt32 DefaultMemoryPerFileByte = 256;
 
     // Half the machine's memory (Util::machineMemoryBytes), as much as a scene file may have.
     static UInt64 getMachineMemoryBytes();
 
-    // The memory the helper process may use (resident), and the most bytes the model file,
-    // a file it names, and the scene handed back may have.
+    // The most memory the helper process may use (resident), whatever the model, and the most
+    // bytes the model file, a file it names, and the scene handed back may have.
     UInt64 memoryBytes = getMachineMemoryBytes();
+    // The memory the helper may use for a model of no bytes, and how many bytes more for each
+    // byte of the files the model is read from, up to memoryBytes.
+    UInt64 memoryFloorBytes  = DefaultMemoryFloorBytes;
+    UInt32 memoryPerFileByte = DefaultMemoryPerFileByte;
     // The least processor time of the helper process, and how much more per MiB of the files
     // the model is read from (the model file and the files it names).
     UInt32 seconds       = DefaultSeconds;
@@ -62,13 +80,15 @@ struct OSG_SYSTEM_DLLMAPPING MeshImportBudget
 
     // The node limit in force.
     UInt64 getMaxNodes() const;
-    // The processor time of an import whose files have `fileBytes` in all.
+    // The processor time, the memory (resident) and the address space of the helper for an
+    // import whose files have `fileBytes` in all.
     UInt64 getSeconds(UInt64 fileBytes) const;
-    // The helper's address space.
-    UInt64 getAddressSpaceBytes() const;
+    UInt64 getMemoryBytes(UInt64 fileBytes) const;
+    UInt64 getAddressSpaceBytes(UInt64 fileBytes) const;
 
     // The defaults, with the sizes and counts the environment gives: OSG_MESH_IMPORT_MIB
-    // (memory), OSG_MESH_IMPORT_SECONDS (the least processor time) and OSG_MESH_NODE_LIMIT
+    // (memory: the helper's for any model, in place of the room its files give, and the most
+    // sizes), OSG_MESH_IMPORT_SECONDS (the least processor time) and OSG_MESH_NODE_LIMIT
     // (whole numbers above 0; another value is told and the default kept).
     static MeshImportBudget fromEnvironment();
 

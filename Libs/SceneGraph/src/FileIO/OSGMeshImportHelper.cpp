@@ -46,12 +46,14 @@ void limit(int resource, UInt64 soft, UInt64 hard)
     ::setrlimit(resource, &bounds);
 }
 
-// The processor time of the import grows with the files it reads: the helper's own limit
-// follows, and the calling program is told, as a piece of the log.
-class ProcessorTime
+// The processor time and the address space of the import grow with the files it reads: the
+// helper's own limits follow, and the calling program, which watches the memory it uses, is
+// told, as a piece of the log.
+class FileLimits
 {
   public:
-    ProcessorTime(const MeshImportBudget& budget, UInt64 modelBytes) : _budget(budget)
+    FileLimits(const MeshImportBudget& budget, UInt64 mappedBytes, UInt64 modelBytes)
+        : _budget(budget), _mapped(mappedBytes)
     {
         // The soft limit may grow up to the hard one: that stays as it is; the calling
         // program ends the helper a second past the soft one.
@@ -63,12 +65,19 @@ class ProcessorTime
     void set(UInt64 fileBytes)
     {
         limit(RLIMIT_CPU, std::min(_budget.getSeconds(fileBytes), _hard), _hard);
+#ifndef OSG_HELPER_SANITIZED
+        // Far above the memory it may use: against what it reserves between two looks at it.
+        // (A sanitized helper cannot limit it; its processor time is limited all the same.)
+        limit(RLIMIT_AS, _mapped + _budget.getAddressSpaceBytes(fileBytes),
+              _mapped + _budget.getAddressSpaceBytes(~UInt64(0)));
+#endif
         const std::string record = filesRecord(fileBytes);
         sendPiece(record.data(), static_cast<Int32>(record.size()), nullptr);
     }
 
   private:
     MeshImportBudget _budget;
+    UInt64           _mapped;
     UInt64           _hard;
 };
 
@@ -95,18 +104,11 @@ int helperMain(int argc, char** argv)
     std::set_new_handler(outOfMemory);
     // A crash of the import library leaves no core file: the model is told, not the helper.
     limit(RLIMIT_CORE, 0, 0);
-#ifndef OSG_HELPER_SANITIZED
-    // The calling program watches the memory the helper uses; its address space is limited
-    // only far above that, against what it reserves between two looks. (A sanitized helper
-    // cannot limit it; its processor time is limited all the same.)
-    const UInt64 space = HelperProcess::mappedBytes() + budget.getAddressSpaceBytes();
-    limit(RLIMIT_AS, space, space);
-#endif
     // At the processor time of the budget the helper is told (SIGXCPU ends it).
     const std::string& path = arguments.model;
     struct stat        model;
     const UInt64       modelBytes = ::stat(path.c_str(), &model) == 0 ? UInt64(model.st_size) : 0;
-    ProcessorTime      time(budget, modelBytes);
+    FileLimits         limits(budget, HelperProcess::mappedBytes(), modelBytes);
 
     osgLog().getLogBuf().setCallback(&sendPiece, nullptr, false);
     osgLog().setLogType(LOG_BUFFER);
@@ -116,7 +118,7 @@ int helperMain(int argc, char** argv)
     // The helper ends as soon as the scene is handed over: releasing it and the library
     // would only cost time. The calling program converts it, and decodes its images.
     MeshConversion::importScene(
-        path, arguments.maxFileBytes, [&time, modelBytes](UInt64 bytes) { time.set(modelBytes + bytes); },
+        path, arguments.maxFileBytes, [&limits, modelBytes](UInt64 bytes) { limits.set(modelBytes + bytes); },
         [&](const aiScene& scene) {
             std::string error;
             const bool  done = MeshHandOff::write(scene, arguments.handOff, budget.memoryBytes, error);

@@ -238,9 +238,18 @@ std::string memoryBudgetOf(const std::string& size, const char* what = "")
     return "the mesh import's memory budget (" + size + what + "; OSG_MESH_IMPORT_MIB sets it)";
 }
 
-std::string memoryBudget(const MeshImportBudget& budget, const char* what = "")
+// The budget of an import whose files have `fileBytes` in all: the room they give, and how,
+// where that is less than the most.
+std::string memoryBudget(const MeshImportBudget& budget, UInt64 fileBytes, const char* what = "")
 {
-    return memoryBudgetOf(RegularFile::formatSize(budget.memoryBytes), what);
+    const UInt64 room = budget.getMemoryBytes(fileBytes);
+    std::string  size = RegularFile::formatSize(room) + what;
+    if(room < budget.memoryBytes)
+        size += " for its " + RegularFile::formatSize(fileBytes) +
+                " of files: " + RegularFile::formatSize(budget.memoryFloorBytes) + " and " +
+                std::to_string(budget.memoryPerFileByte) + " times the files, up to " +
+                RegularFile::formatSize(budget.memoryBytes);
+    return memoryBudgetOf(size);
 }
 
 // Why the helper did not hand over a scene, from how it ended (or why the watch ended it);
@@ -251,7 +260,7 @@ std::string whyNot(const Helper& helper, Watch::Verdict verdict, const MeshImpor
     switch(verdict)
     {
     case Watch::MemoryInUse:
-        return "its import needs more memory than " + memoryBudget(budget, " of memory in use");
+        return "its import needs more memory than " + memoryBudget(budget, fileBytes, " of memory in use");
     case Watch::ProcessorTime:
         return timeBudget(budget, fileBytes);
     case Watch::Hung:
@@ -281,8 +290,7 @@ std::string whyNot(const Helper& helper, Watch::Verdict verdict, const MeshImpor
         return toldPieces > 0 ? std::string() : "the mesh import refused it";
     case OutOfMemory:
         return "its import reserves more address space than the mesh import allows: " +
-               std::to_string(MeshImportBudget::AddressSpaceFactor) + " times its memory budget (" +
-               RegularFile::formatSize(budget.memoryBytes) + "; OSG_MESH_IMPORT_MIB sets it)";
+               std::to_string(MeshImportBudget::AddressSpaceFactor) + " times " + memoryBudget(budget, fileBytes);
     default:
         return "the mesh import helper ended with exit code " + std::to_string(code);
     }
@@ -327,10 +335,11 @@ NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt
     UInt64      fileBytes = ::stat(path.c_str(), &model) == 0 ? UInt64(model.st_size) : 0;
 
     // The helper limits its processor time from the same sizes; the watch is the backstop.
-    Watch           watch(budget.memoryBytes, double(budget.getSeconds(fileBytes)), double(budget.hungSeconds));
-    LogRelay        relay([&](UInt64 bytes) {
+    Watch    watch(budget.getMemoryBytes(fileBytes), double(budget.getSeconds(fileBytes)), double(budget.hungSeconds));
+    LogRelay relay([&](UInt64 bytes) {
         fileBytes = std::max(fileBytes, bytes);
         watch.setCpuSeconds(double(budget.getSeconds(fileBytes)));
+        watch.setMemoryBytes(budget.getMemoryBytes(fileBytes));
     });
     HelperArguments arguments;
     arguments.model        = path;

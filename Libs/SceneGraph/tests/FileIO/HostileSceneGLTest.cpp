@@ -257,8 +257,9 @@ const HostileMeshCase hostileMeshCases[] = {
      nullptr, "claiming.dae"},
     {"an array claiming 600 million values, past the address space", "claiming.dae",
      [] { return OSGTest::claimingCollada(600000000); },
-     [](MeshImportBudget& budget) { budget.memoryBytes = UInt64(256) << 20; },
-     "its import reserves more address space than the mesh import allows: 4 times its memory budget (256.0 MiB"},
+     [](MeshImportBudget& budget) { budget.memoryBytes = budget.memoryFloorBytes = UInt64(256) << 20; },
+     "its import reserves more address space than the mesh import allows: 4 times the mesh import's memory budget "
+     "(256.0 MiB"},
     // Half a million triangles take some hundred MiB to import.
     {"a model that uses more memory than the budget", "grid.obj", [] { return gridObj(500); },
      [](MeshImportBudget& budget) { budget.memoryBytes = UInt64(96) << 20; },

@@ -1,7 +1,8 @@
 // The files an import opens through the confined file system are counted, and every one is
 // closed again once the import is over, also when a malformed model makes the import library
 // give up half-way without closing what it opened. The bytes of the files it opens besides the
-// model file are told, each file once, as the import's processor time grows with them. The fuzzing keeps the library's own leaks out
+// model file are told, each file once however many names it has, as the import's processor time
+// and memory grow with them. The fuzzing keeps the library's own leaks out
 // of its reports, and with them any stream of ours the library would keep: this count, and the
 // process's open descriptors, are what show such a stream.
 #include "OSGMeshImport.h"
@@ -85,6 +86,53 @@ TEST(MeshImportFiles, EveryFileAnImportOpensIsClosedAgain)
         }
         EXPECT_EQ(openDescriptors(), before);
     }
+}
+
+// A file is counted once however many names the model reaches it by: one name listed again, hard
+// links to one file, a link to the model itself. Copies are files of their own.
+TEST(MeshImportFiles, AFileIsCountedOnceWhateverItsNames)
+{
+    VyrTest::TempDir  folder;
+    const std::string material = "newmtl red\nKd 1 0 0\n";
+    OSGTest::writeText(folder.file("red.mtl"), material);
+    OSGTest::writeText(folder.file("copy.mtl"), material);
+    std::filesystem::create_hard_link(folder.file("red.mtl"), folder.file("linked.mtl"));
+    std::filesystem::create_symlink("red.mtl", folder.file("symlinked.mtl"));
+    const std::string shape = "v 0 0 0\nv 1 0 0\nv 1 1 0\nusemtl red\nf 1 2 3\n";
+    const std::string model = folder.file("model.obj");
+
+    struct Case
+    {
+        const char* what;
+        std::string libraries; // the mtllib lines
+        size_t      files;     // the material's bytes told, in files
+    } cases[] = {
+        {"one name listed three times", "mtllib red.mtl\nmtllib red.mtl\nmtllib red.mtl\n", 1},
+        {"a name, its hard link and a link to it", "mtllib red.mtl\nmtllib linked.mtl\nmtllib symlinked.mtl\n", 1},
+        {"a hard link and a copy", "mtllib linked.mtl\nmtllib copy.mtl\n", 2},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OSGTest::writeText(model, c.libraries + shape);
+        std::vector<OSG::UInt64> told;
+        OSG::MeshImport import(model, OSG::UInt64(1) << 20, [&told](OSG::UInt64 bytes) { told.push_back(bytes); });
+        import.run();
+        EXPECT_NE(import.getScene(), nullptr) << import.getError();
+        import.release();
+        EXPECT_EQ(told.empty() ? 0 : told.back(), c.files * material.size());
+        EXPECT_EQ(told.size(), c.files) << "each file is told once";
+    }
+
+    // The model itself, named again through a hard link, was counted before the import.
+    const std::string self = folder.file("self.obj");
+    OSGTest::writeText(self, "mtllib self-linked.mtl\n" + shape);
+    std::filesystem::create_hard_link(self, folder.file("self-linked.mtl"));
+    std::vector<OSG::UInt64> told;
+    OSG::MeshImport          import(self, OSG::UInt64(1) << 20, [&told](OSG::UInt64 bytes) { told.push_back(bytes); });
+    import.run();
+    import.release();
+    EXPECT_EQ(told, std::vector<OSG::UInt64>());
 }
 
 } // namespace

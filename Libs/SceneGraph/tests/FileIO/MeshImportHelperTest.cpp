@@ -142,9 +142,10 @@ TEST(MeshImportProcess, TheHelperWritesNoCoreFile)
 }
 
 // The helper limits its own processor time: the least time, and more for each MiB of the model
-// file and the files it names, counted together (2.5 MiB and 3.5 MiB: 6 MiB). The hard limit
-// stays as the calling program's.
-TEST(MeshImportProcess, TheHelperLimitsItsProcessorTimeByAllFilesItReads)
+// file and the files it names, counted together (2.5 MiB and 3.5 MiB: 6 MiB), a file named twice
+// (through a hard link) once. The hard limit stays as the calling program's. Its address space
+// grows with the same files: four times the memory they give, up to four times the most.
+TEST(MeshImportProcess, TheHelperLimitsItsProcessorTimeAndAddressSpaceByAllFilesItReads)
 {
     VyrTest::TempDir folder;
     // Comment lines of 64 bytes.
@@ -155,14 +156,21 @@ TEST(MeshImportProcess, TheHelperLimitsItsProcessorTimeByAllFilesItReads)
         return text;
     };
     MeshImportProcess::HelperArguments given;
-    given.model = writeGrid(folder.file("grid.obj"), "mtllib grid.mtl\n" + comments(UInt64(5) << 19));
+    given.model =
+        writeGrid(folder.file("grid.obj"), "mtllib grid.mtl\nmtllib linked.mtl\n" + comments(UInt64(5) << 19));
     OSGTest::writeText(folder.file("grid.mtl"), "newmtl grey\nKd 0.5 0.5 0.5\n" + comments(UInt64(7) << 19));
+    std::filesystem::create_hard_link(folder.file("grid.mtl"), folder.file("linked.mtl"));
     ASSERT_EQ(std::filesystem::file_size(given.model) >> 19, 5u);
     ASSERT_EQ(std::filesystem::file_size(folder.file("grid.mtl")) >> 19, 7u);
     given.maxFileBytes         = HelperBudget;
     given.budget.memoryBytes   = HelperBudget;
     given.budget.seconds       = 30;
     given.budget.secondsPerMiB = 7;
+    // Room for the import (about 40 MiB) and the helper's reserved stacks, and less than the most.
+    given.budget.memoryFloorBytes  = UInt64(56) << 20;
+    given.budget.memoryPerFileByte = 1;
+    const UInt64 files = std::filesystem::file_size(given.model) + std::filesystem::file_size(folder.file("grid.mtl"));
+    ASSERT_LT(given.budget.getMemoryBytes(files), given.budget.memoryBytes);
     HelperRun run;
     ASSERT_NO_FATAL_FAILURE(runHelper(folder, given, run));
 
@@ -173,6 +181,13 @@ TEST(MeshImportProcess, TheHelperLimitsItsProcessorTimeByAllFilesItReads)
     HelperRun own;
     own.limits = VyrTest::readFile("/proc/self/limits");
     EXPECT_EQ(cpu.second, own.limit("Max cpu time").second) << "the hard limit is the calling program's";
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // Both limits are the helper's mapped bytes at its start and the budget's address space.
+    const auto   space = run.limit("Max address space");
+    const UInt64 soft = std::stoull(space.first), hard = std::stoull(space.second);
+    EXPECT_EQ(hard - soft, given.budget.getAddressSpaceBytes(UINT64_MAX) - given.budget.getAddressSpaceBytes(files))
+        << run.limits;
+#endif
 }
 
 // The helper reads the budget and the rest of its command as the calling program wrote them,
@@ -192,21 +207,25 @@ TEST(MeshImportProcess, TheHelperReadsTheCommandTheCallerWrites)
     const HelperArguments cases[] = {
         given([](HelperArguments&) {}),
         given([](HelperArguments& a) {
-            a.budget.memoryBytes   = 1;
-            a.budget.seconds       = 1;
-            a.budget.secondsPerMiB = 0;
-            a.budget.hungSeconds   = 0;
-            a.budget.maxNodes      = 0;
-            a.maxFileBytes         = 0;
-            a.logLevel             = 0;
+            a.budget.memoryBytes       = 1;
+            a.budget.memoryFloorBytes  = 1;
+            a.budget.memoryPerFileByte = 0;
+            a.budget.seconds           = 1;
+            a.budget.secondsPerMiB     = 0;
+            a.budget.hungSeconds       = 0;
+            a.budget.maxNodes          = 0;
+            a.maxFileBytes             = 0;
+            a.logLevel                 = 0;
         }),
         given([](HelperArguments& a) {
-            a.budget.memoryBytes   = UINT64_MAX;
-            a.budget.seconds       = UINT32_MAX;
-            a.budget.secondsPerMiB = UINT32_MAX - 1;
-            a.budget.hungSeconds   = UINT32_MAX - 2;
-            a.budget.maxNodes      = UINT64_MAX - 3;
-            a.maxFileBytes         = UINT64_MAX;
+            a.budget.memoryBytes       = UINT64_MAX;
+            a.budget.memoryFloorBytes  = UINT64_MAX - 4;
+            a.budget.memoryPerFileByte = UINT32_MAX - 5;
+            a.budget.seconds           = UINT32_MAX;
+            a.budget.secondsPerMiB     = UINT32_MAX - 1;
+            a.budget.hungSeconds       = UINT32_MAX - 2;
+            a.budget.maxNodes          = UINT64_MAX - 3;
+            a.maxFileBytes             = UINT64_MAX;
         }),
     };
     for(const HelperArguments& c : cases)
@@ -226,6 +245,8 @@ TEST(MeshImportProcess, TheHelperReadsTheCommandTheCallerWrites)
         EXPECT_EQ(read.maxFileBytes, c.maxFileBytes);
         EXPECT_EQ(read.logLevel, c.logLevel);
         EXPECT_EQ(read.budget.memoryBytes, c.budget.memoryBytes);
+        EXPECT_EQ(read.budget.memoryFloorBytes, c.budget.memoryFloorBytes);
+        EXPECT_EQ(read.budget.memoryPerFileByte, c.budget.memoryPerFileByte);
         EXPECT_EQ(read.budget.seconds, c.budget.seconds);
         EXPECT_EQ(read.budget.secondsPerMiB, c.budget.secondsPerMiB);
         EXPECT_EQ(read.budget.hungSeconds, c.budget.hungSeconds);
@@ -262,6 +283,8 @@ TEST(MeshImportProcess, TheHelperReadsTheCommandTheCallerWrites)
         {"no least processor time", replaced("seconds", "seconds=0")},
         {"more seconds than the budget holds", replaced("seconds", "seconds=4294967296")},
         {"no memory", replaced("memory", "memory=0")},
+        {"no least memory", replaced("memory-floor", "memory-floor=0")},
+        {"more memory per byte than the budget holds", replaced("memory-per-byte", "memory-per-byte=4294967296")},
         {"a negative memory", replaced("memory", "memory=-1")},
         {"memory past 64 bits", replaced("memory", "memory=18446744073709551616")},
         {"a unit after the number", replaced("memory", "memory=64M")},

@@ -7,6 +7,7 @@
 #include "OSGMeshConversion.h"
 #include "OSGMeshHandOff.h"
 #include "OSGMeshImportProcess.h"
+#include "OSGRegularFile.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGTraverse.h"
 
@@ -168,6 +169,12 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
     const auto        none   = [](MeshImportBudget&) {};
     const std::string least  = std::to_string(MeshImportBudget::DefaultSeconds);
     const std::string perMiB = std::to_string(MeshImportBudget::DefaultSecondsPerMiB);
+    // 32 MiB and 8 bytes per byte of files, up to 1 GiB.
+    const auto grown = [](MeshImportBudget& budget) {
+        budget.memoryBytes       = UInt64(1) << 30;
+        budget.memoryFloorBytes  = UInt64(32) << 20;
+        budget.memoryPerFileByte = 8;
+    };
     // A second at least, none more per MiB: the stand-ins' files have a few bytes.
     const auto second = [](MeshImportBudget& budget) {
         budget.seconds       = 1;
@@ -178,12 +185,21 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
         {"a crash", "kill -SEGV $$", none, "ended on signal 11"},
         {"an exit code of its own", "exit 7", none, "the mesh import helper ended with exit code 7"},
         {"a refusal not told", "exit 1", none, "the mesh import refused it"},
-        {"the limit of its address space", "exit 3", [](MeshImportBudget& budget) { budget.memoryBytes = 1 << 30; },
-         "reserves more address space than the mesh import allows: 4 times its memory budget (1.0 GiB"},
+        {"the limit of its address space", "exit 3",
+         [](MeshImportBudget& budget) { budget.memoryBytes = budget.memoryFloorBytes = 1 << 30; },
+         "reserves more address space than the mesh import allows: 4 times the mesh import's memory budget (1.0 GiB; "
+         "OSG_MESH_IMPORT_MIB sets it)"},
         // The shell holds what it reads: 200 MB past a budget of 32 MiB.
         {"the memory in use", "x=$(head -c 200000000 /dev/zero | tr '\\000' a); exec sleep 60",
          [](MeshImportBudget& budget) { budget.memoryBytes = 32 << 20; },
          "needs more memory than the mesh import's memory budget (32.0 MiB of memory in use"},
+        // The memory grows with the files the import opens, as the helper tells, up to the most:
+        // 72 MiB for 5 MiB of files.
+        {"memory in use within what its files give",
+         "exec '" + standInProgram + "' hold 5242880 48 0.3 '" + scene + "' \"$2\"", grown, ""},
+        {"memory in use beyond what its files give", "exec '" + standInProgram + "' hold 5242880 96 60", grown,
+         "needs more memory than the mesh import's memory budget (72.0 MiB of memory in use for its 5.0 MiB of files: "
+         "32.0 MiB and 8 times the files, up to 1.0 GiB; OSG_MESH_IMPORT_MIB sets it)"},
         {"the processor time limit", "kill -XCPU $$", none,
          "takes longer than the mesh import's time budget (" + least +
              " s of processor time for its 32 bytes of files: " + least + " s and " + perMiB +
@@ -473,48 +489,33 @@ TEST(MeshImportProcess, TheHelpersLogIsPassedOnAndBounded)
     EXPECT_FALSE(log.warned("refused")) << "the helper told why";
 }
 
-// Like the image decode budget, the import's budget is set from the environment, whole
-// numbers above 0 only; without it, the memory is the machine's half, as for scene files,
-// the node limit what that memory holds, and the processor time grows with the files.
-TEST(MeshImportBudget, TheEnvironmentSetsTheBudget)
+// A header that claims more vertices than any machine holds (as one of the import library's own
+// test models does, in 309 bytes) is stopped at the memory a file of its size gives, a fraction
+// of the machine.
+TEST(MeshImportProcess, AHeaderClaimingTooMuchIsStoppedAtTheRoomOfItsFile)
 {
-    const UInt64 half  = SceneFileHandler::getMemoryTiedFileBytes();
-    const UInt32 least = MeshImportBudget::DefaultSeconds;
-    struct Case
-    {
-        const char* variable;
-        const char* value;
-        UInt64      memoryBytes;
-        UInt64      maxNodes; // getMaxNodes()
-        UInt32      seconds;
-        bool        told;
-    } cases[] = {
-        {"OSG_MESH_IMPORT_MIB", "512", UInt64(512) << 20, (UInt64(512) << 20) / MeshImportBudget::NodeBytes, least,
-         false},
-        {"OSG_MESH_IMPORT_MIB", "0", half, half / MeshImportBudget::NodeBytes, least, true},
-        {"OSG_MESH_IMPORT_MIB", "lots", half, half / MeshImportBudget::NodeBytes, least, true},
-        {"OSG_MESH_NODE_LIMIT", "250000", half, 250000, least, false},
-        {"OSG_MESH_NODE_LIMIT", "-1", half, half / MeshImportBudget::NodeBytes, least, true},
-        {"OSG_MESH_IMPORT_SECONDS", "90", half, half / MeshImportBudget::NodeBytes, 90, false},
-        {"OSG_MESH_IMPORT_SECONDS", "1.5", half, half / MeshImportBudget::NodeBytes, least, true},
-    };
-    for(const Case& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
-        ::setenv(c.variable, c.value, 1);
-        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
-        const MeshImportBudget        budget = MeshImportBudget::fromEnvironment();
-        ::unsetenv(c.variable);
-        EXPECT_EQ(budget.memoryBytes, c.memoryBytes);
-        EXPECT_EQ(budget.getMaxNodes(), c.maxNodes);
-        EXPECT_EQ(budget.seconds, c.seconds);
-        EXPECT_EQ(log.warned(c.variable), c.told);
-    }
-    const MeshImportBudget defaults = MeshImportBudget::fromEnvironment();
-    EXPECT_EQ(defaults.seconds, MeshImportBudget::DefaultSeconds);
-    EXPECT_EQ(defaults.getSeconds(1000), defaults.seconds);
-    EXPECT_EQ(defaults.getSeconds(UInt64(100) << 20), defaults.seconds + 100 * MeshImportBudget::DefaultSecondsPerMiB);
-    EXPECT_FALSE(defaults.inProcess);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitized helper has the most memory whatever its files, and reports the claim itself";
+#endif
+    VyrTest::TempDir  folder;
+    const std::string model = folder.file("claiming.off");
+    std::string       text  = "OFF\n353535235358 6 0\n";
+    for(const char* corner : {"-0.5 -0.5 0.5", "0.5 -0.5 0.5", "-0.5 0.5 0.5", "0.5 0.5 0.5", "-0.5 0.5 -0.5",
+                              "0.5 0.5 -0.5", "-0.5 -0.5 -0.5", "0.5 -0.5 -0.5"})
+        text += corner + std::string("\n");
+    text += "4 0 1 3 2\n4 2 3 5 4\n4 4 5 7 6\n4 6 7 1 0\n4 1 7 5 3\n4 6 0 2 4\n";
+    OSGTest::writeText(model, text);
+    const MeshImportBudget budget;
+    const UInt64           room = budget.getMemoryBytes(text.size());
+    ASSERT_LT(room, budget.memoryBytes);
+
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+    EXPECT_EQ(NodeRecPtr(MeshImportProcess::run(model, budget, UInt64(1) << 20)), nullptr);
+    // In use, or reserved past four times that: either way the memory of its files is told.
+    EXPECT_TRUE(log.warned("the mesh import's memory budget (" + RegularFile::formatSize(room)))
+        << ::testing::PrintToString(log.pieces());
+    EXPECT_TRUE(log.warned("for its " + std::to_string(text.size()) + " bytes of files"));
+    EXPECT_TRUE(log.warned("OSG_MESH_IMPORT_MIB sets it"));
 }
 
 } // namespace

@@ -148,8 +148,9 @@ class OSG_SYSTEM_DLLMAPPING Watch
         : _memoryBytes(memoryBytes), _cpuSeconds(cpuSeconds), _hungSeconds(hungSeconds)
     {}
 
-    // The processor time grows as the import opens files the model names.
+    // The processor time and the memory grow as the import opens files the model names.
     void setCpuSeconds(double seconds) { _cpuSeconds = seconds; }
+    void setMemoryBytes(UInt64 bytes) { _memoryBytes = bytes; }
 
     // Bounds the clock from now on: past `seconds` the helper is ended (ClockTime), or taken for
     // hung when it has neither used nor waited for a processor over the last half of them (a

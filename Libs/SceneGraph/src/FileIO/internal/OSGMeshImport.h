@@ -4,6 +4,7 @@
 
 #include "OSGBaseTypes.h"
 #include "OSGMeshLibraryLog.h"
+#include "OSGRegularFile.h"
 
 #include <assimp/DefaultIOStream.h>
 #include <assimp/DefaultIOSystem.h>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace OSG
@@ -40,9 +42,13 @@ class RegularFileStream;
 // The streams of one confined file system that are not destroyed yet.
 using OpenStreams = std::set<RegularFileStream*>;
 
-// Told the bytes of all files an import has opened besides the model file, each once, when
-// it opens one more (the import's processor time grows with them).
+// Told the bytes of all files an import has opened besides the model file, each once however
+// many names lead to it, when it opens one more (the import's processor time and memory grow
+// with them).
 using FilesObserver = std::function<void(UInt64 bytes)>;
+
+// What a file is, whatever its name: its device and inode.
+using FileIdentity = std::pair<UInt64, UInt64>;
 
 // A file the import library reads, opened as a RegularFile, and listed while it is open.
 class RegularFileStream : public Assimp::DefaultIOStream
@@ -79,12 +85,12 @@ class ConfinedIOSystem : public Assimp::DefaultIOSystem
 
   private:
     void warn(const std::string& text);
-    void count(const std::string& name, UInt64 bytes);
+    void count(const RegularFile& file);
 
     std::string                  _folder; // with a trailing '/'
     UInt64                       _maxBytes;
     FilesObserver                _observer;
-    std::set<std::string>        _counted; // the real paths of the files counted, the model's first
+    std::set<FileIdentity>       _counted; // the files counted, the model's first
     UInt64                       _countedBytes = 0;
     std::vector<std::string>     _refusals;
     UInt32                       _opened = 0;

@@ -4,6 +4,9 @@
 //     tells the calling program the bytes of the files it opened (when not 0), works on its
 //     thread until the process has used the processor seconds, and hands the scene over by
 //     copying it (exit 0);
+//   MeshImportStandIn hold <bytes of files> <MiB> <seconds> [<scene> <hand-off>]
+//     tells the calling program the bytes of the files it opened, grows by the MiB on its
+//     thread and holds them for the seconds of the clock, then hands the scene over (exit 0);
 //   MeshImportStandIn sleep <seconds>
 //     sleeps on its thread for the seconds of the clock (exit 1);
 //   MeshImportStandIn flood <MiB> <seconds>
@@ -62,6 +65,19 @@ int main(int argc, char** argv)
         }).join();
         if(argc == 6)
             std::ofstream(argv[5], std::ios::binary) << std::ifstream(argv[4], std::ios::binary).rdbuf();
+        return 0;
+    }
+    if((argc == 5 || argc == 7) && std::strcmp(argv[1], "hold") == 0)
+    {
+        writeLog(record(OSG::MeshImportProcess::FilesRecord + std::string(argv[2])));
+        const size_t mib     = std::strtoull(argv[3], nullptr, 10);
+        const double seconds = std::atof(argv[4]);
+        std::thread([mib, seconds] {
+            const std::vector<char> held(mib << 20, char(1));
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        }).join();
+        if(argc == 7)
+            std::ofstream(argv[6], std::ios::binary) << std::ifstream(argv[5], std::ios::binary).rdbuf();
         return 0;
     }
     if(argc == 3 && std::strcmp(argv[1], "sleep") == 0)
