@@ -1,5 +1,6 @@
 #include "OSGMeshImport.h"
 
+#include "OSGLog.h"
 #include "OSGMeshLibraryLog.h"
 #include "OSGMeshNesting.h"
 #include "OSGMeshNormals.h"
@@ -164,8 +165,10 @@ void ConfinedIOSystem::count(const std::string& name, UInt64 bytes)
 
 void ConfinedIOSystem::warn(const std::string& text)
 {
-    if(std::find(_refusals.begin(), _refusals.end(), text) == _refusals.end())
-        _refusals.push_back(text);
+    // The names come from the model.
+    const std::string said = printableForLog(text);
+    if(std::find(_refusals.begin(), _refusals.end(), said) == _refusals.end())
+        _refusals.push_back(said);
 }
 
 namespace
@@ -308,6 +311,8 @@ void MeshImport::run()
         _error = error.what();
         _scene = nullptr;
     }
+    // The library's errors quote the model, as its other messages do.
+    _error = printableForLog(_error);
     try
     {
         _libraryLines = _libraryLog.lines(_error, *_io, _path);
