@@ -401,6 +401,71 @@ std::string cutForLog(const std::string& text, std::size_t maxLength)
     return text.substr(0, maxLength) + "...";
 }
 
+namespace
+{
+
+// The length of the printable character at `at`: 1 for printable ASCII, that of a well-formed
+// UTF-8 sequence of no C1 control (no overlong form, no surrogate, nothing past U+10FFFF); 0 for
+// a control character or a byte that starts no character.
+std::size_t printableLength(const std::string& text, std::size_t at)
+{
+    const auto   byte  = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const UInt32 first = byte(at);
+    if(first >= 0x20 && first < 0x7f)
+        return 1;
+    std::size_t length = 0;
+    UInt32      lowest = 0x80, highest = 0xbf; // of the second byte
+    if(first >= 0xc2 && first <= 0xdf)
+    {
+        length = 2;
+        lowest = first == 0xc2 ? 0xa0 : 0x80; // U+0080 to U+009F are controls
+    }
+    else if(first >= 0xe0 && first <= 0xef)
+    {
+        length  = 3;
+        lowest  = first == 0xe0 ? 0xa0 : 0x80;
+        highest = first == 0xed ? 0x9f : 0xbf;
+    }
+    else if(first >= 0xf0 && first <= 0xf4)
+    {
+        length  = 4;
+        lowest  = first == 0xf0 ? 0x90 : 0x80;
+        highest = first == 0xf4 ? 0x8f : 0xbf;
+    }
+    if(length == 0 || at + length > text.size() || byte(at + 1) < lowest || byte(at + 1) > highest)
+        return 0;
+    for(std::size_t i = 2; i < length; ++i)
+    {
+        if(byte(at + i) < 0x80 || byte(at + i) > 0xbf)
+            return 0;
+    }
+    return length;
+}
+
+} // namespace
+
+std::string printableForLog(const std::string& text)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string       out;
+    out.reserve(text.size());
+    for(std::size_t at = 0; at < text.size();)
+    {
+        const std::size_t length = printableLength(text, at);
+        if(length > 0)
+        {
+            out.append(text, at, length);
+            at += length;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(text[at++]);
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 0xf];
+    }
+    return out;
+}
+
 std::string osgFormatLog(const Char8* format, ...)
 {
     va_list args;

@@ -160,6 +160,14 @@ class OSG_BASE_DLLMAPPING TraversalWarnings
 // name read from a file cannot fill the log.
 OSG_BASE_DLLMAPPING std::string cutForLog(const std::string& text, std::size_t maxLength = 64);
 
+// `text` for a log line when it comes from a file (a name, a path, a reader's message): every
+// control character (below 0x20, DEL and the C1 range) and every byte of no well-formed UTF-8
+// character becomes "\x" and two hex digits, so a file cannot clear, colour or break the lines
+// of a terminal or a log file; printable UTF-8 stays as it is. Backslashes stay too (a model's
+// Windows paths hold them), so that a second pass leaves the text as it is; a name holding the
+// text "\x1b" reads as one holding the escape character.
+OSG_BASE_DLLMAPPING std::string printableForLog(const std::string& text);
+
 // printf-style formatting for the F* macros.
 OSG_BASE_DLLMAPPING std::string osgFormatLog(const Char8* format, ...) __attribute__((format(printf, 1, 2)));
 

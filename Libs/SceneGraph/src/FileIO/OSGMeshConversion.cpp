@@ -109,7 +109,8 @@ ImageTransitPtr embeddedImage(const aiTexture& texture, const std::string& name)
     std::string reason;
     if(!ImagePixels::checkDeclaredSize(texture.mWidth, texture.mHeight, 4, 0, 0, reason))
     {
-        SWARNING << "mesh importer: the embedded image '" << name << "' is not used: " << reason << "." << endLog;
+        SWARNING << "mesh importer: the embedded image '" << printableForLog(name) << "' is not used: " << reason << "."
+                 << endLog;
         return ImageTransitPtr();
     }
     // Texels run top row first; the image's rows go bottom-up. They are copied once, into
@@ -212,13 +213,14 @@ Image* MeshConverter::texture(const std::string& reference)
     struct stat       info;
     if(stat(file.c_str(), &info) != 0)
     {
-        SWARNING << "mesh importer: the texture '" << reference << "' of " << _path << " does not exist." << endLog;
+        SWARNING << "mesh importer: the texture '" << printableForLog(reference) << "' of " << printableForLog(_path)
+                 << " does not exist." << endLog;
         return nullptr;
     }
     if(!insideFolder(_folder, file.c_str()))
     {
-        SWARNING << "mesh importer: not reading the texture '" << reference << "' of " << _path
-                 << ": files a model refers to are read from its folder only." << endLog;
+        SWARNING << "mesh importer: not reading the texture '" << printableForLog(reference) << "' of "
+                 << printableForLog(_path) << ": files a model refers to are read from its folder only." << endLog;
         return nullptr;
     }
     image = Image::create();
@@ -271,7 +273,7 @@ NodeTransitPtr MeshConverter::convert()
         }
     }
     if(_droppedFaces > 0)
-        SWARNING << "mesh importer: " << _path << ": " << _droppedFaces
+        SWARNING << "mesh importer: " << printableForLog(_path) << ": " << _droppedFaces
                  << " faces with indices past their vertices were left out." << endLog;
     return NodeTransitPtr(root.get());
 }
@@ -376,11 +378,11 @@ bool importScene(const std::string& path, UInt64 maxFileBytes, const std::functi
     for(const std::string& refusal : job.getRefusals())
         SWARNING << "mesh importer: " << refusal << "." << endLog;
     for(const std::string& line : job.getLibraryLines())
-        SWARNING << "mesh importer: '" << path << "': " << line << "." << endLog;
+        SWARNING << "mesh importer: '" << printableForLog(path) << "': " << line << "." << endLog;
     const aiScene* scene = job.getScene();
     if(scene == nullptr)
     {
-        SWARNING << "mesh importer: cannot read '" << path << "': " << job.getError() << endLog;
+        SWARNING << "mesh importer: cannot read '" << printableForLog(path) << "': " << job.getError() << endLog;
         return false;
     }
     use(*scene);
@@ -392,7 +394,7 @@ NodeTransitPtr convert(const aiScene& scene, const std::string& path)
 {
     if(scene.mRootNode == nullptr || scene.mNumMeshes == 0)
     {
-        SWARNING << "mesh importer: '" << path << "' holds no meshes." << endLog;
+        SWARNING << "mesh importer: '" << printableForLog(path) << "' holds no meshes." << endLog;
         return NodeTransitPtr();
     }
     try
@@ -402,7 +404,8 @@ NodeTransitPtr convert(const aiScene& scene, const std::string& path)
     }
     catch(const std::exception& error)
     {
-        SWARNING << "mesh importer: cannot read '" << path << "': " << error.what() << endLog;
+        SWARNING << "mesh importer: cannot read '" << printableForLog(path) << "': " << printableForLog(error.what())
+                 << endLog;
     }
     return NodeTransitPtr();
 }

@@ -1,5 +1,6 @@
 #include "OSGMeshImport.h"
 
+#include "OSGLog.h"
 #include "OSGMeshLibraryLog.h"
 #include "OSGMeshNesting.h"
 #include "OSGMeshNormals.h"
@@ -9,6 +10,7 @@
 #include <assimp/postprocess.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -42,6 +45,37 @@ bool insideFolder(const std::string& folder, const char* file)
     if(folder.empty() || file == nullptr || realpath(file, resolved) == nullptr)
         return false;
     return std::string(resolved).compare(0, folder.size(), folder) == 0;
+}
+
+bool missingInFolder(const std::string& folder, const char* file)
+{
+    if(folder.empty() || file == nullptr || *file == '\0')
+        return false;
+    // Where the links it may be lead, up to the kernel's bound on links in a row.
+    std::string path = file;
+    struct stat info;
+    for(int links = 0; ::lstat(path.c_str(), &info) == 0; ++links)
+    {
+        char          target[PATH_MAX];
+        const ssize_t length = S_ISLNK(info.st_mode) && links < 40 ? readlink(path.c_str(), target, PATH_MAX) : 0;
+        if(length <= 0 || length >= PATH_MAX)
+            return false; // it exists, or its links cannot be followed
+        const std::string to(target, size_t(length));
+        path = to[0] == '/' ? to : path.substr(0, path.find_last_of('/') + 1) + to;
+    }
+    if(errno != ENOENT && errno != ENOTDIR)
+        return false;
+    // The nearest folder above it that exists (the missing file may name missing folders too).
+    char resolved[PATH_MAX];
+    for(;;)
+    {
+        const size_t slash = path.find_last_of('/');
+        path               = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        if(realpath(path.c_str(), resolved) != nullptr)
+            return (std::string(resolved) + "/").compare(0, folder.size(), folder) == 0;
+        if(path == "." || path == "/")
+            return false;
+    }
 }
 
 UInt32 nodeDepth(const aiNode* root)
@@ -99,7 +133,9 @@ Assimp::IOStream* ConfinedIOSystem::Open(const char* pFile, const char* pMode)
     const std::string name = pFile != nullptr ? pFile : "";
     if(!insideFolder(_folder, pFile))
     {
-        warn("not reading '" + name + "': files a model refers to are read from its folder only");
+        warn(missingInFolder(_folder, pFile)
+                 ? "the file '" + name + "' does not exist"
+                 : "not reading '" + name + "': files a model refers to are read from its folder only");
         return nullptr;
     }
     if(pMode == nullptr || std::strchr(pMode, 'w') != nullptr || std::strchr(pMode, 'a') != nullptr)
@@ -132,8 +168,10 @@ void ConfinedIOSystem::count(const RegularFile& file)
 
 void ConfinedIOSystem::warn(const std::string& text)
 {
-    if(std::find(_refusals.begin(), _refusals.end(), text) == _refusals.end())
-        _refusals.push_back(text);
+    // The names come from the model.
+    const std::string said = printableForLog(text);
+    if(std::find(_refusals.begin(), _refusals.end(), said) == _refusals.end())
+        _refusals.push_back(said);
 }
 
 namespace
@@ -276,6 +314,8 @@ void MeshImport::run()
         _error = error.what();
         _scene = nullptr;
     }
+    // The library's errors quote the model, as its other messages do.
+    _error = printableForLog(_error);
     try
     {
         _libraryLines = _libraryLog.lines(_error, *_io, _path);

@@ -123,7 +123,7 @@ int helperMain(int argc, char** argv)
             std::string error;
             const bool  done = MeshHandOff::write(scene, arguments.handOff, budget.memoryBytes, error);
             if(!done)
-                SWARNING << "mesh importer: cannot read '" << path << "': " << error << "." << endLog;
+                SWARNING << "mesh importer: cannot read '" << printableForLog(path) << "': " << error << "." << endLog;
             osgLog().flushMessage();
             std::_Exit(done ? Imported : Refused);
         });

@@ -35,6 +35,14 @@ using HelperProcess::Watch;
 namespace
 {
 
+// A piece of the helper's log as a line of this program's: printable but for its line end,
+// whatever a model made of the helper.
+std::string printableLine(const std::string& piece)
+{
+    const bool ends = !piece.empty() && piece.back() == '\n';
+    return printableForLog(ends ? piece.substr(0, piece.size() - 1) : piece) + (ends ? "\n" : "");
+}
+
 // Passes the helper's log records on to this process's log as they come, and hands the
 // bytes of the model's files that control records tell to `filesRead`.
 class LogRelay
@@ -71,7 +79,7 @@ class LogRelay
     void finish(const std::string& path) const
     {
         if(_dropped > 0)
-            SWARNING << "mesh importer: " << _dropped << " more messages of the import of '" << path
+            SWARNING << "mesh importer: " << _dropped << " more messages of the import of '" << printableForLog(path)
                      << "' are left out." << endLog;
     }
 
@@ -96,11 +104,11 @@ class LogRelay
             const std::string name = std::string(Log::getLevelName(LogLevel(level))) + ": ";
             if(piece.compare(0, name.size(), name) == 0)
             {
-                osgLog().write(LogLevel(level), piece.substr(name.size()));
+                osgLog().write(LogLevel(level), printableLine(piece.substr(name.size())));
                 return;
             }
         }
-        osgLog().write(LOG_WARNING, piece);
+        osgLog().write(LOG_WARNING, printableLine(piece));
     }
 
     std::function<void(UInt64)> _filesRead;
@@ -321,7 +329,8 @@ bool readFilesRecord(const std::string& piece, UInt64& bytes)
 NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt64 maxFileBytes, const Ending& ending)
 {
     auto refuse = [&path](const std::string& reason) {
-        SWARNING << "mesh importer: cannot read '" << path << "': " << reason << "." << endLog;
+        SWARNING << "mesh importer: cannot read '" << printableForLog(path) << "': " << printableForLog(reason) << "."
+                 << endLog;
         return NodeTransitPtr();
     };
     const std::string helper       = budget.helper.empty() ? defaultHelperPath() : budget.helper;

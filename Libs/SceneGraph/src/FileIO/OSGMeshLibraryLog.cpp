@@ -1,5 +1,7 @@
 #include "OSGMeshLibraryLog.h"
 
+#include "OSGLog.h"
+
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/IOStream.hpp>
 #include <assimp/IOSystem.hpp>
@@ -181,6 +183,8 @@ void MeshLibraryLog::add(const std::string& message)
     std::string text = message;
     while(!text.empty() && (text.back() == '\n' || text.back() == '\r' || isSpace(text.back())))
         text.pop_back();
+    // The library's messages quote the model (the names of its materials, groups and files).
+    text = printableForLog(text);
     for(Message& known : _messages)
     {
         if(known.text == text)

@@ -55,7 +55,8 @@ NodeTransitPtr MeshSceneFileType::read(const std::string& path) const
     std::string             reason;
     if(!checkModel(path, budget, reason))
     {
-        SWARNING << "mesh importer: cannot read '" << path << "': " << reason << "." << endLog;
+        SWARNING << "mesh importer: cannot read '" << printableForLog(path) << "': " << printableForLog(reason) << "."
+                 << endLog;
         return NodeTransitPtr();
     }
     // What the import library does inside itself is bounded as a whole: by the helper

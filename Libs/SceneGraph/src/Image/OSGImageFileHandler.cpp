@@ -131,7 +131,7 @@ ImageFileType* ImageFileHandler::typeFor(const Char8* operation, bool haveImage,
     {
         const char* role = flag == ImageFileType::OSG_READ_SUPPORTED ? "reader" : "writer";
         SWARNING << "ImageFileHandler::" << operation << ": no image " << role << " for the suffix \""
-                 << suffixOf(fileName) << "\" of '" << fileName << "'." << endLog;
+                 << printableForLog(suffixOf(fileName)) << "\" of '" << printableForLog(fileName) << "'." << endLog;
         return nullptr;
     }
     return type;
@@ -145,8 +145,8 @@ bool ImageFileHandler::read(Image* image, const Char8* fileName)
         return false;
     if(!guarded([&] { return type->read(image, fileName, reason); }, reason))
     {
-        SWARNING << "ImageFileHandler::read: cannot read '" << fileName << "' as " << type->getName() << ": " << reason
-                 << "." << endLog;
+        SWARNING << "ImageFileHandler::read: cannot read '" << printableForLog(fileName) << "' as " << type->getName()
+                 << ": " << reason << "." << endLog;
         return false;
     }
     return true;
@@ -167,7 +167,8 @@ bool ImageFileHandler::read(Image* image, const UInt8* data, UInt64 size, const 
         reason = "no image or no data given";
     else if(guarded([&] { return it->second->readMemory(image, data, size, reason); }, reason))
         return true;
-    SWARNING << "ImageFileHandler::read: cannot read the image '" << name << "': " << reason << "." << endLog;
+    SWARNING << "ImageFileHandler::read: cannot read the image '" << printableForLog(name) << "': " << reason << "."
+             << endLog;
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iterator>
+#include <string>
 
 #include <fcntl.h>
 
@@ -285,4 +286,47 @@ TEST(Log, ATraversalLogsOneLinePerKindAndASummaryOnceWhileTheyStayTheSame)
     for(int& node : nodes)
         forgetWarningsFor(&node);
     forgetWarningsFor(&owner);
+}
+
+// Text from a file is made printable for a log line: control characters (C0, DEL, C1) and bytes of
+// no well-formed UTF-8 character become "\x" and two hex digits; printable UTF-8 and backslashes
+// stay, so that text made printable once is left as it is.
+TEST(Log, TextFromAFileIsPrintableOnceEscaped)
+{
+    using namespace std::string_literals;
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"plain", "cube_mtllib_after_g.mat", "cube_mtllib_after_g.mat"},
+        {"terminal sequences", "\x1b[2J\x1b[31mRED\x1b[0m", "\\x1b[2J\\x1b[31mRED\\x1b[0m"},
+        {"line ends, tab, bell and null", "a\nb\r\tc\a\0d"s, "a\\x0ab\\x0d\\x09c\\x07\\x00d"},
+        {"delete", "x\x7fy", "x\\x7fy"},
+        {"UTF-8 of two, three and four bytes", "W\u00fcrfel \u7acb\u65b9\u4f53 \U0001F9CA",
+         "W\u00fcrfel \u7acb\u65b9\u4f53 \U0001F9CA"},
+        {"the first characters past the controls", "\u00a0\u00ff", "\u00a0\u00ff"},
+        {"C1 controls (a terminal's single-character CSI)",
+         "\xc2\x80\xc2\x9b"
+         "2J",
+         "\\xc2\\x80\\xc2\\x9b"
+         "2J"},
+        {"a byte of no character",
+         "a\xff"
+         "b\x80",
+         "a\\xff"
+         "b\\x80"},
+        {"a character cut short", "\xe7\xab", "\\xe7\\xab"},
+        {"an overlong slash", "\xc0\xaf", "\\xc0\\xaf"},
+        {"a surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        {"backslashes of a Windows path", "textures\\wood.png", "textures\\wood.png"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(printableForLog(c.text), c.shown);
+        EXPECT_EQ(printableForLog(c.shown), c.shown);
+    }
 }

@@ -470,21 +470,22 @@ TEST(MeshImportProcess, AHelperGivenUpIsWaitedForWhileItEnds)
 }
 
 // The helper's log is this program's: its warnings arrive as warnings, each once, however
-// long; a flood of them is cut short with a count.
+// long, printable whatever a model made of the helper; a flood of them is cut short with a
+// count.
 TEST(MeshImportProcess, TheHelpersLogIsPassedOnAndBounded)
 {
     VyrTest::TempDir  folder;
     const std::string model = triangleModel(folder);
     // Records as the helper writes them on descriptor 3: four bytes of length, the piece.
-    const std::string helper =
-        helperScript(folder, "i=0\n"
-                             "while [ $i -lt 150 ]; do printf '\\030\\000\\000\\000WARNING: told by helper\\n' >&3; "
-                             "i=$((i + 1)); done\n"
-                             "exit 1\n");
+    const std::string helper = helperScript(
+        folder, "i=0\n"
+                "while [ $i -lt 150 ]; do printf '\\035\\000\\000\\000WARNING: told by \\033[31mhelper\\n' >&3; "
+                "i=$((i + 1)); done\n"
+                "exit 1\n");
     OSGTest::ScopedMeshImportBudget standIn([&](MeshImportBudget& budget) { budget.helper = helper; });
     OSGTest::SceneGraphLogCapture   log(LOG_WARNING);
     EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(model.c_str())), nullptr);
-    EXPECT_EQ(log.count("WARNING: told by helper\n"), 100u);
+    EXPECT_EQ(log.count("WARNING: told by \\x1b[31mhelper\n"), 100u);
     EXPECT_TRUE(log.warned("50 more messages of the import of '" + model + "' are left out"));
     EXPECT_FALSE(log.warned("refused")) << "the helper told why";
 }

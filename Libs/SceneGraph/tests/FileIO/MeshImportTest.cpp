@@ -585,6 +585,44 @@ TEST_F(MeshImport, FilesOutsideTheModelFolderAreNotRead)
     EXPECT_TRUE(material == nullptr || material->getDiffuse() != Color3f(1, 0, 0));
 }
 
+// A material file the model names and its folder lacks is told as missing, as the import library
+// tells it; one outside the folder, there or not, as outside, so that a user does not put it
+// there in vain. The model is laid out as the public test model cube_mtllib_after_g.obj: a group
+// before the material file.
+TEST_F(MeshImport, AMissingMaterialFileIsToldApartFromOneOutsideTheFolder)
+{
+    write("quad.mtl", QuadMtl);
+    ::mkdir(_folder.file("model").c_str(), 0700);
+    ASSERT_EQ(::symlink("../quad.mtl", _folder.file("model/linked.mtl").c_str()), 0);
+    ASSERT_EQ(::symlink("../gone.mtl", _folder.file("model/linked-gone.mtl").c_str()), 0);
+    ASSERT_EQ(::symlink("gone.mtl", _folder.file("model/linked-here.mtl").c_str()), 0);
+    struct Case
+    {
+        const char* reference;
+        bool        missing; // else outside
+    } cases[] = {
+        {"cube_mtllib_after_g.mat", true}, {"no/such/folder/cube.mat", true},
+        {"linked-here.mtl", true},         {"../quad.mtl", false},
+        {"../outside.mtl", false},         {"linked.mtl", false},
+        {"linked-gone.mtl", false},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reference);
+        std::string obj = QuadObj;
+        obj.replace(0, obj.find('\n') + 1, std::string("g Object\nmtllib ") + c.reference + "\n");
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+        NodeRecPtr                    root = read(write("model/cube.obj", obj));
+        ASSERT_NE(root, nullptr);
+        const std::string file = _folder.file(std::string("model/") + c.reference);
+        EXPECT_EQ(log.warned("the file '" + file + "' does not exist."), c.missing)
+            << ::testing::PrintToString(log.pieces());
+        EXPECT_EQ(log.warned("not reading '" + file + "': files a model refers to are read from its folder only."),
+                  !c.missing);
+        EXPECT_TRUE(log.warned("Unable to locate material file " + std::string(c.reference)));
+    }
+}
+
 // The import library recurses once per level of nesting: a file of a few hundred kilobytes
 // nesting twenty thousand levels would overflow the stack inside it. Such files are refused
 // before it reads them, like the native readers refuse theirs.

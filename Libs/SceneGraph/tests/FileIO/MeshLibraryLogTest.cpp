@@ -18,6 +18,7 @@
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace OSG;
@@ -172,6 +173,48 @@ TEST(MeshLibraryLog, FacesTheOffReaderSkipsAndItsOtherErrorsAreSaidUnderTheModel
             NodeRecPtr                    root = SceneFileHandler::the()->read(path.c_str());
             EXPECT_EQ(root != nullptr ? triangles(root) : 0, c.triangles);
             EXPECT_EQ(importWarnings(log, folder.str() + "/"), c.said);
+        }
+    }
+}
+
+// A model's names reach the log in the import library's messages and in the import's own: their
+// control characters are escaped, so that a model cannot clear or colour the terminal that shows
+// the log, nor forge lines of it. Printable UTF-8 is kept.
+TEST(MeshLibraryLog, TheModelsControlCharactersReachTheLogEscaped)
+{
+    const std::string hostile = "W\u00fcrfel\x1b[2J\x1b[31mRED\x1b[0m\a\b\x01\x7f\xc2\x9b"
+                                "2J\xff";
+    const std::string shown   = "W\u00fcrfel\\x1b[2J\\x1b[31mRED\\x1b[0m\\x07\\x08\\x01\\x7f\\xc2\\x9b"
+                                "2J\\xff";
+    const std::string obj     = "mtllib " + hostile + ".mtl\no object" + hostile + "\ng group" + hostile +
+                            "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl " + hostile + "\nf 1 2 3\n";
+    VyrTest::TempDir  folder;
+    const std::string path = folder.file("model" + hostile + ".obj");
+    OSGTest::writeText(path, obj);
+    for(bool inProcess : {false, true})
+    {
+        SCOPED_TRACE(inProcess ? "in process" : "through the helper");
+        OSGTest::ScopedMeshImportBudget way([inProcess](MeshImportBudget& budget) { budget.inProcess = inProcess; });
+        OSGTest::SceneGraphLogCapture   log(LOG_WARNING);
+        NodeRecPtr                      root = SceneFileHandler::the()->read(path.c_str());
+        EXPECT_EQ(root != nullptr ? triangles(root) : 0, 1u);
+        const std::vector<std::string> said = importWarnings(log, folder.str() + "/");
+        // The library looks for a material file of the model's name too.
+        EXPECT_EQ(
+            said,
+            (std::vector<std::string>{
+                "the file '" + shown + ".mtl' does not exist.", "the file 'model" + shown + ".mtl' does not exist.",
+                "'model" + shown + ".obj': OBJ: Unable to locate material file " + shown + ".mtl (once).",
+                "'model" + shown + ".obj': OBJ: Unable to locate fallback material file model" + shown + ".mtl (once).",
+                "'model" + shown + ".obj': OBJ: failed to locate material " + shown +
+                    ", creating new material (once)."}));
+        for(const std::string& piece : log.pieces())
+        {
+            const std::string line = piece.substr(0, piece.size() - 1);
+            EXPECT_EQ(std::count_if(line.begin(), line.end(),
+                                    [](char c) { return (c >= 0 && c < 0x20) || c == 0x7f || c == '\xc2'; }),
+                      0)
+                << line;
         }
     }
 }

@@ -28,6 +28,11 @@ std::string modelFolder(const std::string& modelPath);
 // files are read, so it must not reach other places.
 bool insideFolder(const std::string& folder, const char* file);
 
+// Whether `file` does not exist where it would lie inside `folder`: nothing is there (nor at the
+// end of the links it may be), and the nearest folder above that place that exists is inside.
+// Such a file is told as missing, not as one outside the folder.
+bool missingInFolder(const std::string& folder, const char* file);
+
 // The levels of the deepest node below `root` (1 for the root alone), counted without
 // recursion.
 UInt32 nodeDepth(const aiNode* root);

@@ -1,7 +1,8 @@
 // What the import library says about a model while it reads it, for the program's log. The library
 // drops what it cannot read and tells only its own log, which nothing showed: the faces of more than
 // nine corners of an OFF file, caps of a cylinder left open. Its errors (not its warnings, info or
-// debug lines) are kept here, each distinct message once with how often it came; a message known to
+// debug lines) are kept here, each distinct message once with how often it came, the control
+// characters of the model's text they quote escaped (printableForLog, OSGLog.h); a message known to
 // mislead is said as what happened.
 #pragma once
 
