@@ -222,20 +222,16 @@ class Channel
 
     void startProcessAhead()
     {
-        try
-        {
-            std::thread([this] {
-                std::lock_guard<std::mutex> lock(_mutex);
-                // Stand-ins that tests start are not prepared.
-                if(_owner != ::getpid() || !_stopped.empty() || _helper.getPid() != 0 || !_command.empty())
-                    return;
-                // What went wrong shows when a context is told, or at the first trial.
-                std::string why;
-                spawn(true, why);
-            }).detach();
-        }
-        catch(const std::system_error&)
-        {}
+        // On the calling thread, which waits only for the start of the process (a few
+        // milliseconds): started while the window loads its driver, the process's own start
+        // waited some 60 ms for that. Where a trial or start holds the helper, one runs already.
+        std::unique_lock<std::mutex> lock(_mutex, std::try_to_lock);
+        // Stand-ins that tests start are not prepared.
+        if(!lock.owns_lock() || _owner != ::getpid() || !_stopped.empty() || _helper.getPid() != 0 || !_command.empty())
+            return;
+        // What went wrong shows when a context is told, or at the first trial.
+        std::string why;
+        spawn(true, why);
     }
 
     void setForTests(const std::vector<std::string>& command, double hungSeconds)

@@ -122,9 +122,9 @@ OSG_SYSTEM_DLLMAPPING Trial tryProgram(const ShaderTrialContext::Description& co
 // which waits for it.
 OSG_SYSTEM_DLLMAPPING void startAhead(const ShaderTrialContext::Description& context);
 
-// Starts a helper on a thread of its own, unless one runs, before any window tells its context:
-// the helper's process starts and its driver is set up while the program makes its window; the
-// context is made when a window describes it (startAhead) or at the first trial.
+// Starts a helper, unless one runs or is busy, before any window tells its context: the helper's
+// process starts (the caller waits for that alone) and sets its driver up while the program makes
+// its window; the context is made when a window describes it (startAhead) or at the first trial.
 OSG_SYSTEM_DLLMAPPING void startProcessAhead();
 
 // The helper's side: makes the context the first message asks for, then answers the requests
