@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -573,7 +572,7 @@ bool describeCurrent(Description& description, std::string& why)
     return false;
 }
 
-bool prepareDriver(const std::function<void()>& firstDraw)
+bool prepareDriver()
 {
     const char* const clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if(clientExtensions == nullptr || std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless") == nullptr)
@@ -583,22 +582,15 @@ bool prepareDriver(const std::function<void()>& firstDraw)
     if(display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor) || !eglBindAPI(EGL_OPENGL_API))
         return false;
     const char* const extensions = eglQueryString(display, EGL_EXTENSIONS);
-    if(extensions == nullptr || std::strstr(extensions, "EGL_KHR_no_config_context") == nullptr ||
-       std::strstr(extensions, "EGL_KHR_surfaceless_context") == nullptr)
+    if(extensions == nullptr || std::strstr(extensions, "EGL_KHR_no_config_context") == nullptr)
         return false;
     const EGLint     attributes[] = {EGL_NONE};
     const EGLContext context      = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
     if(context == EGL_NO_CONTEXT)
         return false;
-    const bool drawn = eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE;
-    if(drawn)
-    {
-        firstDraw();
-        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    }
     // The display stays: the driver stays loaded with it.
     eglDestroyContext(display, context);
-    return drawn;
+    return true;
 }
 
 bool makeCurrent(const Description& wanted, std::string& why)

@@ -616,58 +616,6 @@ void warmUp(const ShaderTrialContext::Description& context, bool compatibility, 
     tryRequest(request, target);
 }
 
-// A program of a few lines drawn over two by two pixels of a buffer of its own, on the context
-// current: what has the driver set its compiler up before the window's context is known.
-void drawFirstProgram()
-{
-    GLuint frame = 0, colour = 0;
-    glGenFramebuffers(1, &frame);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 2, 2);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    const char* const texts[2] = {"#version 110\nattribute vec4 at;\nvoid main() { gl_Position = at; }\n",
-                                  "#version 110\nvoid main() { gl_FragColor = vec4(1.0); }\n"};
-    const GLenum      types[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
-    const GLuint      program  = glCreateProgram();
-    for(int i = 0; i < 2; ++i)
-    {
-        const GLuint shader = glCreateShader(types[i]);
-        glShaderSource(shader, 1, &texts[i], nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glBindAttribLocation(program, 0, "at");
-    glLinkProgram(program);
-    if(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
-       statusOf(program, GL_LINK_STATUS, glGetProgramiv))
-    {
-        GLuint vertices = 0, buffer = 0;
-        glGenVertexArrays(1, &vertices);
-        glBindVertexArray(vertices);
-        glGenBuffers(1, &buffer);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        const GLfloat corners[6] = {-1.f, -1.f, 3.f, -1.f, -1.f, 3.f};
-        glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glEnableVertexAttribArray(0);
-        glViewport(0, 0, 2, 2);
-        glUseProgram(program);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glFinish();
-        glUseProgram(0);
-        glDeleteBuffers(1, &buffer);
-        glDeleteVertexArrays(1, &vertices);
-    }
-    glDeleteProgram(program);
-    glDeleteRenderbuffers(1, &colour);
-    glDeleteFramebuffers(1, &frame);
-    while(glGetError() != GL_NO_ERROR)
-    {}
-}
-
 bool tell(int out, const std::vector<char>& message)
 {
     return HelperProcess::writeAll(out, message.data(), message.size());
@@ -679,8 +627,8 @@ int serve(int in, int out, bool prepare)
 {
     // A crash leaves no core file: the calling program reports it.
     limitTo(RLIMIT_CORE, 0);
-    // Started ahead of the window: the driver is set up while the window is made.
-    const bool prepared = prepare && ShaderTrialContext::prepareDriver(drawFirstProgram);
+    // Started ahead of the window: the driver is loaded while the window is made.
+    const bool prepared = prepare && ShaderTrialContext::prepareDriver();
     // Takes `count` bytes of the input; false when it ended first.
     const auto fromIn = [in](char* into, std::size_t count) { return HelperProcess::readAll(in, into, count); };
     ShaderTrialContext::Description wanted;
@@ -695,7 +643,9 @@ int serve(int in, int out, bool prepare)
     if(ready.made != 0)
     {
         target.make();
-        // A driver set up already has its compiler ready.
+        // A helper started before the window is told its context as the window starts to draw:
+        // its first trial follows at once, and a program of its own would only delay it (the
+        // driver makes a context's code at its first program, whichever that is).
         if(!prepared)
             warmUp(wanted, compatibility, target);
     }

@@ -6,7 +6,6 @@
 
 #include "OSGBaseTypes.h"
 
-#include <functional>
 #include <string>
 
 namespace OSG
@@ -77,12 +76,12 @@ const void* currentContext();
 // cannot be told (a display that does not tell its device). It leaves no error behind.
 OSG_SYSTEM_DLLMAPPING bool describeCurrent(Description& description, std::string& why);
 
-// The helper's side, before it is told the window's context: loads the driver and has it make
-// the code of a first program (`firstDraw`, called with a context current that draws into no
-// buffer of its own), on a context of no window (EGL's surfaceless platform), which goes again.
-// The driver and what it set up for its compiler stay for the window's kind of context, where it
-// is the same driver. False where that platform is missing (nothing was drawn).
-bool prepareDriver(const std::function<void()>& firstDraw);
+// The helper's side, before it is told the window's context: loads the driver and makes a context
+// of no window (EGL's surfaceless platform), which goes again; the driver stays loaded, for the
+// window's kind of context where it is the same driver. False where that platform is missing.
+// (The code a first program has the driver make is the context's own: a program drawn here
+// would not spare the window's kind of context its own, and took longer than the rest.)
+bool prepareDriver();
 
 // The helper's side: makes a context as `wanted` describes and makes it current on the calling
 // thread; false with why not, also when the driver it gets names itself otherwise.
