@@ -65,6 +65,7 @@ void FrameBudget::startFrame()
     _programDrawSeconds.clear();
     _drawSeconds  = 0;
     _buildSeconds = 0;
+    ++_frameSerial;
 }
 
 double FrameBudget::addDrawSeconds(const void* program, double seconds)

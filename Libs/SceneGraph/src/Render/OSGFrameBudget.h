@@ -67,6 +67,8 @@ class OSG_SYSTEM_DLLMAPPING FrameBudget
     // ---- the frame
     // Starts a frame: nothing spent.
     void startFrame();
+    // How many frames were started: tells one frame from the next.
+    UInt64 getFrameSerial() const { return _frameSerial; }
     // The pixels of the window the frame is drawn into (sets the frame's target bytes).
     void   setFramePixels(UInt64 pixels) { _framePixels = pixels; }
     UInt64 getFramePixels() const { return _framePixels; }
@@ -114,6 +116,7 @@ class OSG_SYSTEM_DLLMAPPING FrameBudget
     std::unordered_map<const void*, double> _programDrawSeconds;
     double                                  _drawSeconds  = 0;
     double                                  _buildSeconds = 0;
+    UInt64                                  _frameSerial  = 0;
 };
 
 } // namespace OSG

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <ctime>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -338,13 +339,60 @@ double threadSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+// How a window's frame times its programs' draws. The driver draws them later than they are
+// given (llvmpipe: at the frame's end, all programs' draws together): finished program by program
+// to be timed, a frame of 100 small programs took 28 ms instead of 6 ms, and on llvmpipe for good
+// once its first frame was drawn so. So each program's draws are timed in two parts: the clock
+// from its use to the next program's (the driver's work while the draws are given, its code for
+// new states among it) and a query of the time the driver took to draw them, read at the frame's
+// end, when the frame is finished once. A program whose draws passed the bound is refused from
+// then on. A frame after one whose programs' draws took PreciseShare of the bound finishes the
+// draws of each program at its end instead, so that a frame whose programs' draws reach the
+// bound draws the rest with fixed function (FrameBudget), as does a window without queries.
+constexpr double PreciseShare = 0.1;
+
+struct FrameTiming
+{
+    bool   precise = false; // this frame finishes each program's draws
+    int    queries = -1;    // whether the context has time queries: -1 not known yet
+    double seconds = 0;     // what this frame's programs' draws took
+    // The programs whose draws a query times, and what the clock counted of them, in the frame
+    // of `budget` numbered `serial`.
+    struct Pending
+    {
+        ShaderProgramChunk*                   chunk;
+        GLuint                                query;
+        double                                seconds;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::vector<Pending> pending;
+    const FrameBudget*   budget = nullptr;
+    UInt64               serial = 0;
+};
+
+std::map<const Window*, FrameTiming>& frameTimings()
+{
+    static std::map<const Window*, FrameTiming> timings;
+    return timings;
+}
+
+// The programs whose queries told no time of their draws: theirs are finished and timed alone.
+std::set<const ShaderProgramChunk*>& timedAlone()
+{
+    static std::set<const ShaderProgramChunk*> chunks;
+    return chunks;
+}
+
 // The program whose draws are being timed: the chunk that put it in use, the action whose frame
-// they count in, and since when.
+// they count in, since when, the window's frame and the query timing the driver's drawing (0:
+// its draws are finished at their end instead).
 struct Timed
 {
     ShaderProgramChunk*                   chunk  = nullptr;
     RenderActionBase*                     action = nullptr;
     std::chrono::steady_clock::time_point since;
+    FrameTiming*                          frame = nullptr;
+    GLuint                                query = 0;
 };
 
 Timed& timed()
@@ -353,33 +401,111 @@ Timed& timed()
     return t;
 }
 
-void startTiming(ShaderProgramChunk* chunk, RenderActionBase* action)
+void startTiming(ShaderProgramChunk* chunk, RenderActionBase* action, const Window* window)
 {
-    timed() = Timed{chunk, action, std::chrono::steady_clock::now()};
+    FrameTiming& frame = frameTimings()[window];
+    frame.budget       = &action->getFrameBudget();
+    frame.serial       = frame.budget->getFrameSerial();
+    if(frame.queries < 0)
+    {
+        Window* const w = const_cast<Window*>(window);
+        frame.queries   = w->getGLVersion() >= 0x0303 || w->hasExtension("GL_ARB_timer_query") ? 1 : 0;
+    }
+    GLuint query = 0;
+    GLint  other = 0;
+    if(!frame.precise && frame.queries == 1 && timedAlone().count(chunk) == 0)
+    {
+        // One time query at a time: where the program's own caller times, the draws are finished.
+        glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &other);
+        if(other == 0)
+        {
+            glGenQueries(1, &query);
+            glBeginQuery(GL_TIME_ELAPSED, query);
+        }
+    }
+    timed() = Timed{chunk, action, std::chrono::steady_clock::now(), &frame, query};
 }
 
-// Ends the timing of the program in use: its draws are finished, and what they took since it was
-// put in use counts in its frame. One that passed the frame's bound is refused.
-void stopTiming()
+// Refuses `chunk` when its draws took `spent` seconds in one frame, more than the bound.
+void refuseOver(ShaderProgramChunk* chunk, double spent)
 {
-    Timed t = timed();
-    if(t.chunk == nullptr)
-        return;
-    timed() = Timed();
-    glFinish();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t.since).count();
-    const double spent   = t.action->getFrameBudget().addDrawSeconds(t.chunk, seconds);
-    const double bound   = ShaderTrial::frameDrawSeconds();
-    if(spent <= bound)
+    const double bound = ShaderTrial::frameDrawSeconds();
+    if(spent <= bound || refusedByTheWindow().count(chunk) != 0)
         return;
     const std::string why =
         "its draws took " + secondsText(spent) + " in one frame, more than a frame's " + secondsText(bound);
-    refusedByTheWindow()[t.chunk]     = why;
-    const std::vector<Source> sources = collectSources(t.chunk);
-    ShaderTrial::refuse(shadersOf(sources), variablesFor(t.chunk, nullptr), why);
+    refusedByTheWindow()[chunk]       = why;
+    const std::vector<Source> sources = collectSources(chunk);
+    ShaderTrial::refuse(shadersOf(sources), variablesFor(chunk, nullptr), why);
     // The next activation builds it again, which refuses it and says so.
-    if(t.chunk->getGLId() != 0)
-        Window::refreshGLObject(t.chunk->getGLId());
+    if(chunk->getGLId() != 0)
+        Window::refreshGLObject(chunk->getGLId());
+}
+
+// Ends the timing of the program in use: what its draws took since it was put in use counts in its
+// frame, the driver's drawing at the frame's end where a query times it.
+void stopTiming()
+{
+    Timed t = timed();
+    if(t.chunk == nullptr && t.query == 0)
+        return;
+    timed() = Timed();
+    if(t.query != 0)
+        glEndQuery(GL_TIME_ELAPSED);
+    else
+        glFinish();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t.since).count();
+    if(t.chunk == nullptr)
+    {
+        if(t.query != 0)
+            glDeleteQueries(1, &t.query);
+        return;
+    }
+    if(t.query != 0)
+        t.frame->pending.push_back({t.chunk, t.query, seconds, t.since});
+    t.frame->seconds = t.frame->seconds + seconds;
+    refuseOver(t.chunk, t.action->getFrameBudget().addDrawSeconds(t.chunk, seconds));
+}
+
+// Ends the timing of a window's frame: the draws that queries time are finished, and each program
+// whose draws in the frame took more than the bound is refused; the next frame finishes each
+// program's draws where this frame's took long.
+void endFrame(FrameTiming& frame)
+{
+    if(timed().frame == &frame)
+        stopTiming();
+    // A frame without programs, or ended already.
+    if(frame.budget == nullptr)
+        return;
+    frame.budget = nullptr;
+    if(!frame.pending.empty())
+        glFinish();
+    const auto                            now = std::chrono::steady_clock::now();
+    std::map<ShaderProgramChunk*, double> spent;
+    for(const FrameTiming::Pending& pending : frame.pending)
+    {
+        GLuint64 nanoseconds = 0;
+        glGetQueryObjectui64v(pending.query, GL_QUERY_RESULT, &nanoseconds);
+        glDeleteQueries(1, &pending.query);
+        // More than the clock since the query began is no time of its draws (llvmpipe's, where
+        // its draws changed their target: the clock since the system started): the program's
+        // draws are finished and timed alone from the next frame on.
+        const double seconds = double(nanoseconds) * 1e-9;
+        if(seconds > std::chrono::duration<double>(now - pending.since).count())
+        {
+            if(pending.chunk != nullptr)
+                timedAlone().insert(pending.chunk);
+            continue;
+        }
+        frame.seconds = frame.seconds + seconds;
+        if(pending.chunk != nullptr)
+            spent[pending.chunk] += pending.seconds + seconds;
+    }
+    frame.pending.clear();
+    for(const auto& [chunk, seconds] : spent)
+        refuseOver(chunk, seconds);
+    frame.precise = frame.seconds > ShaderTrial::frameDrawSeconds() * PreciseShare;
+    frame.seconds = 0;
 }
 
 // The linked program, or 0 (with the reason logged).
@@ -706,8 +832,19 @@ void shaderChunkGLChanged(ShaderProgramChunk* chunk, BitVector whichField)
 
 void shaderChunkGLDestroyed(ShaderProgramChunk* chunk)
 {
+    // A query timing its draws ends at the next program's use.
     if(timed().chunk == chunk)
-        timed() = Timed();
+        timed().chunk = nullptr;
+    timedAlone().erase(chunk);
+    // Its queries are read at the frame's end, and not counted.
+    for(auto& [window, frame] : frameTimings())
+    {
+        for(FrameTiming::Pending& pending : frame.pending)
+        {
+            if(pending.chunk == chunk)
+                pending.chunk = nullptr;
+        }
+    }
     refusedByTheWindow().erase(chunk);
     if(chunk->getGLId() != 0)
         Window::destroyGLObject(chunk->getGLId());
@@ -726,8 +863,16 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
                                                 UInt64) { return handleGL(self, env, osgId, mode); },
                                          &destroyGL));
     }
-    // The draws of the program in use before this one end here.
+    // The draws of the program in use before this one end here. A frame drawn without the
+    // window's frame end (a caller drawing on its own) ends when the next one starts.
     stopTiming();
+    if(pEnv->getAction() != nullptr)
+    {
+        FrameTiming& frame = frameTimings()[win];
+        if(frame.budget != nullptr &&
+           (frame.budget != &pEnv->getAction()->getFrameBudget() || frame.serial != frame.budget->getFrameSerial()))
+            endFrame(frame);
+    }
     // A shared shader whose text changed since the last link: link again.
     ProgramGLData&                                       data = programTable()[this];
     std::vector<std::pair<const ShaderProgram*, UInt32>> current;
@@ -794,7 +939,7 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
     if(program == 0)
         return;
     if(action != nullptr)
-        startTiming(this, action);
+        startTiming(this, action, win);
     for(const MFUnrecShaderProgramPtr* list : {getMFVertexShader(), getMFGeometryShader(), getMFFragmentShader()})
     {
         for(UInt32 i = 0; i < list->size(); ++i)
@@ -809,6 +954,20 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
     if(auto* vars = dynamic_cast<ShaderProgramVariableChunk*>(
            pEnv->getActiveChunk(ShaderProgramVariableChunk::getStaticClassId())))
         uploadShaderVariables(vars->getVariables(), pEnv);
+}
+
+void shaderFrameEnded(const Window* window)
+{
+    const auto found = frameTimings().find(window);
+    if(found != frameTimings().end())
+        endFrame(found->second);
+}
+
+void shaderWindowGone(const Window* window)
+{
+    if(timed().frame != nullptr && timed().frame == &frameTimings()[window])
+        timed() = Timed();
+    frameTimings().erase(window);
 }
 
 void ShaderProgramChunk::changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index)

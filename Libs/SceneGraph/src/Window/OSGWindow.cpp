@@ -5,6 +5,7 @@
 #include "OSGGLDebug.h"
 #include "OSGLog.h"
 #include "OSGRenderActionBase.h"
+#include "OSGShaderProgramChunkGL.h"
 #include "OSGShaderTrial.h"
 #include "OSGWindowRegistry.h"
 
@@ -28,6 +29,7 @@ Window::Window(const Window& source)
 
 Window::~Window()
 {
+    shaderWindowGone(this);
     WindowRegistry::the().subWindow(this);
     delete _pDrawEnv;
 }
@@ -121,6 +123,8 @@ void Window::frameInit()
 
 void Window::frameExit()
 {
+    // The draws of the frame's programs that queries time are finished and counted.
+    shaderFrameEnded(this);
     // Shader programs the run's total refused in the frame, in one line.
     ShaderTrial::reportRefusals();
     // Errors the frame left behind, each code reported once per window so a steady
