@@ -2,10 +2,12 @@
 // gives its variables, over as many primitives as its geometry; what the trial cannot know (a value
 // edited later, the draw states a scene adds) the window bounds itself, timing each program's draws
 // in a frame. Programs that pass a bound are refused and drawn with fixed function; public ones draw.
+#include "GLTestScenes.h"
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
 
 #include "OSGBlendChunk.h"
+#include "OSGChunkMaterial.h"
 #include "OSGDepthChunk.h"
 #include "OSGMaterialChunk.h"
 #include "OSGName.h"
@@ -259,6 +261,44 @@ TEST_F(ShaderFrameBoundGLTest, APublicBlurPassDraws)
     EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
     EXPECT_EQ(log.count("is not compiled"), 0u);
     EXPECT_EQ(log.count("skipped"), 0u);
+}
+
+// Drawn through a window's own frames, whose ends read the time its draws took in the driver, a
+// value edited to seconds of work is caught at the end of the frame that draws with it; the frames
+// after it draw with fixed function.
+class ShaderFrameBoundWindowGLTest : public RenderFixture
+{};
+
+TEST_F(ShaderFrameBoundWindowGLTest, AValueEditedIsCaughtAtTheEndOfTheWindowsFrame)
+{
+    FrameBoundsForTest   bounds(5, 0.3);
+    SceneGraphLogCapture log;
+    SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
+    setName(shl.get(), "edited in a window");
+    shl->setVertexProgram(Vertex);
+    shl->setFragmentProgram(loopProgram("n", "uniform int n;\n"));
+    shl->addUniformVariable("n", ShaderVariable(Int32(1)));
+    MaterialChunkRecPtr white = MaterialChunk::create();
+    white->setLit(false);
+    white->setDiffuse(Color4f(1.f, 1.f, 1.f, 1.f));
+    ChunkMaterialRecPtr material = ChunkMaterial::create();
+    material->addChunk(white);
+    material->addChunk(shl);
+    GeometryRecPtr plane = makePlaneGeo(20.f, 20.f, 1, 1);
+    plane->setMaterial(material);
+    root->addChild(NodeRecPtr(makeNodeWith(plane.get())));
+    for(int i = 0; i < 3; ++i)
+        render();
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+    EXPECT_EQ(log.count("is not compiled"), 0u);
+
+    // Some 4,000 pixels of 100 sines 3,000 times: seconds of the driver's work.
+    shl->updateUniformVariable("n", ShaderVariable(Int32(3000)));
+    render();
+    render();
+    EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
+    EXPECT_EQ(log.count("SimpleSHLChunk 'edited in a window' is not compiled: its draws took "), 1u);
+    EXPECT_EQ(log.count("in its trial"), 0u);
 }
 
 } // namespace
