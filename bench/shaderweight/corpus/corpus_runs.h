@@ -129,6 +129,58 @@ inline const char* optionValue(int argc, char** argv, int& i)
     return argv[++i];
 }
 
+// The options every corpus run has: how many children at once, which programs of the corpus (a
+// name, every so many), and each child's processor seconds (above its set-up) and clock seconds
+// per program.
+struct RunOptions
+{
+    int jobs = 3;
+    std::string only;
+    int every = 1;
+    long cpuLimit = 120;
+    long wallLimit = 600;
+};
+
+// Takes argv[i] (and its value, stepping past it) when it is one of RunOptions'; false otherwise.
+inline bool readRunOption(int argc, char** argv, int& i, RunOptions& run)
+{
+    const std::string a = argv[i];
+    if (a == "--jobs")
+        run.jobs = std::max(1, atoi(optionValue(argc, argv, i)));
+    else if (a == "--only")
+        run.only = optionValue(argc, argv, i);
+    else if (a == "--every")
+        run.every = std::max(1, atoi(optionValue(argc, argv, i)));
+    else if (a == "--cpu-limit")
+        run.cpuLimit = std::max(1L, atol(optionValue(argc, argv, i)));
+    else if (a == "--wall-limit")
+        run.wallLimit = std::max(1L, atol(optionValue(argc, argv, i)));
+    else
+        return false;
+    return true;
+}
+
+// The processor time of the whole process, all threads, those that ended too. Not the process
+// clock: with RLIMIT_CPU set, the kernel serves that from the group's timer, which takes in the
+// running thread's time at scheduler ticks only (a compile of a millisecond would read 0 or a
+// tick). getrusage adds up every thread's exact run time, the calling one's up to now.
+inline double processCpuSeconds()
+{
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return cpuSecondsOf(ru);
+}
+
+// Whether a child tells the phases it enters to the parent: not while it sets itself up.
+inline bool telling = false;
+
+inline void phase(const char* name)
+{
+    if (telling)
+        if (!sayAll(ReportFd, std::string("B\t") + name + "\n"))
+            _exit(4);
+}
+
 // Where this program runs from (its children are the program again); empty, having said why,
 // where that cannot be read.
 inline std::string selfPath()
@@ -415,6 +467,20 @@ inline bool runChildren(const std::vector<std::string>& childArgs, const Corpus&
         }
     }
     return true;
+}
+
+// Writes the table of the children's results to `path`: `header` (its columns, tab-separated,
+// ending in a line end), then a line for each program, its name (and its stages' names, with
+// `stages`) before its result. 0, or 1 where the file could not be written.
+inline int writeResults(const char* path, const char* header, const Corpus& corpus,
+                        const std::vector<std::string>& results, bool stages)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << header;
+    for (size_t i = 0; i < results.size(); ++i)
+        out << corpus.names[i] << '\t' << (stages ? corpus.stageNames[i] + '\t' : std::string()) << results[i];
+    fprintf(stderr, "wrote %s\n", path);
+    return out ? 0 : 1;
 }
 
 } // namespace CorpusRuns

@@ -86,17 +86,12 @@
 
 namespace {
 
-struct Options
+struct Options : CorpusRuns::RunOptions
 {
-    int jobs = 3;
-    std::string only;
-    int every = 1;
     int width = 1920, height = 1080;
     int steady = 3;                // steady frames after the first
     bool identityMatrices = false; // float matrix uniforms at the identity, not 0
     bool cover = false;            // the vertex stage's position replaced by the grid's corner
-    long cpuLimit = 120;           // processor seconds per program, above the set-up
-    long wallLimit = 600;          // seconds per program
     size_t asGiB = 12;
 };
 Options opt;
@@ -112,23 +107,7 @@ std::string ms(double milliseconds)
     return b;
 }
 
-double processCpuSeconds()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return cpuSecondsOf(ru);
-}
-
 // ------------------------------------------------------------------ child
-
-bool telling = false;
-
-void phase(const char* name)
-{
-    if (telling)
-        if (!sayAll(ReportFd, std::string("B\t") + name + "\n"))
-            _exit(4);
-}
 
 GLenum glStage(const std::string& kind)
 {
@@ -616,13 +595,10 @@ int run(const std::string& self, const char* corpusPath, const char* outPath)
                      "frame_time: children cannot set up the driver", results))
         return 1;
 
-    std::ofstream out(outPath, std::ios::binary);
-    out << "name\tstages\toutcome\tphase\tcompile_link_ms\tfirst_ms\tsteady_ms\tframes_ms\tfirst_cpu_ms\t"
-           "steady_cpu_ms\tcovered\tsetup_cpu_ms\tlog\n";
-    for (size_t i = 0; i < results.size(); ++i)
-        out << corpus.names[i] << '\t' << results[i];
-    fprintf(stderr, "wrote %s\n", outPath);
-    return out ? 0 : 1;
+    return writeResults(outPath,
+                        "name\tstages\toutcome\tphase\tcompile_link_ms\tfirst_ms\tsteady_ms\tframes_ms\t"
+                        "first_cpu_ms\tsteady_cpu_ms\tcovered\tsetup_cpu_ms\tlog\n",
+                        corpus, results, false);
 }
 
 } // namespace
@@ -640,12 +616,8 @@ int main(int argc, char** argv)
             opt.identityMatrices = true;
         else if (a == "--cover")
             opt.cover = true;
-        else if (a == "--jobs")
-            opt.jobs = std::max(1, atoi(val()));
-        else if (a == "--only")
-            opt.only = val();
-        else if (a == "--every")
-            opt.every = std::max(1, atoi(val()));
+        else if (readRunOption(argc, argv, i, opt))
+            continue;
         else if (a == "--steady")
             opt.steady = std::max(1, atoi(val()));
         else if (a == "--size") {
@@ -654,11 +626,7 @@ int main(int argc, char** argv)
                 fprintf(stderr, "--size takes WIDTHxHEIGHT, not %s\n", v);
                 return 2;
             }
-        } else if (a == "--cpu-limit")
-            opt.cpuLimit = std::max(1L, atol(val()));
-        else if (a == "--wall-limit")
-            opt.wallLimit = std::max(1L, atol(val()));
-        else if (a == "--as-gib")
+        } else if (a == "--as-gib")
             opt.asGiB = size_t(std::max(1L, atol(val())));
         else if (a.size() > 1 && a[0] == '-') {
             fprintf(stderr, "unknown option %s\n", a.c_str());

@@ -102,31 +102,17 @@
 
 namespace {
 
-struct Options
+struct Options : CorpusRuns::RunOptions
 {
-    int jobs = 3;
-    std::string only;
-    int every = 1;         // every so many programs of the corpus (1: all)
     long roomMiB = 1024;   // the trial's memory room
     double seconds = 30;   // the trial's processor time
     bool cache = true;     // the driver's shader cache, in a new folder per program
     bool vec4Only = false; // the geometry's vertices 4 floats at attribute 0 alone
     bool grid = false;     // a model-sized mesh, drawn by index, instead of one primitive
-    long cpuLimit = 120;   // this process's processor seconds per program, above its set-up
-    long wallLimit = 600;  // seconds per program
 };
 Options opt;
 
 using namespace CorpusRuns;
-
-// The processor time of the whole process, all threads, those that ended too (getrusage adds up
-// each thread's exact run time; the process clock is served from the group timer under RLIMIT_CPU).
-double processCpuSeconds()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return cpuSecondsOf(ru);
-}
 
 // One line of at most `most` characters, tabs and line ends as spaces.
 std::string oneLine(const std::string& text, size_t most = 300)
@@ -679,13 +665,11 @@ int run(const std::string& self, const char* corpusPath, const char* outPath)
                      "library_trial: children cannot set up the window", results))
         return 1;
 
-    std::ofstream out(outPath, std::ios::binary);
-    out << "name\tstages\tchunk\toutcome\twhy\ttrial_ms\town_ms\tcost_ms\tframe3_ms\thelper_ms\thelper_after_ms\t"
-           "start_ms\twarm_trial_ms\twall_ms\tcache_files\tcache_kib\tsampler_types\tgs_input\tlog\n";
-    for (size_t i = 0; i < results.size(); ++i)
-        out << corpus.names[i] << '\t' << corpus.stageNames[i] << '\t' << results[i];
-    fprintf(stderr, "wrote %s\n", outPath);
-    return out ? 0 : 1;
+    return writeResults(outPath,
+                        "name\tstages\tchunk\toutcome\twhy\ttrial_ms\town_ms\tcost_ms\tframe3_ms\thelper_ms\t"
+                        "helper_after_ms\tstart_ms\twarm_trial_ms\twall_ms\tcache_files\tcache_kib\tsampler_types\t"
+                        "gs_input\tlog\n",
+                        corpus, results, true);
 }
 
 } // namespace
@@ -705,20 +689,12 @@ int main(int argc, char** argv)
             opt.vec4Only = true;
         else if (a == "--grid")
             opt.grid = true;
-        else if (a == "--jobs")
-            opt.jobs = std::max(1, atoi(val()));
-        else if (a == "--only")
-            opt.only = val();
-        else if (a == "--every")
-            opt.every = std::max(1, atoi(val()));
+        else if (readRunOption(argc, argv, i, opt))
+            continue;
         else if (a == "--room-mib")
             opt.roomMiB = std::max(1L, atol(val()));
         else if (a == "--seconds")
             opt.seconds = std::max(0.1, atof(val()));
-        else if (a == "--cpu-limit")
-            opt.cpuLimit = std::max(1L, atol(val()));
-        else if (a == "--wall-limit")
-            opt.wallLimit = std::max(1L, atol(val()));
         else if (a.size() > 1 && a[0] == '-') {
             fprintf(stderr, "unknown option %s\n", a.c_str());
             return 2;

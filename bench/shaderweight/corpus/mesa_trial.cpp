@@ -39,7 +39,7 @@
 // what the context and the warming program took before it.
 //
 // Built as bench/ShaderCorpusTrial.
-// usage: ShaderCorpusTrial [--jobs 3] [--only SUBSTRING] [--cpu-limit 120] [--wall-limit 600]
+// usage: ShaderCorpusTrial [--jobs 3] [--only SUBSTRING] [--every N] [--cpu-limit 120] [--wall-limit 600]
 //                          [--as-gib 12] [--stack-gib 4] [--cold] corpus.jsonl results.tsv
 #define GL_GLEXT_PROTOTYPES 1
 #include "corpus_runs.h"
@@ -71,13 +71,9 @@
 
 namespace {
 
-struct Options
+struct Options : CorpusRuns::RunOptions
 {
-    int jobs = 3;
-    std::string only;
-    long cpuLimit = 120;  // processor seconds per program
-    long wallLimit = 600; // seconds per program
-    size_t asGiB = 12;    // the stack mapping is inside this
+    size_t asGiB = 12; // the stack mapping is inside this
     size_t stackGiB = 4;
     bool cold = false; // no warming program before the measured one
 };
@@ -224,27 +220,6 @@ bool makeTarget()
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
     glEnableVertexAttribArray(0);
     return glGetError() == GL_NO_ERROR;
-}
-
-// Whether the phases are told to the parent: not while the child sets itself up.
-bool telling = false;
-
-void phase(const char* name)
-{
-    if (telling)
-        if (!sayAll(ReportFd, std::string("B\t") + name + "\n"))
-            _exit(4);
-}
-
-// The processor time of the whole process, all threads, those that ended too. Not the process
-// clock: with RLIMIT_CPU set, the kernel serves that from the group's timer, which takes in the
-// running thread's time at scheduler ticks only (a compile of a millisecond would read 0 or a
-// tick). getrusage adds up every thread's exact run time, the calling one's up to now.
-double processCpuSeconds()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return cpuSecondsOf(ru);
 }
 
 double threadCpuSeconds()
@@ -442,7 +417,7 @@ std::string resultOf(const Running& r, int status, const rusage& ru, const std::
 int run(const std::string& self, const char* corpusPath, const char* outPath)
 {
     Corpus corpus;
-    if (!readCorpus(corpusPath, opt.only, 1, corpus))
+    if (!readCorpus(corpusPath, opt.only, opt.every, corpus))
         return 1;
     fprintf(stderr, "%zu programs\n", corpus.lines.size());
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
@@ -461,13 +436,11 @@ int run(const std::string& self, const char* corpusPath, const char* outPath)
                      "mesa_trial: children cannot set up the driver", results))
         return 1;
 
-    std::ofstream out(outPath, std::ios::binary);
-    out << "name\tstages\toutcome\tphase\tcpu_ms\tcompile_ms\tlink_ms\tdraw_ms\tdraw_main_ms\twall_ms\tgrowth_kib\t"
-           "stack_compile_kib\tstack_link_kib\tstack_draw_kib\tbase_kib\tsetup_kib\tsetup_cpu_ms\tlog\n";
-    for (size_t i = 0; i < results.size(); ++i)
-        out << corpus.names[i] << '\t' << results[i];
-    fprintf(stderr, "wrote %s\n", outPath);
-    return out ? 0 : 1;
+    return writeResults(outPath,
+                        "name\tstages\toutcome\tphase\tcpu_ms\tcompile_ms\tlink_ms\tdraw_ms\tdraw_main_ms\twall_ms\t"
+                        "growth_kib\tstack_compile_kib\tstack_link_kib\tstack_draw_kib\tbase_kib\tsetup_kib\t"
+                        "setup_cpu_ms\tlog\n",
+                        corpus, results, false);
 }
 
 } // namespace
@@ -483,14 +456,8 @@ int main(int argc, char** argv)
             isChild = true;
         else if (a == "--cold")
             opt.cold = true;
-        else if (a == "--jobs")
-            opt.jobs = std::max(1, atoi(val()));
-        else if (a == "--only")
-            opt.only = val();
-        else if (a == "--cpu-limit")
-            opt.cpuLimit = std::max(1L, atol(val()));
-        else if (a == "--wall-limit")
-            opt.wallLimit = std::max(1L, atol(val()));
+        else if (readRunOption(argc, argv, i, opt))
+            continue;
         else if (a == "--as-gib")
             opt.asGiB = size_t(std::max(1L, atol(val())));
         else if (a == "--stack-gib")
@@ -505,7 +472,7 @@ int main(int argc, char** argv)
         child();
     if (pos.size() != 2) {
         fprintf(stderr,
-                "usage: %s [--jobs N] [--only SUBSTRING] [--cpu-limit S] [--wall-limit S] [--as-gib N] "
+                "usage: %s [--jobs N] [--only SUBSTRING] [--every N] [--cpu-limit S] [--wall-limit S] [--as-gib N] "
                 "[--stack-gib N] [--cold] corpus.jsonl results.tsv\n",
                 argv[0]);
         return 2;
