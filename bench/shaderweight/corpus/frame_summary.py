@@ -16,22 +16,9 @@ usage: python3 frame_summary.py results.tsv [--covering identity.tsv [--covering
 import argparse
 import collections
 import csv
-import math
-import sys
 
-
-def percentile(values, p):
-    """Nearest rank: the smallest value that p percent of the values do not exceed."""
-    s = sorted(values)
-    if not s:
-        return float("nan")
-    return s[max(0, math.ceil(p / 100.0 * len(s)) - 1)]
-
-
-def read(path):
-    csv.field_size_limit(sys.maxsize)
-    with open(path, encoding="utf-8", newline="") as f:
-        return list(csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE))
+from corpus_tables import percentile
+from corpus_tables import read_rows as read
 
 
 def covered(r):

@@ -14,31 +14,12 @@ the medians of the parts (plain, trial, own frame) in each tree.
 """
 
 import argparse
-import csv
-import math
 import statistics
 import sys
 
-csv.field_size_limit(1 << 30)
+from corpus_tables import number, percentile
+from corpus_tables import read_by_name as read
 
-
-def read(path):
-    with open(path, newline="") as f:
-        return {row["name"]: row for row in csv.DictReader(f, delimiter="\t")}
-
-
-def number(value):
-    try:
-        return float(value)
-    except (TypeError, ValueError):
-        return None
-
-
-def percentile(values, p):
-    """Nearest rank, as library_summary.py."""
-    ordered = sorted(values)
-    rank = max(1, math.ceil(p / 100.0 * len(ordered)))
-    return ordered[rank - 1]
 
 
 def table(rows, header):

@@ -19,34 +19,14 @@ the room of its trials in MiB ("1024=work/library-1024.tsv"). For each run:
    trial.
 """
 
-import csv
-import math
 import sys
 
-csv.field_size_limit(1 << 30)
+from corpus_tables import number, percentile
+from corpus_tables import read_by_name as read
 
 TRIAL_SECONDS = 30.0
 
 
-def read(path):
-    with open(path, newline="") as f:
-        return {row["name"]: row for row in csv.DictReader(f, delimiter="\t")}
-
-
-def number(value):
-    try:
-        return float(value)
-    except (TypeError, ValueError):
-        return None
-
-
-def percentile(values, p):
-    """Nearest rank."""
-    ordered = sorted(values)
-    if not ordered:
-        return float("nan")
-    rank = max(1, math.ceil(p / 100.0 * len(ordered)))
-    return ordered[rank - 1]
 
 
 def plain_verdict(plain, room_kib):

@@ -8,17 +8,8 @@ usage: python3 trial_summary.py results.tsv [--top 20]
 
 import argparse
 import collections
-import csv
-import math
-import sys
 
-
-def percentile(values, p):
-    """Nearest rank: the smallest value that p percent of the values do not exceed."""
-    s = sorted(values)
-    if not s:
-        return float("nan")
-    return s[max(0, math.ceil(p / 100.0 * len(s)) - 1)]
+from corpus_tables import percentile, read_rows
 
 
 def source(name):
@@ -31,9 +22,7 @@ def main():
     ap.add_argument("--top", type=int, default=20)
     args = ap.parse_args()
 
-    csv.field_size_limit(sys.maxsize)
-    with open(args.results, encoding="utf-8", newline="") as f:
-        rows = list(csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE))
+    rows = read_rows(args.results)
 
     print("%d programs" % len(rows))
     outcomes = collections.Counter(r["outcome"] for r in rows)
