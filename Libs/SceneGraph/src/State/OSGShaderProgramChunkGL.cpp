@@ -368,6 +368,8 @@ struct FrameTiming
     std::vector<Pending> pending;
     const FrameBudget*   budget = nullptr;
     UInt64               serial = 0;
+    // Query objects read and free for the next frame (the window's context's).
+    std::vector<GLuint> queryPool;
 };
 
 std::map<const Window*, FrameTiming>& frameTimings()
@@ -401,16 +403,12 @@ Timed& timed()
     return t;
 }
 
-void startTiming(ShaderProgramChunk* chunk, RenderActionBase* action, const Window* window)
+void startTiming(ShaderProgramChunk* chunk, RenderActionBase* action, Window* window, FrameTiming& frame)
 {
-    FrameTiming& frame = frameTimings()[window];
-    frame.budget       = &action->getFrameBudget();
-    frame.serial       = frame.budget->getFrameSerial();
+    frame.budget = &action->getFrameBudget();
+    frame.serial = frame.budget->getFrameSerial();
     if(frame.queries < 0)
-    {
-        Window* const w = const_cast<Window*>(window);
-        frame.queries   = w->getGLVersion() >= 0x0303 || w->hasExtension("GL_ARB_timer_query") ? 1 : 0;
-    }
+        frame.queries = window->getGLVersion() >= 0x0303 || window->hasExtension("GL_ARB_timer_query") ? 1 : 0;
     GLuint query = 0;
     GLint  other = 0;
     if(!frame.precise && frame.queries == 1 && timedAlone().count(chunk) == 0)
@@ -419,7 +417,13 @@ void startTiming(ShaderProgramChunk* chunk, RenderActionBase* action, const Wind
         glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &other);
         if(other == 0)
         {
-            glGenQueries(1, &query);
+            if(frame.queryPool.empty())
+                glGenQueries(1, &query);
+            else
+            {
+                query = frame.queryPool.back();
+                frame.queryPool.pop_back();
+            }
             glBeginQuery(GL_TIME_ELAPSED, query);
         }
     }
@@ -458,7 +462,7 @@ void stopTiming()
     if(t.chunk == nullptr)
     {
         if(t.query != 0)
-            glDeleteQueries(1, &t.query);
+            t.frame->queryPool.push_back(t.query);
         return;
     }
     if(t.query != 0)
@@ -486,7 +490,7 @@ void endFrame(FrameTiming& frame)
     {
         GLuint64 nanoseconds = 0;
         glGetQueryObjectui64v(pending.query, GL_QUERY_RESULT, &nanoseconds);
-        glDeleteQueries(1, &pending.query);
+        frame.queryPool.push_back(pending.query);
         // More than the clock since the query began is no time of its draws (llvmpipe's, where
         // its draws changed their target: the clock since the system started): the program's
         // draws are finished and timed alone from the next frame on.
@@ -866,13 +870,10 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
     // The draws of the program in use before this one end here. A frame drawn without the
     // window's frame end (a caller drawing on its own) ends when the next one starts.
     stopTiming();
-    if(pEnv->getAction() != nullptr)
-    {
-        FrameTiming& frame = frameTimings()[win];
-        if(frame.budget != nullptr &&
-           (frame.budget != &pEnv->getAction()->getFrameBudget() || frame.serial != frame.budget->getFrameSerial()))
-            endFrame(frame);
-    }
+    FrameTiming& frame = frameTimings()[win];
+    if(pEnv->getAction() != nullptr && frame.budget != nullptr &&
+       (frame.budget != &pEnv->getAction()->getFrameBudget() || frame.serial != frame.budget->getFrameSerial()))
+        endFrame(frame);
     // A shared shader whose text changed since the last link: link again.
     ProgramGLData&                                       data = programTable()[this];
     std::vector<std::pair<const ShaderProgram*, UInt32>> current;
@@ -939,7 +940,7 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
     if(program == 0)
         return;
     if(action != nullptr)
-        startTiming(this, action, win);
+        startTiming(this, action, win, frame);
     for(const MFUnrecShaderProgramPtr* list : {getMFVertexShader(), getMFGeometryShader(), getMFFragmentShader()})
     {
         for(UInt32 i = 0; i < list->size(); ++i)

@@ -111,6 +111,8 @@ void Window::init(GLInitFunctor oFunc)
 
 void Window::terminate()
 {
+    // The timing of its programs' draws holds query objects of the context that goes.
+    shaderWindowGone(this);
     forgetGLObjects();
     _glRead = false;
 }

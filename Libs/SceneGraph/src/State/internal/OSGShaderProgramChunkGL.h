@@ -2,7 +2,7 @@
 // defines, type, the shader lists, a simple chunk's sources), or that they go away.
 // uploadShaderVariables sets uniforms on the draw env's active program. shaderFrameEnded ends a
 // window's frame for the timing of its programs' draws (Window::frameExit); shaderWindowGone
-// forgets a window's.
+// forgets a window's (its context went).
 #pragma once
 
 #include "OSGBaseTypes.h"

@@ -84,7 +84,7 @@ int draw(const std::string& scene, const std::string& report, bool sceneFirst)
     HeadlessWindowRecPtr window = HeadlessWindow::create();
     if(sceneFirst)
     {
-        const pid_t helper = helperWithin(60);
+        const pid_t helper = helperWithin(VyrTest::ClockLastResortSeconds);
         helpers << "made " << helper << ' ' << argumentsOf(helper) << '\n';
     }
     window->resize(64, 64);
