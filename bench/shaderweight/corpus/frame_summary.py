@@ -17,7 +17,7 @@ import argparse
 import collections
 import csv
 
-from corpus_tables import percentile
+from corpus_tables import percentile, print_outcomes
 from corpus_tables import read_rows as read
 
 
@@ -52,12 +52,7 @@ def main():
     args = ap.parse_args()
 
     rows = read(args.results)
-    print("%d programs" % len(rows))
-    outcomes = collections.Counter(r["outcome"] for r in rows)
-    for outcome in ("ok", "compile", "link", "drawerror", "crash", "timeout"):
-        print("  %-10s %5d" % (outcome, outcomes.pop(outcome, 0)))
-    for outcome, n in outcomes.items():
-        print("  %-10s %5d" % (outcome, n))
+    print_outcomes(rows)
     for r in rows:
         if r["outcome"] in ("crash", "timeout", "drawerror"):
             print("  %s (%s, %s): %s" % (r["name"], r["outcome"], r["phase"], r["log"]))

@@ -17,18 +17,8 @@ import argparse
 import statistics
 import sys
 
-from corpus_tables import number, percentile
+from corpus_tables import number, percentile, table
 from corpus_tables import read_by_name as read
-
-
-
-def table(rows, header):
-    widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
-    line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
-    print(line(header))
-    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-    for r in rows:
-        print(line(r))
 
 
 def drawn(run, name):

@@ -21,7 +21,7 @@ the room of its trials in MiB ("1024=work/library-1024.tsv"). For each run:
 
 import sys
 
-from corpus_tables import number, percentile
+from corpus_tables import number, percentile, table
 from corpus_tables import read_by_name as read
 
 TRIAL_SECONDS = 30.0
@@ -44,15 +44,6 @@ def plain_verdict(plain, room_kib):
         return True, "plain: drew in %.0f ms, grew %.1f MiB" % (cpu or 0, (growth or 0) / 1024)
     log = plain.get("log", "")
     return False, "plain: %s at %s (%s)" % (outcome, plain["phase"], log[:160])
-
-
-def table(rows, header):
-    widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
-    line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
-    print(line(header))
-    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-    for r in rows:
-        print(line(r))
 
 
 def refusals(label, plain, run):

@@ -9,7 +9,7 @@ usage: python3 trial_summary.py results.tsv [--top 20]
 import argparse
 import collections
 
-from corpus_tables import percentile, read_rows
+from corpus_tables import percentile, print_outcomes, read_rows
 
 
 def source(name):
@@ -24,12 +24,7 @@ def main():
 
     rows = read_rows(args.results)
 
-    print("%d programs" % len(rows))
-    outcomes = collections.Counter(r["outcome"] for r in rows)
-    for outcome in ("ok", "compile", "link", "drawerror", "crash", "timeout"):
-        print("  %-10s %5d" % (outcome, outcomes.pop(outcome, 0)))
-    for outcome, n in outcomes.items():
-        print("  %-10s %5d" % (outcome, n))
+    print_outcomes(rows)
     print()
     print("by source (ok / compile / link / drawerror / crash / timeout):")
     by_source = collections.defaultdict(collections.Counter)
