@@ -121,12 +121,11 @@ double drawnSince(const std::vector<pid_t>& tids, const std::vector<double>& at)
 // A window's frame: how its driver is timed, and what its programs' draws took.
 struct FrameTiming
 {
-    bool   told       = false; // whether the driver was asked what it is
-    bool   processor  = false; // its driver draws on the processor
-    int    queries    = 0;     // whether the context has time queries
-    bool   precise    = false; // this frame finishes and times each program alone
-    double drawn      = 0;     // what this frame's programs' draws took so far (given parts, precise)
-    double finishedAt = 0;     // the processor time of the drawing thread at the frame's first use
+    bool   told      = false; // whether the driver was asked what it is
+    bool   processor = false; // its driver draws on the processor
+    int    queries   = 0;     // whether the context has time queries
+    bool   precise   = false; // this frame finishes and times each program alone
+    double drawn     = 0;     // what this frame's programs' draws took so far (given parts, precise)
     // The frame's action's budget and its frame's number.
     FrameBudget* budget = nullptr;
     UInt64       serial = 0;
@@ -246,7 +245,7 @@ void refuseOver(FieldContainer* chunk, UInt32 drawnFor, double spent, const Fram
     refusals()[chunk]        = why;
     const std::string source = sourceOf(chunk, drawnFor);
     SWARNING << "ShaderProgramChunk: " << printableForLog(describeContainer(chunk)) << " is not compiled: " << why
-             << "; drawing with fixed function" << (source.empty() ? "" : " (the program " + source + ")") << "."
+             << "; drawing with fixed function." << (source.empty() ? "" : " It is the program " + source + ".")
              << std::endl;
     if(handlers().refused != nullptr)
         handlers().refused(chunk, why);
@@ -322,7 +321,9 @@ void endFrame(FrameTiming& frame)
         frame.pending.clear();
         // What the finish took past what queries told is the frame's programs' too: all of it a
         // frame's only program's, else shared by what queries told each. Where nothing tells whose
-        // it is (on the processor, with several programs), the next frame times each alone.
+        // it is (on the processor, with several programs), it counts in the frame's total, which
+        // is then more than any one program's: past a share of a limit, the next frame times
+        // each program alone.
         const double untold = finished - queried;
         if(untold > 0)
         {
@@ -334,8 +335,6 @@ void endFrame(FrameTiming& frame)
                 for(auto& [chunk, entry] : spent)
                     entry.given += untold * entry.queried / queried;
             }
-            else
-                told = false;
         }
         for(const auto& [chunk, entry] : spent)
             refuseOver(chunk, entry.drawnFor, entry.given + entry.queried, *budget);

@@ -275,8 +275,8 @@ void logRefusal(const ShaderProgramChunk* chunk, const std::string& why, const D
 {
     const std::string source = programSourceForLog(chunk, env != nullptr ? env->getDrawnCore() : nullptr);
     SWARNING << "ShaderProgramChunk: " << printableForLog(describeContainer(chunk))
-             << " is not compiled: " << cutForLog(why, 400) << "; drawing with fixed function"
-             << (source.empty() ? "" : " (the program " + source + ")") << "." << std::endl;
+             << " is not compiled: " << cutForLog(why, 400) << "; drawing with fixed function."
+             << (source.empty() ? "" : " It is the program " + source + ".") << std::endl;
 }
 
 // Whether `sources` may be compiled in the current context: it has what they need, and their trial

@@ -191,7 +191,10 @@ TEST_F(ShaderDrawTimingGLTest, ASlowProgramIsRefusedInItsFirstSlowFrameNamedByIt
     render();
     EXPECT_EQ(log.count("is not compiled: its draws took "), 1u);
     EXPECT_EQ(log.count("in one frame, more than a program's " + limitText(0.3)), 1u);
-    EXPECT_EQ(log.count("(the program drawn for the material 'Heat', of the file '" + path + "')"), 1u)
+    EXPECT_EQ(
+        log.count("; drawing with fixed function. It is the program drawn for the material 'Heat', of the file '" +
+                  path + "'."),
+        1u)
         << joinedLines(log);
     render();
     EXPECT_TRUE(near(readPixel(pixelAt(0.f), pixelAt(0.f)), 255, 255, 255, 8));

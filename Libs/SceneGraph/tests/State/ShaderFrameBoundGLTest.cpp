@@ -144,8 +144,8 @@ TEST_F(ShaderFrameBoundGLTest, ALoopBoundByTheFilesValueIsTriedWithIt)
     EXPECT_EQ(log.count("SimpleSHLChunk 'set' is not compiled: it "), 1u);
     EXPECT_EQ(log.count("in its trial"), 1u);
     // Named by what it draws and the first line of its text, which is all the scene tells of it.
-    EXPECT_EQ(log.count("(the program drawn for the Geometry #"), 1u);
-    EXPECT_EQ(log.count(", whose text begins '#version 120')."), 1u);
+    EXPECT_EQ(log.count("; drawing with fixed function. It is the program drawn for the Geometry #"), 1u);
+    EXPECT_EQ(log.count(", whose text begins '#version 120'."), 1u);
     EXPECT_EQ(log.count("'plain'"), 0u);
 }
 
