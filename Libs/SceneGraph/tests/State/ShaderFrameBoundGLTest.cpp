@@ -285,6 +285,40 @@ TEST_F(ShaderFrameBoundGLTest, TimeTheDrawingThreadDoesNotRunIsNotTheProgramsOwn
     EXPECT_EQ(log.count("is not compiled"), 0u);
 }
 
+// The frame's limits on its programs' draws and builds hold at their figures, the run's own: with
+// 0.9 of a limit spent a new program builds and draws, with 1.1 of it it waits for a later frame.
+TEST_F(ShaderFrameBoundGLTest, TheFramesLimitsHoldAtTheirFigures)
+{
+    FrameBudget& budget = action->getFrameBudget();
+    int          other  = 0;
+    const struct
+    {
+        bool   builds; // the builds' limit, else the draws'
+        double share;
+        bool   drawn;
+    } cases[] = {{false, 1.1, false}, {false, 0.9, true}, {true, 1.1, false}, {true, 0.9, true}};
+    for(const auto& c : cases)
+    {
+        SimpleSHLChunkRecPtr shl   = program("#version 120\n// " + std::to_string(c.builds) + std::to_string(c.share) +
+                                                 "\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n",
+                                             "within");
+        StateRecPtr          state = stateWith(shl);
+        budget.startFrame();
+        clear(0.f, 0.f, 1.f);
+        OSG::commitChanges();
+        if(c.builds)
+            budget.addBuildSeconds(c.share * ProgramDrawTiming::frameBuildLimit(budget));
+        else
+            budget.addDrawSeconds(&other, c.share * ProgramDrawTiming::frameDrawLimit(budget));
+        env.setDrawnCore(quad.get());
+        env.activateState(state);
+        OSG::drawGeometry(quad.get(), &env);
+        env.deactivateState();
+        env.setDrawnCore(nullptr);
+        EXPECT_EQ(near(readPixel(32, 32), 0, 255, 0), c.drawn) << c.builds << " " << c.share;
+    }
+}
+
 // A public blur pass (a transition's blur of 2 x 25 taps a pixel) draws within the run's own
 // bounds, frame after frame.
 TEST_F(ShaderFrameBoundGLTest, APublicBlurPassDraws)
