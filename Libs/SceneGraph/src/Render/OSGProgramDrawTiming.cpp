@@ -71,8 +71,8 @@ double threadSecondsOf(pid_t tid)
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// The driver's drawing threads (llvmpipe's "llvmpipe-<n>"), listed anew at each frame's first
-// program: a context made or gone brings or takes some.
+// The driver's drawing threads (llvmpipe's "llvmpipe-<n>"), listed at a window's first timed
+// program and again after one of them is gone: a context made or gone brings or takes some.
 std::vector<pid_t> drawingThreads()
 {
     std::vector<pid_t> tids;
@@ -344,7 +344,9 @@ void endFrame(FrameTiming& frame)
     frame.precise      = precise || total > least * PreciseShare;
     frame.drawn        = 0;
     frame.used.clear();
-    frame.threads.clear();
+    // The threads stay listed while they last (a context's threads live as long as it does).
+    if(std::find(frame.threadsAt.begin(), frame.threadsAt.end(), -1.0) != frame.threadsAt.end())
+        frame.threads.clear();
     frame.threadsAt.clear();
     // The programs that waited in the pause since the last such line, in one line.
     Pause& p = pause();
@@ -527,9 +529,10 @@ void startUse(DrawEnv* env, const Program& program)
     use.chunk    = program.chunk;
     use.frame    = &frame;
     use.drawnFor = drawnForOf(env);
-    if(frame.processor && frame.threads.empty() && frame.threadsAt.empty())
+    if(frame.processor && frame.threadsAt.empty())
     {
-        frame.threads   = drawingThreads();
+        if(frame.threads.empty())
+            frame.threads = drawingThreads();
         frame.threadsAt = secondsOf(frame.threads);
     }
     if(frame.precise)
