@@ -15,6 +15,7 @@
 
 #include "OSGBaseTypes.h"
 
+#include <cstddef>
 #include <string>
 
 namespace OSG
