@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace OSG;
 using namespace OSGTest;
@@ -82,6 +83,29 @@ TEST_F(ShippedProgramsGLTest, AFilesCopyOfAShippedTextWithAStatementForADefineIs
     render();
     EXPECT_EQ(log.count("is not compiled: its draws took "), 1u);
     EXPECT_EQ(log.count("is not compiled"), 1u);
+    EXPECT_EQ(log.count("skipped"), 0u);
+}
+
+// The splatting stage's sixteen passes (a geometry stage among them) are the project's too.
+TEST_F(ShippedProgramsGLTest, TheSplattingStagesProgramsDrawPastEveryTimeLimit)
+{
+    root->subChild(scene);
+    root->addChild(StagesmithTest::autoSplatsScene(VYR_SHADER_DIR));
+    SceneGraphLogCapture log;
+    render();
+    render();
+    const std::vector<UInt8> pixels = readBGRA(Size, Size);
+    int                      orange = 0;
+    for(int y = 0; y < Size; ++y)
+    {
+        for(int x = 0; x < Size; ++x)
+        {
+            const RGB p = bgraPixel(pixels.data(), Size, x, y);
+            orange += p[0] > 150 && p[1] > 50 && p[1] < p[0] - 40 && p[2] < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(orange, Size * Size / 20);
+    EXPECT_EQ(log.count("is not compiled"), 0u);
     EXPECT_EQ(log.count("skipped"), 0u);
 }
 
