@@ -9,6 +9,7 @@
 #include "OSGRenderAction.h"
 #include "OSGRenderBuffer.h"
 #include "OSGShaderProgram.h"
+#include "OSGShippedShaders.h"
 #include "OSGStagePartitionSetup.h"
 #include "OSGViewarea.h"
 #include "OSGWindow.h"
@@ -33,13 +34,17 @@ const int FirstUserSlot = 4;
 
 // The copy shader of the tiles: the shared vertex program with a fragment program that
 // samples a 2D texture, which is what the targets are (applications sample them too).
-const Char8* const CopyFragmentProgram = "#version 120\n"
-                                         "varying vec2 vTexCoords;\n"
-                                         "uniform sampler2D uTex;\n"
-                                         "void main()\n"
-                                         "{\n"
-                                         "\tgl_FragColor = texture2D(uTex, vTexCoords);\n"
-                                         "}\n";
+const Char8* const          CopyFragmentProgram = "#version 120\n"
+                                                  "varying vec2 vTexCoords;\n"
+                                                  "uniform sampler2D uTex;\n"
+                                                  "void main()\n"
+                                                  "{\n"
+                                                  "\tgl_FragColor = texture2D(uTex, vTexCoords);\n"
+                                                  "}\n";
+[[maybe_unused]] const bool copyTextShipped     = [] {
+    ShippedShaders::addCompiledText(CopyFragmentProgram);
+    return true;
+}();
 
 } // namespace
 

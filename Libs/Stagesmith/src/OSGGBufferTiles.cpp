@@ -6,6 +6,7 @@
 #include "OSGGL.h"
 #include "OSGMaterialChunk.h"
 #include "OSGRenderAction.h"
+#include "OSGShippedShaders.h"
 #include "OSGTextureEnvChunk.h"
 
 #include <algorithm>
@@ -29,6 +30,16 @@ const Char8* const GBufferTileFragmentProgram = "#version 120\n"
                                                 "{\n"
                                                 "\tgl_FragColor = texture2DRect(uTex, vTexCoords);\n"
                                                 "}\n";
+
+namespace
+{
+// The library's own texts: known to the scene graph as shipped, for a file's copy of them too.
+[[maybe_unused]] const bool tileTextsShipped = [] {
+    ShippedShaders::addCompiledText(GBufferTileVertexProgram);
+    ShippedShaders::addCompiledText(GBufferTileFragmentProgram);
+    return true;
+}();
+} // namespace
 
 GBufferGrid computeGBufferGrid(UInt32 targets, Int32 width, Int32 height, bool tiled)
 {

@@ -74,14 +74,15 @@ double FrameBudget::addDrawSeconds(const void* program, double seconds)
     return _programDrawSeconds[program] += seconds;
 }
 
-bool FrameBudget::fitsSeconds(const FieldContainer* who, const char* what, double spent, double limit) const
+bool FrameBudget::fitsSeconds(const FieldContainer* who, const char* what, double spent, double limit,
+                              const std::string& name) const
 {
     if(spent <= limit)
         return true;
     const std::string seconds = ::Util::formatSeconds(limit);
     warnOncePer(who, std::string("FrameBudget.") + what,
-                "FrameBudget: the " + describeContainerForLog(who) + " is skipped in this frame: the frame spent " +
-                    "more than its " + seconds + " s on " + what + ".");
+                "FrameBudget: the " + (name.empty() ? describeContainerForLog(who) : name) +
+                    " is skipped in this frame: the frame spent " + "more than its " + seconds + " s on " + what + ".");
     return false;
 }
 

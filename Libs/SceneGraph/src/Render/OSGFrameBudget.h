@@ -9,6 +9,7 @@
 
 #include "OSGBaseTypes.h"
 
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -47,6 +48,22 @@ class OSG_SYSTEM_DLLMAPPING FrameBudget
     static constexpr UInt64 DefaultPasses              = 512;
     static constexpr UInt64 DefaultTextPixels          = UInt64(16) << 20;
 
+    // The frame's time with shader programs (ProgramDrawTiming, where the guide's "What the window
+    // bounds" gives what they stand on), in seconds of a free machine; a sanitized build's slower
+    // helper and drawing thread get them times its factor. What one program's draws may take in a
+    // frame: past it the program is refused for good (until its shaders change). What all
+    // programs' draws of a frame may take: past it the rest of that frame draws with fixed
+    // function. Both 10 s: a frame that holds longer leaves a viewer unanswering, and the heaviest
+    // public programs take 6.6 s at their first frame at full HD. What the frame's builds (trials,
+    // compiles and links) may take in processor time before the rest wait for a later frame: a
+    // stage's fourteen programs take some 4 s, a hundred small ones on a cold cache some 15 s. A
+    // build past SlowBuild seconds (an ordinary program's takes some 0.1 s, the heaviest public
+    // one's 7 to 9 s) pauses builds for as long again.
+    static constexpr double DefaultProgramDrawSeconds = 10;
+    static constexpr double DefaultFrameDrawSeconds   = 10;
+    static constexpr double DefaultFrameBuildSeconds  = 10;
+    static constexpr double DefaultSlowBuildSeconds   = 5;
+
     // Half the memory the process can count on (Util::machineMemoryBytes: the machine's, or
     // its address-space limit where that is less), the least budget of render targets.
     static UInt64 getMemoryTiedTargetBytes();
@@ -63,6 +80,15 @@ class OSG_SYSTEM_DLLMAPPING FrameBudget
     void   setLimit(Kind kind, UInt64 limit);
     // The budget of `kind` in this frame (TargetBytes for the frame's window pixels).
     UInt64 getFrameLimit(Kind kind) const;
+    // The seconds above (the defaults unless set).
+    double getProgramDrawSeconds() const { return _programDrawLimit; }
+    void   setProgramDrawSeconds(double seconds) { _programDrawLimit = seconds; }
+    double getFrameDrawSeconds() const { return _frameDrawSeconds; }
+    void   setFrameDrawSeconds(double seconds) { _frameDrawSeconds = seconds; }
+    double getFrameBuildSeconds() const { return _frameBuildSeconds; }
+    void   setFrameBuildSeconds(double seconds) { _frameBuildSeconds = seconds; }
+    double getSlowBuildSeconds() const { return _slowBuildSeconds; }
+    void   setSlowBuildSeconds(double seconds) { _slowBuildSeconds = seconds; }
 
     // ---- the frame
     // Starts a frame: nothing spent.
@@ -86,8 +112,7 @@ class OSG_SYSTEM_DLLMAPPING FrameBudget
     bool isCharged(const void* target) const { return _charged.count(target) != 0; }
 
     // ---- the frame's time with shader programs
-    // Adds `seconds` (on the clock) to what the draws of `program` took in this frame; what they
-    // took in all.
+    // Adds `seconds` to what the draws of `program` took in this frame; what they took in all.
     double addDrawSeconds(const void* program, double seconds);
     // What the draws of all programs took in this frame.
     double getDrawSeconds() const { return _drawSeconds; }
@@ -96,8 +121,10 @@ class OSG_SYSTEM_DLLMAPPING FrameBudget
     void   addBuildSeconds(double seconds) { _buildSeconds += seconds; }
     double getBuildSeconds() const { return _buildSeconds; }
     // Whether `spent` seconds of `what` ("drawing shader programs") are still within `limit`;
-    // when not, `who` is told once that its work is skipped in this frame, naming the limit.
-    bool fitsSeconds(const FieldContainer* who, const char* what, double spent, double limit) const;
+    // when not, `who` (named `name` in the line, its own description when empty) is told once
+    // that its work is skipped in this frame, naming the limit.
+    bool fitsSeconds(const FieldContainer* who, const char* what, double spent, double limit,
+                     const std::string& name = std::string()) const;
 
     // "passes", "bytes of render targets" ...: what a kind counts, for messages.
     static const Char8* getKindName(Kind kind);
@@ -114,9 +141,13 @@ class OSG_SYSTEM_DLLMAPPING FrameBudget
     UInt64                                  _framePixels;
     std::unordered_set<const void*>         _charged;
     std::unordered_map<const void*, double> _programDrawSeconds;
-    double                                  _drawSeconds  = 0;
-    double                                  _buildSeconds = 0;
-    UInt64                                  _frameSerial  = 0;
+    double                                  _drawSeconds       = 0;
+    double                                  _buildSeconds      = 0;
+    double                                  _programDrawLimit  = DefaultProgramDrawSeconds;
+    double                                  _frameDrawSeconds  = DefaultFrameDrawSeconds;
+    double                                  _frameBuildSeconds = DefaultFrameBuildSeconds;
+    double                                  _slowBuildSeconds  = DefaultSlowBuildSeconds;
+    UInt64                                  _frameSerial       = 0;
 };
 
 } // namespace OSG

@@ -1,6 +1,7 @@
 #include "OSGFilterPrograms.h"
 
 #include "OSGLog.h"
+#include "OSGShippedShaders.h"
 
 #include <cmath>
 #include <locale>
@@ -66,6 +67,8 @@ SimpleSHLChunkTransitPtr generate2DShrinkHalfFilterFP(UInt32 texCoordUnit)
          << texCoordUnit
          << "].st);\n"
             "}\n";
+    // Made of a number: a program of the library's own.
+    ShippedShaders::addMadeText(text.str());
     SimpleSHLChunkTransitPtr chunk = SimpleSHLChunk::create();
     chunk->setFragmentProgram(text.str());
     chunk->addUniformVariable("inputTex", Int32(0));
@@ -108,6 +111,8 @@ std::string generate1DConvolutionFilterFPString(Real32 width, bool vertical, boo
     }
     text << "    gl_FragColor = sum;\n"
             "}\n";
+    // Its taps are bounded (MaxBlurRadius): a program of the library's own.
+    ShippedShaders::addMadeText(text.str());
     return text.str();
 }
 

@@ -3,6 +3,7 @@
 #include "OSGLog.h"
 #include "OSGRegularFile.h"
 #include "OSGShaderProgramChunkGL.h"
+#include "OSGShaderProgramNames.h"
 
 namespace OSG
 {
@@ -56,6 +57,7 @@ bool ShaderProgram::readProgram(const Char8* fileName)
     if(!readSourceFile(fileName, text, "ShaderProgram::readProgram"))
         return false;
     setProgram(text);
+    noteShaderFile(this, 0, fileName, text);
     return true;
 }
 

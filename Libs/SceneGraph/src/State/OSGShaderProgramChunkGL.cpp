@@ -1,34 +1,30 @@
 // GLSL programs: compiled and linked per context at the first use and again when the
 // chunk or one of its shaders changed; uniforms are uploaded at every activation. A
-// program is tried before the driver compiles it (OSGShaderTrial.h). A shader that does not
-// compile, a program that does not link, and a program its trial refused are logged (once per
-// change) and leave fixed function in force. The draws of each program are timed on the clock (with
-// the driver's work finished): a program whose draws take longer than a frame may is drawn with
-// fixed function from then on, and a frame that spent its time on programs draws the rest of its
-// programs, and builds no more, with fixed function until the next frame.
+// program is tried before the driver compiles it (OSGShaderTrial.h), unless it is one of the
+// project's own (OSGShippedShaders.h). A shader that does not compile, a program that does not
+// link, and a program its trial refused are logged (once per change) and leave fixed function in
+// force. The window bounds what each program's draws take, and what a frame's builds take
+// (OSGProgramDrawTiming.h): a program past its bound, or one its frame has no time left for, draws
+// with fixed function.
 #include "OSGShaderProgramChunk.h"
 
 #include "OSGDrawEnv.h"
-#include "OSGFrameBudget.h"
 #include "OSGGeometry.h"
 #include "OSGGL.h"
 #include "OSGGLDebug.h"
 #include "OSGLog.h"
 #include "OSGOwnStack.h"
-#include "OSGRenderActionBase.h"
+#include "OSGProgramDrawTiming.h"
 #include "OSGShaderProgramChunkGL.h"
+#include "OSGShaderProgramNames.h"
 #include "OSGShaderProgramVariableChunk.h"
 #include "OSGShaderTrial.h"
+#include "OSGShippedShaders.h"
 #include "OSGSimpleSHLChunk.h"
 #include "OSGWindow.h"
 
-#include "Format.h"
-
-#include <chrono>
-#include <cmath>
-#include <ctime>
 #include <map>
-#include <set>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -56,6 +52,10 @@ struct ProgramGLData
 {
     // The shaders linked last, with the change stamps they had then.
     std::vector<std::pair<const ShaderProgram*, UInt32>> linked;
+    // Whether the program is one of the project's own (OSGShippedShaders.h), once told; told
+    // again when its shaders change.
+    bool shippedKnown = false;
+    bool shipped      = false;
 };
 
 std::unordered_map<const ShaderProgramChunk*, ProgramGLData>& programTable()
@@ -265,23 +265,24 @@ std::vector<ShaderTrial::Shader> shadersOf(const std::vector<Source>& sources)
     return shaders;
 }
 
-// The chunks whose programs the window refused for what their draws took, and why: they are not
-// built again until their shaders change.
-std::unordered_map<const ShaderProgramChunk*, std::string>& refusedByTheWindow()
+// What the scene calls the program of `chunk` drawn for `drawnFor`, for the timing's lines.
+std::string sourceForLog(const FieldContainer* chunk, const FieldContainer* drawnFor)
 {
-    static std::unordered_map<const ShaderProgramChunk*, std::string> refused;
-    return refused;
+    return programSourceForLog(dynamic_cast<const ShaderProgramChunk*>(chunk), drawnFor);
 }
 
-void logRefusal(const ShaderProgramChunk* chunk, const std::string& why)
+void logRefusal(const ShaderProgramChunk* chunk, const std::string& why, const DrawEnv* env)
 {
-    SWARNING << "ShaderProgramChunk: " << describeContainer(chunk) << " is not compiled: " << cutForLog(why, 400)
-             << "; drawing with fixed function." << std::endl;
+    const std::string source = programSourceForLog(chunk, env != nullptr ? env->getDrawnCore() : nullptr);
+    SWARNING << "ShaderProgramChunk: " << printableForLog(describeContainer(chunk))
+             << " is not compiled: " << cutForLog(why, 400) << "; drawing with fixed function."
+             << (source.empty() ? "" : " It is the program " + source + ".") << std::endl;
 }
 
 // Whether `sources` may be compiled in the current context: it has what they need, and their trial
 // by its driver, drawn as `env` will first draw them, let them through. When not, why is logged.
-bool mayCompile(const ShaderProgramChunk* chunk, const std::vector<Source>& sources, Window* win, DrawEnv* env)
+bool mayCompile(const ShaderProgramChunk* chunk, const std::vector<Source>& sources, Window* win, DrawEnv* env,
+                bool shipped)
 {
     if(!win->hasExtOrVersion(extensions().shaderExtension, 0x0200))
     {
@@ -299,218 +300,71 @@ bool mayCompile(const ShaderProgramChunk* chunk, const std::vector<Source>& sour
             return false;
         }
     }
-    const auto refused = refusedByTheWindow().find(chunk);
-    if(refused != refusedByTheWindow().end())
-    {
-        logRefusal(chunk, refused->second);
-        return false;
-    }
+    // The project's own programs are not tried: their cost follows the data they draw.
+    if(shipped)
+        return true;
     const ShaderTrial::Verdict verdict =
         ShaderTrial::judge(shadersOf(sources), drawnFor(env), variablesFor(chunk, env));
     if(verdict.compile)
         return true;
     // A program the run's total refused is counted at the frame's end, not named.
     if(!verdict.why.empty())
-        logRefusal(chunk, verdict.why);
+        logRefusal(chunk, verdict.why, env);
     return false;
 }
 
-std::string secondsText(double seconds)
+// Whether the program of `chunk` is one of the project's own, as its shaders are now.
+bool isShipped(const ShaderProgramChunk* chunk)
 {
-    return ::Util::formatSeconds(seconds) + " s";
-}
-
-// After a slow build (ShaderTrial::slowBuildSeconds), or a frame whose builds reached the frame's
-// bound, as long again on the clock passes before the next build starts in a drawing action's
-// frame: the frames between draw without building, and the events a window queued meanwhile (a
-// close among them) are taken after one such build, not after a trial in each of the frames those
-// events had queued.
-std::chrono::steady_clock::time_point& buildsResumeAt()
-{
-    static std::chrono::steady_clock::time_point at;
-    return at;
-}
-
-// The processor time of the calling thread (the window's compiles and links run on it).
-double threadSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// How a window's frame times its programs' draws. The driver draws them later than they are
-// given (llvmpipe: at the frame's end, all programs' draws together): finished program by program
-// to be timed, a frame of 100 small programs took 28 ms instead of 6 ms, and on llvmpipe for good
-// once its first frame was drawn so. So each program's draws are timed in two parts: the clock
-// from its use to the next program's (the driver's work while the draws are given, its code for
-// new states among it) and a query of the time the driver took to draw them, read at the frame's
-// end, when the frame is finished once. A program whose draws passed the bound is refused from
-// then on. A frame after one whose programs' draws took PreciseShare of the bound finishes the
-// draws of each program at its end instead, so that a frame whose programs' draws reach the
-// bound draws the rest with fixed function (FrameBudget), as does a window without queries.
-constexpr double PreciseShare = 0.1;
-
-struct FrameTiming
-{
-    bool   precise = false; // this frame finishes each program's draws
-    int    queries = -1;    // whether the context has time queries: -1 not known yet
-    double seconds = 0;     // what this frame's programs' draws took
-    // The programs whose draws a query times, and what the clock counted of them, in the frame
-    // of `budget` numbered `serial`.
-    struct Pending
+    ProgramGLData& data = programTable()[chunk];
+    if(!data.shippedKnown)
     {
-        ShaderProgramChunk*                   chunk;
-        GLuint                                query;
-        double                                seconds;
-        std::chrono::steady_clock::time_point since;
-    };
-    std::vector<Pending> pending;
-    const FrameBudget*   budget = nullptr;
-    UInt64               serial = 0;
-    // Query objects read and free for the next frame (the window's context's).
-    std::vector<GLuint> queryPool;
-};
-
-std::map<const Window*, FrameTiming>& frameTimings()
-{
-    static std::map<const Window*, FrameTiming> timings;
-    return timings;
-}
-
-// The programs whose queries told no time of their draws: theirs are finished and timed alone.
-std::set<const ShaderProgramChunk*>& timedAlone()
-{
-    static std::set<const ShaderProgramChunk*> chunks;
-    return chunks;
-}
-
-// The program whose draws are being timed: the chunk that put it in use, the action whose frame
-// they count in, since when, the window's frame and the query timing the driver's drawing (0:
-// its draws are finished at their end instead).
-struct Timed
-{
-    ShaderProgramChunk*                   chunk  = nullptr;
-    RenderActionBase*                     action = nullptr;
-    std::chrono::steady_clock::time_point since;
-    FrameTiming*                          frame = nullptr;
-    GLuint                                query = 0;
-};
-
-Timed& timed()
-{
-    static Timed t;
-    return t;
-}
-
-void startTiming(ShaderProgramChunk* chunk, RenderActionBase* action, Window* window, FrameTiming& frame)
-{
-    frame.budget = &action->getFrameBudget();
-    frame.serial = frame.budget->getFrameSerial();
-    if(frame.queries < 0)
-        frame.queries = window->getGLVersion() >= 0x0303 || window->hasExtension("GL_ARB_timer_query") ? 1 : 0;
-    GLuint query = 0;
-    GLint  other = 0;
-    if(!frame.precise && frame.queries == 1 && timedAlone().count(chunk) == 0)
-    {
-        // One time query at a time: where the program's own caller times, the draws are finished.
-        glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &other);
-        if(other == 0)
-        {
-            if(frame.queryPool.empty())
-                glGenQueries(1, &query);
-            else
-            {
-                query = frame.queryPool.back();
-                frame.queryPool.pop_back();
-            }
-            glBeginQuery(GL_TIME_ELAPSED, query);
-        }
+        data.shipped      = ShippedShaders::isShippedProgram(chunk);
+        data.shippedKnown = true;
     }
-    timed() = Timed{chunk, action, std::chrono::steady_clock::now(), &frame, query};
+    return data.shipped;
 }
 
-// Refuses `chunk` when its draws took `spent` seconds in one frame, more than the bound.
-void refuseOver(ShaderProgramChunk* chunk, double spent)
+// The shaders of `chunk` changed: what the window knew of its program is forgotten.
+void forgetProgram(const ShaderProgramChunk* chunk)
 {
-    const double bound = ShaderTrial::frameDrawSeconds();
-    if(spent <= bound || refusedByTheWindow().count(chunk) != 0)
+    ProgramDrawTiming::forgetRefusal(chunk);
+    programTable()[chunk].shippedKnown = false;
+}
+
+// A shared shader whose text changed since the last link: link again.
+void relinkWhereShadersChanged(ShaderProgramChunk* chunk)
+{
+    ProgramGLData&                                       data = programTable()[chunk];
+    std::vector<std::pair<const ShaderProgram*, UInt32>> current;
+    for(const MFUnrecShaderProgramPtr* list :
+        {chunk->getMFVertexShader(), chunk->getMFGeometryShader(), chunk->getMFFragmentShader()})
+    {
+        for(UInt32 i = 0; i < list->size(); ++i)
+            current.emplace_back((*list)[i], stampOf((*list)[i]));
+    }
+    if(current == data.linked)
         return;
-    const std::string why =
-        "its draws took " + secondsText(spent) + " in one frame, more than a frame's " + secondsText(bound);
-    refusedByTheWindow()[chunk]       = why;
+    data.linked = current;
+    forgetProgram(chunk);
+    Window::refreshGLObject(chunk->getGLId());
+}
+
+// The window refused the program of `chunk` for its draws: its texts and values are kept refused,
+// for any chunk that holds them.
+void keepRefusal(FieldContainer* container, const std::string& why)
+{
+    const auto* chunk = dynamic_cast<const ShaderProgramChunk*>(container);
+    if(chunk == nullptr)
+        return;
     const std::vector<Source> sources = collectSources(chunk);
     ShaderTrial::refuse(shadersOf(sources), variablesFor(chunk, nullptr), why);
-    // The next activation builds it again, which refuses it and says so.
-    if(chunk->getGLId() != 0)
-        Window::refreshGLObject(chunk->getGLId());
 }
 
-// Ends the timing of the program in use: what its draws took since it was put in use counts in its
-// frame, the driver's drawing at the frame's end where a query times it.
-void stopTiming()
-{
-    Timed t = timed();
-    if(t.chunk == nullptr && t.query == 0)
-        return;
-    timed() = Timed();
-    if(t.query != 0)
-        glEndQuery(GL_TIME_ELAPSED);
-    else
-        glFinish();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t.since).count();
-    if(t.chunk == nullptr)
-    {
-        if(t.query != 0)
-            t.frame->queryPool.push_back(t.query);
-        return;
-    }
-    if(t.query != 0)
-        t.frame->pending.push_back({t.chunk, t.query, seconds, t.since});
-    t.frame->seconds = t.frame->seconds + seconds;
-    refuseOver(t.chunk, t.action->getFrameBudget().addDrawSeconds(t.chunk, seconds));
-}
-
-// Ends the timing of a window's frame: the draws that queries time are finished, and each program
-// whose draws in the frame took more than the bound is refused; the next frame finishes each
-// program's draws where this frame's took long.
-void endFrame(FrameTiming& frame)
-{
-    if(timed().frame == &frame)
-        stopTiming();
-    // A frame without programs, or ended already.
-    if(frame.budget == nullptr)
-        return;
-    frame.budget = nullptr;
-    if(!frame.pending.empty())
-        glFinish();
-    const auto                            now = std::chrono::steady_clock::now();
-    std::map<ShaderProgramChunk*, double> spent;
-    for(const FrameTiming::Pending& pending : frame.pending)
-    {
-        GLuint64 nanoseconds = 0;
-        glGetQueryObjectui64v(pending.query, GL_QUERY_RESULT, &nanoseconds);
-        frame.queryPool.push_back(pending.query);
-        // More than the clock since the query began is no time of its draws (llvmpipe's, where
-        // its draws changed their target: the clock since the system started): the program's
-        // draws are finished and timed alone from the next frame on.
-        const double seconds = double(nanoseconds) * 1e-9;
-        if(seconds > std::chrono::duration<double>(now - pending.since).count())
-        {
-            if(pending.chunk != nullptr)
-                timedAlone().insert(pending.chunk);
-            continue;
-        }
-        frame.seconds = frame.seconds + seconds;
-        if(pending.chunk != nullptr)
-            spent[pending.chunk] += pending.seconds + seconds;
-    }
-    frame.pending.clear();
-    for(const auto& [chunk, seconds] : spent)
-        refuseOver(chunk, seconds);
-    frame.precise = frame.seconds > ShaderTrial::frameDrawSeconds() * PreciseShare;
-    frame.seconds = 0;
-}
+[[maybe_unused]] const bool timingHandlersSet = [] {
+    ProgramDrawTiming::setHandlers(&sourceForLog, &keepRefusal);
+    return true;
+}();
 
 // The linked program, or 0 (with the reason logged).
 GLuint buildProgram(const std::vector<Source>& sources)
@@ -581,7 +435,7 @@ UInt32 handleGL(ShaderProgramChunk* chunk, DrawEnv* env, UInt32 osgId, Window::G
     GLuint                    program = 0;
     const std::vector<Source> sources = collectSources(chunk);
     // The driver's compiler recurses as deep as the program's trees, on a stack of its own.
-    if(!sources.empty() && mayCompile(chunk, sources, win, env))
+    if(!sources.empty() && mayCompile(chunk, sources, win, env, isShipped(chunk)))
         runOnOwnStack(ShaderTrial::compilerStackBytes(), [&] { program = buildProgram(sources); });
     // A new program may carry the name of one of an earlier context of this window, whose
     // uniform locations are not its own.
@@ -829,31 +683,44 @@ void shaderChunkGLChanged(ShaderProgramChunk* chunk, BitVector whichField)
             ShaderTrial::noteProgram();
     }
     if((whichField & relink) != 0)
-        refusedByTheWindow().erase(chunk);
+        forgetProgram(chunk);
     if((whichField & relink) != 0 && chunk->getGLId() != 0)
         Window::refreshGLObject(chunk->getGLId());
 }
 
 void shaderChunkGLDestroyed(ShaderProgramChunk* chunk)
 {
-    // A query timing its draws ends at the next program's use.
-    if(timed().chunk == chunk)
-        timed().chunk = nullptr;
-    timedAlone().erase(chunk);
-    // Its queries are read at the frame's end, and not counted.
-    for(auto& [window, frame] : frameTimings())
-    {
-        for(FrameTiming::Pending& pending : frame.pending)
-        {
-            if(pending.chunk == chunk)
-                pending.chunk = nullptr;
-        }
-    }
-    refusedByTheWindow().erase(chunk);
+    ProgramDrawTiming::programGone(chunk);
+    forgetShaderFiles(chunk);
     if(chunk->getGLId() != 0)
         Window::destroyGLObject(chunk->getGLId());
     programTable().erase(chunk);
 }
+
+namespace
+{
+
+// The values of the program in use: its shaders', its own, and those of a variable chunk in force
+// (an override that stays in force applies to the new program too).
+void uploadProgramVariables(const ShaderProgramChunk* chunk, DrawEnv* env)
+{
+    for(const MFUnrecShaderProgramPtr* list :
+        {chunk->getMFVertexShader(), chunk->getMFGeometryShader(), chunk->getMFFragmentShader()})
+    {
+        for(UInt32 i = 0; i < list->size(); ++i)
+        {
+            if((*list)[i] != nullptr)
+                uploadShaderVariables((*list)[i]->getVariables(), env);
+        }
+    }
+    if(const auto* shl = dynamic_cast<const SimpleSHLChunk*>(chunk))
+        uploadShaderVariables(shl->getVariables(), env);
+    if(auto* vars = dynamic_cast<ShaderProgramVariableChunk*>(
+           env->getActiveChunk(ShaderProgramVariableChunk::getStaticClassId())))
+        uploadShaderVariables(vars->getVariables(), env);
+}
+
+} // namespace
 
 void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
 {
@@ -867,71 +734,23 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
                                                 UInt64) { return handleGL(self, env, osgId, mode); },
                                          &destroyGL));
     }
-    // The draws of the program in use before this one end here. A frame drawn without the
-    // window's frame end (a caller drawing on its own) ends when the next one starts.
-    stopTiming();
-    FrameTiming& frame = frameTimings()[win];
-    if(pEnv->getAction() != nullptr && frame.budget != nullptr &&
-       (frame.budget != &pEnv->getAction()->getFrameBudget() || frame.serial != frame.budget->getFrameSerial()))
-        endFrame(frame);
-    // A shared shader whose text changed since the last link: link again.
-    ProgramGLData&                                       data = programTable()[this];
-    std::vector<std::pair<const ShaderProgram*, UInt32>> current;
-    for(const MFUnrecShaderProgramPtr* list : {getMFVertexShader(), getMFGeometryShader(), getMFFragmentShader()})
+    // The draws of the program in use before this one end here, and the window's frame where the
+    // action began another (a caller drawing without the window's frame end).
+    ProgramDrawTiming::endUse(pEnv);
+    relinkWhereShadersChanged(this);
+    ProgramDrawTiming::Program use;
+    use.chunk    = this;
+    use.building = !win->isGLObjectUpToDate(getGLId()) && !collectSources(this).empty();
+    use.shipped  = isShipped(this);
+    if(!ProgramDrawTiming::mayUse(pEnv, use))
     {
-        for(UInt32 i = 0; i < list->size(); ++i)
-            current.emplace_back((*list)[i], stampOf((*list)[i]));
+        glUseProgram(0);
+        pEnv->setActiveShader(0);
+        return;
     }
-    if(current != data.linked)
-    {
-        data.linked = current;
-        refusedByTheWindow().erase(this);
-        Window::refreshGLObject(getGLId());
-    }
-    RenderActionBase* const action   = pEnv->getAction();
-    const bool              building = !win->isGLObjectUpToDate(getGLId()) && !collectSources(this).empty();
-    // A frame that spent its time drawing programs draws the rest with fixed function. Building a
-    // program is what costs (its trial, compiling, linking, and the compiler's memory): a build
-    // counts in the frame budget of the drawing action, and one that does not fit (in number, or
-    // after the frame's time for builds) waits for a later frame, drawing with fixed function
-    // until then.
-    if(action != nullptr)
-    {
-        FrameBudget& budget = action->getFrameBudget();
-        // After a slow build, the frames of as long again draw without building: a viewer's
-        // events (a close among them) are taken between them, not after trial upon trial.
-        if(building && std::chrono::steady_clock::now() < buildsResumeAt())
-        {
-            glUseProgram(0);
-            pEnv->setActiveShader(0);
-            return;
-        }
-        if(!budget.fitsSeconds(this, "drawing shader programs", budget.getDrawSeconds(),
-                               ShaderTrial::frameDrawSeconds()) ||
-           (building && (!budget.fitsSeconds(this, "building shader programs", budget.getBuildSeconds(),
-                                             ShaderTrial::frameBuildSeconds()) ||
-                         !budget.charge(this, FrameBudget::Programs, 1))))
-        {
-            glUseProgram(0);
-            pEnv->setActiveShader(0);
-            return;
-        }
-    }
-    const double cpuBefore   = threadSeconds();
-    const double triedBefore = ShaderTrial::triedSeconds();
-    const auto   clockBefore = std::chrono::steady_clock::now();
+    ProgramDrawTiming::Build build(pEnv, use);
     win->validateGLObject(getGLId(), pEnv);
-    if(building && action != nullptr)
-    {
-        FrameBudget& budget  = action->getFrameBudget();
-        const double seconds = threadSeconds() - cpuBefore + ShaderTrial::triedSeconds() - triedBefore;
-        budget.addBuildSeconds(seconds);
-        if(seconds > ShaderTrial::slowBuildSeconds() || budget.getBuildSeconds() > ShaderTrial::frameBuildSeconds())
-        {
-            const auto now   = std::chrono::steady_clock::now();
-            buildsResumeAt() = now + (now - clockBefore);
-        }
-    }
+    build.end();
 
     const GLuint program = win->getGLObjectId(getGLId());
     glUseProgram(program);
@@ -939,36 +758,18 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
     pEnv->incNumShaderChanges();
     if(program == 0)
         return;
-    if(action != nullptr)
-        startTiming(this, action, win, frame);
-    for(const MFUnrecShaderProgramPtr* list : {getMFVertexShader(), getMFGeometryShader(), getMFFragmentShader()})
-    {
-        for(UInt32 i = 0; i < list->size(); ++i)
-        {
-            if((*list)[i] != nullptr)
-                uploadShaderVariables((*list)[i]->getVariables(), pEnv);
-        }
-    }
-    if(const SimpleSHLChunk* shl = dynamic_cast<const SimpleSHLChunk*>(this))
-        uploadShaderVariables(shl->getVariables(), pEnv);
-    // Variables of an override that stays in force apply to the new program too.
-    if(auto* vars = dynamic_cast<ShaderProgramVariableChunk*>(
-           pEnv->getActiveChunk(ShaderProgramVariableChunk::getStaticClassId())))
-        uploadShaderVariables(vars->getVariables(), pEnv);
+    ProgramDrawTiming::startUse(pEnv, use);
+    uploadProgramVariables(this, pEnv);
 }
 
 void shaderFrameEnded(const Window* window)
 {
-    const auto found = frameTimings().find(window);
-    if(found != frameTimings().end())
-        endFrame(found->second);
+    ProgramDrawTiming::frameEnded(window);
 }
 
 void shaderWindowGone(const Window* window)
 {
-    if(timed().frame != nullptr && timed().frame == &frameTimings()[window])
-        timed() = Timed();
-    frameTimings().erase(window);
+    ProgramDrawTiming::windowGone(window);
 }
 
 void ShaderProgramChunk::changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index)
@@ -984,7 +785,7 @@ void ShaderProgramChunk::changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index
 
 void ShaderProgramChunk::deactivate(DrawEnv* pEnv, UInt32)
 {
-    stopTiming();
+    ProgramDrawTiming::stopUse();
     glUseProgram(0);
     if(pEnv != nullptr)
         pEnv->setActiveShader(0);

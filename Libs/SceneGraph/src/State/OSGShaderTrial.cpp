@@ -76,22 +76,6 @@ constexpr double OrdinarySeconds = 5;
 // loaded after it draws. What the total refused meanwhile draws once it is loaded again.
 constexpr double RecoveredPerSecond = 0.25;
 
-// What the draws of one program may take in a frame, on the clock, and all programs' draws in a
-// frame together. At full HD on llvmpipe the heaviest public programs take ... (set from the
-// corpus; see the guide). A frame that holds longer leaves a viewer unanswering.
-constexpr double FrameDrawSeconds = 10;
-
-// The processor time a frame may spend building programs before it starts another: a frame that
-// starts a trial then may still spend the trial's own bound, and the close of a viewer waits for
-// the frame (10 s, a trial's 30 s and a program's draws' 10 s stay within a minute). A hundred
-// small lit programs take some 15 s on a cold shader cache (two frames), a stage's fourteen some
-// 4 s. Processor time, so that a loaded machine does not spread a scene's builds over more frames.
-constexpr double FrameBuildSeconds = 10;
-
-// What makes a build slow (its trial's and its compile's processor time): an ordinary program's
-// takes some 0.1 s, the heaviest public program's 7 to 9 s, a trial at its bound 30 s.
-constexpr double SlowBuildSeconds = 5;
-
 // What the window's compile may need below the stack the trial had: the driver's frames above
 // the compile differ between the two (the window compiles from its drawing code).
 constexpr std::size_t CompileStackMargin = std::size_t(32) << 20;
@@ -197,8 +181,6 @@ struct Run
     // Programs the total refused that no line of the log counted yet.
     std::atomic<std::size_t> uncounted{0};
     double                   tried              = 0; // the processor time of every trial, never reset by tests
-    double                   drawSecondsSet     = 0;
-    double                   buildSecondsSet    = 0;
     double                   trialSecondsSet    = 0;
     UInt64                   trialMemorySet     = 0;
     double                   totalSecondsSet    = 0;
@@ -357,36 +339,11 @@ double totalBound()
     return (set > 0 ? set : TotalSeconds) * OSG_SHADER_TRIAL_SLOWDOWN;
 }
 
-double frameDrawSeconds()
-{
-    const double set = run().drawSecondsSet;
-    return (set > 0 ? set : FrameDrawSeconds) * OSG_SHADER_TRIAL_SLOWDOWN;
-}
-
-double frameBuildSeconds()
-{
-    const double set = run().buildSecondsSet;
-    return (set > 0 ? set : FrameBuildSeconds) * OSG_SHADER_TRIAL_SLOWDOWN;
-}
-
-double slowBuildSeconds()
-{
-    return SlowBuildSeconds * OSG_SHADER_TRIAL_SLOWDOWN;
-}
-
 double triedSeconds()
 {
     Run&                        r = run();
     std::lock_guard<std::mutex> lock(r.mutex);
     return r.tried;
-}
-
-void setFrameBoundsForTests(double drawSeconds, double buildSeconds)
-{
-    Run&                        r = run();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.drawSecondsSet  = drawSeconds;
-    r.buildSecondsSet = buildSeconds;
 }
 
 void refuse(const std::vector<Shader>& shaders, const std::vector<Variable>& variables, const std::string& why)

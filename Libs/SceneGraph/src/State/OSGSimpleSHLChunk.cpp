@@ -1,5 +1,8 @@
 #include "OSGSimpleSHLChunk.h"
 
+#include "OSGGL.h"
+#include "OSGShaderProgramNames.h"
+
 namespace OSG
 {
 
@@ -15,6 +18,7 @@ bool SimpleSHLChunk::readVertexProgram(const Char8* fileName)
     if(!ShaderProgram::readSourceFile(fileName, text, "SimpleSHLChunk::readVertexProgram"))
         return false;
     setVertexProgram(text);
+    noteShaderFile(this, GL_VERTEX_SHADER, fileName, text);
     return true;
 }
 
@@ -24,6 +28,7 @@ bool SimpleSHLChunk::readGeometryProgram(const Char8* fileName)
     if(!ShaderProgram::readSourceFile(fileName, text, "SimpleSHLChunk::readGeometryProgram"))
         return false;
     setGeometryProgram(text);
+    noteShaderFile(this, GL_GEOMETRY_SHADER, fileName, text);
     return true;
 }
 
@@ -33,6 +38,7 @@ bool SimpleSHLChunk::readFragmentProgram(const Char8* fileName)
     if(!ShaderProgram::readSourceFile(fileName, text, "SimpleSHLChunk::readFragmentProgram"))
         return false;
     setFragmentProgram(text);
+    noteShaderFile(this, GL_FRAGMENT_SHADER, fileName, text);
     return true;
 }
 

@@ -32,6 +32,10 @@ const Char8* const ShaderShadowMapEngine::ShadowFragmentSource =
     "    return shadow2D(uShadowMap, vec3(coord.xy, coord.z - 0.0005)).r;\n"
     "}\n";
 
+const Char8* const ShaderShadowMapEngine::DepthOnlyVertexSource =
+    "#version 120\nvoid main() { gl_Position = ftransform(); }\n";
+const Char8* const ShaderShadowMapEngine::DepthOnlyFragmentSource = "#version 120\nvoid main() {}\n";
+
 ShaderShadowMapEngine::ShaderShadowMapEngine() = default;
 
 ShaderShadowMapEngine::ShaderShadowMapEngine(const ShaderShadowMapEngine& source) : Inherited(source) {}
@@ -183,8 +187,8 @@ void ShaderShadowMapEngine::prepare()
     {
         // Only depth is written; the scene's own programs might even read this very map.
         _depthOnly = SimpleSHLChunk::create();
-        _depthOnly->setVertexProgram("#version 120\nvoid main() { gl_Position = ftransform(); }\n");
-        _depthOnly->setFragmentProgram("#version 120\nvoid main() {}\n");
+        _depthOnly->setVertexProgram(DepthOnlyVertexSource);
+        _depthOnly->setFragmentProgram(DepthOnlyFragmentSource);
     }
     if(getShadowFragmentProgram() == nullptr)
     {

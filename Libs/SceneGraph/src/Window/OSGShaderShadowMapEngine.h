@@ -34,6 +34,9 @@ class OSG_SYSTEM_DLLMAPPING ShaderShadowMapEngine : public ShaderShadowMapEngine
     // uniforms: "uShadowMap" (the texture unit) and "uShadowMatrix" (eye space of the
     // viewport's camera to shadow-map coordinates).
     static const Char8* const ShadowFragmentSource;
+    // The program that draws the map: depth only.
+    static const Char8* const DepthOnlyVertexSource;
+    static const Char8* const DepthOnlyFragmentSource;
 
     // forceTextureUnit when it is above 0, else DefaultTextureUnit.
     Int32 getShadowTextureUnit() const;

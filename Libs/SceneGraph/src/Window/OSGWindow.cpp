@@ -168,6 +168,10 @@ void Window::render(RenderActionBase* action)
     activate();
     frameInit();
     renderAllViewports(action);
+    // The frame's programs' draws are finished and charged before the swap: a driver without
+    // drawing threads of its own (llvmpipe with LP_NUM_THREADS=0, softpipe) draws them in the
+    // swap's flush, on this thread, where no program's timing would see them.
+    shaderFrameEnded(this);
     swap();
     frameExit();
 }

@@ -6,11 +6,15 @@
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
 
+#include "Format.h"
+
 #include "OSGBlendChunk.h"
 #include "OSGChunkMaterial.h"
 #include "OSGDepthChunk.h"
+#include "OSGFrameBudget.h"
 #include "OSGMaterialChunk.h"
 #include "OSGName.h"
+#include "OSGProgramDrawTiming.h"
 #include "OSGRenderAction.h"
 #include "OSGShaderTrial.h"
 #include "OSGSimpleGeometry.h"
@@ -19,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace OSG;
@@ -41,20 +47,24 @@ std::string loopProgram(const std::string& turns, const std::string& declaration
            "; ++i) {\n" + body + "}\ngl_FragColor = vec4(0.0, 1.0, clamp(r, 0.0, 0.001), 1.0);\n}\n";
 }
 
-// Trials and frames of other bounds for a test, the run's own afterwards.
+// A limit of `seconds` as a line gives it in this build (a sanitized build's are larger).
+std::string boundText(double seconds)
+{
+    return ::Util::formatSeconds(seconds * ShaderTrial::figures().slowdown) + " s";
+}
+
+// Trials of other bounds for a test, the run's own afterwards; the frames of `budget` bound a
+// program's draws and all programs' draws at `drawSeconds`.
 class FrameBoundsForTest
 {
   public:
-    FrameBoundsForTest(double trialSeconds, double drawSeconds, double buildSeconds = 0)
+    FrameBoundsForTest(double trialSeconds, double drawSeconds, FrameBudget& budget)
     {
         ShaderTrial::setBoundsForTests(trialSeconds, UInt64(512) << 20, 0);
-        ShaderTrial::setFrameBoundsForTests(drawSeconds, buildSeconds);
+        budget.setProgramDrawSeconds(drawSeconds);
+        budget.setFrameDrawSeconds(drawSeconds);
     }
-    ~FrameBoundsForTest()
-    {
-        ShaderTrial::setBoundsForTests(0, 0, 0);
-        ShaderTrial::setFrameBoundsForTests(0, 0);
-    }
+    ~FrameBoundsForTest() { ShaderTrial::setBoundsForTests(0, 0, 0); }
     FrameBoundsForTest(const FrameBoundsForTest&)            = delete;
     FrameBoundsForTest& operator=(const FrameBoundsForTest&) = delete;
 };
@@ -118,7 +128,7 @@ class ShaderFrameBoundGLTest : public ProgramDrawEnvTest
 // drawn with fixed function; the same program without the value draws.
 TEST_F(ShaderFrameBoundGLTest, ALoopBoundByTheFilesValueIsTriedWithIt)
 {
-    FrameBoundsForTest   bounds(2, 0.5);
+    FrameBoundsForTest   bounds(2, 0.5, action->getFrameBudget());
     SceneGraphLogCapture log;
     const std::string    text = loopProgram("n", "uniform int n;\n");
 
@@ -133,6 +143,9 @@ TEST_F(ShaderFrameBoundGLTest, ALoopBoundByTheFilesValueIsTriedWithIt)
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
     EXPECT_EQ(log.count("SimpleSHLChunk 'set' is not compiled: it "), 1u);
     EXPECT_EQ(log.count("in its trial"), 1u);
+    // Named by what it draws and the first line of its text, which is all the scene tells of it.
+    EXPECT_EQ(log.count("; drawing with fixed function. It is the program drawn for the Geometry #"), 1u);
+    EXPECT_EQ(log.count(", whose text begins '#version 120'."), 1u);
     EXPECT_EQ(log.count("'plain'"), 0u);
 }
 
@@ -140,7 +153,7 @@ TEST_F(ShaderFrameBoundGLTest, ALoopBoundByTheFilesValueIsTriedWithIt)
 // takes the driver minutes.
 TEST_F(ShaderFrameBoundGLTest, AConstantLoopIsTriedOverTheWholeViewport)
 {
-    FrameBoundsForTest   bounds(2, 0.5);
+    FrameBoundsForTest   bounds(2, 0.5, action->getFrameBudget());
     SceneGraphLogCapture log;
     SimpleSHLChunkRecPtr shl = program(loopProgram("65535"), "constant");
     frame({stateWith(shl)});
@@ -153,7 +166,7 @@ TEST_F(ShaderFrameBoundGLTest, AConstantLoopIsTriedOverTheWholeViewport)
 // the thousands of triangles of the grid it is drawn on, not over one.
 TEST_F(ShaderFrameBoundGLTest, AGeometryStageIsTriedOverItsGeometrysPrimitives)
 {
-    FrameBoundsForTest bounds(2, 0.5);
+    FrameBoundsForTest bounds(2, 0.5, action->getFrameBudget());
     const std::string  vertex = "#version 150 compatibility\nvoid main() { gl_Position = gl_Vertex; }\n";
     const std::string  geometry =
         "#version 400 compatibility\nlayout(triangles, invocations = 32) in;\n"
@@ -192,7 +205,7 @@ TEST_F(ShaderFrameBoundGLTest, OneProgramInManyDrawStatesIsBoundedByTheWindow)
         nest = "atan(" + nest + ", " + std::to_string(i + 1) + ".0)";
     const std::string fragment =
         "#version 120\nvoid main() { gl_FragColor = vec4(0.0, 1.0, clamp(" + nest + ", 0.0, 0.001), 1.0); }\n";
-    FrameBoundsForTest       bounds(30, 0.3);
+    FrameBoundsForTest       bounds(30, 0.3, action->getFrameBudget());
     SceneGraphLogCapture     log;
     SimpleSHLChunkRecPtr     shl = program(fragment, "nested");
     std::vector<StateRecPtr> states;
@@ -213,7 +226,7 @@ TEST_F(ShaderFrameBoundGLTest, OneProgramInManyDrawStatesIsBoundedByTheWindow)
     frame(states);
     frame(states);
     EXPECT_EQ(log.count("SimpleSHLChunk 'nested' is not compiled: its draws took "), 1u);
-    EXPECT_EQ(log.count("in one frame, more than a frame's 0.3 s"), 1u);
+    EXPECT_EQ(log.count("in one frame, more than a program's " + boundText(0.3)), 1u);
     EXPECT_EQ(log.count("in its trial"), 0u);
     frame({stateWith(shl)});
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
@@ -223,7 +236,7 @@ TEST_F(ShaderFrameBoundGLTest, OneProgramInManyDrawStatesIsBoundedByTheWindow)
 // frame that draws with it is the program's last.
 TEST_F(ShaderFrameBoundGLTest, AValueEditedAfterTheFirstFrameIsCaughtByTheWindow)
 {
-    FrameBoundsForTest   bounds(5, 0.3);
+    FrameBoundsForTest   bounds(5, 0.3, action->getFrameBudget());
     SceneGraphLogCapture log;
     SimpleSHLChunkRecPtr shl = program(loopProgram("n", "uniform int n;\n"), "edited");
     shl->addUniformVariable("n", ShaderVariable(Int32(1)));
@@ -239,6 +252,71 @@ TEST_F(ShaderFrameBoundGLTest, AValueEditedAfterTheFirstFrameIsCaughtByTheWindow
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
     EXPECT_EQ(log.count("SimpleSHLChunk 'edited' is not compiled: its draws took "), 1u);
     EXPECT_EQ(log.count("in its trial"), 0u);
+}
+
+// On a driver that draws on the processor, a program's draws are charged with processor time: a
+// drawing thread that does not run while the program is in use (as on a machine whose processors
+// are all busy with other work) adds nothing. Here it sleeps for twice the limit, frame after frame.
+TEST_F(ShaderFrameBoundGLTest, TimeTheDrawingThreadDoesNotRunIsNotTheProgramsOwn)
+{
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    if(renderer == nullptr || !ProgramDrawTiming::drawsOnTheProcessor(reinterpret_cast<const char*>(renderer)))
+        GTEST_SKIP() << "the driver draws on a device: the clock counts there";
+    FrameBoundsForTest   bounds(5, 0.3, action->getFrameBudget());
+    SceneGraphLogCapture log;
+    SimpleSHLChunkRecPtr shl = program(loopProgram("n", "uniform int n;\n"), "waiting");
+    shl->addUniformVariable("n", ShaderVariable(Int32(1)));
+    StateRecPtr  state = stateWith(shl);
+    const double limit = ProgramDrawTiming::programDrawLimit(action->getFrameBudget());
+    for(int i = 0; i < 2; ++i)
+    {
+        action->getFrameBudget().startFrame();
+        clear(0.f, 0.f, 1.f);
+        OSG::commitChanges();
+        env.setDrawnCore(quad.get());
+        env.activateState(state);
+        std::this_thread::sleep_for(std::chrono::duration<double>(2 * limit));
+        OSG::drawGeometry(quad.get(), &env);
+        env.deactivateState();
+        env.setDrawnCore(nullptr);
+    }
+    frame({state});
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+    EXPECT_EQ(log.count("is not compiled"), 0u);
+}
+
+// The frame's limits on its programs' draws and builds hold at their figures, the run's own: with
+// 0.9 of a limit spent a new program builds and draws, with 1.1 of it it waits for a later frame.
+TEST_F(ShaderFrameBoundGLTest, TheFramesLimitsHoldAtTheirFigures)
+{
+    FrameBudget& budget = action->getFrameBudget();
+    int          other  = 0;
+    const struct
+    {
+        bool   builds; // the builds' limit, else the draws'
+        double share;
+        bool   drawn;
+    } cases[] = {{false, 1.1, false}, {false, 0.9, true}, {true, 1.1, false}, {true, 0.9, true}};
+    for(const auto& c : cases)
+    {
+        SimpleSHLChunkRecPtr shl   = program("#version 120\n// " + std::to_string(c.builds) + std::to_string(c.share) +
+                                                 "\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n",
+                                             "within");
+        StateRecPtr          state = stateWith(shl);
+        budget.startFrame();
+        clear(0.f, 0.f, 1.f);
+        OSG::commitChanges();
+        if(c.builds)
+            budget.addBuildSeconds(c.share * ProgramDrawTiming::frameBuildLimit(budget));
+        else
+            budget.addDrawSeconds(&other, c.share * ProgramDrawTiming::frameDrawLimit(budget));
+        env.setDrawnCore(quad.get());
+        env.activateState(state);
+        OSG::drawGeometry(quad.get(), &env);
+        env.deactivateState();
+        env.setDrawnCore(nullptr);
+        EXPECT_EQ(near(readPixel(32, 32), 0, 255, 0), c.drawn) << c.builds << " " << c.share;
+    }
 }
 
 // A public blur pass (a transition's blur of 2 x 25 taps a pixel) draws within the run's own
@@ -271,7 +349,7 @@ class ShaderFrameBoundWindowGLTest : public RenderFixture
 
 TEST_F(ShaderFrameBoundWindowGLTest, AValueEditedIsCaughtAtTheEndOfTheWindowsFrame)
 {
-    FrameBoundsForTest   bounds(5, 0.3);
+    FrameBoundsForTest   bounds(5, 0.3, action->getFrameBudget());
     SceneGraphLogCapture log;
     SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
     setName(shl.get(), "edited in a window");

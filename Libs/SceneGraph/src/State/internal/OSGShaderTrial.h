@@ -53,25 +53,8 @@ OSG_SYSTEM_DLLMAPPING void reportRefusals();
 // (`why` says how long): it is not compiled again in this run, for `why`.
 void refuse(const std::vector<Shader>& shaders, const std::vector<Variable>& variables, const std::string& why);
 
-// The wall-clock time the draws of one program may take in a frame, and all programs' draws of a
-// frame together; past it a program is refused (refuse), and the frame's later programs are drawn
-// with fixed function for that frame.
-OSG_SYSTEM_DLLMAPPING double frameDrawSeconds();
-
-// The processor time a frame may spend on building programs (the helper's on their trials, the
-// drawing thread's on compiles and links) before it starts another: the builds left wait for a
-// later frame.
-OSG_SYSTEM_DLLMAPPING double frameBuildSeconds();
-
-// The processor time past which a program's build (its trial and compile) is slow: the window
-// starts no other build for as long again on the clock.
-OSG_SYSTEM_DLLMAPPING double slowBuildSeconds();
-
 // The processor time the helper took for all trials of this run so far.
 OSG_SYSTEM_DLLMAPPING double triedSeconds();
-
-// For tests: a frame's bound on its programs' draws and builds (0: the run's own).
-OSG_SYSTEM_DLLMAPPING void setFrameBoundsForTests(double drawSeconds, double buildSeconds);
 
 // A program's text was set: from now on the helper starts ahead of the first trial in each context
 // a window starts or draws a frame in (startAhead). At the first program it starts at once: for

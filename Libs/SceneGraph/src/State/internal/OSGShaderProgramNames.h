@@ -1,0 +1,27 @@
+// How the log names a shader program for its user: beside the container's own name or number, the
+// stage or material it draws for, and its shader file where a shader was read from one
+// (ShaderProgram::readProgram, SimpleSHLChunk::read*Program), else the first line of its text.
+// Everything from a file reaches the log printable and cut.
+#pragma once
+
+#include "OSGBaseTypes.h"
+
+#include <string>
+
+namespace OSG
+{
+
+class FieldContainer;
+class ShaderProgramChunk;
+
+// `holder` (a ShaderProgram, or a simple chunk's shader `type`) took `text` from the file `path`:
+// the log names the file while that text stays.
+void noteShaderFile(const FieldContainer* holder, UInt32 type, const std::string& path, const std::string& text);
+// `holder` is gone.
+void forgetShaderFiles(const FieldContainer* holder);
+
+// "drawn for the material 'Blur', of the file 'blur.frag'": what the scene calls the program of
+// `chunk` drawn for `drawnFor` (a geometry, a stage; none when null).
+std::string programSourceForLog(const ShaderProgramChunk* chunk, const FieldContainer* drawnFor);
+
+} // namespace OSG
