@@ -152,8 +152,8 @@ void DeferredMappingStage::updateStageData(DeferredMappingStageData* data, Frame
     // new data).
     _changeCache = data->takeStageChanges();
 
-    Int32 width = 1, height = 1;
-    Vec2f offset(0.f, 0.f);
+    Int32       width = 1, height = 1;
+    const Vec2f offset = gBufferOrigin(parentPartition);
     if(target != nullptr)
     {
         width  = target->getWidth();
@@ -163,8 +163,6 @@ void DeferredMappingStage::updateStageData(DeferredMappingStageData* data, Frame
     {
         width  = parentPartition->getViewportWidth();
         height = parentPartition->getViewportHeight();
-        offset = Vec2f(static_cast<Real32>(parentPartition->getDrawEnv().getPixelLeft()),
-                       static_cast<Real32>(parentPartition->getDrawEnv().getPixelBottom()));
     }
     width  = std::max(width, 1);
     height = std::max(height, 1);
@@ -393,6 +391,15 @@ void DeferredMappingStage::reportUnusablePasses(DeferredMappingStageData* data) 
     }
 }
 
+Vec2f DeferredMappingStage::gBufferOrigin(RenderPartition* parent) const
+{
+    // The G-buffer covers the stage's target from its origin, without one the parent's rectangle.
+    if(parent == nullptr || stageRenderTarget(this, parent) != nullptr)
+        return Vec2f(0.f, 0.f);
+    return Vec2f(static_cast<Real32>(parent->getDrawEnv().getPixelLeft()),
+                 static_cast<Real32>(parent->getDrawEnv().getPixelBottom()));
+}
+
 // ---- passes
 
 void DeferredMappingStage::scheduleGBufferPass(RenderAction* action)
@@ -453,7 +460,8 @@ void DeferredMappingStage::setupGBufferPartition(RenderPartition* partition, Ren
 
 void DeferredMappingStage::scheduleShadingPass(RenderAction* action)
 {
-    DeferredMappingStageData* data = getData<DeferredMappingStageData>(action);
+    DeferredMappingStageData* data   = getData<DeferredMappingStageData>(action);
+    const Vec2f               origin = gBufferOrigin(action->getActivePartition());
     // The enclosing partition's target comes along: without a shading target of its own the
     // picture goes where the scene around the stage is drawn (the window at a viewport's root,
     // an enclosing stage's buffer inside that stage).
@@ -472,6 +480,8 @@ void DeferredMappingStage::scheduleShadingPass(RenderAction* action)
         State* state = data->getShadingStates(i);
         partition->dropFunctor(draw, state, state->getSortKey(), false);
     }
+    // After the passes, with none of their states in force.
+    partition->addPostRenderCallback([this, origin](DrawEnv* env) { copyGBufferDepth(env, origin); });
     popPartition(action);
 }
 
@@ -537,12 +547,23 @@ void DeferredMappingStage::setupShadingPartition(RenderPartition* partition, Ren
 
 Action::ResultE DeferredMappingStage::executeShadingPass(DrawEnv*)
 {
+    // The quad lies at one depth for every pixel, no object's: tested against the scene's depth it
+    // would pass or fail by where the camera's near plane is, and written it would hide the
+    // scene's models in front of the stage's objects. The G-buffer's depth follows the passes.
+    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    GLboolean       depthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
     glBegin(GL_QUADS);
     glVertex2f(-1.f, -1.f);
     glVertex2f(1.f, -1.f);
     glVertex2f(1.f, 1.f);
     glVertex2f(-1.f, 1.f);
     glEnd();
+    if(depthTest)
+        glEnable(GL_DEPTH_TEST);
+    glDepthMask(depthMask);
     return Action::Continue;
 }
 

@@ -6,6 +6,8 @@
 // camera. What it builds for a viewport lives in that viewport's DeferredMappingStageData.
 // The shading passes draw into the stage data's shadingTarget, without one where the scene
 // around the stage is drawn: the window at a viewport's root, an enclosing stage's buffer.
+// Their quads take no part in depth; the G-buffer's depth follows them into the target, so that
+// the scene drawn around the stage meets its objects where they lie.
 #pragma once
 
 #include "OSGAction.h"
@@ -70,6 +72,12 @@ class OSG_STAGESMITH_DLLMAPPING DeferredMappingStage : public DeferredMappingSta
     void scheduleShadingPass(RenderAction* action);
     void setupShadingPartition(RenderPartition* partition, RenderAction* action, DeferredMappingStageData* data);
     Action::ResultE executeShadingPass(DrawEnv* env);
+    // Where the G-buffer's pixels lie in the target of the partition `parent` (its origin, in the
+    // target's pixels): the shading programs' "vpOffset".
+    Vec2f gBufferOrigin(RenderPartition* parent) const;
+    // Writes the G-buffer's depth into the shading partition's target over its rectangle, where
+    // it is nearer than what the target holds (OSGDeferredMappingStageDepth.cpp).
+    void copyGBufferDepth(DrawEnv* env, const Vec2f& origin);
 
   private:
     // The stage's camera, else the action's.
