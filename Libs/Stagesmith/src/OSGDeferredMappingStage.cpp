@@ -18,6 +18,7 @@
 #include "OSGSolidBackground.h"
 #include "OSGSpotLight.h"
 #include "OSGStagePartitionSetup.h"
+#include "OSGStagePassPrograms.h"
 #include "OSGState.h"
 #include "OSGSystemState.h"
 #include "OSGThread.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace OSG
 {
@@ -109,6 +111,8 @@ Action::ResultE DeferredMappingStage::renderEnter(Action* action)
         _stageData.push_back(DeferredMappingStageDataWeakPtr(data));
     }
     updateStageData(data, target, parent);
+    if(passProgramRefused(this, ra, passPrograms(data)))
+        return Action::Continue;
 
     beginPartitionGroup(ra);
     scheduleGBufferPass(ra);
@@ -378,6 +382,22 @@ bool DeferredMappingStage::isPassUsable(DeferredMappingStageData* data, UInt32 i
            hasFragmentShader(data->getShadingProgramChunks(i));
 }
 
+std::vector<StagePassProgram> DeferredMappingStage::passPrograms(DeferredMappingStageData* data) const
+{
+    // The G-buffer of a refused program holds every object's colour for its position and normal:
+    // the lights would shade them into the dark.
+    std::vector<StagePassProgram> passes = {{"G-buffer pass", getGBufferProgram()}};
+    if(getAmbientProgram() != nullptr && data->getMFShadingProgramChunks()->size() > 0)
+        passes.emplace_back("ambient pass", data->getShadingProgramChunks(0));
+    for(UInt32 i = 1; i < data->getMFShadingStates()->size(); ++i)
+    {
+        Light* light = i - 1 < getMFLights()->size() ? getLights(i - 1) : nullptr;
+        if(light != nullptr && light->getOn() && isPassUsable(data, i))
+            passes.emplace_back("pass of light " + std::to_string(i - 1), data->getShadingProgramChunks(i));
+    }
+    return passes;
+}
+
 void DeferredMappingStage::reportUnusablePasses(DeferredMappingStageData* data) const
 {
     for(UInt32 i = 0; i < getMFLights()->size(); ++i)
@@ -469,6 +489,7 @@ void DeferredMappingStage::scheduleShadingPass(RenderAction* action)
                   RenderPartition::StateSorting);
     RenderPartition* partition = action->getActivePartition();
     setupShadingPartition(partition, action, data);
+    partition->addPreRenderCallback([this](DrawEnv*) { _passesLeftOut = _passesDrawn = false; });
     const RenderPartition::DrawFunctor draw = [this](DrawEnv* env) { return executeShadingPass(env); };
     for(UInt32 i = 0; i < data->getMFShadingStates()->size(); ++i)
     {
@@ -481,7 +502,10 @@ void DeferredMappingStage::scheduleShadingPass(RenderAction* action)
         partition->dropFunctor(draw, state, state->getSortKey(), false);
     }
     // After the passes, with none of their states in force.
-    partition->addPostRenderCallback([this, origin](DrawEnv* env) { copyGBufferDepth(env, origin); });
+    partition->addPostRenderCallback([this, origin](DrawEnv* env) {
+        if(_passesDrawn)
+            copyGBufferDepth(env, origin);
+    });
     popPartition(action);
 }
 
@@ -545,8 +569,18 @@ void DeferredMappingStage::setupShadingPartition(RenderPartition* partition, Ren
     partition->setSetupMode(RenderPartition::ProjectionSetup | RenderPartition::BackgroundSetup);
 }
 
-Action::ResultE DeferredMappingStage::executeShadingPass(DrawEnv*)
+Action::ResultE DeferredMappingStage::executeShadingPass(DrawEnv* env)
 {
+    // A pass whose program is not in force (refused in this very frame, or not built yet in a frame
+    // whose builds are spent) would cover the stage's region with what fixed function gives: it and
+    // the passes after it are left out of the frame, which shows what the passes before drew.
+    const auto* program =
+        dynamic_cast<const ShaderProgramChunk*>(env->getActiveChunk(ShaderProgramChunk::getStaticClassId()));
+    if(program != nullptr && env->getActiveShader() == 0 && hasFragmentShader(program))
+        _passesLeftOut = true;
+    if(_passesLeftOut)
+        return Action::Continue;
+    _passesDrawn = true;
     // The quad lies at one depth for every pixel, no object's: tested against the scene's depth it
     // would pass or fail by where the camera's near plane is, and written it would hide the
     // scene's models in front of the stage's objects. The G-buffer's depth follows the passes.

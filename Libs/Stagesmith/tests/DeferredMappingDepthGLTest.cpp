@@ -9,6 +9,10 @@
 #include "OSGRenderBuffer.h"
 #include "OSGSimpleStage.h"
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 using namespace OSG;
 using namespace OSGTest;
 using namespace StagesmithTest;
@@ -37,6 +41,11 @@ const char* nameOf(Place place)
     default:
         return "an enclosing stage's target";
     }
+}
+
+void PrintTo(Place place, std::ostream* out)
+{
+    *out << nameOf(place);
 }
 
 RGB rgbOf(const Color3f& colour)
@@ -137,7 +146,6 @@ class DeferredMappingDepthPlaces : public DeferredMappingDepthGLTest, public ::t
 // does: the green quad and the red box over the torus, the yellow quad only around the sphere.
 TEST_P(DeferredMappingDepthPlaces, PlainModelsShowWhereTheyWouldBesidePlainObjects)
 {
-    SCOPED_TRACE(nameOf(GetParam()));
     placeView(GetParam());
     scene->addChild(plainModelsAroundDeferredScene());
     const std::vector<RGB> staged = picture(GetParam());
@@ -163,7 +171,12 @@ TEST_P(DeferredMappingDepthPlaces, PlainModelsShowWhereTheyWouldBesidePlainObjec
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, DeferredMappingDepthPlaces,
-                         ::testing::Values(Place::Window, Place::RightHalf, Place::EnclosingTarget));
+                         ::testing::Values(Place::Window, Place::RightHalf, Place::EnclosingTarget),
+                         [](const ::testing::TestParamInfo<Place>& place) {
+                             return std::string(place.param == Place::Window      ? "Window"
+                                                : place.param == Place::RightHalf ? "RightHalf"
+                                                                                  : "EnclosingTarget");
+                         });
 
 // Plain models that the stage's objects hide (a quad behind the sphere's middle, another under
 // the floor) leave its picture as it is, pixel for pixel.
