@@ -3,8 +3,8 @@
 // light program), the HDR stage (its tone mapping) and the colour-mapping stage (its colour mapping)
 // draw their children as a plain group from the frame after the refusal on, and the log says so
 // once; the frame of the refusal shows the scene around the stage as it is, not covered. Mended,
-// the program draws the stage's picture again. A post-processing pass that does not compile passes
-// its input on.
+// the program draws the stage's picture again. The G-buffer stage's targets hold the objects'
+// colours, and a post-processing pass that does not compile passes its input on.
 #include "DeferredMappingPrograms.h"
 #include "SceneGraphLogCapture.h"
 #include "StageGLTestSupport.h"
@@ -13,6 +13,7 @@
 
 #include "OSGColorMappingStage.h"
 #include "OSGDeferredMappingStage.h"
+#include "OSGGBufferStage.h"
 #include "OSGHDRWithPostprocessingStage.h"
 #include "OSGPostprocessingStage.h"
 #include "OSGStagesmithMedia.h"
@@ -227,6 +228,42 @@ TEST_P(StagePassRefusalRows, TheStagesChildrenAreDrawnPlainlyAndTheLogSaysSoOnce
 
 INSTANTIATE_TEST_SUITE_P(Stages, StagePassRefusalRows, ::testing::ValuesIn(Rows),
                          [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.id); });
+
+// Its G-buffer drawn with fixed function, every target holds the objects' colours: the tile of the
+// normals shows the plane red, as the tile of the colours does.
+TEST_F(StagePassRefusalGLTest, TheGBufferStagesTargetsHoldTheObjectsColours)
+{
+    GBufferStageRecPtr stage = GBufferStage::create();
+    stage->initDefaultShaderProgramWithPath(VYR_SHADER_DIR);
+    ASSERT_TRUE(stage->addRenderTarget("VIEW_SPACE_NORMAL", "", 0));
+    ASSERT_TRUE(stage->addRenderTarget("VERTEX_COLOR", "", 0));
+    stage->setUseOwnPostProcessingStage(false);
+    NodeRecPtr node = makeNodeWith(stage.get());
+    node->addChild(makeUnlitQuad(Color3f(1.f, 0.f, 0.f), -5.f, -5.f, 5.f, 5.f));
+    root->addChild(node);
+    frame();
+    EXPECT_TRUE(pixelIs(Width / 4, Height / 2, 0, 0, 255)) << "the normals";
+    EXPECT_TRUE(pixelIs(3 * Width / 4, Height / 2, 255, 0, 0)) << "the colours";
+
+    ShaderProgramChunkRecPtr program = ShaderProgramChunk::create();
+    ShaderProgramRecPtr      vertex  = ShaderProgram::createVertexShader();
+    vertex->setProgram("#version 120\nvoid main() { gl_Position = ftransform(); }\n");
+    ShaderProgramRecPtr fragment = ShaderProgram::createFragmentShader();
+    fragment->setProgram("#version 120\nvoid main() { gl_FragData[0] = vec4(0.0); }\n" + NotGLSL);
+    program->addShader(vertex);
+    program->addShader(fragment);
+    stage->setShaderProgram(program);
+    SceneGraphLogCapture log(LOG_WARNING);
+    {
+        ExpectGLErrors compileErrors;
+        frame();
+        frame();
+    }
+    EXPECT_TRUE(pixelIs(Width / 4, Height / 2, 255, 0, 0)) << "the normals";
+    EXPECT_TRUE(pixelIs(3 * Width / 4, Height / 2, 255, 0, 0)) << "the colours";
+    osgLog().flushMessage();
+    EXPECT_EQ(log.count("Stage:"), 0u);
+}
 
 // The pass that does not compile draws its input as it is; the pass after it works on that.
 TEST_F(StagePassRefusalGLTest, APostProcessingPassThatDoesNotCompilePassesItsInputOn)
