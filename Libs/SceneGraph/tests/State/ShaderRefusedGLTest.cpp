@@ -129,7 +129,10 @@ TEST_F(ShaderRefusedGLTest, AProgramTheWindowRefusesForItsDrawsIsRefused)
         LowDrawBound() { ShaderTrial::setFrameBoundsForTests(1e-9, 0); }
         ~LowDrawBound() { ShaderTrial::setFrameBoundsForTests(0, 0); }
     } bound;
-    ShaderProgramChunkRecPtr program = RefusalKinds[0].make(QueryGreen);
+    // Texts of its own: the window's refusal is kept for the texts, for the rest of the run.
+    ShaderProgramChunkRecPtr program =
+        RefusalKinds[0].make("#version 120\n// refused by the window\n"
+                             "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n");
     show(program);
     SceneGraphLogCapture log(LOG_WARNING);
     render();
