@@ -96,6 +96,42 @@ inline OSG::NodeTransitPtr deferredLightsScene(const std::string& shaderFolder)
     return NodeTransitPtr(root.get());
 }
 
+// The colours of the plain models around the deferred scene's objects (unlit).
+inline OSG::Color3f nearQuadColour()
+{
+    return OSG::Color3f(0.f, 1.f, 0.f);
+}
+inline OSG::Color3f nearBoxColour()
+{
+    return OSG::Color3f(1.f, 0.f, 0.f);
+}
+inline OSG::Color3f farQuadColour()
+{
+    return OSG::Color3f(1.f, 1.f, 0.f);
+}
+
+// Plain models for beside the deferred scene's stage, drawn by no stage: a green quad 0.75 units
+// nearer than the torus over its upper half, a red box in front of its lower half, and a yellow
+// quad behind the sphere, larger than the sphere's silhouette. A stage that hides what lies in
+// front of its objects, or shows what lies behind them, changes their part of the picture.
+inline OSG::NodeTransitPtr plainModelsAroundDeferredScene()
+{
+    using namespace OSG;
+    GroupRecPtr group = Group::create();
+    NodeRecPtr  root  = OSGTest::makeNodeWith(group.get());
+    Matrix      matrix;
+    matrix.setTranslate(-1.3f, 0.6f, -4.25f);
+    GeometryRecPtr nearQuad = makePlaneGeo(2.2f, 0.9f, 1, 1);
+    root->addChild(placedGeometry(nearQuad, nearQuadColour(), matrix));
+    matrix.setTranslate(-1.3f, -0.55f, -4.3f);
+    GeometryRecPtr box = makeBoxGeo(1.2f, 0.5f, 0.3f, 1, 1, 1);
+    root->addChild(placedGeometry(box, nearBoxColour(), matrix));
+    matrix.setTranslate(1.3f, 0.3f, -6.2f);
+    GeometryRecPtr farQuad = makePlaneGeo(2.4f, 1.8f, 1, 1);
+    root->addChild(placedGeometry(farQuad, farQuadColour(), matrix));
+    return NodeTransitPtr(root.get());
+}
+
 // A splatting stage over an orange point cloud of a sphere of radius 1.5 at (0, 0, -5),
 // `points` points on it.
 inline OSG::NodeTransitPtr autoSplatsScene(const std::string& shaderFolder, int points = 6000)

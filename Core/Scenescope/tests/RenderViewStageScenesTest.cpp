@@ -1,6 +1,7 @@
 // A scene that holds a stage, written with the scene graph's writer and read back as a user's file,
 // draws in the render view under every pipeline that draws pictures: deferred shading lights its
-// coloured objects, splats close a point cloud's surface. The colour-mapping pipeline draws only
+// coloured objects (and plain models beside them show in front of them, not behind), splats close a
+// point cloud's surface. The colour-mapping pipeline draws only
 // the values of the geometry: there the stage's children are drawn plainly, and the log says once
 // that the stage's picture is not shown.
 
@@ -9,6 +10,7 @@
 #include "SceneGraphLogCapture.h"
 #include "StageScenes.h"
 
+#include "OSGGroup.h"
 #include "OSGSceneFileHandler.h"
 #include "OSGStagesmithMedia.h"
 
@@ -127,6 +129,57 @@ TEST_F(StageSceneView, DeferredShadingLightsItsColouredObjectsUnderEveryPipeline
                 red.begin(), red.end(), [](const QColor& a, const QColor& b) { return a.red() < b.red(); });
             EXPECT_GT(brightest->red() - darkest->red(), 50) << "shaded by the lights, not flat";
         });
+}
+
+// Plain models beside the deferred stage (a quad and a box in front of the torus, a quad behind the
+// sphere) show on the pixels where they show beside the same objects drawn plainly, under every
+// pipeline: the stage's objects hide what lies behind them and nothing in front of them.
+TEST_F(StageSceneView, PlainModelsBesideDeferredShadingShowAsBesidePlainObjectsUnderEveryPipeline)
+{
+    const OSG::NodeRecPtr scene = StagesmithTest::deferredLightsScene(OSG::stagesmithShaderFolder());
+    scene->addChild(StagesmithTest::plainModelsAroundDeferredScene());
+    const std::string path = env.dir.file("mixed.osb");
+    ASSERT_TRUE(OSG::SceneFileHandler::the()->write(scene, path.c_str()));
+    OSG::NodeRecPtr read = OSG::SceneFileHandler::the()->read(path.c_str());
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->getNChildren(), 2u);
+    env.model->getSceneNode()->addChild(read);
+    OSG::Node* const stageNode = read->getChild(0);
+    OSG::Node* const models = read->getChild(1);
+    const OSG::NodeCoreRecPtr stage = stageNode->getCore();
+    const OSG::NodeCoreRecPtr plainGroup = OSG::Group::create();
+
+    // The picture of the mode with the models shown or not, the stage's objects drawn by the stage or
+    // by a plain group; the second frame of each (the first builds the stage's buffers).
+    const auto picture = [&](bool withModels, bool staged) {
+        models->setTravMask(withModels ? 0xFFFFFFFFu : 0u);
+        stageNode->setCore(staged ? stage.get() : plainGroup.get());
+        grabber->frame();
+        return grabber->frame();
+    };
+    // The pixels where the models change the picture.
+    const auto shown = [](const QImage& with, const QImage& without) {
+        std::vector<bool> where(std::size_t(with.width()) * with.height());
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                where[std::size_t(y) * with.width() + x] = differs(with.pixelColor(x, y), without.pixelColor(x, y));
+        return where;
+    };
+    for (const auto& mode : drawsStagePictures) {
+        SCOPED_TRACE(mode.first);
+        view->selectRenderPipeline(mode.first);
+        const std::vector<bool> beside = shown(picture(true, true), picture(false, true));
+        const std::vector<bool> besidePlain = shown(picture(true, false), picture(false, false));
+        const auto count = [](const std::vector<bool>& v) { return std::count(v.begin(), v.end(), true); };
+        std::size_t mismatched = 0;
+        for (std::size_t i = 0; i < beside.size(); ++i)
+            mismatched += beside[i] != besidePlain[i] ? 1 : 0;
+        EXPECT_GT(count(besidePlain), 1000) << "the models' pixels";
+        // A stage that hid the models in front drew its torus over 642 of their 1,677 pixels.
+        EXPECT_LT(mismatched, std::size_t(count(besidePlain) / 100)) << "of " << count(besidePlain);
+    }
+    stageNode->setCore(stage);
+    models->setTravMask(0xFFFFFFFFu);
 }
 
 TEST_F(StageSceneView, SplatsCloseAPointCloudsSurfaceUnderEveryPipelineThatDrawsPictures)

@@ -9,10 +9,13 @@
 #include "OSGLog.h"
 #include "OSGRenderAction.h"
 #include "OSGSimpleSHLChunk.h"
+#include "OSGStagePassPrograms.h"
 #include "OSGThread.h"
 #include "OSGWindow.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace OSG
 {
@@ -147,8 +150,23 @@ void AutoSplatsStage::updateStageData(AutoSplatsStageData* data, Int32 width, In
 bool AutoSplatsStage::programsUsable(RenderAction* action, AutoSplatsStageData* data)
 {
     const UInt32 c = _cameraSet;
+    if(data->getProgramState(c) == AutoSplatsStageData::ProgramsUsable)
+    {
+        // Built once, a program may still be refused later (the window's bound of a frame's
+        // draws): its pass would leave the view empty.
+        std::vector<StagePassProgram> passes;
+        for(UInt32 p = 0; p < PassCount; ++p)
+        {
+            ChunkMaterial* material = data->getMaterials(c * PassCount + p);
+            passes.emplace_back(
+                std::string(passSetup(p).stem) + " pass",
+                dynamic_cast<const ShaderProgramChunk*>(
+                    material != nullptr ? material->find(*ShaderProgramChunk::getStaticClass()) : nullptr));
+        }
+        return !passProgramRefused(this, action, passes);
+    }
     if(data->getProgramState(c) != AutoSplatsStageData::ProgramsUnchecked)
-        return data->getProgramState(c) == AutoSplatsStageData::ProgramsUsable;
+        return false;
 
     std::string reason;
     if(!data->getUnreadableFiles(c).empty())

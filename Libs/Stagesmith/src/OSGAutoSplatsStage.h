@@ -3,8 +3,8 @@
 // them (neighbourhood radius estimation and refinement, covariance per point, elliptical
 // splats drawn into depth, blended and normalised), composited into the target of the
 // enclosing partition. Each pass is one render partition; the programs are read from the
-// folder `shaderPath`. Without a camera, or with programs that cannot be built, the stage
-// lets its children draw as they are (plain points).
+// folder `shaderPath`. Without a camera, with programs that cannot be built, or once the window
+// refused one of them for good, the stage lets its children draw as they are (plain points).
 #pragma once
 
 #include "OSGAction.h"

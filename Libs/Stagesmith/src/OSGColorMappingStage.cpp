@@ -13,6 +13,7 @@
 #include "OSGRenderAction.h"
 #include "OSGRenderBuffer.h"
 #include "OSGStagePartitionSetup.h"
+#include "OSGStagePassPrograms.h"
 #include "OSGSystemState.h"
 #include "OSGTextureEnvChunk.h"
 #include "OSGTextureObjChunk.h"
@@ -287,6 +288,12 @@ Action::ResultE ColorMappingStage::renderEnter(Action* action)
         setUseExternalRenderTargetResolution(true);
     if(!getAlwaysUpdatedDefaultFramebuffer())
         setAlwaysUpdatedDefaultFramebuffer(true);
+
+    // Without its colour-mapping pass the stage would leave the view empty.
+    if(ColorMappingStageData* built = getData<ColorMappingStageData>(ra);
+       getDoColorMappingPass() && built != nullptr &&
+       passProgramRefused(this, ra, {{"colour-mapping pass", built->getColorMappingProgram()}}))
+        return Action::Continue;
 
     ra->disableDefaultPartition();
 

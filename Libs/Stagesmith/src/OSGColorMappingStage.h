@@ -3,7 +3,8 @@
 // that attribute through a one-dimensional colour map into a scene image, and draws the
 // image into its render target or the window, copying the G-buffer's depth along so that
 // later passes depth-test against the scene. What it builds per viewport lives in that
-// viewport's ColorMappingStageData.
+// viewport's ColorMappingStageData. A colour-mapping program the window refused for good makes
+// it draw its subtree as a plain group.
 #pragma once
 
 #include "OSGAction.h"

@@ -18,6 +18,7 @@
 #include "OSGSolidBackground.h"
 #include "OSGSpotLight.h"
 #include "OSGStagePartitionSetup.h"
+#include "OSGStagePassPrograms.h"
 #include "OSGState.h"
 #include "OSGSystemState.h"
 #include "OSGThread.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace OSG
 {
@@ -109,6 +111,8 @@ Action::ResultE DeferredMappingStage::renderEnter(Action* action)
         _stageData.push_back(DeferredMappingStageDataWeakPtr(data));
     }
     updateStageData(data, target, parent);
+    if(passProgramRefused(this, ra, passPrograms(data)))
+        return Action::Continue;
 
     beginPartitionGroup(ra);
     scheduleGBufferPass(ra);
@@ -152,8 +156,8 @@ void DeferredMappingStage::updateStageData(DeferredMappingStageData* data, Frame
     // new data).
     _changeCache = data->takeStageChanges();
 
-    Int32 width = 1, height = 1;
-    Vec2f offset(0.f, 0.f);
+    Int32       width = 1, height = 1;
+    const Vec2f offset = gBufferOrigin(parentPartition);
     if(target != nullptr)
     {
         width  = target->getWidth();
@@ -163,8 +167,6 @@ void DeferredMappingStage::updateStageData(DeferredMappingStageData* data, Frame
     {
         width  = parentPartition->getViewportWidth();
         height = parentPartition->getViewportHeight();
-        offset = Vec2f(static_cast<Real32>(parentPartition->getDrawEnv().getPixelLeft()),
-                       static_cast<Real32>(parentPartition->getDrawEnv().getPixelBottom()));
     }
     width  = std::max(width, 1);
     height = std::max(height, 1);
@@ -380,6 +382,22 @@ bool DeferredMappingStage::isPassUsable(DeferredMappingStageData* data, UInt32 i
            hasFragmentShader(data->getShadingProgramChunks(i));
 }
 
+std::vector<StagePassProgram> DeferredMappingStage::passPrograms(DeferredMappingStageData* data) const
+{
+    // The G-buffer of a refused program holds every object's colour for its position and normal:
+    // the lights would shade them into the dark.
+    std::vector<StagePassProgram> passes = {{"G-buffer pass", getGBufferProgram()}};
+    if(getAmbientProgram() != nullptr && data->getMFShadingProgramChunks()->size() > 0)
+        passes.emplace_back("ambient pass", data->getShadingProgramChunks(0));
+    for(UInt32 i = 1; i < data->getMFShadingStates()->size(); ++i)
+    {
+        Light* light = i - 1 < getMFLights()->size() ? getLights(i - 1) : nullptr;
+        if(light != nullptr && light->getOn() && isPassUsable(data, i))
+            passes.emplace_back("pass of light " + std::to_string(i - 1), data->getShadingProgramChunks(i));
+    }
+    return passes;
+}
+
 void DeferredMappingStage::reportUnusablePasses(DeferredMappingStageData* data) const
 {
     for(UInt32 i = 0; i < getMFLights()->size(); ++i)
@@ -391,6 +409,15 @@ void DeferredMappingStage::reportUnusablePasses(DeferredMappingStageData* data) 
             SWARNING << "DeferredMappingStage::updateStageData: the program of light " << i
                      << " has no fragment shader; the light gets no light pass." << std::endl;
     }
+}
+
+Vec2f DeferredMappingStage::gBufferOrigin(RenderPartition* parent) const
+{
+    // The G-buffer covers the stage's target from its origin, without one the parent's rectangle.
+    if(parent == nullptr || stageRenderTarget(this, parent) != nullptr)
+        return Vec2f(0.f, 0.f);
+    return Vec2f(static_cast<Real32>(parent->getDrawEnv().getPixelLeft()),
+                 static_cast<Real32>(parent->getDrawEnv().getPixelBottom()));
 }
 
 // ---- passes
@@ -453,7 +480,8 @@ void DeferredMappingStage::setupGBufferPartition(RenderPartition* partition, Ren
 
 void DeferredMappingStage::scheduleShadingPass(RenderAction* action)
 {
-    DeferredMappingStageData* data = getData<DeferredMappingStageData>(action);
+    DeferredMappingStageData* data   = getData<DeferredMappingStageData>(action);
+    const Vec2f               origin = gBufferOrigin(action->getActivePartition());
     // The enclosing partition's target comes along: without a shading target of its own the
     // picture goes where the scene around the stage is drawn (the window at a viewport's root,
     // an enclosing stage's buffer inside that stage).
@@ -461,6 +489,7 @@ void DeferredMappingStage::scheduleShadingPass(RenderAction* action)
                   RenderPartition::StateSorting);
     RenderPartition* partition = action->getActivePartition();
     setupShadingPartition(partition, action, data);
+    partition->addPreRenderCallback([this](DrawEnv*) { _passesLeftOut = _passesDrawn = false; });
     const RenderPartition::DrawFunctor draw = [this](DrawEnv* env) { return executeShadingPass(env); };
     for(UInt32 i = 0; i < data->getMFShadingStates()->size(); ++i)
     {
@@ -472,6 +501,11 @@ void DeferredMappingStage::scheduleShadingPass(RenderAction* action)
         State* state = data->getShadingStates(i);
         partition->dropFunctor(draw, state, state->getSortKey(), false);
     }
+    // After the passes, with none of their states in force.
+    partition->addPostRenderCallback([this, origin](DrawEnv* env) {
+        if(_passesDrawn)
+            copyGBufferDepth(env, origin);
+    });
     popPartition(action);
 }
 
@@ -535,14 +569,35 @@ void DeferredMappingStage::setupShadingPartition(RenderPartition* partition, Ren
     partition->setSetupMode(RenderPartition::ProjectionSetup | RenderPartition::BackgroundSetup);
 }
 
-Action::ResultE DeferredMappingStage::executeShadingPass(DrawEnv*)
+Action::ResultE DeferredMappingStage::executeShadingPass(DrawEnv* env)
 {
+    // A pass whose program is not in force (refused in this very frame, or not built yet in a frame
+    // whose builds are spent) would cover the stage's region with what fixed function gives: it and
+    // the passes after it are left out of the frame, which shows what the passes before drew.
+    const auto* program =
+        dynamic_cast<const ShaderProgramChunk*>(env->getActiveChunk(ShaderProgramChunk::getStaticClassId()));
+    if(program != nullptr && env->getActiveShader() == 0 && hasFragmentShader(program))
+        _passesLeftOut = true;
+    if(_passesLeftOut)
+        return Action::Continue;
+    _passesDrawn = true;
+    // The quad lies at one depth for every pixel, no object's: tested against the scene's depth it
+    // would pass or fail by where the camera's near plane is, and written it would hide the
+    // scene's models in front of the stage's objects. The G-buffer's depth follows the passes.
+    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    GLboolean       depthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
     glBegin(GL_QUADS);
     glVertex2f(-1.f, -1.f);
     glVertex2f(1.f, -1.f);
     glVertex2f(1.f, 1.f);
     glVertex2f(-1.f, 1.f);
     glEnd();
+    if(depthTest)
+        glEnable(GL_DEPTH_TEST);
+    glDepthMask(depthMask);
     return Action::Continue;
 }
 

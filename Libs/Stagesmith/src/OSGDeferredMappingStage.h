@@ -6,11 +6,15 @@
 // camera. What it builds for a viewport lives in that viewport's DeferredMappingStageData.
 // The shading passes draw into the stage data's shadingTarget, without one where the scene
 // around the stage is drawn: the window at a viewport's root, an enclosing stage's buffer.
+// Their quads take no part in depth; the G-buffer's depth follows them into the target, so that
+// the scene drawn around the stage meets its objects where they lie. A program of its passes
+// that the window refused for good makes the stage draw its children as a plain group.
 #pragma once
 
 #include "OSGAction.h"
 #include "OSGDeferredMappingStageBase.h"
 #include "OSGDeferredMappingStageData.h"
+#include "OSGStagePassPrograms.h"
 #include "OSGStagesmithDef.h"
 #include "OSGTextureBuffer.h"
 
@@ -70,6 +74,12 @@ class OSG_STAGESMITH_DLLMAPPING DeferredMappingStage : public DeferredMappingSta
     void scheduleShadingPass(RenderAction* action);
     void setupShadingPartition(RenderPartition* partition, RenderAction* action, DeferredMappingStageData* data);
     Action::ResultE executeShadingPass(DrawEnv* env);
+    // Where the G-buffer's pixels lie in the target of the partition `parent` (its origin, in the
+    // target's pixels): the shading programs' "vpOffset".
+    Vec2f gBufferOrigin(RenderPartition* parent) const;
+    // Writes the G-buffer's depth into the shading partition's target over its rectangle, where
+    // it is nearer than what the target holds (OSGDeferredMappingStageDepth.cpp).
+    void copyGBufferDepth(DrawEnv* env, const Vec2f& origin);
 
   private:
     // The stage's camera, else the action's.
@@ -79,9 +89,16 @@ class OSG_STAGESMITH_DLLMAPPING DeferredMappingStage : public DeferredMappingSta
     bool isPassUsable(DeferredMappingStageData* data, UInt32 i) const;
     // Warns about light passes that cannot be drawn (after a rebuild).
     void reportUnusablePasses(DeferredMappingStageData* data) const;
+    // The programs of the passes the stage draws now (the G-buffer's, the ambient pass with a
+    // program of its own, the passes of the lights that are on), for their refusal.
+    std::vector<StagePassProgram> passPrograms(DeferredMappingStageData* data) const;
 
     // The stage data of every viewport that shows the stage, to pass changes on to.
     std::vector<DeferredMappingStageDataWeakPtr> _stageData;
+    // Whether the shading partition being drawn left its passes out from one on, and whether it
+    // drew one (whose objects then lie where the G-buffer's depth says).
+    bool _passesLeftOut = false;
+    bool _passesDrawn   = false;
 };
 
 } // namespace OSG

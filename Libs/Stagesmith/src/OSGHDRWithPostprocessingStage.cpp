@@ -7,6 +7,7 @@
 #include "OSGMatrixUtility.h"
 #include "OSGRenderAction.h"
 #include "OSGStagePartitionSetup.h"
+#include "OSGStagePassPrograms.h"
 #include "OSGViewarea.h"
 #include "OSGWindow.h"
 
@@ -161,6 +162,11 @@ Action::ResultE HDRWithPostprocessingStage::renderEnter(Action* action)
         setUseExternalRenderTargetResolution(true);
     if(!getAlwaysUpdatedDefaultFramebuffer())
         setAlwaysUpdatedDefaultFramebuffer(true);
+
+    // Without its tone mapping the stage would leave the view empty.
+    if(passProgramRefused(this, ra,
+                          {{"tone-mapping pass", tonemapShaderOf(getData<HDRWithPostprocessingStageData>(ra))}}))
+        return Action::Continue;
 
     ra->disableDefaultPartition();
     const DrawEnv& viewportEnv = ra->getActivePartition()->getDrawEnv();

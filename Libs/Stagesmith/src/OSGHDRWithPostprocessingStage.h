@@ -1,7 +1,8 @@
 // A stage that renders its subtree into a floating-point scene buffer and, a second time,
 // into a G-buffer of positions and normals, then shrinks and blurs the scene and tone-maps
 // scene and blur together (with screen-space ambient occlusion when switched on) into its
-// render target or the window, and copies the scene's depth there.
+// render target or the window, and copies the scene's depth there. A tone-mapping program the
+// window refused for good makes it draw its subtree as a plain group.
 #pragma once
 
 #include "OSGAction.h"

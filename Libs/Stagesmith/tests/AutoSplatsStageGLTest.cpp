@@ -655,6 +655,37 @@ TEST_F(AutoSplatsStageGLTest, ProgramsThatCannotBeBuiltAreReportedOnceAndThePoin
     }
 }
 
+// A program that stops compiling after the stage built its programs (as one the window refuses
+// later for what its draws took): its pass would leave the view empty, so from the next frame on
+// the points draw plainly, said once; mended, they are splatted again.
+TEST_F(AutoSplatsStageGLTest, AProgramRefusedAfterTheFirstFramesLeavesThePointsPlain)
+{
+    setCloud(spherePoints(6000, 1.5f, Orange));
+    const int inside = static_cast<int>(3.14159f * 0.81f * SphereRadiusPx * SphereRadiusPx);
+    render();
+    render();
+    EXPECT_LT(holesWithin(0.9f * SphereRadiusPx), inside / 200);
+
+    SimpleSHLChunk*   program = data()->getShaderPrograms(AutoSplatsPasses::Attribute);
+    const std::string text    = program->getFragmentProgram();
+    program->setFragmentProgram(text + "\nthis is not GLSL\n");
+    SceneGraphLogCapture log(LOG_WARNING);
+    {
+        ExpectGLErrors compileErrors;
+        render();
+        render();
+        render();
+    }
+    osgLog().flushMessage();
+    EXPECT_GT(holesWithin(0.9f * SphereRadiusPx), inside / 4) << "plain points";
+    EXPECT_EQ(log.count("Stage: the program of the Attribute pass of the AutoSplatsStage"), 1u);
+
+    program->setFragmentProgram(text);
+    render();
+    render();
+    EXPECT_LT(holesWithin(0.9f * SphereRadiusPx), inside / 200);
+}
+
 TEST_F(AutoSplatsStageGLTest, ParametersOutsideTheirRangeAreKeptInsideWithOneWarning)
 {
     setCloud(spherePoints(6000, 1.5f, Orange));

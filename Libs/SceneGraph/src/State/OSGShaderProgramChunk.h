@@ -9,6 +9,8 @@
 namespace OSG
 {
 
+class Window;
+
 class OSG_SYSTEM_DLLMAPPING ShaderProgramChunk : public ShaderProgramChunkBase
 {
   public:
@@ -32,6 +34,11 @@ class OSG_SYSTEM_DLLMAPPING ShaderProgramChunk : public ShaderProgramChunkBase
     void activate(DrawEnv* pEnv, UInt32 index = 0) override;
     void changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index = 0) override;
     void deactivate(DrawEnv* pEnv, UInt32 index = 0) override;
+    // Whether `win` draws with fixed function wherever this chunk is used, until its shaders change:
+    // its program, built there of its present shaders, does not compile or link, or its trial or
+    // the window refused it. False before the program is built there, once its shaders changed
+    // until the next build, and for a chunk without shaders.
+    bool isRefusedIn(Window* win) const;
 
     void changed(ConstFieldMaskArg whichField, UInt32 origin, BitVector details) override;
 

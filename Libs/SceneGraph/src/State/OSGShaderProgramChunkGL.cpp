@@ -791,6 +791,27 @@ void ShaderProgramChunk::deactivate(DrawEnv* pEnv, UInt32)
         pEnv->setActiveShader(0);
 }
 
+bool ShaderProgramChunk::isRefusedIn(Window* win) const
+{
+    if(win == nullptr || getGLId() == 0)
+        return false;
+    if(ProgramDrawTiming::isRefused(this))
+        return true;
+    // A build pending, or shared shaders changed since the last one: the next use builds anew.
+    const auto linked = programTable().find(this);
+    if(linked == programTable().end() || !win->isGLObjectUpToDate(getGLId()))
+        return false;
+    std::vector<std::pair<const ShaderProgram*, UInt32>> current;
+    for(const MFUnrecShaderProgramPtr* list : {getMFVertexShader(), getMFGeometryShader(), getMFFragmentShader()})
+    {
+        for(UInt32 i = 0; i < list->size(); ++i)
+            current.emplace_back((*list)[i], stampOf((*list)[i]));
+    }
+    if(current != linked->second.linked)
+        return false;
+    return win->getGLObjectId(getGLId()) == 0 && !collectSources(this).empty();
+}
+
 void ShaderProgramVariableChunk::activate(DrawEnv* pEnv, UInt32)
 {
     uploadShaderVariables(getVariables(), pEnv);
