@@ -56,6 +56,9 @@ struct ProgramGLData
 {
     // The shaders linked last, with the change stamps they had then.
     std::vector<std::pair<const ShaderProgram*, UInt32>> linked;
+    // The values the program's trial for the set it draws with last was asked with: a window's
+    // refusal is kept under that trial's key.
+    std::vector<ShaderTrial::Variable> drawnWith;
 };
 
 std::unordered_map<const ShaderProgramChunk*, ProgramGLData>& programTable()
@@ -92,8 +95,69 @@ struct ProgramUniforms
         GLint                loc      = -1;
         GLenum               glType   = GL_NONE;
         ShaderVariable::Type reported = ShaderVariable::TypeInvalid;
+        // The value the window last uploaded to it, where it took one.
+        bool           held = false;
+        ShaderVariable value;
     };
     std::unordered_map<std::string, Slot> slots;
+
+    // What the program's uniforms hold, as the window uploaded them: the slots holding a value, in
+    // the order first set (samplers left out: the trial gives each a unit of its own), whatever
+    // earlier draws left. `changed` since the set in force was judged.
+    ShaderProgramChunk*                               chunk = nullptr;
+    std::vector<std::pair<const std::string*, Slot*>> held;
+    bool                                              changed = false;
+    // The program is out of use (glUseProgram(0)) while the set in force is refused.
+    bool withheld = false;
+    // The values and draw of the trial that let the program be built, until its first activation has
+    // uploaded them.
+    bool                               builtPending = false;
+    std::vector<ShaderTrial::Variable> builtWith;
+    ShaderTrial::DrawnOver             builtOver;
+
+    // A set of values the program was judged for: what its trial was asked with, why the window
+    // does not draw with it (empty while it does), and the largest draws let through, one for each
+    // kind of primitive.
+    struct Judged
+    {
+        std::vector<ShaderTrial::Variable>  variables;
+        std::string                         why;
+        std::vector<ShaderTrial::DrawnOver> accepted;
+
+        bool accepts(const ShaderTrial::DrawnOver& drawn) const
+        {
+            const UInt64 pixels = UInt64(drawn.width) * UInt64(drawn.height);
+            for(const ShaderTrial::DrawnOver& a : accepted)
+            {
+                if(ShaderTrialProtocol::primitiveKind(a.mode) == ShaderTrialProtocol::primitiveKind(drawn.mode))
+                    return drawn.primitives <= a.primitives && pixels <= UInt64(a.width) * UInt64(a.height);
+            }
+            return false;
+        }
+
+        void accept(const ShaderTrial::DrawnOver& drawn)
+        {
+            for(ShaderTrial::DrawnOver& a : accepted)
+            {
+                if(ShaderTrialProtocol::primitiveKind(a.mode) == ShaderTrialProtocol::primitiveKind(drawn.mode))
+                {
+                    a.primitives = std::max(a.primitives, drawn.primitives);
+                    if(UInt64(drawn.width) * UInt64(drawn.height) > UInt64(a.width) * UInt64(a.height))
+                    {
+                        a.width  = drawn.width;
+                        a.height = drawn.height;
+                    }
+                    return;
+                }
+            }
+            accepted.push_back(drawn);
+        }
+    };
+    // By the values they hold (heldKey); a value edited again and again starts them anew past
+    // MostJudged.
+    static constexpr std::size_t            MostJudged = 64;
+    std::unordered_map<std::string, Judged> judged;
+    Judged*                                 inForce = nullptr;
 };
 
 typedef std::map<std::pair<const Window*, GLuint>, ProgramUniforms> LocationCache;
@@ -164,76 +228,83 @@ bool succeeded(GLuint object, GLenum status, GetIvT getiv, GetLogT getLog, std::
     return false;
 }
 
-// What the window first draws a program over: the viewport, and the primitives of the geometry the
-// program is built for (of the kind its first primitive is; two triangles over the viewport for
-// another draw, as a stage's pass over its target).
+// What the window draws a program over in `env`: the viewport, and the primitives of the geometry
+// drawn (of the kind its first primitive is; two triangles over the viewport for another draw, as a
+// stage's pass over its target).
 ShaderTrial::DrawnOver drawnFor(const DrawEnv* env)
 {
     ShaderTrial::DrawnOver drawn;
-    drawn.width        = std::max<Int32>(1, env->getPixelWidth());
-    drawn.height       = std::max<Int32>(1, env->getPixelHeight());
-    const auto* geo    = dynamic_cast<const Geometry*>(env->getDrawnCore());
-    const auto* types  = geo != nullptr ? geo->getTypes() : nullptr;
-    const auto* points = geo != nullptr ? geo->getPositions() : nullptr;
-    if(types == nullptr || types->size() == 0 || points == nullptr)
+    drawn.width     = std::max<Int32>(1, env->getPixelWidth());
+    drawn.height    = std::max<Int32>(1, env->getPixelHeight());
+    const auto* geo = dynamic_cast<const Geometry*>(env->getDrawnCore());
+    if(geo == nullptr)
         return drawn;
-    const GeoIntegralProperty* lengths = geo->getLengths();
-    const GeoIntegralProperty* indices = geo->getIndices();
-    const UInt64               all     = indices != nullptr ? indices->size() : points->size();
-    drawn.mode                         = types->getValue<UInt32>(0);
-    const UInt32 kind                  = ShaderTrialProtocol::primitiveKind(drawn.mode);
-    UInt64       primitives            = 0;
-    for(SizeT i = 0; i < types->size(); ++i)
-    {
-        const UInt32 type    = types->getValue<UInt32>(i);
-        const UInt64 corners = lengths != nullptr && i < lengths->size() ? lengths->getValue<UInt32>(i) : all;
-        if(ShaderTrialProtocol::primitiveKind(type) == kind)
-            primitives += ShaderTrialProtocol::primitivesOf(type, corners);
-    }
+    UInt32 mode       = 0;
+    UInt64 primitives = 0;
+    for(PrimitiveIterator it = geo->beginPrimitives(); !it.isAtEnd(); ++it)
+        addDrawnPrimitives(it.getType(), it.getLength(), mode, primitives);
+    if(mode == 0 && primitives == 0)
+        return drawn;
+    drawn.mode       = mode;
     drawn.primitives = std::max<UInt64>(primitives, 1);
     return drawn;
 }
 
-// The values of `variables` as the window sets them, after those of `out`.
+// `var` as the trial takes it; false for a type it does not set.
+bool toTrial(const ShaderVariable& var, ShaderTrial::Variable& value)
+{
+    value.name = var.getName();
+    switch(var.getType())
+    {
+    case ShaderVariable::TypeBool:
+    case ShaderVariable::TypeInt:
+        value.kind    = ShaderTrial::Variable::Int;
+        value.integer = var.getInt();
+        return true;
+    case ShaderVariable::TypeReal:
+    case ShaderVariable::TypeVec2f:
+    case ShaderVariable::TypeVec3f:
+    case ShaderVariable::TypeVec4f:
+        value.kind  = ShaderTrial::Variable::Float;
+        value.count = static_cast<UInt8>(ShaderVariable::getNumReals(var.getType()));
+        break;
+    case ShaderVariable::TypeMatrix:
+        value.kind  = ShaderTrial::Variable::Matrix;
+        value.count = 16;
+        break;
+    default:
+        return false;
+    }
+    std::copy(var.getReals(), var.getReals() + value.count, value.reals);
+    return true;
+}
+
+// The values of `variables` as the window uploads them, after those of `out`: each in turn, so that
+// the trial, setting them in turn, ends with what the window's uniforms hold.
 void addVariables(const ShaderProgramVariables* variables, std::vector<ShaderTrial::Variable>& out)
 {
     if(variables == nullptr)
         return;
     const MFShaderVariable& vars = *variables->getMFVariables();
-    for(UInt32 i = 0; i < vars.size() && out.size() < ShaderTrialProtocol::MostVariables; ++i)
+    for(UInt32 i = 0; i < vars.size(); ++i)
     {
-        const ShaderVariable& var = vars[i];
         ShaderTrial::Variable value;
-        value.name = var.getName();
-        switch(var.getType())
-        {
-        case ShaderVariable::TypeBool:
-        case ShaderVariable::TypeInt:
-            value.kind    = ShaderTrial::Variable::Int;
-            value.integer = var.getInt();
-            break;
-        case ShaderVariable::TypeReal:
-        case ShaderVariable::TypeVec2f:
-        case ShaderVariable::TypeVec3f:
-        case ShaderVariable::TypeVec4f:
-            value.kind  = ShaderTrial::Variable::Float;
-            value.count = static_cast<UInt8>(ShaderVariable::getNumReals(var.getType()));
-            break;
-        case ShaderVariable::TypeMatrix:
-            value.kind  = ShaderTrial::Variable::Matrix;
-            value.count = 16;
-            break;
-        default:
-            continue;
-        }
-        if(value.kind != ShaderTrial::Variable::Int)
-            std::copy(var.getReals(), var.getReals() + value.count, value.reals);
-        out.push_back(value);
+        if(toTrial(vars[i], value))
+            out.push_back(std::move(value));
     }
 }
 
-// The values the window gives the program of `chunk` when it activates it in `env`: its shaders',
-// its own and those of a variable chunk in force.
+// The variable chunk in force for the draw `env` sets up (a state's, which a program's activation
+// comes before), null for none.
+ShaderProgramVariableChunk* variableChunkInForce(const DrawEnv* env)
+{
+    return dynamic_cast<ShaderProgramVariableChunk*>(
+        env->getChunkInForce(ShaderProgramVariableChunk::getStaticClassId()));
+}
+
+// The values the window gives the program of `chunk` when it activates it in `env`, in the order it
+// uploads them: its shaders', its own and those of the variable chunk in force. A request that
+// cannot carry them all refuses the program (ShaderTrial::judge).
 std::vector<ShaderTrial::Variable> variablesFor(const ShaderProgramChunk* chunk, const DrawEnv* env)
 {
     std::vector<ShaderTrial::Variable> variables;
@@ -248,12 +319,8 @@ std::vector<ShaderTrial::Variable> variablesFor(const ShaderProgramChunk* chunk,
     }
     if(const auto* shl = dynamic_cast<const SimpleSHLChunk*>(chunk))
         addVariables(shl->getVariables(), variables);
-    if(env != nullptr)
-    {
-        if(auto* vars = dynamic_cast<ShaderProgramVariableChunk*>(
-               env->getActiveChunk(ShaderProgramVariableChunk::getStaticClassId())))
-            addVariables(vars->getVariables(), variables);
-    }
+    if(const ShaderProgramVariableChunk* vars = variableChunkInForce(env))
+        addVariables(vars->getVariables(), variables);
     return variables;
 }
 
@@ -280,8 +347,10 @@ void logRefusal(const ShaderProgramChunk* chunk, const std::string& why)
 }
 
 // Whether `sources` may be compiled in the current context: it has what they need, and their trial
-// by its driver, drawn as `env` will first draw them, let them through. When not, why is logged.
-bool mayCompile(const ShaderProgramChunk* chunk, const std::vector<Source>& sources, Window* win, DrawEnv* env)
+// by its driver, drawn as `env` will first draw them (`over`, with the values `with`), let them
+// through. When not, why is logged.
+bool mayCompile(const ShaderProgramChunk* chunk, const std::vector<Source>& sources, Window* win, DrawEnv* env,
+                ShaderTrial::DrawnOver& over, std::vector<ShaderTrial::Variable>& with)
 {
     if(!win->hasExtOrVersion(extensions().shaderExtension, 0x0200))
     {
@@ -305,8 +374,9 @@ bool mayCompile(const ShaderProgramChunk* chunk, const std::vector<Source>& sour
         logRefusal(chunk, refused->second);
         return false;
     }
-    const ShaderTrial::Verdict verdict =
-        ShaderTrial::judge(shadersOf(sources), drawnFor(env), variablesFor(chunk, env));
+    over                               = drawnFor(env);
+    with                               = variablesFor(chunk, env);
+    const ShaderTrial::Verdict verdict = ShaderTrial::judge(shadersOf(sources), over, with);
     if(verdict.compile)
         return true;
     // A program the run's total refused is counted at the frame's end, not named.
@@ -337,6 +407,22 @@ double threadSeconds()
     timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Counts a build (a trial, a compile and link) that began at `cpuBefore` of the drawing thread's
+// processor time, `triedBefore` of the trials' and `clockBefore` in the frame of `action`; a slow
+// one, or one that takes the frame's builds to their bound, pauses the builds as long again.
+void countBuild(RenderActionBase* action, double cpuBefore, double triedBefore,
+                std::chrono::steady_clock::time_point clockBefore)
+{
+    FrameBudget& budget  = action->getFrameBudget();
+    const double seconds = threadSeconds() - cpuBefore + ShaderTrial::triedSeconds() - triedBefore;
+    budget.addBuildSeconds(seconds);
+    if(seconds > ShaderTrial::slowBuildSeconds() || budget.getBuildSeconds() > ShaderTrial::frameBuildSeconds())
+    {
+        const auto now   = std::chrono::steady_clock::now();
+        buildsResumeAt() = now + (now - clockBefore);
+    }
 }
 
 // How a window's frame times its programs' draws. The driver draws them later than they are
@@ -440,7 +526,7 @@ void refuseOver(ShaderProgramChunk* chunk, double spent)
         "its draws took " + secondsText(spent) + " in one frame, more than a frame's " + secondsText(bound);
     refusedByTheWindow()[chunk]       = why;
     const std::vector<Source> sources = collectSources(chunk);
-    ShaderTrial::refuse(shadersOf(sources), variablesFor(chunk, nullptr), why);
+    ShaderTrial::refuse(shadersOf(sources), programTable()[chunk].drawnWith, why);
     // The next activation builds it again, which refuses it and says so.
     if(chunk->getGLId() != 0)
         Window::refreshGLObject(chunk->getGLId());
@@ -578,17 +664,26 @@ UInt32 handleGL(ShaderProgramChunk* chunk, DrawEnv* env, UInt32 osgId, Window::G
         forgetLocations(win, old);
         glDeleteProgram(old);
     }
-    GLuint                    program = 0;
-    const std::vector<Source> sources = collectSources(chunk);
+    GLuint                             program = 0;
+    const std::vector<Source>          sources = collectSources(chunk);
+    ShaderTrial::DrawnOver             over;
+    std::vector<ShaderTrial::Variable> with;
     // The driver's compiler recurses as deep as the program's trees, on a stack of its own.
-    if(!sources.empty() && mayCompile(chunk, sources, win, env))
+    if(!sources.empty() && mayCompile(chunk, sources, win, env, over, with))
         runOnOwnStack(ShaderTrial::compilerStackBytes(), [&] { program = buildProgram(sources); });
     // A new program may carry the name of one of an earlier context of this window, whose
     // uniform locations are not its own.
     forgetLocations(win, program);
     win->setGLObjectId(osgId, program);
     if(program != 0)
-        locationCache()[std::make_pair(win, program)].label = describeContainer(chunk);
+    {
+        ProgramUniforms& uniforms = locationCache()[std::make_pair(win, program)];
+        uniforms.label            = describeContainer(chunk);
+        uniforms.chunk            = chunk;
+        uniforms.builtPending     = true;
+        uniforms.builtWith        = std::move(with);
+        uniforms.builtOver        = over;
+    }
     return 0;
 }
 
@@ -721,14 +816,14 @@ const Char8* glslTypeName(GLenum glType)
     }
 }
 
-// The location to upload `var` to in the program, -1 for none. A uniform that the
-// variable's type cannot set is reported once (per type), with its name and program,
-// and left alone: the call would only raise a GL error.
-GLint locationOf(const Window* win, GLuint program, const ShaderVariable& var)
+// The slot of the uniform to upload `var` to in `program`, null for none. A uniform that the
+// variable's type cannot set is reported once (per type), with its name and program, and left alone:
+// the call would only raise a GL error.
+std::pair<const std::string, ProgramUniforms::Slot>* slotOf(ProgramUniforms& uniforms, GLuint program,
+                                                            const ShaderVariable& var)
 {
-    ProgramUniforms&   uniforms = locationCache()[std::make_pair(win, program)];
-    const std::string& name     = var.getName();
-    auto               it       = uniforms.slots.find(name);
+    const std::string& name = var.getName();
+    auto               it   = uniforms.slots.find(name);
     if(it == uniforms.slots.end())
     {
         ProgramUniforms::Slot slot;
@@ -742,8 +837,10 @@ GLint locationOf(const Window* win, GLuint program, const ShaderVariable& var)
         it = uniforms.slots.emplace(name, slot).first;
     }
     ProgramUniforms::Slot& slot = it->second;
-    if(slot.loc < 0 || slot.glType == GL_NONE || takes(slot.glType, var.getType()))
-        return slot.loc;
+    if(slot.loc < 0)
+        return nullptr;
+    if(slot.glType == GL_NONE || takes(slot.glType, var.getType()))
+        return &*it;
     if(slot.reported != var.getType())
     {
         slot.reported = var.getType();
@@ -752,7 +849,163 @@ GLint locationOf(const Window* win, GLuint program, const ShaderVariable& var)
                  << glslTypeName(slot.glType) << ", not a " << ShaderVariable::getTypeName(var.getType())
                  << "; it keeps its value." << std::endl;
     }
-    return -1;
+    return nullptr;
+}
+
+// Notes that the uniform of `slot` now holds the value of `var` (see ProgramUniforms::held).
+void hold(ProgramUniforms& uniforms, std::pair<const std::string, ProgramUniforms::Slot>& slot,
+          const ShaderVariable& var)
+{
+    ProgramUniforms::Slot& held = slot.second;
+    if(ShaderTrialProtocol::isSampler(held.glType) || (held.held && held.value.equalValue(var)))
+        return;
+    if(!held.held)
+    {
+        held.held = true;
+        uniforms.held.emplace_back(&slot.first, &held);
+    }
+    held.value.assignValue(var);
+    uniforms.changed = true;
+}
+
+// The values the program's uniforms hold, as a key and as the trial takes them.
+std::string heldKey(const ProgramUniforms& uniforms)
+{
+    std::string key;
+    for(const auto& [name, slot] : uniforms.held)
+    {
+        const ShaderVariable& value = slot->value;
+        key += std::to_string(name->size()) + ':' + *name + char('0' + value.getType());
+        const UInt32 reals = ShaderVariable::getNumReals(value.getType());
+        if(reals == 0)
+        {
+            const Int32 integer = value.getInt();
+            key.append(reinterpret_cast<const char*>(&integer), sizeof(integer));
+        }
+        else
+            key.append(reinterpret_cast<const char*>(value.getReals()), reals * sizeof(Real32));
+    }
+    return key;
+}
+
+std::vector<ShaderTrial::Variable> heldVariables(const ProgramUniforms& uniforms)
+{
+    std::vector<ShaderTrial::Variable> variables;
+    for(const auto& [name, slot] : uniforms.held)
+    {
+        ShaderTrial::Variable value;
+        if(toTrial(slot->value, value))
+        {
+            value.name = *name;
+            variables.push_back(std::move(value));
+        }
+    }
+    return variables;
+}
+
+// Whether a drawing action's frame may start a build (a trial, a compile) now: not in the pause after
+// a slow build, nor once its builds took the frame's bound.
+bool buildsMayStart(const ShaderProgramChunk* chunk, RenderActionBase* action)
+{
+    if(std::chrono::steady_clock::now() < buildsResumeAt())
+        return false;
+    const FrameBudget& budget = action->getFrameBudget();
+    return budget.fitsSeconds(chunk, "building shader programs", budget.getBuildSeconds(),
+                              ShaderTrial::frameBuildSeconds());
+}
+
+// The values the program's uniforms hold, as judged for it (not yet, for a set new to it).
+ProgramUniforms::Judged& valuesInForce(ProgramUniforms& uniforms)
+{
+    if(uniforms.inForce != nullptr && !uniforms.changed)
+        return *uniforms.inForce;
+    std::string key = heldKey(uniforms);
+    if(uniforms.judged.size() >= ProgramUniforms::MostJudged && uniforms.judged.count(key) == 0)
+        uniforms.judged.clear();
+    const auto found = uniforms.judged.try_emplace(std::move(key));
+    if(found.second)
+        found.first->second.variables = heldVariables(uniforms);
+    uniforms.inForce                         = &found.first->second;
+    uniforms.changed                         = false;
+    programTable()[uniforms.chunk].drawnWith = uniforms.inForce->variables;
+    return *uniforms.inForce;
+}
+
+// A program built for the values its first activation uploads: they are the set its build's trial
+// drew with (variablesFor, in the same order), over what it drew.
+void settleBuild(ProgramUniforms& uniforms)
+{
+    if(!uniforms.builtPending)
+        return;
+    uniforms.builtPending           = false;
+    ProgramUniforms::Judged& judged = uniforms.judged[heldKey(uniforms)];
+    judged.variables                = std::move(uniforms.builtWith);
+    judged.why.clear();
+    judged.accept(uniforms.builtOver);
+    uniforms.inForce                         = &judged;
+    uniforms.changed                         = false;
+    programTable()[uniforms.chunk].drawnWith = judged.variables;
+}
+
+// Whether the program of `uniforms`, in use in `env`, may draw over `atDraw` (null: the draw `env`
+// sets up, at an activation) with the values it holds. Each set of values it holds, and each draw
+// past those its set drew, is judged (ShaderTrial::judge: tried where its trials do not speak for
+// it) before it draws; the trial waits for a frame with room for builds, the draw going without the
+// program until then. A set refused is named once, and the program draws without it while it holds
+// the set. An activation for a geometry leaves it to the geometry's draw to judge what it draws
+// over (shaderProgramMayDraw): its primitives are counted once they are drawn.
+bool mayDraw(DrawEnv* env, ProgramUniforms& uniforms, const ShaderTrial::DrawnOver* atDraw)
+{
+    ShaderProgramChunk* const chunk = uniforms.chunk;
+    if(chunk == nullptr)
+        return true;
+    const bool               fresh  = uniforms.changed || uniforms.inForce == nullptr;
+    ProgramUniforms::Judged& values = valuesInForce(uniforms);
+    if(!values.why.empty())
+        return false;
+    if(atDraw == nullptr && !fresh && env->getDrawnCore() != nullptr)
+        return true;
+    const ShaderTrial::DrawnOver drawn = atDraw != nullptr ? *atDraw : drawnFor(env);
+    if(values.accepts(drawn))
+        return true;
+    RenderActionBase* const action = env->getAction();
+    if(action != nullptr && !buildsMayStart(chunk, action))
+        return false;
+    // The trial is no draw of the program in use: the timing of its draws stops for it.
+    stopTiming();
+    const double               cpuBefore   = threadSeconds();
+    const double               triedBefore = ShaderTrial::triedSeconds();
+    const auto                 clockBefore = std::chrono::steady_clock::now();
+    const std::vector<Source>  sources     = collectSources(chunk);
+    const ShaderTrial::Verdict verdict     = ShaderTrial::judge(shadersOf(sources), drawn, values.variables);
+    if(action != nullptr)
+    {
+        countBuild(action, cpuBefore, triedBefore, clockBefore);
+        startTiming(chunk, action, env->getWindow(), frameTimings()[env->getWindow()]);
+    }
+    if(verdict.compile)
+    {
+        values.accept(drawn);
+        return true;
+    }
+    // The run's total refused it untried: it is tried once the total has come back (the frame's end
+    // counts it).
+    if(verdict.why.empty())
+        return false;
+    values.why = verdict.why;
+    SWARNING << "ShaderProgramChunk: " << describeContainer(chunk)
+             << " is not drawn with the values it holds now: " << cutForLog(verdict.why, 400)
+             << "; drawing with fixed function while it holds them." << std::endl;
+    return false;
+}
+
+// Puts the program of `uniforms` in use or out of it, as it may draw or not.
+void useOrWithhold(GLuint program, ProgramUniforms& uniforms, bool use)
+{
+    if(use == !uniforms.withheld)
+        return;
+    glUseProgram(use ? program : 0);
+    uniforms.withheld = !use;
 }
 
 } // namespace
@@ -761,17 +1014,24 @@ void uploadShaderVariables(const ShaderProgramVariables* variables, DrawEnv* env
 {
     if(variables == nullptr || env == nullptr || env->getActiveShader() == 0)
         return;
-    const GLuint            program = env->getActiveShader();
-    const Window*           win     = env->getWindow();
-    UInt32                  count   = 0;
-    const MFShaderVariable& vars    = *variables->getMFVariables();
+    const GLuint     program  = env->getActiveShader();
+    ProgramUniforms& uniforms = locationCache()[std::make_pair(env->getWindow(), program)];
+    // A program out of use for the values it held takes new ones in use; they are judged once set.
+    if(uniforms.withheld)
+    {
+        glUseProgram(program);
+        uniforms.withheld = false;
+    }
+    UInt32                  count = 0;
+    const MFShaderVariable& vars  = *variables->getMFVariables();
     for(UInt32 i = 0; i < vars.size(); ++i)
     {
-        const ShaderVariable& var = vars[i];
-        const GLint           loc = locationOf(win, program, var);
-        if(loc < 0)
+        const ShaderVariable& var  = vars[i];
+        auto* const           slot = slotOf(uniforms, program, var);
+        if(slot == nullptr)
             continue;
-        const Real32* r = var.getReals();
+        const GLint   loc = slot->second.loc;
+        const Real32* r   = var.getReals();
         switch(var.getType())
         {
         case ShaderVariable::TypeBool:
@@ -796,9 +1056,41 @@ void uploadShaderVariables(const ShaderProgramVariables* variables, DrawEnv* env
         default:
             continue;
         }
+        hold(uniforms, *slot, var);
         ++count;
     }
     env->incNumShaderParamChanges(count);
+}
+
+void addDrawnPrimitives(UInt32 type, UInt64 corners, UInt32& mode, UInt64& primitives)
+{
+    if(corners == 0)
+        return;
+    if(mode == 0 && primitives == 0)
+        mode = type;
+    if(ShaderTrialProtocol::primitiveKind(type) == ShaderTrialProtocol::primitiveKind(mode))
+        primitives += ShaderTrialProtocol::primitivesOf(type, corners);
+}
+
+bool shaderProgramMayDraw(DrawEnv* env, UInt32 mode, UInt64 primitives)
+{
+    const GLuint program = env != nullptr ? env->getActiveShader() : 0;
+    if(program == 0)
+        return true;
+    const auto found = locationCache().find(std::make_pair(env->getWindow(), program));
+    if(found == locationCache().end())
+        return true;
+    ShaderTrial::DrawnOver drawn;
+    drawn.width  = std::max<Int32>(1, env->getPixelWidth());
+    drawn.height = std::max<Int32>(1, env->getPixelHeight());
+    if(primitives > 0)
+    {
+        drawn.mode       = mode;
+        drawn.primitives = primitives;
+    }
+    const bool use = mayDraw(env, found->second, &drawn);
+    useOrWithhold(program, found->second, use);
+    return use;
 }
 
 void shaderProgramGLChanged(const ShaderProgram* shader, BitVector whichField)
@@ -922,16 +1214,7 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
     const auto   clockBefore = std::chrono::steady_clock::now();
     win->validateGLObject(getGLId(), pEnv);
     if(building && action != nullptr)
-    {
-        FrameBudget& budget  = action->getFrameBudget();
-        const double seconds = threadSeconds() - cpuBefore + ShaderTrial::triedSeconds() - triedBefore;
-        budget.addBuildSeconds(seconds);
-        if(seconds > ShaderTrial::slowBuildSeconds() || budget.getBuildSeconds() > ShaderTrial::frameBuildSeconds())
-        {
-            const auto now   = std::chrono::steady_clock::now();
-            buildsResumeAt() = now + (now - clockBefore);
-        }
-    }
+        countBuild(action, cpuBefore, triedBefore, clockBefore);
 
     const GLuint program = win->getGLObjectId(getGLId());
     glUseProgram(program);
@@ -941,6 +1224,8 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
         return;
     if(action != nullptr)
         startTiming(this, action, win, frame);
+    ProgramUniforms& uniforms = locationCache()[std::make_pair(win, program)];
+    uniforms.withheld         = false;
     for(const MFUnrecShaderProgramPtr* list : {getMFVertexShader(), getMFGeometryShader(), getMFFragmentShader()})
     {
         for(UInt32 i = 0; i < list->size(); ++i)
@@ -951,10 +1236,12 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
     }
     if(const SimpleSHLChunk* shl = dynamic_cast<const SimpleSHLChunk*>(this))
         uploadShaderVariables(shl->getVariables(), pEnv);
-    // Variables of an override that stays in force apply to the new program too.
-    if(auto* vars = dynamic_cast<ShaderProgramVariableChunk*>(
-           pEnv->getActiveChunk(ShaderProgramVariableChunk::getStaticClassId())))
+    // The variables of the chunk in force for the draw apply to the new program too (an override's
+    // that stays in force, or the state's that the activation switches to).
+    if(const ShaderProgramVariableChunk* vars = variableChunkInForce(pEnv))
         uploadShaderVariables(vars->getVariables(), pEnv);
+    settleBuild(uniforms);
+    useOrWithhold(program, uniforms, mayDraw(pEnv, uniforms, nullptr));
 }
 
 void shaderFrameEnded(const Window* window)
@@ -993,6 +1280,13 @@ void ShaderProgramChunk::deactivate(DrawEnv* pEnv, UInt32)
 void ShaderProgramVariableChunk::activate(DrawEnv* pEnv, UInt32)
 {
     uploadShaderVariables(getVariables(), pEnv);
+    // The program in use holds other values now, judged before it draws with them.
+    if(pEnv == nullptr || pEnv->getActiveShader() == 0)
+        return;
+    const GLuint program = pEnv->getActiveShader();
+    const auto   found   = locationCache().find(std::make_pair(pEnv->getWindow(), program));
+    if(found != locationCache().end())
+        useOrWithhold(program, found->second, mayDraw(pEnv, found->second, nullptr));
 }
 
 void ShaderProgramVariableChunk::changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index)

@@ -106,14 +106,6 @@ class Target
     }
 
   private:
-    // The most primitives a trial draws: the arrays of a grid of 65,536 primitives with adjacency
-    // and 16 inputs of four values take 100 MiB. A geometry of more is drawn with as many; the
-    // window's own bound on its draws sees the rest.
-    static constexpr UInt64 MostPrimitives = 65536;
-    // The most pixels a trial draws into (a viewport of 3840 x 2160; a larger one is drawn scaled
-    // down to that, its sides in proportion): a target of more takes the trial's buffers past a
-    // few hundred MiB, and the window's bound on its draws sees what such a size costs.
-    static constexpr UInt64      MostPixels = UInt64(3840) * 2160;
     static constexpr std::size_t MostInputs = 16;
     // The arrays of a geometry of more than some 170 corners lie further apart than a driver takes for
     // parts of one vertex (2,047 bytes at least): the arrays here lie at least this far apart.
@@ -378,56 +370,6 @@ class Target
         }
         while(glGetError() != GL_NO_ERROR)
         {}
-    }
-
-    static bool isSampler(GLenum type)
-    {
-        switch(type)
-        {
-        case GL_SAMPLER_1D:
-        case GL_SAMPLER_2D:
-        case GL_SAMPLER_3D:
-        case GL_SAMPLER_CUBE:
-        case GL_SAMPLER_1D_SHADOW:
-        case GL_SAMPLER_2D_SHADOW:
-        case GL_SAMPLER_1D_ARRAY:
-        case GL_SAMPLER_2D_ARRAY:
-        case GL_SAMPLER_1D_ARRAY_SHADOW:
-        case GL_SAMPLER_2D_ARRAY_SHADOW:
-        case GL_SAMPLER_2D_MULTISAMPLE:
-        case GL_SAMPLER_2D_MULTISAMPLE_ARRAY:
-        case GL_SAMPLER_CUBE_SHADOW:
-        case GL_SAMPLER_BUFFER:
-        case GL_SAMPLER_2D_RECT:
-        case GL_SAMPLER_2D_RECT_SHADOW:
-        case GL_SAMPLER_CUBE_MAP_ARRAY:
-        case GL_SAMPLER_CUBE_MAP_ARRAY_SHADOW:
-        case GL_INT_SAMPLER_1D:
-        case GL_INT_SAMPLER_2D:
-        case GL_INT_SAMPLER_3D:
-        case GL_INT_SAMPLER_CUBE:
-        case GL_INT_SAMPLER_1D_ARRAY:
-        case GL_INT_SAMPLER_2D_ARRAY:
-        case GL_INT_SAMPLER_2D_MULTISAMPLE:
-        case GL_INT_SAMPLER_2D_MULTISAMPLE_ARRAY:
-        case GL_INT_SAMPLER_BUFFER:
-        case GL_INT_SAMPLER_2D_RECT:
-        case GL_INT_SAMPLER_CUBE_MAP_ARRAY:
-        case GL_UNSIGNED_INT_SAMPLER_1D:
-        case GL_UNSIGNED_INT_SAMPLER_2D:
-        case GL_UNSIGNED_INT_SAMPLER_3D:
-        case GL_UNSIGNED_INT_SAMPLER_CUBE:
-        case GL_UNSIGNED_INT_SAMPLER_1D_ARRAY:
-        case GL_UNSIGNED_INT_SAMPLER_2D_ARRAY:
-        case GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE:
-        case GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE_ARRAY:
-        case GL_UNSIGNED_INT_SAMPLER_BUFFER:
-        case GL_UNSIGNED_INT_SAMPLER_2D_RECT:
-        case GL_UNSIGNED_INT_SAMPLER_CUBE_MAP_ARRAY:
-            return true;
-        default:
-            return false;
-        }
     }
 
     // Takes the arrays of `feed` away again.
