@@ -59,7 +59,20 @@ struct ProgramGLData
     // The values the program's trial for the set it draws with last was asked with: a window's
     // refusal is kept under that trial's key.
     std::vector<ShaderTrial::Variable> drawnWith;
+    // The values a trial refused to build the program for: an activation with others builds it again
+    // for those (a program shared by materials of other values stays for the values that pass).
+    bool                               refusedForValues = false;
+    std::vector<ShaderTrial::Variable> refusedFor;
 };
+
+bool sameValues(const std::vector<ShaderTrial::Variable>& a, const std::vector<ShaderTrial::Variable>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const ShaderTrial::Variable& x, const ShaderTrial::Variable& y) {
+                          return x.name == y.name && x.kind == y.kind && x.count == y.count && x.integer == y.integer &&
+                                 std::equal(x.reals, x.reals + 16, y.reals);
+                      });
+}
 
 std::unordered_map<const ShaderProgramChunk*, ProgramGLData>& programTable()
 {
@@ -381,7 +394,12 @@ bool mayCompile(const ShaderProgramChunk* chunk, const std::vector<Source>& sour
         return true;
     // A program the run's total refused is counted at the frame's end, not named.
     if(!verdict.why.empty())
+    {
         logRefusal(chunk, verdict.why);
+        ProgramGLData& data   = programTable()[chunk];
+        data.refusedForValues = true;
+        data.refusedFor       = with;
+    }
     return false;
 }
 
@@ -668,6 +686,7 @@ UInt32 handleGL(ShaderProgramChunk* chunk, DrawEnv* env, UInt32 osgId, Window::G
     const std::vector<Source>          sources = collectSources(chunk);
     ShaderTrial::DrawnOver             over;
     std::vector<ShaderTrial::Variable> with;
+    programTable()[chunk].refusedForValues = false;
     // The driver's compiler recurses as deep as the program's trees, on a stack of its own.
     if(!sources.empty() && mayCompile(chunk, sources, win, env, over, with))
         runOnOwnStack(ShaderTrial::compilerStackBytes(), [&] { program = buildProgram(sources); });
@@ -1180,6 +1199,9 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
         refusedByTheWindow().erase(this);
         Window::refreshGLObject(getGLId());
     }
+    else if(data.refusedForValues && win->isGLObjectUpToDate(getGLId()) && win->getGLObjectId(getGLId()) == 0 &&
+            !sameValues(variablesFor(this, pEnv), data.refusedFor))
+        Window::refreshGLObject(getGLId());
     RenderActionBase* const action   = pEnv->getAction();
     const bool              building = !win->isGLObjectUpToDate(getGLId()) && !collectSources(this).empty();
     // A frame that spent its time drawing programs draws the rest with fixed function. Building a
@@ -1277,8 +1299,26 @@ void ShaderProgramChunk::deactivate(DrawEnv* pEnv, UInt32)
         pEnv->setActiveShader(0);
 }
 
+namespace
+{
+
+// The variables in force changed while the program chunk in force stays: a program its trial refused
+// to build for the values in force before is activated again, and built for the values now in force.
+void valuesInForceChanged(DrawEnv* env)
+{
+    if(env == nullptr || env->getActiveShader() != 0)
+        return;
+    auto* const chunk = dynamic_cast<ShaderProgramChunk*>(env->getChunkInForce(ShaderProgramChunk::getStaticClassId()));
+    const auto  found = chunk != nullptr ? programTable().find(chunk) : programTable().end();
+    if(found != programTable().end() && found->second.refusedForValues)
+        chunk->activate(env);
+}
+
+} // namespace
+
 void ShaderProgramVariableChunk::activate(DrawEnv* pEnv, UInt32)
 {
+    valuesInForceChanged(pEnv);
     uploadShaderVariables(getVariables(), pEnv);
     // The program in use holds other values now, judged before it draws with them.
     if(pEnv == nullptr || pEnv->getActiveShader() == 0)
