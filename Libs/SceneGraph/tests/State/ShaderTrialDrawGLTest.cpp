@@ -197,10 +197,10 @@ TEST_F(ShaderTrialDrawGLTest, TheValuesTheWindowUploadsReachTheTrialInTheirOrder
     BoundsForTest bounds(2);
     struct Case
     {
-        const char*                                       name;
+        const char*                                         name;
         std::vector<std::pair<const char*, ShaderVariable>> own;
         std::vector<std::pair<const char*, ShaderVariable>> inForce;
-        bool                                              refused;
+        bool                                                refused;
     };
     const Case cases[] = {
         {"own 1, in force 65535", {{"n", Int32(1)}}, {{"n", Int32(65535)}}, true},
@@ -259,7 +259,8 @@ TEST_F(ShaderTrialDrawGLTest, FloatVectorAndMatrixValuesReachTheTrial)
         const std::string    turns = std::string(type) == "float"  ? "int(v)"
                                      : std::string(type) == "mat4" ? "int(v[3][2])"
                                                                    : "int(v[" + std::to_string(value.getType() - 3) + "])";
-        SimpleSHLChunkRecPtr shl = program(name, loopWhere(turns, BeyondTheWindow, std::string("uniform ") + type + " v;\n"));
+        SimpleSHLChunkRecPtr shl =
+            program(name, loopWhere(turns, BeyondTheWindow, std::string("uniform ") + type + " v;\n"));
         shl->addUniformVariable("v", value);
         frame(stateWith(shl));
         EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
@@ -280,11 +281,11 @@ TEST_F(ShaderTrialDrawGLTest, ASharedProgramIsJudgedForEachMaterialsValues)
     for(const bool heavyFirst : {false, true})
     {
         SCOPED_TRACE(heavyFirst ? "the heavy material first" : "the light material first");
-        SceneGraphLogCapture                   log;
-        const std::string                      name  = heavyFirst ? "heavy first" : "light first";
-        SimpleSHLChunkRecPtr                   shl   = program(name, text);
-        const ShaderProgramVariableChunkRecPtr light = variableChunk("n", Int32(1));
-        const ShaderProgramVariableChunkRecPtr heavy = variableChunk("n", Int32(65535));
+        SceneGraphLogCapture                                log;
+        const std::string                                   name  = heavyFirst ? "heavy first" : "light first";
+        SimpleSHLChunkRecPtr                                shl   = program(name, text);
+        const ShaderProgramVariableChunkRecPtr              light = variableChunk("n", Int32(1));
+        const ShaderProgramVariableChunkRecPtr              heavy = variableChunk("n", Int32(65535));
         std::vector<std::pair<StateRecPtr, GeometryRecPtr>> draws = {{stateWith(shl, light), left},
                                                                      {stateWith(shl, heavy), right}};
         if(heavyFirst)
@@ -308,7 +309,7 @@ TEST_F(ShaderTrialDrawGLTest, AValueEditedInTheChunkInForceIsJudgedBeforeItIsDra
 {
     BoundsForTest                          bounds(2);
     SceneGraphLogCapture                   log;
-    SimpleSHLChunkRecPtr                   shl    = program("edited", loopWhere("n", BeyondTheWindow, "uniform int n;\n"));
+    SimpleSHLChunkRecPtr                   shl = program("edited", loopWhere("n", BeyondTheWindow, "uniform int n;\n"));
     const ShaderProgramVariableChunkRecPtr values = variableChunk("n", Int32(1));
     const StateRecPtr                      state  = stateWith(shl, values);
     frame(state);
@@ -339,8 +340,8 @@ TEST_F(ShaderTrialDrawGLTest, ValuesARequestCannotCarryRefuseTheProgramWithTheir
         EXPECT_EQ(log.count("has 65537 bytes, more than a trial takes (65536)"), 1u);
     }
     {
-        SceneGraphLogCapture log;
-        SimpleSHLChunkRecPtr shl       = program("many values", loopWhere("n", BeyondTheWindow, "uniform int n;\n"));
+        SceneGraphLogCapture    log;
+        SimpleSHLChunkRecPtr    shl    = program("many values", loopWhere("n", BeyondTheWindow, "uniform int n;\n"));
         ShaderProgramVariables* values = editVariablesOf(shl.get());
         for(int i = 0; i < 65536; ++i)
             appendVariable(values, "v" + std::to_string(i), Int32(0));
@@ -406,13 +407,14 @@ TEST_F(ShaderTrialDrawGLTest, AProgramDrawnFarLargerIsTriedAgain)
         SCOPED_TRACE("more primitives");
         SceneGraphLogCapture log;
         viewport(2 * Size, Size);
-        SimpleSHLChunkRecPtr shl =
-            program("grown geometry", loopWhere("n", BeyondTheWindow, "uniform int n;\n", "#version 150 compatibility\n"),
-                    PassThrough, wholeViewportStage("triangles"));
+        SimpleSHLChunkRecPtr shl = program(
+            "grown geometry", loopWhere("n", BeyondTheWindow, "uniform int n;\n", "#version 150 compatibility\n"),
+            PassThrough, wholeViewportStage("triangles"));
         shl->addUniformVariable("n", Int32(64));
         const StateRecPtr    state = stateWith(shl);
         const GeometryRecPtr two   = makePlaneGeo(2.f, 2.f, 1, 1);
-        const GeometryRecPtr grid  = makePlaneGeo(2.f, 2.f, 64, 32);
+        // Many triangles, then one: a count of the last set alone would be one triangle.
+        const GeometryRecPtr grid = geometryOfSets({{GL_TRIANGLES, 3 * 4096}, {GL_TRIANGLES, 3}});
         frame({{state, two}});
         EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
         frame({{state, grid}});
