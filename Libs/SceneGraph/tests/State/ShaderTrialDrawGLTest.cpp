@@ -323,6 +323,28 @@ TEST_F(ShaderTrialDrawGLTest, AValueEditedInTheChunkInForceIsJudgedBeforeItIsDra
     EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
 }
 
+// A program the window refuses for what its draws took is refused under the values its trial drew
+// with, those of the variable chunk in force among them: the same texts drawn with the same chunk
+// again (another material's program) are refused untried, before a draw.
+TEST_F(ShaderTrialDrawGLTest, AWindowsRefusalIsKeptUnderTheValuesItsTrialDrewWith)
+{
+    // 500 turns of 100 sines over 4,096 pixels: some 0.6 s of processor time in the trial and as much
+    // in each frame of the window, far past the window's 0.02 s.
+    BoundsForTest                          bounds(2, 0.02);
+    SceneGraphLogCapture                   log;
+    const std::string                      text   = loopWhere("n", "true", "uniform int n;\n");
+    const ShaderProgramVariableChunkRecPtr values = variableChunk("n", Int32(500));
+    viewport(Size, Size);
+    SimpleSHLChunkRecPtr first = program("first", text);
+    frame(stateWith(first, values));
+    frame(stateWith(first, values));
+    EXPECT_EQ(log.count("SimpleSHLChunk 'first' is not compiled: its draws took "), 1u);
+    SimpleSHLChunkRecPtr again = program("again", text);
+    frame(stateWith(again, values));
+    EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
+    EXPECT_EQ(log.count("SimpleSHLChunk 'again' is not compiled: its draws took "), 1u);
+}
+
 // What a trial's request cannot carry (a name past its size, more values than it takes) refuses the
 // program with a line that says so, before any helper sees it.
 TEST_F(ShaderTrialDrawGLTest, ValuesARequestCannotCarryRefuseTheProgramWithTheirLine)
