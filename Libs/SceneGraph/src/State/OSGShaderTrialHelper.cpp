@@ -178,13 +178,20 @@ class Target
     // Draws the grid of `corners` over the bands; true when their processor time, spread over the
     // whole viewport, stays within SampleShare of the trial's. The driver makes the program's code at
     // the call of a first draw of one primitive, which the bands' time leaves out.
-    bool sampleIsOrdinary(GLenum kind, GLsizei corners, const Bands& bands, const Request& request) const
+    bool sampleIsOrdinary(GLenum kind, GLsizei corners, const Bands& bands, const Request& request)
     {
         const double most = request.seconds * SampleShare;
         if(!(most > 0) || !std::isfinite(most))
             return false;
         clear(request.draw, bands.rectangles);
         glDrawArrays(kind, 0, std::min(corners, cornersOf(kind)));
+        // The first draw into a target of a large viewport costs the driver its set-up (some 0.1 s
+        // at 1920 x 1080, most of it the memory the target takes): not the program's.
+        if(!_sampled)
+        {
+            glFinish();
+            _sampled = true;
+        }
         const double from = HelperProcess::processorSeconds();
         for(const Rectangle& r : bands.rectangles)
         {
@@ -585,6 +592,7 @@ class Target
     GLint                        _mostEdge = 1;
     std::vector<GLuint>          _fed;
     std::map<std::string, Frame> _frames;
+    bool                         _sampled = false; // a sampled draw was finished on this context
 };
 
 // Compiles, links and draws the program; how that ended. A stack that cannot be had ends the
