@@ -17,9 +17,11 @@
 //
 // The window is made first and the scene after it, as a program that builds its scene in code
 // does; with "scene-first" the scene is made first, as a viewer that reads a file given on its
-// command line before its window is shown.
+// command line before its window is shown. The window is 512 x 512 pixels unless a size
+// "<width>x<height>" comes last.
 //
-//   ShaderFirstFrame [programs] [cold | warm <folder>] [scene-first]      (default 1 cold)
+//   ShaderFirstFrame [programs] [cold | warm <folder>] [scene-first] [<width>x<height>]
+//   (default 1 cold 512x512)
 #include "../support/CellView.h"
 #include "../support/FolderContent.h"
 #include "../support/HeadlessBenchWindow.h"
@@ -258,7 +260,8 @@ double reapedChildrenSeconds()
 
 int usage()
 {
-    std::fprintf(stderr, "usage: ShaderFirstFrame [programs >= 1] [cold | warm <folder>] [scene-first]\n");
+    std::fprintf(stderr,
+                 "usage: ShaderFirstFrame [programs >= 1] [cold | warm <folder>] [scene-first] [<width>x<height>]\n");
     return 1;
 }
 
@@ -267,6 +270,17 @@ int usage()
 int main(int argc, char** argv)
 {
     const auto start = std::chrono::steady_clock::now();
+    int width = 512, height = 512;
+    if (argc > 1) {
+        int w = 0, h = 0;
+        char rest = 0;
+        if (std::sscanf(argv[argc - 1], "%dx%d%c", &w, &h, &rest) == 2) {
+            if (w < 1 || h < 1)
+                return usage();
+            width = w, height = h;
+            --argc;
+        }
+    }
     const bool sceneFirst = argc > 1 && std::string(argv[argc - 1]) == "scene-first";
     if (sceneFirst)
         --argc;
@@ -305,7 +319,7 @@ int main(int argc, char** argv)
     {
         HeadlessWindowRecPtr window;
         const auto openWindow = [&] {
-            window = Bench::openHeadlessWindow(512, 512);
+            window = Bench::openHeadlessWindow(UInt32(width), UInt32(height));
             if (window == nullptr) {
                 std::error_code error;
                 if (mode == "cold")
@@ -377,6 +391,7 @@ int main(int argc, char** argv)
                     (unsigned long long)FrameBudget::DefaultPrograms);
         std::printf("shader cache: %s, %s, %ld files at the start\n", mode.c_str(), cache.c_str(), cachedAtStart);
         std::printf("order: %s\n", sceneFirst ? "the scene, then the window" : "the window, then the scene");
+        std::printf("window: %d x %d pixels\n", width, height);
 
         window->activate();
         const double setUpMs = Bench::msSince(start);
@@ -396,18 +411,18 @@ int main(int argc, char** argv)
         }
 
         // Which cells their programs drew: their centres are coloured, not fixed function's white.
-        std::vector<UInt8> pixels(512 * 512 * 4);
-        glReadPixels(0, 0, 512, 512, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        std::vector<UInt8> pixels(std::size_t(width) * std::size_t(height) * 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         Matrix projection, viewing;
-        camera->getProjection(projection, 512, 512);
-        camera->getViewing(viewing, 512, 512);
+        camera->getProjection(projection, UInt32(width), UInt32(height));
+        camera->getViewing(viewing, UInt32(width), UInt32(height));
         projection.mult(viewing);
         int drawn = 0;
         for (const Pnt3f& centre : centres) {
             const Pnt3f ndc = projection.multFull(centre);
-            const int x = std::clamp(int((ndc[0] + 1.f) * 256.f), 0, 511);
-            const int y = std::clamp(int((ndc[1] + 1.f) * 256.f), 0, 511);
-            const UInt8* pixel = &pixels[(std::size_t(y) * 512 + std::size_t(x)) * 4];
+            const int x = std::clamp(int((ndc[0] + 1.f) * 0.5f * float(width)), 0, width - 1);
+            const int y = std::clamp(int((ndc[1] + 1.f) * 0.5f * float(height)), 0, height - 1);
+            const UInt8* pixel = &pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
             const int spread = std::max({pixel[0], pixel[1], pixel[2]}) - std::min({pixel[0], pixel[1], pixel[2]});
             drawn += spread > 40 ? 1 : 0;
         }

@@ -1,6 +1,7 @@
 #include "OSGGeometryGL.h"
 #include "OSGDrawingOrigin.h"
 #include "OSGGLDefineMapper.h"
+#include "OSGShaderProgramChunkGL.h"
 
 #include "OSGDrawable.h"
 #include "OSGDrawEnv.h"
@@ -66,6 +67,9 @@ struct GeometryGLData
     std::vector<AttribLayout> attribs;
     std::vector<PrimitiveRun> runs;
     UInt32                    nTriangles = 0, nLines = 0, nPoints = 0, nVertices = 0;
+    // What a shader program's trial draws for it (addDrawnPrimitives).
+    UInt32 drawnMode       = 0;
+    UInt64 drawnPrimitives = 0;
     // Subtracted from the positions in the buffer and added back to the model-view matrix in
     // double precision; zero unless the positions lie far out for their size.
     Vec3f origin;
@@ -212,6 +216,8 @@ void rebuild(const Geometry* geo, GeometryGLData& data)
     data.attribs.clear();
     data.runs.clear();
     data.nTriangles = data.nLines = data.nPoints = data.nVertices = 0;
+    data.drawnMode                                                = 0;
+    data.drawnPrimitives                                          = 0;
     data.vertexCount = data.vertexBytes = 0;
     data.indexed = data.deindex = false;
 
@@ -235,6 +241,7 @@ void rebuild(const Geometry* geo, GeometryGLData& data)
         data.runs.push_back(
             PrimitiveRun{static_cast<GLenum>(it.getType()), static_cast<UInt32>(it.getIndex(0u)), it.getLength()});
         countPrimitive(data, it.getType(), it.getLength());
+        addDrawnPrimitives(it.getType(), it.getLength(), data.drawnMode, data.drawnPrimitives);
         streamLength = std::max(streamLength, static_cast<UInt32>(it.getIndex(0u)) + it.getLength());
     }
     if(data.runs.empty())
@@ -514,7 +521,9 @@ Action::ResultE drawData(GeometryGLData& data, DrawEnv* env, bool loadsModelView
     const GLuint ibo = win->getGLObjectId(data.glObject + 1);
 
     const bool relative = data.origin != Vec3f(0.f, 0.f, 0.f);
-    tellProgramTheOrigin(env, data.origin);
+    // The program in use draws it where its trials speak for the draw (else it draws without it).
+    if(shaderProgramMayDraw(env, data.drawnMode, data.drawnPrimitives))
+        tellProgramTheOrigin(env, data.origin);
     if(loadsModelView)
         env->loadModelView(relative ? shiftedModelView(env, data.origin) : env->getModelView());
     else if(relative)

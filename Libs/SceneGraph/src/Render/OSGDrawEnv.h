@@ -105,6 +105,10 @@ class OSG_SYSTEM_DLLMAPPING DrawEnv
     State*         getActiveState() const { return _pActiveState; }
     StateOverride* getActiveStateOverride() const { return _pActiveOverride; }
     StateChunk*    getActiveChunk(UInt32 id) const;
+    // The chunk of class slot `id` in force for the next draw: while activateState switches to a
+    // state, the one that state (with its override) brings, which chunks of a lower priority
+    // value see before it is active; else the active one.
+    StateChunk* getChunkInForce(UInt32 id) const;
 
     // Counters of the frame (reset by the render action at the start of a frame).
     UInt32 getNumStateChanges() const { return _numStateChanges; }
@@ -146,9 +150,13 @@ class OSG_SYSTEM_DLLMAPPING DrawEnv
     State*                   _pActiveState;
     StateOverride*           _pActiveOverride;
     std::vector<StateChunk*> _activeChunks;
-    UInt32                   _numStateChanges, _numChunkChanges, _numShaderChanges, _numShaderParamChanges;
-    UInt32                   _activeShader;
-    const FieldContainer*    _pDrawnCore = nullptr;
+    // The state and override activateState is switching to, while it does.
+    State*                _pComingState    = nullptr;
+    StateOverride*        _pComingOverride = nullptr;
+    bool                  _switching       = false;
+    UInt32                _numStateChanges, _numChunkChanges, _numShaderChanges, _numShaderParamChanges;
+    UInt32                _activeShader;
+    const FieldContainer* _pDrawnCore = nullptr;
 };
 
 } // namespace OSG

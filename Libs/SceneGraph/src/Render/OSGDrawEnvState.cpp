@@ -58,6 +58,9 @@ void DrawEnv::activateState(State* state, StateOverride* over)
     const std::vector<UInt32>& order = priorityOrder();
     if(_activeChunks.size() < StateChunkClass::getNumIds())
         _activeChunks.resize(StateChunkClass::getNumIds(), nullptr);
+    _pComingState    = state;
+    _pComingOverride = over;
+    _switching       = true;
     for(UInt32 id : order)
     {
         StateChunk* wanted  = effectiveChunk(state, over, id);
@@ -83,8 +86,16 @@ void DrawEnv::activateState(State* state, StateOverride* over)
         _activeChunks[id] = wanted;
         ++_numChunkChanges;
     }
+    _switching       = false;
+    _pComingState    = nullptr;
+    _pComingOverride = nullptr;
     _pActiveState    = state;
     _pActiveOverride = over;
+}
+
+StateChunk* DrawEnv::getChunkInForce(UInt32 id) const
+{
+    return _switching ? effectiveChunk(_pComingState, _pComingOverride, id) : getActiveChunk(id);
 }
 
 void DrawEnv::deactivateState()

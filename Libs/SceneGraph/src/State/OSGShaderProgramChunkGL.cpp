@@ -56,7 +56,23 @@ struct ProgramGLData
     // again when its shaders change.
     bool shippedKnown = false;
     bool shipped      = false;
+    // The values the program's trial for the set it draws with last was asked with: a window's
+    // refusal is kept under that trial's key.
+    std::vector<ShaderTrial::Variable> drawnWith;
+    // The values a trial refused to build the program for: an activation with others builds it again
+    // for those (a program shared by materials of other values stays for the values that pass).
+    bool                               refusedForValues = false;
+    std::vector<ShaderTrial::Variable> refusedFor;
 };
+
+bool sameValues(const std::vector<ShaderTrial::Variable>& a, const std::vector<ShaderTrial::Variable>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const ShaderTrial::Variable& x, const ShaderTrial::Variable& y) {
+                          return x.name == y.name && x.kind == y.kind && x.count == y.count && x.integer == y.integer &&
+                                 std::equal(x.reals, x.reals + 16, y.reals);
+                      });
+}
 
 std::unordered_map<const ShaderProgramChunk*, ProgramGLData>& programTable()
 {
@@ -92,8 +108,69 @@ struct ProgramUniforms
         GLint                loc      = -1;
         GLenum               glType   = GL_NONE;
         ShaderVariable::Type reported = ShaderVariable::TypeInvalid;
+        // The value the window last uploaded to it, where it took one.
+        bool           held = false;
+        ShaderVariable value;
     };
     std::unordered_map<std::string, Slot> slots;
+
+    // What the program's uniforms hold, as the window uploaded them: the slots holding a value, in
+    // the order first set (samplers left out: the trial gives each a unit of its own), whatever
+    // earlier draws left. `changed` since the set in force was judged.
+    ShaderProgramChunk*                               chunk = nullptr;
+    std::vector<std::pair<const std::string*, Slot*>> held;
+    bool                                              changed = false;
+    // The program is out of use (glUseProgram(0)) while the set in force is refused.
+    bool withheld = false;
+    // The values and draw of the trial that let the program be built, until its first activation has
+    // uploaded them.
+    bool                               builtPending = false;
+    std::vector<ShaderTrial::Variable> builtWith;
+    ShaderTrial::DrawnOver             builtOver;
+
+    // A set of values the program was judged for: what its trial was asked with, why the window
+    // does not draw with it (empty while it does), and the largest draws let through, one for each
+    // kind of primitive.
+    struct Judged
+    {
+        std::vector<ShaderTrial::Variable>  variables;
+        std::string                         why;
+        std::vector<ShaderTrial::DrawnOver> accepted;
+
+        bool accepts(const ShaderTrial::DrawnOver& drawn) const
+        {
+            const UInt64 pixels = UInt64(drawn.width) * UInt64(drawn.height);
+            for(const ShaderTrial::DrawnOver& a : accepted)
+            {
+                if(ShaderTrialProtocol::primitiveKind(a.mode) == ShaderTrialProtocol::primitiveKind(drawn.mode))
+                    return drawn.primitives <= a.primitives && pixels <= UInt64(a.width) * UInt64(a.height);
+            }
+            return false;
+        }
+
+        void accept(const ShaderTrial::DrawnOver& drawn)
+        {
+            for(ShaderTrial::DrawnOver& a : accepted)
+            {
+                if(ShaderTrialProtocol::primitiveKind(a.mode) == ShaderTrialProtocol::primitiveKind(drawn.mode))
+                {
+                    a.primitives = std::max(a.primitives, drawn.primitives);
+                    if(UInt64(drawn.width) * UInt64(drawn.height) > UInt64(a.width) * UInt64(a.height))
+                    {
+                        a.width  = drawn.width;
+                        a.height = drawn.height;
+                    }
+                    return;
+                }
+            }
+            accepted.push_back(drawn);
+        }
+    };
+    // By the values they hold (heldKey); a value edited again and again starts them anew past
+    // MostJudged.
+    static constexpr std::size_t            MostJudged = 64;
+    std::unordered_map<std::string, Judged> judged;
+    Judged*                                 inForce = nullptr;
 };
 
 typedef std::map<std::pair<const Window*, GLuint>, ProgramUniforms> LocationCache;
@@ -164,76 +241,83 @@ bool succeeded(GLuint object, GLenum status, GetIvT getiv, GetLogT getLog, std::
     return false;
 }
 
-// What the window first draws a program over: the viewport, and the primitives of the geometry the
-// program is built for (of the kind its first primitive is; two triangles over the viewport for
-// another draw, as a stage's pass over its target).
+// What the window draws a program over in `env`: the viewport, and the primitives of the geometry
+// drawn (of the kind its first primitive is; two triangles over the viewport for another draw, as a
+// stage's pass over its target).
 ShaderTrial::DrawnOver drawnFor(const DrawEnv* env)
 {
     ShaderTrial::DrawnOver drawn;
-    drawn.width        = std::max<Int32>(1, env->getPixelWidth());
-    drawn.height       = std::max<Int32>(1, env->getPixelHeight());
-    const auto* geo    = dynamic_cast<const Geometry*>(env->getDrawnCore());
-    const auto* types  = geo != nullptr ? geo->getTypes() : nullptr;
-    const auto* points = geo != nullptr ? geo->getPositions() : nullptr;
-    if(types == nullptr || types->size() == 0 || points == nullptr)
+    drawn.width     = std::max<Int32>(1, env->getPixelWidth());
+    drawn.height    = std::max<Int32>(1, env->getPixelHeight());
+    const auto* geo = dynamic_cast<const Geometry*>(env->getDrawnCore());
+    if(geo == nullptr)
         return drawn;
-    const GeoIntegralProperty* lengths = geo->getLengths();
-    const GeoIntegralProperty* indices = geo->getIndices();
-    const UInt64               all     = indices != nullptr ? indices->size() : points->size();
-    drawn.mode                         = types->getValue<UInt32>(0);
-    const UInt32 kind                  = ShaderTrialProtocol::primitiveKind(drawn.mode);
-    UInt64       primitives            = 0;
-    for(SizeT i = 0; i < types->size(); ++i)
-    {
-        const UInt32 type    = types->getValue<UInt32>(i);
-        const UInt64 corners = lengths != nullptr && i < lengths->size() ? lengths->getValue<UInt32>(i) : all;
-        if(ShaderTrialProtocol::primitiveKind(type) == kind)
-            primitives += ShaderTrialProtocol::primitivesOf(type, corners);
-    }
+    UInt32 mode       = 0;
+    UInt64 primitives = 0;
+    for(PrimitiveIterator it = geo->beginPrimitives(); !it.isAtEnd(); ++it)
+        addDrawnPrimitives(it.getType(), it.getLength(), mode, primitives);
+    if(mode == 0 && primitives == 0)
+        return drawn;
+    drawn.mode       = mode;
     drawn.primitives = std::max<UInt64>(primitives, 1);
     return drawn;
 }
 
-// The values of `variables` as the window sets them, after those of `out`.
+// `var` as the trial takes it; false for a type it does not set.
+bool toTrial(const ShaderVariable& var, ShaderTrial::Variable& value)
+{
+    value.name = var.getName();
+    switch(var.getType())
+    {
+    case ShaderVariable::TypeBool:
+    case ShaderVariable::TypeInt:
+        value.kind    = ShaderTrial::Variable::Int;
+        value.integer = var.getInt();
+        return true;
+    case ShaderVariable::TypeReal:
+    case ShaderVariable::TypeVec2f:
+    case ShaderVariable::TypeVec3f:
+    case ShaderVariable::TypeVec4f:
+        value.kind  = ShaderTrial::Variable::Float;
+        value.count = static_cast<UInt8>(ShaderVariable::getNumReals(var.getType()));
+        break;
+    case ShaderVariable::TypeMatrix:
+        value.kind  = ShaderTrial::Variable::Matrix;
+        value.count = 16;
+        break;
+    default:
+        return false;
+    }
+    std::copy(var.getReals(), var.getReals() + value.count, value.reals);
+    return true;
+}
+
+// The values of `variables` as the window uploads them, after those of `out`: each in turn, so that
+// the trial, setting them in turn, ends with what the window's uniforms hold.
 void addVariables(const ShaderProgramVariables* variables, std::vector<ShaderTrial::Variable>& out)
 {
     if(variables == nullptr)
         return;
     const MFShaderVariable& vars = *variables->getMFVariables();
-    for(UInt32 i = 0; i < vars.size() && out.size() < ShaderTrialProtocol::MostVariables; ++i)
+    for(UInt32 i = 0; i < vars.size(); ++i)
     {
-        const ShaderVariable& var = vars[i];
         ShaderTrial::Variable value;
-        value.name = var.getName();
-        switch(var.getType())
-        {
-        case ShaderVariable::TypeBool:
-        case ShaderVariable::TypeInt:
-            value.kind    = ShaderTrial::Variable::Int;
-            value.integer = var.getInt();
-            break;
-        case ShaderVariable::TypeReal:
-        case ShaderVariable::TypeVec2f:
-        case ShaderVariable::TypeVec3f:
-        case ShaderVariable::TypeVec4f:
-            value.kind  = ShaderTrial::Variable::Float;
-            value.count = static_cast<UInt8>(ShaderVariable::getNumReals(var.getType()));
-            break;
-        case ShaderVariable::TypeMatrix:
-            value.kind  = ShaderTrial::Variable::Matrix;
-            value.count = 16;
-            break;
-        default:
-            continue;
-        }
-        if(value.kind != ShaderTrial::Variable::Int)
-            std::copy(var.getReals(), var.getReals() + value.count, value.reals);
-        out.push_back(value);
+        if(toTrial(vars[i], value))
+            out.push_back(std::move(value));
     }
 }
 
-// The values the window gives the program of `chunk` when it activates it in `env`: its shaders',
-// its own and those of a variable chunk in force.
+// The variable chunk in force for the draw `env` sets up (a state's, which a program's activation
+// comes before), null for none.
+ShaderProgramVariableChunk* variableChunkInForce(const DrawEnv* env)
+{
+    return dynamic_cast<ShaderProgramVariableChunk*>(
+        env->getChunkInForce(ShaderProgramVariableChunk::getStaticClassId()));
+}
+
+// The values the window gives the program of `chunk` when it activates it in `env`, in the order it
+// uploads them: its shaders', its own and those of the variable chunk in force. A request that
+// cannot carry them all refuses the program (ShaderTrial::judge).
 std::vector<ShaderTrial::Variable> variablesFor(const ShaderProgramChunk* chunk, const DrawEnv* env)
 {
     std::vector<ShaderTrial::Variable> variables;
@@ -248,12 +332,8 @@ std::vector<ShaderTrial::Variable> variablesFor(const ShaderProgramChunk* chunk,
     }
     if(const auto* shl = dynamic_cast<const SimpleSHLChunk*>(chunk))
         addVariables(shl->getVariables(), variables);
-    if(env != nullptr)
-    {
-        if(auto* vars = dynamic_cast<ShaderProgramVariableChunk*>(
-               env->getActiveChunk(ShaderProgramVariableChunk::getStaticClassId())))
-            addVariables(vars->getVariables(), variables);
-    }
+    if(const ShaderProgramVariableChunk* vars = variableChunkInForce(env))
+        addVariables(vars->getVariables(), variables);
     return variables;
 }
 
@@ -280,9 +360,10 @@ void logRefusal(const ShaderProgramChunk* chunk, const std::string& why, const D
 }
 
 // Whether `sources` may be compiled in the current context: it has what they need, and their trial
-// by its driver, drawn as `env` will first draw them, let them through. When not, why is logged.
+// by its driver, drawn as `env` will first draw them (`over`, with the values `with`), let them
+// through. When not, why is logged. The project's own programs (`shipped`) are not tried.
 bool mayCompile(const ShaderProgramChunk* chunk, const std::vector<Source>& sources, Window* win, DrawEnv* env,
-                bool shipped)
+                bool shipped, ShaderTrial::DrawnOver& over, std::vector<ShaderTrial::Variable>& with)
 {
     if(!win->hasExtOrVersion(extensions().shaderExtension, 0x0200))
     {
@@ -303,13 +384,19 @@ bool mayCompile(const ShaderProgramChunk* chunk, const std::vector<Source>& sour
     // The project's own programs are not tried: their cost follows the data they draw.
     if(shipped)
         return true;
-    const ShaderTrial::Verdict verdict =
-        ShaderTrial::judge(shadersOf(sources), drawnFor(env), variablesFor(chunk, env));
+    over                               = drawnFor(env);
+    with                               = variablesFor(chunk, env);
+    const ShaderTrial::Verdict verdict = ShaderTrial::judge(shadersOf(sources), over, with);
     if(verdict.compile)
         return true;
     // A program the run's total refused is counted at the frame's end, not named.
     if(!verdict.why.empty())
+    {
         logRefusal(chunk, verdict.why, env);
+        ProgramGLData& data   = programTable()[chunk];
+        data.refusedForValues = true;
+        data.refusedFor       = with;
+    }
     return false;
 }
 
@@ -358,7 +445,7 @@ void keepRefusal(FieldContainer* container, const std::string& why)
     if(chunk == nullptr)
         return;
     const std::vector<Source> sources = collectSources(chunk);
-    ShaderTrial::refuse(shadersOf(sources), variablesFor(chunk, nullptr), why);
+    ShaderTrial::refuse(shadersOf(sources), programTable()[chunk].drawnWith, why);
 }
 
 [[maybe_unused]] const bool timingHandlersSet = [] {
@@ -432,17 +519,27 @@ UInt32 handleGL(ShaderProgramChunk* chunk, DrawEnv* env, UInt32 osgId, Window::G
         forgetLocations(win, old);
         glDeleteProgram(old);
     }
-    GLuint                    program = 0;
-    const std::vector<Source> sources = collectSources(chunk);
+    GLuint                             program = 0;
+    const std::vector<Source>          sources = collectSources(chunk);
+    ShaderTrial::DrawnOver             over;
+    std::vector<ShaderTrial::Variable> with;
+    programTable()[chunk].refusedForValues = false;
     // The driver's compiler recurses as deep as the program's trees, on a stack of its own.
-    if(!sources.empty() && mayCompile(chunk, sources, win, env, isShipped(chunk)))
+    if(!sources.empty() && mayCompile(chunk, sources, win, env, isShipped(chunk), over, with))
         runOnOwnStack(ShaderTrial::compilerStackBytes(), [&] { program = buildProgram(sources); });
     // A new program may carry the name of one of an earlier context of this window, whose
     // uniform locations are not its own.
     forgetLocations(win, program);
     win->setGLObjectId(osgId, program);
     if(program != 0)
-        locationCache()[std::make_pair(win, program)].label = describeContainer(chunk);
+    {
+        ProgramUniforms& uniforms = locationCache()[std::make_pair(win, program)];
+        uniforms.label            = describeContainer(chunk);
+        uniforms.chunk            = chunk;
+        uniforms.builtPending     = true;
+        uniforms.builtWith        = std::move(with);
+        uniforms.builtOver        = over;
+    }
     return 0;
 }
 
@@ -575,14 +672,14 @@ const Char8* glslTypeName(GLenum glType)
     }
 }
 
-// The location to upload `var` to in the program, -1 for none. A uniform that the
-// variable's type cannot set is reported once (per type), with its name and program,
-// and left alone: the call would only raise a GL error.
-GLint locationOf(const Window* win, GLuint program, const ShaderVariable& var)
+// The slot of the uniform to upload `var` to in `program`, null for none. A uniform that the
+// variable's type cannot set is reported once (per type), with its name and program, and left alone:
+// the call would only raise a GL error.
+std::pair<const std::string, ProgramUniforms::Slot>* slotOf(ProgramUniforms& uniforms, GLuint program,
+                                                            const ShaderVariable& var)
 {
-    ProgramUniforms&   uniforms = locationCache()[std::make_pair(win, program)];
-    const std::string& name     = var.getName();
-    auto               it       = uniforms.slots.find(name);
+    const std::string& name = var.getName();
+    auto               it   = uniforms.slots.find(name);
     if(it == uniforms.slots.end())
     {
         ProgramUniforms::Slot slot;
@@ -596,8 +693,10 @@ GLint locationOf(const Window* win, GLuint program, const ShaderVariable& var)
         it = uniforms.slots.emplace(name, slot).first;
     }
     ProgramUniforms::Slot& slot = it->second;
-    if(slot.loc < 0 || slot.glType == GL_NONE || takes(slot.glType, var.getType()))
-        return slot.loc;
+    if(slot.loc < 0)
+        return nullptr;
+    if(slot.glType == GL_NONE || takes(slot.glType, var.getType()))
+        return &*it;
     if(slot.reported != var.getType())
     {
         slot.reported = var.getType();
@@ -606,7 +705,152 @@ GLint locationOf(const Window* win, GLuint program, const ShaderVariable& var)
                  << glslTypeName(slot.glType) << ", not a " << ShaderVariable::getTypeName(var.getType())
                  << "; it keeps its value." << std::endl;
     }
-    return -1;
+    return nullptr;
+}
+
+// Notes that the uniform of `slot` now holds the value of `var` (see ProgramUniforms::held).
+void hold(ProgramUniforms& uniforms, std::pair<const std::string, ProgramUniforms::Slot>& slot,
+          const ShaderVariable& var)
+{
+    ProgramUniforms::Slot& held = slot.second;
+    if(ShaderTrialProtocol::isSampler(held.glType) || (held.held && held.value.equalValue(var)))
+        return;
+    if(!held.held)
+    {
+        held.held = true;
+        uniforms.held.emplace_back(&slot.first, &held);
+    }
+    held.value.assignValue(var);
+    uniforms.changed = true;
+}
+
+// The values the program's uniforms hold, as a key and as the trial takes them.
+std::string heldKey(const ProgramUniforms& uniforms)
+{
+    std::string key;
+    for(const auto& [name, slot] : uniforms.held)
+    {
+        const ShaderVariable& value = slot->value;
+        key += std::to_string(name->size()) + ':' + *name + char('0' + value.getType());
+        const UInt32 reals = ShaderVariable::getNumReals(value.getType());
+        if(reals == 0)
+        {
+            const Int32 integer = value.getInt();
+            key.append(reinterpret_cast<const char*>(&integer), sizeof(integer));
+        }
+        else
+            key.append(reinterpret_cast<const char*>(value.getReals()), reals * sizeof(Real32));
+    }
+    return key;
+}
+
+std::vector<ShaderTrial::Variable> heldVariables(const ProgramUniforms& uniforms)
+{
+    std::vector<ShaderTrial::Variable> variables;
+    for(const auto& [name, slot] : uniforms.held)
+    {
+        ShaderTrial::Variable value;
+        if(toTrial(slot->value, value))
+        {
+            value.name = *name;
+            variables.push_back(std::move(value));
+        }
+    }
+    return variables;
+}
+
+// The values the program's uniforms hold, as judged for it (not yet, for a set new to it).
+ProgramUniforms::Judged& valuesInForce(ProgramUniforms& uniforms)
+{
+    if(uniforms.inForce != nullptr && !uniforms.changed)
+        return *uniforms.inForce;
+    std::string key = heldKey(uniforms);
+    if(uniforms.judged.size() >= ProgramUniforms::MostJudged && uniforms.judged.count(key) == 0)
+        uniforms.judged.clear();
+    const auto found = uniforms.judged.try_emplace(std::move(key));
+    if(found.second)
+        found.first->second.variables = heldVariables(uniforms);
+    uniforms.inForce                         = &found.first->second;
+    uniforms.changed                         = false;
+    programTable()[uniforms.chunk].drawnWith = uniforms.inForce->variables;
+    return *uniforms.inForce;
+}
+
+// A program built for the values its first activation uploads: they are the set its build's trial
+// drew with (variablesFor, in the same order), over what it drew.
+void settleBuild(ProgramUniforms& uniforms)
+{
+    if(!uniforms.builtPending)
+        return;
+    uniforms.builtPending           = false;
+    ProgramUniforms::Judged& judged = uniforms.judged[heldKey(uniforms)];
+    judged.variables                = std::move(uniforms.builtWith);
+    judged.why.clear();
+    judged.accept(uniforms.builtOver);
+    uniforms.inForce                         = &judged;
+    uniforms.changed                         = false;
+    programTable()[uniforms.chunk].drawnWith = judged.variables;
+}
+
+// Whether the program of `uniforms`, in use in `env`, may draw over `atDraw` (null: the draw `env`
+// sets up, at an activation) with the values it holds. Each set of values it holds, and each draw
+// past those its set drew, is judged (ShaderTrial::judge: tried where its trials do not speak for
+// it) before it draws; the trial waits for a frame with room for builds, the draw going without the
+// program until then. A set refused is named once, and the program draws without it while it holds
+// the set. An activation for a geometry leaves it to the geometry's draw to judge what it draws
+// over (shaderProgramMayDraw): its primitives are counted once they are drawn.
+bool mayDraw(DrawEnv* env, ProgramUniforms& uniforms, const ShaderTrial::DrawnOver* atDraw)
+{
+    ShaderProgramChunk* const chunk = uniforms.chunk;
+    // The project's own programs are not tried, for any values or draw.
+    if(chunk == nullptr || isShipped(chunk))
+        return true;
+    const bool               fresh  = uniforms.changed || uniforms.inForce == nullptr;
+    ProgramUniforms::Judged& values = valuesInForce(uniforms);
+    if(!values.why.empty())
+        return false;
+    if(atDraw == nullptr && !fresh && env->getDrawnCore() != nullptr)
+        return true;
+    const ShaderTrial::DrawnOver drawn = atDraw != nullptr ? *atDraw : drawnFor(env);
+    if(values.accepts(drawn))
+        return true;
+    // A trial is a build: it waits for a frame with room for builds, and is no draw of the program
+    // in use, whose timing stops for it.
+    ProgramDrawTiming::Program trial;
+    trial.chunk    = chunk;
+    trial.building = true;
+    if(!ProgramDrawTiming::mayUse(env, trial))
+        return false;
+    ProgramDrawTiming::stopUse();
+    ProgramDrawTiming::Build   build(env, trial);
+    const std::vector<Source>  sources = collectSources(chunk);
+    const ShaderTrial::Verdict verdict = ShaderTrial::judge(shadersOf(sources), drawn, values.variables);
+    build.end();
+    trial.building = false;
+    ProgramDrawTiming::startUse(env, trial);
+    if(verdict.compile)
+    {
+        values.accept(drawn);
+        return true;
+    }
+    // The run's total refused it untried: it is tried once the total has come back (the frame's end
+    // counts it).
+    if(verdict.why.empty())
+        return false;
+    values.why = verdict.why;
+    SWARNING << "ShaderProgramChunk: " << describeContainer(chunk)
+             << " is not drawn with the values it holds now: " << cutForLog(verdict.why, 400)
+             << "; drawing with fixed function while it holds them." << std::endl;
+    return false;
+}
+
+// Puts the program of `uniforms` in use or out of it, as it may draw or not.
+void useOrWithhold(GLuint program, ProgramUniforms& uniforms, bool use)
+{
+    if(use == !uniforms.withheld)
+        return;
+    glUseProgram(use ? program : 0);
+    uniforms.withheld = !use;
 }
 
 } // namespace
@@ -615,17 +859,24 @@ void uploadShaderVariables(const ShaderProgramVariables* variables, DrawEnv* env
 {
     if(variables == nullptr || env == nullptr || env->getActiveShader() == 0)
         return;
-    const GLuint            program = env->getActiveShader();
-    const Window*           win     = env->getWindow();
-    UInt32                  count   = 0;
-    const MFShaderVariable& vars    = *variables->getMFVariables();
+    const GLuint     program  = env->getActiveShader();
+    ProgramUniforms& uniforms = locationCache()[std::make_pair(env->getWindow(), program)];
+    // A program out of use for the values it held takes new ones in use; they are judged once set.
+    if(uniforms.withheld)
+    {
+        glUseProgram(program);
+        uniforms.withheld = false;
+    }
+    UInt32                  count = 0;
+    const MFShaderVariable& vars  = *variables->getMFVariables();
     for(UInt32 i = 0; i < vars.size(); ++i)
     {
-        const ShaderVariable& var = vars[i];
-        const GLint           loc = locationOf(win, program, var);
-        if(loc < 0)
+        const ShaderVariable& var  = vars[i];
+        auto* const           slot = slotOf(uniforms, program, var);
+        if(slot == nullptr)
             continue;
-        const Real32* r = var.getReals();
+        const GLint   loc = slot->second.loc;
+        const Real32* r   = var.getReals();
         switch(var.getType())
         {
         case ShaderVariable::TypeBool:
@@ -650,9 +901,41 @@ void uploadShaderVariables(const ShaderProgramVariables* variables, DrawEnv* env
         default:
             continue;
         }
+        hold(uniforms, *slot, var);
         ++count;
     }
     env->incNumShaderParamChanges(count);
+}
+
+void addDrawnPrimitives(UInt32 type, UInt64 corners, UInt32& mode, UInt64& primitives)
+{
+    if(corners == 0)
+        return;
+    if(mode == 0 && primitives == 0)
+        mode = type;
+    if(ShaderTrialProtocol::primitiveKind(type) == ShaderTrialProtocol::primitiveKind(mode))
+        primitives += ShaderTrialProtocol::primitivesOf(type, corners);
+}
+
+bool shaderProgramMayDraw(DrawEnv* env, UInt32 mode, UInt64 primitives)
+{
+    const GLuint program = env != nullptr ? env->getActiveShader() : 0;
+    if(program == 0)
+        return true;
+    const auto found = locationCache().find(std::make_pair(env->getWindow(), program));
+    if(found == locationCache().end())
+        return true;
+    ShaderTrial::DrawnOver drawn;
+    drawn.width  = std::max<Int32>(1, env->getPixelWidth());
+    drawn.height = std::max<Int32>(1, env->getPixelHeight());
+    if(primitives > 0)
+    {
+        drawn.mode       = mode;
+        drawn.primitives = primitives;
+    }
+    const bool use = mayDraw(env, found->second, &drawn);
+    useOrWithhold(program, found->second, use);
+    return use;
 }
 
 void shaderProgramGLChanged(const ShaderProgram* shader, BitVector whichField)
@@ -715,8 +998,7 @@ void uploadProgramVariables(const ShaderProgramChunk* chunk, DrawEnv* env)
     }
     if(const auto* shl = dynamic_cast<const SimpleSHLChunk*>(chunk))
         uploadShaderVariables(shl->getVariables(), env);
-    if(auto* vars = dynamic_cast<ShaderProgramVariableChunk*>(
-           env->getActiveChunk(ShaderProgramVariableChunk::getStaticClassId())))
+    if(const ShaderProgramVariableChunk* vars = variableChunkInForce(env))
         uploadShaderVariables(vars->getVariables(), env);
 }
 
@@ -738,6 +1020,11 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
     // action began another (a caller drawing without the window's frame end).
     ProgramDrawTiming::endUse(pEnv);
     relinkWhereShadersChanged(this);
+    // A program its trial refused for the values in force then is built again for others.
+    const ProgramGLData& data = programTable()[this];
+    if(data.refusedForValues && win->isGLObjectUpToDate(getGLId()) && win->getGLObjectId(getGLId()) == 0 &&
+       !sameValues(variablesFor(this, pEnv), data.refusedFor))
+        Window::refreshGLObject(getGLId());
     ProgramDrawTiming::Program use;
     use.chunk    = this;
     use.building = !win->isGLObjectUpToDate(getGLId()) && !collectSources(this).empty();
@@ -759,7 +1046,11 @@ void ShaderProgramChunk::activate(DrawEnv* pEnv, UInt32)
     if(program == 0)
         return;
     ProgramDrawTiming::startUse(pEnv, use);
+    ProgramUniforms& uniforms = locationCache()[std::make_pair(win, program)];
+    uniforms.withheld         = false;
     uploadProgramVariables(this, pEnv);
+    settleBuild(uniforms);
+    useOrWithhold(program, uniforms, mayDraw(pEnv, uniforms, nullptr));
 }
 
 void shaderFrameEnded(const Window* window)
@@ -812,9 +1103,34 @@ bool ShaderProgramChunk::isRefusedIn(Window* win) const
     return win->getGLObjectId(getGLId()) == 0 && !collectSources(this).empty();
 }
 
+namespace
+{
+
+// The variables in force changed while the program chunk in force stays: a program its trial refused
+// to build for the values in force before is activated again, and built for the values now in force.
+void valuesInForceChanged(DrawEnv* env)
+{
+    if(env == nullptr || env->getActiveShader() != 0)
+        return;
+    auto* const chunk = dynamic_cast<ShaderProgramChunk*>(env->getChunkInForce(ShaderProgramChunk::getStaticClassId()));
+    const auto  found = chunk != nullptr ? programTable().find(chunk) : programTable().end();
+    if(found != programTable().end() && found->second.refusedForValues)
+        chunk->activate(env);
+}
+
+} // namespace
+
 void ShaderProgramVariableChunk::activate(DrawEnv* pEnv, UInt32)
 {
+    valuesInForceChanged(pEnv);
     uploadShaderVariables(getVariables(), pEnv);
+    // The program in use holds other values now, judged before it draws with them.
+    if(pEnv == nullptr || pEnv->getActiveShader() == 0)
+        return;
+    const GLuint program = pEnv->getActiveShader();
+    const auto   found   = locationCache().find(std::make_pair(pEnv->getWindow(), program));
+    if(found != locationCache().end())
+        useOrWithhold(program, found->second, mayDraw(pEnv, found->second, nullptr));
 }
 
 void ShaderProgramVariableChunk::changeFrom(DrawEnv* pEnv, StateChunk* old, UInt32 index)

@@ -113,32 +113,130 @@ std::size_t drawStackBytes()
     return std::max(left > margin ? left - margin : 0, LeastDrawStack);
 }
 
-// What each program's trial said, by its context and texts: a program built again (in another
-// window, or after an edit undone) is not tried again.
+// What a trial drew over, for each kind of primitive a program was tried on (primitiveKind): a
+// program drawn over points and over triangles is tried for each.
+class Tried
+{
+  public:
+    // Whether a trial over what is kept speaks for a draw over `drawn`: one of its kind, over at
+    // most GrowthOfPrimitives times the primitives and GrowthOfPixels times the pixels, each as far
+    // as a trial draws them (MostPrimitives, MostPixels).
+    bool covers(const DrawnOver& drawn) const
+    {
+        const DrawnOver* tried = find(drawn.mode);
+        return tried != nullptr && primitivesOf(drawn) <= GrowthOfPrimitives * primitivesOf(*tried) &&
+               pixelsOf(drawn) <= GrowthOfPixels * pixelsOf(*tried);
+    }
+
+    // What a trial for `drawn` draws over: the most primitives and the largest viewport of `drawn`
+    // and what was tried for its kind.
+    DrawnOver grown(const DrawnOver& drawn) const
+    {
+        DrawnOver        grown = drawn;
+        const DrawnOver* tried = find(drawn.mode);
+        if(tried == nullptr)
+            return grown;
+        grown.primitives = std::max(drawn.primitives, tried->primitives);
+        if(pixelsOf(*tried) > pixelsOf(drawn))
+        {
+            grown.width  = tried->width;
+            grown.height = tried->height;
+        }
+        return grown;
+    }
+
+    void add(const DrawnOver& drawn)
+    {
+        for(DrawnOver& tried : _tried)
+        {
+            if(ShaderTrialProtocol::primitiveKind(tried.mode) == ShaderTrialProtocol::primitiveKind(drawn.mode))
+            {
+                tried = grownOver(tried, drawn);
+                return;
+            }
+        }
+        _tried.push_back(drawn);
+    }
+
+  private:
+    // A draw of several times the primitives of its trial, or of more than twice its pixels, is
+    // tried again: a program's cost follows its primitives (its vertex and geometry stages) and its
+    // pixels, and a cheap first draw would otherwise decide for a dear later one.
+    static constexpr UInt64 GrowthOfPrimitives = 4;
+    static constexpr UInt64 GrowthOfPixels     = 2;
+
+    static UInt64 primitivesOf(const DrawnOver& drawn)
+    {
+        return std::clamp<UInt64>(drawn.primitives, 1, ShaderTrialProtocol::MostPrimitives);
+    }
+
+    static UInt64 pixelsOf(const DrawnOver& drawn)
+    {
+        return std::clamp<UInt64>(UInt64(std::max(drawn.width, 1)) * UInt64(std::max(drawn.height, 1)), 1,
+                                  ShaderTrialProtocol::MostPixels);
+    }
+
+    static DrawnOver grownOver(const DrawnOver& tried, const DrawnOver& drawn)
+    {
+        DrawnOver grown  = pixelsOf(drawn) > pixelsOf(tried) ? drawn : tried;
+        grown.primitives = std::max(tried.primitives, drawn.primitives);
+        return grown;
+    }
+
+    const DrawnOver* find(UInt32 mode) const
+    {
+        for(const DrawnOver& tried : _tried)
+        {
+            if(ShaderTrialProtocol::primitiveKind(tried.mode) == ShaderTrialProtocol::primitiveKind(mode))
+                return &tried;
+        }
+        return nullptr;
+    }
+
+    std::vector<DrawnOver> _tried;
+};
+
+// What each program's trial said, by its context, texts and values, and what it was drawn over: a
+// program built again (in another window, or after an edit undone) is not tried again unless it is
+// drawn over far more.
 class Verdicts
 {
   public:
-    bool find(const std::string& key, std::string& why)
+    struct Verdict
+    {
+        std::string why; // empty for a program let through
+        Tried       tried;
+    };
+
+    // The verdict kept for `key`, null for none.
+    Verdict* find(const std::string& key)
     {
         for(auto it = _entries.begin(); it != _entries.end(); ++it)
         {
             if(it->first == key)
             {
-                why = it->second;
                 _entries.splice(_entries.begin(), _entries, it);
-                return true;
+                return &_entries.front().second;
             }
         }
-        return false;
+        return nullptr;
     }
 
-    void add(const std::string& key, const std::string& why)
+    void add(const std::string& key, const std::string& why, const DrawnOver* drawn = nullptr)
     {
-        // The texts kept stay within some MiB.
-        if(key.size() > MostBytes / 4)
-            return;
-        _entries.emplace_front(key, why);
-        _bytes += key.size();
+        Verdict* verdict = find(key);
+        if(verdict == nullptr)
+        {
+            // The texts kept stay within some MiB.
+            if(key.size() > MostBytes / 4)
+                return;
+            _entries.emplace_front(key, Verdict());
+            _bytes += key.size();
+            verdict = &_entries.front().second;
+        }
+        verdict->why = why;
+        if(drawn != nullptr)
+            verdict->tried.add(*drawn);
         while(_bytes > MostBytes || _entries.size() > MostEntries)
         {
             _bytes -= _entries.back().first.size();
@@ -156,8 +254,8 @@ class Verdicts
     static constexpr std::size_t MostBytes   = std::size_t(64) << 20;
     static constexpr std::size_t MostEntries = 4096;
 
-    std::list<std::pair<std::string, std::string>> _entries;
-    std::size_t                                    _bytes = 0;
+    std::list<std::pair<std::string, Verdict>> _entries;
+    std::size_t                                _bytes = 0;
 };
 
 double clockNow()
@@ -363,12 +461,18 @@ Verdict judge(const std::vector<Shader>& shaders, const DrawnOver& drawn, const 
     std::string                     why;
     if(!ShaderTrialContext::describeCurrent(context, why))
         return {false, "no trial by the driver can be made: " + why};
-    const std::string key = keyOf(context, shaders, variables);
-    Run&              r   = run();
+    const std::string key  = keyOf(context, shaders, variables);
+    Run&              r    = run();
+    DrawnOver         over = drawn;
     {
         std::lock_guard<std::mutex> lock(r.mutex);
-        if(r.verdicts.find(key, why))
-            return {why.empty(), why};
+        if(const Verdicts::Verdict* kept = r.verdicts.find(key))
+        {
+            if(!kept->why.empty() || kept->tried.covers(drawn))
+                return {kept->why.empty(), kept->why};
+            // Drawn over far more than its trial: tried again, over the most it was drawn over.
+            over = kept->tried.grown(drawn);
+        }
         r.recover();
         // Counted in a line of its own (reportRefusals), not tried and not kept: loaded again once
         // the total has come back, it is tried.
@@ -381,8 +485,17 @@ Verdict judge(const std::vector<Shader>& shaders, const DrawnOver& drawn, const 
     ShaderTrialProcess::Request request;
     for(const Shader& shader : shaders)
         request.shaders.push_back({shader.type, shader.text != nullptr ? *shader.text : std::string()});
-    request.drawn     = drawn;
+    request.drawn     = over;
     request.variables = variables;
+    // A program its request cannot carry is refused here: the helper would take the request for a
+    // broken one and end, and the programs after it would find no helper.
+    why = ShaderTrialProtocol::whyNotCarried(request);
+    if(!why.empty())
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.verdicts.add(key, why);
+        return {false, why};
+    }
     // The trial draws in what the window draws in (its buffers' formats, tests and blending).
     if(context.api == ShaderTrialContext::OpenGL && context.major >= 3)
         request.draw = ShaderTrialDrawState::read(context.profile == 0 ||
@@ -405,7 +518,7 @@ Verdict judge(const std::vector<Shader>& shaders, const DrawnOver& drawn, const 
     case ShaderTrialProcess::Trial::Drawn:
     case ShaderTrialProcess::Trial::NotCompiled:
     case ShaderTrialProcess::Trial::NotLinked:
-        r.verdicts.add(key, std::string());
+        r.verdicts.add(key, std::string(), &over);
         return {true, std::string()};
     case ShaderTrialProcess::Trial::Refused:
         r.verdicts.add(key, trial.why);

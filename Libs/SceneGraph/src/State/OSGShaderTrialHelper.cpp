@@ -66,8 +66,10 @@ class Target
         {}
     }
 
-    // One draw with `program` as `request` says, finished: the driver makes the program's machine
-    // code at its first draw, and runs it for every pixel the window's draw would.
+    // The draw of `program` as `request` says, finished: the driver makes the program's machine
+    // code at its first draw, and runs it for every pixel the window's draw would. A large viewport
+    // is drawn over a band across it and one down it first: where their processor time, spread over
+    // the whole viewport, is an ordinary program's, the rest is not drawn; else the whole viewport is.
     void draw(GLuint program, bool geometry, const Request& request)
     {
         GLint kind = GLint(primitiveKind(request.drawn.mode));
@@ -80,16 +82,6 @@ class Target
         if(!ShaderTrialContext::isCurrent())
             std::_Exit(NoContext);
         glViewport(0, 0, width, height);
-        // Cleared as a window clears before its frame: the window's depth test passes the grid
-        // (against a depth buffer left as it was made, it might pass no pixel at all, and the
-        // driver would shade none).
-        glDepthMask(GL_TRUE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glStencilMask(~0u);
-        glClearDepth(1.0);
-        glClearStencil(0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        ShaderTrialDrawState::apply(request.draw, _compatibility);
         const std::vector<GLfloat> grid =
             layOut(GLenum(kind), std::clamp<UInt64>(request.drawn.primitives, 1, MostPrimitives), width, height);
         feed(program, grid);
@@ -97,8 +89,15 @@ class Target
         const Uniforms uniforms = uniformsOf(program);
         spreadSamplers(program, uniforms);
         setVariables(program, uniforms, request.variables);
-        glDrawArrays(GLenum(kind), 0, GLsizei(grid.size() / 2));
-        glFinish();
+        const GLsizei corners = GLsizei(grid.size() / 2);
+        const Bands   bands   = bandsOf(width, height);
+        if(bands.rectangles.empty() || !sampleIsOrdinary(GLenum(kind), corners, bands, request))
+        {
+            clear(request.draw, {{0, 0, width, height}});
+            glDrawArrays(GLenum(kind), 0, corners);
+            glFinish();
+        }
+        glDisable(GL_SCISSOR_TEST);
         glUseProgram(0);
         starve();
         while(glGetError() != GL_NO_ERROR)
@@ -106,14 +105,6 @@ class Target
     }
 
   private:
-    // The most primitives a trial draws: the arrays of a grid of 65,536 primitives with adjacency
-    // and 16 inputs of four values take 100 MiB. A geometry of more is drawn with as many; the
-    // window's own bound on its draws sees the rest.
-    static constexpr UInt64 MostPrimitives = 65536;
-    // The most pixels a trial draws into (a viewport of 3840 x 2160; a larger one is drawn scaled
-    // down to that, its sides in proportion): a target of more takes the trial's buffers past a
-    // few hundred MiB, and the window's bound on its draws sees what such a size costs.
-    static constexpr UInt64      MostPixels = UInt64(3840) * 2160;
     static constexpr std::size_t MostInputs = 16;
     // The arrays of a geometry of more than some 170 corners lie further apart than a driver takes for
     // parts of one vertex (2,047 bytes at least): the arrays here lie at least this far apart.
@@ -125,6 +116,109 @@ class Target
         GLint  size = 0;
     };
     using Uniforms = std::map<std::string, Uniform>;
+
+    // A large viewport is first drawn over a band across its middle and one down it, each BandPixels
+    // wide: a viewport of at most SampledFrom pixels is drawn whole. At 1920 x 1080 the bands hold
+    // 2.3 % of the pixels. Each draw of the grid costs the driver some work for the whole target,
+    // whatever it covers: two bands cost the first frame of 100 small programs at 1920 x 1080 a
+    // tenth of a second less than eight thin ones (bench/shaderweight).
+    static constexpr GLsizei BandPixels  = 16;
+    static constexpr UInt64  SampledFrom = 256 * 256;
+    // The share of the trial's processor time past which the bands' time, spread over the viewport,
+    // is more than an ordinary program's: the whole viewport is drawn then, and measured as the
+    // window will draw it, so that a program whose cost grows with the viewport passes the trial's
+    // bounds as it did drawn whole (each draw of the grid runs its vertex stages again: a program
+    // that takes its trial past a third of its bound in them alone may pass it now).
+    static constexpr double SampleShare = 1.0 / 16;
+
+    struct Rectangle
+    {
+        GLint   x, y;
+        GLsizei width, height;
+    };
+
+    struct Bands
+    {
+        std::vector<Rectangle> rectangles;
+        double                 share = 1; // of the viewport's pixels
+    };
+
+    static Bands bandsOf(GLsizei width, GLsizei height)
+    {
+        Bands bands;
+        if(UInt64(width) * UInt64(height) <= SampledFrom || width < 4 * BandPixels || height < 4 * BandPixels)
+            return bands;
+        bands.rectangles  = {{0, (height - BandPixels) / 2, width, BandPixels},
+                             {(width - BandPixels) / 2, 0, BandPixels, height}};
+        const double band = BandPixels;
+        bands.share       = (band * width + band * height - band * band) / (double(width) * double(height));
+        return bands;
+    }
+
+    // Clears `rectangles` of the target as a window clears before its frame, then sets the window's
+    // tests, blending and masks; the scissor stays on the last rectangle. The window's depth test
+    // passes the grid then (against a depth buffer left as it was made, it might pass no pixel at
+    // all, and the driver would shade none).
+    void clear(const ShaderTrialDrawState::State& state, const std::vector<Rectangle>& rectangles) const
+    {
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(~0u);
+        glClearDepth(1.0);
+        glClearStencil(0);
+        glEnable(GL_SCISSOR_TEST);
+        for(const Rectangle& r : rectangles)
+        {
+            glScissor(r.x, r.y, r.width, r.height);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        }
+        ShaderTrialDrawState::apply(state, _compatibility);
+    }
+
+    // Draws the grid of `corners` over the bands; true when their processor time, spread over the
+    // whole viewport, stays within SampleShare of the trial's. The driver makes the program's code at
+    // the call of a first draw of one primitive, which the bands' time leaves out.
+    bool sampleIsOrdinary(GLenum kind, GLsizei corners, const Bands& bands, const Request& request)
+    {
+        const double most = request.seconds * SampleShare;
+        if(!(most > 0) || !std::isfinite(most))
+            return false;
+        clear(request.draw, bands.rectangles);
+        glDrawArrays(kind, 0, std::min(corners, cornersOf(kind)));
+        // The first draw into a target of a large viewport costs the driver its set-up (some 0.1 s
+        // at 1920 x 1080, most of it the memory the target takes): not the program's.
+        if(!_sampled)
+        {
+            glFinish();
+            _sampled = true;
+        }
+        const double from = HelperProcess::processorSeconds();
+        for(const Rectangle& r : bands.rectangles)
+        {
+            glScissor(r.x, r.y, r.width, r.height);
+            glDrawArrays(kind, 0, corners);
+        }
+        glFinish();
+        return (HelperProcess::processorSeconds() - from) / bands.share <= most;
+    }
+
+    // The corners of one primitive of `kind`.
+    static GLsizei cornersOf(GLenum kind)
+    {
+        switch(kind)
+        {
+        case GL_POINTS:
+            return 1;
+        case GL_LINES:
+            return 2;
+        case GL_LINES_ADJACENCY:
+            return 4;
+        case GL_TRIANGLES_ADJACENCY:
+            return 6;
+        default:
+            return 3;
+        }
+    }
 
     // The trial's size: the viewport's, within MostPixels and the driver's largest.
     void sizeOf(const DrawnOver& drawn, GLsizei& width, GLsizei& height) const
@@ -380,56 +474,6 @@ class Target
         {}
     }
 
-    static bool isSampler(GLenum type)
-    {
-        switch(type)
-        {
-        case GL_SAMPLER_1D:
-        case GL_SAMPLER_2D:
-        case GL_SAMPLER_3D:
-        case GL_SAMPLER_CUBE:
-        case GL_SAMPLER_1D_SHADOW:
-        case GL_SAMPLER_2D_SHADOW:
-        case GL_SAMPLER_1D_ARRAY:
-        case GL_SAMPLER_2D_ARRAY:
-        case GL_SAMPLER_1D_ARRAY_SHADOW:
-        case GL_SAMPLER_2D_ARRAY_SHADOW:
-        case GL_SAMPLER_2D_MULTISAMPLE:
-        case GL_SAMPLER_2D_MULTISAMPLE_ARRAY:
-        case GL_SAMPLER_CUBE_SHADOW:
-        case GL_SAMPLER_BUFFER:
-        case GL_SAMPLER_2D_RECT:
-        case GL_SAMPLER_2D_RECT_SHADOW:
-        case GL_SAMPLER_CUBE_MAP_ARRAY:
-        case GL_SAMPLER_CUBE_MAP_ARRAY_SHADOW:
-        case GL_INT_SAMPLER_1D:
-        case GL_INT_SAMPLER_2D:
-        case GL_INT_SAMPLER_3D:
-        case GL_INT_SAMPLER_CUBE:
-        case GL_INT_SAMPLER_1D_ARRAY:
-        case GL_INT_SAMPLER_2D_ARRAY:
-        case GL_INT_SAMPLER_2D_MULTISAMPLE:
-        case GL_INT_SAMPLER_2D_MULTISAMPLE_ARRAY:
-        case GL_INT_SAMPLER_BUFFER:
-        case GL_INT_SAMPLER_2D_RECT:
-        case GL_INT_SAMPLER_CUBE_MAP_ARRAY:
-        case GL_UNSIGNED_INT_SAMPLER_1D:
-        case GL_UNSIGNED_INT_SAMPLER_2D:
-        case GL_UNSIGNED_INT_SAMPLER_3D:
-        case GL_UNSIGNED_INT_SAMPLER_CUBE:
-        case GL_UNSIGNED_INT_SAMPLER_1D_ARRAY:
-        case GL_UNSIGNED_INT_SAMPLER_2D_ARRAY:
-        case GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE:
-        case GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE_ARRAY:
-        case GL_UNSIGNED_INT_SAMPLER_BUFFER:
-        case GL_UNSIGNED_INT_SAMPLER_2D_RECT:
-        case GL_UNSIGNED_INT_SAMPLER_CUBE_MAP_ARRAY:
-            return true;
-        default:
-            return false;
-        }
-    }
-
     // Takes the arrays of `feed` away again.
     void starve()
     {
@@ -548,6 +592,7 @@ class Target
     GLint                        _mostEdge = 1;
     std::vector<GLuint>          _fed;
     std::map<std::string, Frame> _frames;
+    bool                         _sampled = false; // a sampled draw was finished on this context
 };
 
 // Compiles, links and draws the program; how that ended. A stack that cannot be had ends the
@@ -616,6 +661,12 @@ void warmUp(const ShaderTrialContext::Description& context, bool compatibility, 
     tryRequest(request, target);
 }
 
+// The heap memory freed in a trial that the helper keeps for the next: the next trial's memory
+// counts from what the helper holds before it, so a trial may take this much more unseen. An
+// ordinary trial frees a few MiB, which the next takes again: giving them back after every trial
+// cost the first frame of 100 small programs at 1920 x 1080 a tenth of a second of processor time.
+constexpr std::size_t KeptFreeBytes = std::size_t(16) << 20;
+
 bool tell(int out, const std::vector<char>& message)
 {
     return HelperProcess::writeAll(out, message.data(), message.size());
@@ -665,8 +716,10 @@ int serve(int in, int out, bool prepare)
         AnswerMessage answer;
         answer.outcome = tryRequest(request, target);
         limitTo(RLIMIT_CPU, RLIM_INFINITY);
-        // What the trial freed goes back to the system: the next trial's memory counts from here.
-        ::malloc_trim(0);
+        // What the trial freed goes back to the system once it is more than a little: the next
+        // trial's memory counts from here.
+        if(::mallinfo2().fordblks > KeptFreeBytes)
+            ::malloc_trim(0);
         if(!tell(out, frame(AnswerMagic, answer)))
             return Done;
     }

@@ -232,11 +232,12 @@ TEST_F(ShaderFrameBoundGLTest, OneProgramInManyDrawStatesIsBoundedByTheWindow)
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
 }
 
-// A value edited after the first frame, which the trial never saw, is caught by the window: the
-// frame that draws with it is the program's last.
+// A value edited after the first frame, which its trial lets through (some 3.5 s of processor time,
+// within the run's own 30 s), is caught by the window: the frame that draws with it is the
+// program's last.
 TEST_F(ShaderFrameBoundGLTest, AValueEditedAfterTheFirstFrameIsCaughtByTheWindow)
 {
-    FrameBoundsForTest   bounds(5, 0.3, action->getFrameBudget());
+    FrameBoundsForTest   bounds(30, 0.3, action->getFrameBudget());
     SceneGraphLogCapture log;
     SimpleSHLChunkRecPtr shl = program(loopProgram("n", "uniform int n;\n"), "edited");
     shl->addUniformVariable("n", ShaderVariable(Int32(1)));
@@ -342,14 +343,14 @@ TEST_F(ShaderFrameBoundGLTest, APublicBlurPassDraws)
 }
 
 // Drawn through a window's own frames, whose ends read the time its draws took in the driver, a
-// value edited to seconds of work is caught at the end of the frame that draws with it; the frames
-// after it draw with fixed function.
+// value edited to seconds of work (which its trial lets through, within the run's own 30 s) is
+// caught at the end of the frame that draws with it; the frames after it draw with fixed function.
 class ShaderFrameBoundWindowGLTest : public RenderFixture
 {};
 
 TEST_F(ShaderFrameBoundWindowGLTest, AValueEditedIsCaughtAtTheEndOfTheWindowsFrame)
 {
-    FrameBoundsForTest   bounds(5, 0.3, action->getFrameBudget());
+    FrameBoundsForTest   bounds(30, 0.3, action->getFrameBudget());
     SceneGraphLogCapture log;
     SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
     setName(shl.get(), "edited in a window");

@@ -135,6 +135,52 @@ TEST(ShaderTrialProtocol, TheCallingSideReceivesATakenNoteAndItsAnswerCutAnywher
     EXPECT_FALSE(taken);
 }
 
+// What the calling side refuses as a request it cannot carry is what the helper's reader refuses: a
+// request at each of its bounds is written and read back whole; one past it is refused, says which
+// bound it passed, and the writer does not write it whole.
+TEST(ShaderTrialProtocol, TheCallingSideRefusesWhatTheReaderWouldAndNothingElse)
+{
+    struct Case
+    {
+        const char*                                          what;
+        std::function<void(Protocol::Request&, OSG::UInt64)> grow;
+        OSG::UInt64                                          bound;
+        const char*                                          why;
+    };
+    const Case cases[] = {
+        {"shaders",
+         [](Protocol::Request& r, OSG::UInt64 n) {
+             r.shaders.resize(n, {GL_VERTEX_SHADER, std::string("v")});
+         },
+         Protocol::MostShaders, "shaders, more than a trial takes"},
+        {"variables", [](Protocol::Request& r, OSG::UInt64 n) { r.variables.resize(n); }, Protocol::MostVariables,
+         "variables, more than a trial takes"},
+        {"a variable's name",
+         [](Protocol::Request& r, OSG::UInt64 n) {
+             r.variables.resize(1);
+             r.variables[0].name.assign(n, 'n');
+         },
+         Protocol::MaxNameBytes, "the name of its variable"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Protocol::Request at;
+        c.grow(at, c.bound);
+        EXPECT_EQ(Protocol::whyNotCarried(at), "");
+        const std::vector<char> frame = Protocol::frame(Protocol::RequestMagic, at);
+        Protocol::Request       read;
+        ASSERT_EQ(Protocol::frameWhole(frame, Protocol::RequestMagic, Protocol::MaxRequestBytes), Protocol::Whole::Yes);
+        EXPECT_TRUE(Protocol::readWhole(frame, read));
+
+        Protocol::Request past;
+        c.grow(past, c.bound + 1);
+        EXPECT_NE(Protocol::whyNotCarried(past).find(c.why), std::string::npos) << Protocol::whyNotCarried(past);
+        Protocol::Writer writer(Protocol::RequestMagic);
+        EXPECT_FALSE(Protocol::fields(writer, past));
+    }
+}
+
 TEST(ShaderTrialFuzz, TheCommittedSeedsAreTheWritersFramesAndAreReadWhole)
 {
     const std::vector<OSGFuzz::ShaderTrialSeed> seeds = OSGFuzz::makeShaderTrialSeeds();

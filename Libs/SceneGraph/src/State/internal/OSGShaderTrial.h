@@ -36,11 +36,13 @@ struct Verdict
     std::string why;
 };
 
-// Whether the program of `shaders` may reach the driver of the context current on this thread.
-// The trial draws it as the window will first draw it: over `drawn`, with the values of
-// `variables`. Each program (its shaders' types and texts, in order, and the values of its
-// variables) is tried once a run for each kind of context; one the total refused is tried when
-// asked for again once the total has come back.
+// Whether the program of `shaders` may reach the driver of the context current on this thread, or
+// draw there over `drawn` with the values of `variables`. The trial draws it as the window draws it:
+// over `drawn`, setting `variables` in turn. Each program (its shaders' types and texts, in order,
+// and the values of its variables) is tried once a run for each kind of context, and again for a
+// draw of several times the primitives or more than twice the pixels its trials drew (up to what a
+// trial draws); one the total refused is tried when asked for again once the total has come back.
+// A program a request cannot carry (ShaderTrialProtocol::whyNotCarried) is refused untried.
 OSG_SYSTEM_DLLMAPPING Verdict judge(const std::vector<Shader>& shaders, const DrawnOver& drawn,
                                     const std::vector<Variable>& variables);
 

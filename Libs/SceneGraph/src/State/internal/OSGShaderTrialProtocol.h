@@ -74,6 +74,15 @@ enum ExitCode
     NoStack    = 4
 };
 
+// The most primitives a trial draws: the arrays of a grid of 65,536 primitives with adjacency and 16
+// inputs of four values take 100 MiB. A geometry of more is drawn with as many; the window's own
+// bound on its draws sees the rest.
+constexpr UInt64 MostPrimitives = 65536;
+// The most pixels a trial draws into (a viewport of 3840 x 2160; a larger one is drawn scaled down to
+// that, its sides in proportion): a target of more takes the trial's buffers past a few hundred MiB,
+// and the window's bound on its draws sees what such a size costs.
+constexpr UInt64 MostPixels = UInt64(3840) * 2160;
+
 // The value a program's variable (a uniform) has where the window draws it.
 struct Variable
 {
@@ -155,6 +164,58 @@ inline UInt64 primitivesOf(UInt32 mode, UInt64 corners)
     }
 }
 
+// Whether a uniform of `type` is a sampler: the trial gives each its own texture unit, whatever
+// value the window gives it.
+inline bool isSampler(GLenum type)
+{
+    switch(type)
+    {
+    case GL_SAMPLER_1D:
+    case GL_SAMPLER_2D:
+    case GL_SAMPLER_3D:
+    case GL_SAMPLER_CUBE:
+    case GL_SAMPLER_1D_SHADOW:
+    case GL_SAMPLER_2D_SHADOW:
+    case GL_SAMPLER_1D_ARRAY:
+    case GL_SAMPLER_2D_ARRAY:
+    case GL_SAMPLER_1D_ARRAY_SHADOW:
+    case GL_SAMPLER_2D_ARRAY_SHADOW:
+    case GL_SAMPLER_2D_MULTISAMPLE:
+    case GL_SAMPLER_2D_MULTISAMPLE_ARRAY:
+    case GL_SAMPLER_CUBE_SHADOW:
+    case GL_SAMPLER_BUFFER:
+    case GL_SAMPLER_2D_RECT:
+    case GL_SAMPLER_2D_RECT_SHADOW:
+    case GL_SAMPLER_CUBE_MAP_ARRAY:
+    case GL_SAMPLER_CUBE_MAP_ARRAY_SHADOW:
+    case GL_INT_SAMPLER_1D:
+    case GL_INT_SAMPLER_2D:
+    case GL_INT_SAMPLER_3D:
+    case GL_INT_SAMPLER_CUBE:
+    case GL_INT_SAMPLER_1D_ARRAY:
+    case GL_INT_SAMPLER_2D_ARRAY:
+    case GL_INT_SAMPLER_2D_MULTISAMPLE:
+    case GL_INT_SAMPLER_2D_MULTISAMPLE_ARRAY:
+    case GL_INT_SAMPLER_BUFFER:
+    case GL_INT_SAMPLER_2D_RECT:
+    case GL_INT_SAMPLER_CUBE_MAP_ARRAY:
+    case GL_UNSIGNED_INT_SAMPLER_1D:
+    case GL_UNSIGNED_INT_SAMPLER_2D:
+    case GL_UNSIGNED_INT_SAMPLER_3D:
+    case GL_UNSIGNED_INT_SAMPLER_CUBE:
+    case GL_UNSIGNED_INT_SAMPLER_1D_ARRAY:
+    case GL_UNSIGNED_INT_SAMPLER_2D_ARRAY:
+    case GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE:
+    case GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE_ARRAY:
+    case GL_UNSIGNED_INT_SAMPLER_BUFFER:
+    case GL_UNSIGNED_INT_SAMPLER_2D_RECT:
+    case GL_UNSIGNED_INT_SAMPLER_CUBE_MAP_ARRAY:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // One shader of a program: its type (GL_VERTEX_SHADER, ...) and text.
 struct ShaderText
 {
@@ -203,16 +264,20 @@ class Writer
         return true;
     }
 
+    // A text within `most` bytes, the reader's bound: a longer one is not written, and the
+    // message is not whole (the caller refuses what its messages cannot carry; whyNotCarried).
     bool text(const std::string& text, UInt64 most)
     {
-        const UInt64 size = text.size() < most ? text.size() : most;
+        if(text.size() > most)
+            return false;
+        const UInt64 size = text.size();
         (*this)(size);
-        _data.insert(_data.end(), text.begin(), text.begin() + std::ptrdiff_t(size));
+        _data.insert(_data.end(), text.begin(), text.end());
         return true;
     }
 
-    // The count of what follows (the caller keeps it within its bound).
-    bool count(UInt32& count, UInt32) { return (*this)(count); }
+    // The count of what follows, within the reader's bound.
+    bool count(UInt32& count, UInt32 most) { return count <= most && (*this)(count); }
 
     const std::vector<char>& finish()
     {
@@ -263,6 +328,36 @@ class Reader
     std::size_t _at = 0;
 };
 
+// Counts the bytes of a message's fields, held to the bounds the reader holds them to: false once a
+// field passes its bound.
+class Sizer
+{
+  public:
+    template <class T> bool operator()(const T&)
+    {
+        static_assert(std::is_trivially_copyable<T>::value, "plain fields only");
+        _bytes += sizeof(T);
+        return true;
+    }
+
+    bool text(const std::string& text, UInt64 most)
+    {
+        _bytes += sizeof(UInt64) + text.size();
+        return text.size() <= most;
+    }
+
+    bool count(UInt32& count, UInt32 most)
+    {
+        _bytes += sizeof(count);
+        return count <= most;
+    }
+
+    UInt64 bytes() const { return _bytes; }
+
+  private:
+    UInt64 _bytes = 0;
+};
+
 // ---- each message's fields, in the order both sides write and read them
 
 template <class Io> bool fields(Io& io, ShaderTrialContext::Description& c)
@@ -306,6 +401,31 @@ template <class Io> bool fields(Io& io, Request& request)
     for(ShaderText& shader : request.shaders)
         ok = ok && io(shader.type) && io.text(shader.text, MaxRequestBytes);
     return ok;
+}
+
+// Why a request cannot carry the program it asks for (past a bound of the helper's reader, which
+// would take it for a broken message and end), empty when it can.
+inline std::string whyNotCarried(Request& request)
+{
+    const auto number = [](UInt64 value) { return std::to_string(value); };
+    if(request.shaders.size() > MostShaders)
+        return "it has " + number(request.shaders.size()) + " shaders, more than a trial takes (" +
+               number(MostShaders) + ")";
+    if(request.variables.size() > MostVariables)
+        return "it sets " + number(request.variables.size()) + " variables, more than a trial takes (" +
+               number(MostVariables) + ")";
+    for(const Variable& variable : request.variables)
+    {
+        if(variable.name.size() > MaxNameBytes)
+            return "the name of its variable \"" + variable.name.substr(0, 32) + "...\" has " +
+                   number(variable.name.size()) + " bytes, more than a trial takes (" + number(MaxNameBytes) + ")";
+    }
+    Sizer      sizer;
+    const bool held = fields(sizer, request);
+    if(!held || sizer.bytes() > MaxRequestBytes)
+        return "its texts and values take " + number(sizer.bytes() >> 20) + " MiB, more than a trial takes (" +
+               number(MaxRequestBytes >> 20) + " MiB)";
+    return std::string();
 }
 
 template <class Io> bool fields(Io& io, AnswerMessage& answer)
