@@ -7,6 +7,7 @@
 #include "OSGLog.h"
 #include "OSGRenderAction.h"
 #include "OSGRenderBuffer.h"
+#include "OSGShaderProgramVariables.h"
 #include "OSGStagePartitionSetup.h"
 #include "OSGThread.h"
 #include "OSGViewarea.h"
@@ -326,8 +327,8 @@ void GBufferStage::setupGBufferPartition(RenderPartition* partition, RenderActio
     {
         const Real32 nearDistance = camera->getNear();
         const Real32 farDistance  = camera->getFar();
-        _variablesChunk->updateUniformVariable("uNear", ShaderVariable(nearDistance));
-        _variablesChunk->updateUniformVariable("uNearFarDiffInv", ShaderVariable(1.f / (farDistance - nearDistance)));
+        setViewVariableOf(_variablesChunk.get(), "uNear", ShaderVariable(nearDistance));
+        setViewVariableOf(_variablesChunk.get(), "uNearFarDiffInv", ShaderVariable(1.f / (farDistance - nearDistance)));
     }
     setupPartition(partition, action->getWindow(), action->getViewarea(), _frameBufferObject, camera, background);
 }

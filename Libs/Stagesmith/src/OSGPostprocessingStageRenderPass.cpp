@@ -8,6 +8,7 @@
 #include "OSGLog.h"
 #include "OSGMaterialChunk.h"
 #include "OSGRenderAction.h"
+#include "OSGShaderProgramVariables.h"
 #include "OSGStageRenderTexture.h"
 #include "OSGStageScreenQuad.h"
 #include "OSGTextureEnvChunk.h"
@@ -202,9 +203,9 @@ void PostprocessingStage::RenderPassData::updateUniforms(RenderAction* action)
     if(camera == nullptr)
         return;
     if(_bUsesCameraNear)
-        _pShader->updateUniformVariable(ShaderCameraNearName.c_str(), camera->getNear());
+        setViewVariableOf(_pShader.get(), ShaderCameraNearName.c_str(), camera->getNear());
     if(_bUsesCameraFar)
-        _pShader->updateUniformVariable(ShaderCameraFarName.c_str(), camera->getFar());
+        setViewVariableOf(_pShader.get(), ShaderCameraFarName.c_str(), camera->getFar());
 }
 
 } // namespace OSG

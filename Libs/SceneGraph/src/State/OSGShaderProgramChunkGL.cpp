@@ -708,20 +708,25 @@ std::pair<const std::string, ProgramUniforms::Slot>* slotOf(ProgramUniforms& uni
     return nullptr;
 }
 
-// Notes that the uniform of `slot` now holds the value of `var` (see ProgramUniforms::held).
+// Notes that the uniform of `slot` now holds the value of `var` (see ProgramUniforms::held). A value
+// that follows the view (ShaderProgramVariables::markFollowsView: a shadow's matrix as the camera
+// moves) is tried as it is at first and changes nothing judged after: a trial at each frame of a
+// moving view would hold every frame, and what such a value costs the window bounds.
 void hold(ProgramUniforms& uniforms, std::pair<const std::string, ProgramUniforms::Slot>& slot,
-          const ShaderVariable& var)
+          const ShaderVariable& var, bool followsView)
 {
     ProgramUniforms::Slot& held = slot.second;
     if(ShaderTrialProtocol::isSampler(held.glType) || (held.held && held.value.equalValue(var)))
         return;
-    if(!held.held)
+    const bool first = !held.held;
+    if(first)
     {
         held.held = true;
         uniforms.held.emplace_back(&slot.first, &held);
     }
     held.value.assignValue(var);
-    uniforms.changed = true;
+    if(first || !followsView)
+        uniforms.changed = true;
 }
 
 // The values the program's uniforms hold, as a key and as the trial takes them.
@@ -901,7 +906,7 @@ void uploadShaderVariables(const ShaderProgramVariables* variables, DrawEnv* env
         default:
             continue;
         }
-        hold(uniforms, *slot, var);
+        hold(uniforms, *slot, var, variables->followsView(var.getName()));
         ++count;
     }
     env->incNumShaderParamChanges(count);

@@ -60,6 +60,12 @@ bool ShaderProgramVariables::updateUniformVariable(const Char8* name, const Shad
     return true;
 }
 
+void ShaderProgramVariables::markFollowsView(const Char8* name)
+{
+    if(name != nullptr)
+        _followsView.insert(name);
+}
+
 bool ShaderProgramVariables::subUniformVariable(const Char8* name, MFInt32* pLocations, MFInt32* pProcLocations)
 {
     const Int32 index = findUniformVariable(name);

@@ -6,6 +6,9 @@
 
 #include "OSGShaderProgramVariablesBase.h"
 
+#include <string>
+#include <unordered_set>
+
 namespace OSG
 {
 
@@ -28,6 +31,13 @@ class OSG_SYSTEM_DLLMAPPING ShaderProgramVariables : public ShaderProgramVariabl
     UInt32 getNUniformVariables() const { return static_cast<UInt32>(_mfVariables.size()); }
     void   clearUniformVariables(MFInt32* pLocations = nullptr, MFInt32* pProcLocations = nullptr);
 
+    // The renderer sets `name` anew each frame from what the view shows (a camera's near and far
+    // planes, a shadow's matrix): a change of such a value alone starts no new trial of the program
+    // (OSGShaderTrial.h), whose draws the window bounds instead. Not kept in files: a file's values
+    // are tried as they change.
+    void markFollowsView(const Char8* name);
+    bool followsView(const std::string& name) const { return _followsView.count(name) != 0; }
+
   protected:
     friend class FieldContainer;
     friend class ShaderProgramVariablesBase;
@@ -35,6 +45,9 @@ class OSG_SYSTEM_DLLMAPPING ShaderProgramVariables : public ShaderProgramVariabl
     ShaderProgramVariables();
     ShaderProgramVariables(const ShaderProgramVariables& source);
     ~ShaderProgramVariables() override;
+
+  private:
+    std::unordered_set<std::string> _followsView;
 };
 
 // The variables container of an owner (a shader, SimpleSHLChunk,
@@ -62,6 +75,16 @@ template <class ChunkT> bool addUniformVariableTo(ChunkT* chunk, const Char8* na
         return true;
     return variables->addUniformVariable(name, value, chunk->editMFVariableLocations(),
                                          chunk->editMFProceduralVariableLocations());
+}
+
+// Sets `name` of the chunk's (or shader's) variables to `value`, marked as following the view
+// (ShaderProgramVariables::markFollowsView).
+template <class ChunkT> bool setViewVariableOf(ChunkT* chunk, const Char8* name, const ShaderVariable& value)
+{
+    if(!chunk->addUniformVariable(name, value))
+        return false;
+    editVariablesOf(chunk)->markFollowsView(name);
+    return true;
 }
 
 } // namespace OSG

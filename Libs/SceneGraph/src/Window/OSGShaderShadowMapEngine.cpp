@@ -8,6 +8,7 @@
 #include "OSGMatrixUtility.h"
 #include "OSGNode.h"
 #include "OSGRenderAction.h"
+#include "OSGShaderProgramVariables.h"
 #include "OSGSpotLight.h"
 #include "OSGTextureBuffer.h"
 
@@ -255,7 +256,7 @@ ActionBase::ResultE ShaderShadowMapEngine::runOnEnter(Light* pLight, RenderActio
     }
     ShaderProgram* shader = getShadowFragmentProgram();
     shader->addUniformVariable("uShadowMap", ShaderVariable(getShadowTextureUnit()));
-    shader->addUniformVariable("uShadowMatrix", ShaderVariable(eyeToShadow));
+    setViewVariableOf(shader, "uShadowMatrix", ShaderVariable(eyeToShadow));
     return ActionBase::Continue;
 }
 

@@ -19,6 +19,7 @@
 #include "OSGShaderProgram.h"
 #include "OSGShaderProgramChunk.h"
 #include "OSGShaderProgramVariableChunk.h"
+#include "OSGShaderProgramVariables.h"
 #include "OSGShaderTrial.h"
 #include "OSGSimpleGeometry.h"
 #include "OSGSimpleSHLChunk.h"
@@ -313,6 +314,32 @@ TEST_F(ShaderTrialDrawGLTest, AValueEditedInTheChunkInForceIsJudgedBeforeItIsDra
     values->updateUniformVariable("n", ShaderVariable(Int32(1)));
     frame(state);
     EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+}
+
+// A value the renderer sets anew each frame from the view (a shadow's matrix, a camera's planes) is
+// tried as it comes first; its changes start no trial, while a change of a file's value does.
+TEST_F(ShaderTrialDrawGLTest, AValueThatFollowsTheViewIsTriedOnceAndAFilesValueAtEachChange)
+{
+    BoundsForTest        bounds(2);
+    SimpleSHLChunkRecPtr shl =
+        program("viewed", loopWhere("n + int(near)", "true", "uniform int n;\nuniform float near;\n"));
+    const ShaderProgramVariableChunkRecPtr values = variableChunk("n", Int32(1));
+    setViewVariableOf(values.get(), "near", ShaderVariable(Real32(0.5f)));
+    const StateRecPtr state = stateWith(shl, values);
+    frame(state);
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+    const double tried = ShaderTrial::triedSeconds();
+    for(int i = 1; i <= 4; ++i)
+    {
+        setViewVariableOf(values.get(), "near", ShaderVariable(Real32(0.5f + 0.1f * Real32(i))));
+        frame(state);
+        EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+    }
+    EXPECT_EQ(ShaderTrial::triedSeconds(), tried);
+    values->updateUniformVariable("n", ShaderVariable(Int32(2)));
+    frame(state);
+    EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
+    EXPECT_GT(ShaderTrial::triedSeconds(), tried);
 }
 
 // A program the window refuses for what its draws took is refused under the values its trial drew
