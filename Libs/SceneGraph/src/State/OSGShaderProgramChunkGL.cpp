@@ -943,13 +943,25 @@ bool shaderProgramMayDraw(DrawEnv* env, UInt32 mode, UInt64 primitives)
     return use;
 }
 
+namespace
+{
+
+// Whether `text` is one a trial will be asked for: the project's own are not tried, so they start
+// no helper ahead (a pipeline of its own programs alone runs none).
+bool mayBeTried(const std::string& text)
+{
+    return !text.empty() && !ShippedShaders::isShippedText(text);
+}
+
+} // namespace
+
 void shaderProgramGLChanged(const ShaderProgram* shader, BitVector whichField)
 {
     const BitVector relink =
         ShaderProgram::ShaderTypeFieldMask | ShaderProgram::ProgramFieldMask | ShaderProgram::DefinesFieldMask;
     if((whichField & relink) != 0)
         ++shaderStamps()[shader];
-    if((whichField & ShaderProgram::ProgramFieldMask) != 0 && !shader->getProgram().empty())
+    if((whichField & ShaderProgram::ProgramFieldMask) != 0 && mayBeTried(shader->getProgram()))
         ShaderTrial::noteProgram();
 }
 
@@ -967,7 +979,8 @@ void shaderChunkGLChanged(ShaderProgramChunk* chunk, BitVector whichField)
         const BitVector texts = SimpleSHLChunk::VertexProgramFieldMask | SimpleSHLChunk::GeometryProgramFieldMask |
                                 SimpleSHLChunk::FragmentProgramFieldMask;
         relink |= texts;
-        if((whichField & texts) != 0 && !collectSources(shl).empty())
+        if((whichField & texts) != 0 && (mayBeTried(shl->getVertexProgram()) || mayBeTried(shl->getGeometryProgram()) ||
+                                         mayBeTried(shl->getFragmentProgram())))
             ShaderTrial::noteProgram();
     }
     if((whichField & relink) != 0)

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -215,6 +216,40 @@ TEST(ShaderHelperScene, AProgramReadBeforeItsWindowHasTheHelperSetUpWhileTheWind
     steps >> word >> drawn;
     EXPECT_EQ(word, "drawn");
     EXPECT_EQ(drawn, made) << "the helper started ahead did not serve the window";
+}
+
+// A scene of the project's own programs (their texts as the library ships them) is drawn without a
+// trial: no helper starts, neither ahead nor for its first frame.
+TEST(ShaderHelperScene, AProgramOfTheProjectsOwnTextsStartsNoHelper)
+{
+    VyrTest::TempDir  folder;
+    const std::string scene = folder.file("own.osb");
+    ASSERT_TRUE(folder.holds(scene));
+    const auto shipped = [](const char* name) {
+        std::ostringstream text;
+        text << std::ifstream(std::string(VYR_SHADER_DIR) + name).rdbuf();
+        return text.str();
+    };
+    const std::string vertex = shipped("gBufferVP.glsl"), fragment = shipped("gBufferFP.glsl");
+    ASSERT_FALSE(vertex.empty());
+    ASSERT_FALSE(fragment.empty());
+    NodeRecPtr programs = quadsOfPrograms({{vertex, fragment}});
+    commitChanges();
+    ASSERT_TRUE(SceneFileHandler::the()->write(programs, scene.c_str()));
+
+    const Drawing drawing = drawInAProgram(folder, scene, {}, "read-own-then-draw");
+    EXPECT_TRUE(drawing.ended);
+    EXPECT_EQ(drawing.pixels({255, 255, 255}), 0) << "the program drew with fixed function";
+    std::ifstream steps(folder.file("report.helper"));
+    std::string   word, arguments;
+    int           before = -1;
+    pid_t         made = -1, drawn = -1;
+    steps >> word >> before >> word >> made;
+    std::getline(steps, arguments);
+    steps >> word >> drawn;
+    EXPECT_EQ(before, 0);
+    EXPECT_EQ(made, 0) << "a helper started for the project's own programs";
+    EXPECT_EQ(drawn, 0) << "a helper tried the project's own programs";
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 //     helpers it had running at each step: "read <n>" (after the read, before any window),
 //     "made <process id> <arguments>" (once the window is made, before its context) and
 //     "drawn <process id>" (after the draw);
+//   ShaderHelperUser read-own-then-draw <scene> <report>
+//     as read-then-draw, for a scene of the project's own programs only: it waits a second, not
+//     the clock's last resort, for a helper once the window is made;
 //   ShaderHelperUser crash-while-trying <report>
 //     has the helper try a program the driver works on for minutes, writes "helper <process id>" to
 //     <report> once the helper has worked on it for a while, and is killed by SIGKILL;
@@ -66,7 +69,7 @@ pid_t helperWithin(double seconds)
     return child;
 }
 
-int draw(const std::string& scene, const std::string& report, bool sceneFirst)
+int draw(const std::string& scene, const std::string& report, bool sceneFirst, double helperSeconds)
 {
     if(!osgInit(0, nullptr))
         return 2;
@@ -84,7 +87,7 @@ int draw(const std::string& scene, const std::string& report, bool sceneFirst)
     HeadlessWindowRecPtr window = HeadlessWindow::create();
     if(sceneFirst)
     {
-        const pid_t helper = helperWithin(VyrTest::ClockLastResortSeconds);
+        const pid_t helper = helperWithin(helperSeconds);
         helpers << "made " << helper << ' ' << argumentsOf(helper) << '\n';
     }
     window->resize(64, 64);
@@ -183,16 +186,19 @@ int main(int argc, char** argv)
     {
         if(argc > 4)
             ShaderTrialProcess::setHelperForTests(std::vector<std::string>(argv + 4, argv + argc));
-        return draw(argv[2], argv[3], false);
+        return draw(argv[2], argv[3], false, 0);
     }
     if(argc == 4 && std::strcmp(argv[1], "read-then-draw") == 0)
-        return draw(argv[2], argv[3], true);
+        return draw(argv[2], argv[3], true, VyrTest::ClockLastResortSeconds);
+    if(argc == 4 && std::strcmp(argv[1], "read-own-then-draw") == 0)
+        return draw(argv[2], argv[3], true, 1.0);
     if(argc == 3 && std::strcmp(argv[1], "crash-while-trying") == 0)
         return crashWhileTrying(argv[2]);
     if(argc >= 4 && std::strcmp(argv[1], "exit-while-trying") == 0)
         return exitWhileTrying(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     std::fprintf(stderr,
                  "usage: %s draw <scene> <report> [<helper command>...] | read-then-draw <scene> <report> | "
+                 "read-own-then-draw <scene> <report> | "
                  "crash-while-trying <report> | "
                  "exit-while-trying <starts> <helper command>...\n",
                  argv[0]);
