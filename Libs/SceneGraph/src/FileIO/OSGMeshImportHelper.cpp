@@ -125,9 +125,11 @@ int helperMain(int argc, char** argv)
             if(!done)
                 SWARNING << "mesh importer: cannot read '" << printableForLog(path) << "': " << error << "." << endLog;
             osgLog().flushMessage();
+            HelperProcess::endDescendants();
             std::_Exit(done ? Imported : Refused);
         });
     osgLog().flushMessage();
+    HelperProcess::endDescendants();
     std::_Exit(Refused);
 }
 

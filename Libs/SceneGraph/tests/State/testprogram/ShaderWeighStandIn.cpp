@@ -28,10 +28,17 @@
 //     signal (its number), as from outside; then runs <helper> in its place;
 //   ShaderWeighStandIn lists-descriptors <starts> <report> <helper>
 //     writes the descriptors it holds, one a line, to <report>, then runs <helper> in its place;
-//   ShaderWeighStandIn answers <starts> <report> <seconds>
+//   ShaderWeighStandIn drips-at-start <starts>
+//     works 20 ms of processor time every 200 ms from its start, and says nothing;
+//   ShaderWeighStandIn escapes <starts> <report> <MiB>
+//     takes in its descendants whose parent ended, as the helper does; says it made its context,
+//     takes a request, then starts a process that leaves its process group and session (setsid)
+//     and whose own child, left once its parent ends at once, adds its process id to <report>,
+//     takes the MiB of memory and works for ever holding the socket; it waits for ever itself;
+//   ShaderWeighStandIn answers <starts> <report> <seconds> [<processor>]
 //     says it made its context, then for each request takes it, adds a line to <report> of its
 //     compile stack's bytes and its backstop's seconds, works <seconds> of processor time and
-//     answers that the program drew;
+//     answers that the program drew; with <processor>, it runs on that processor alone;
 //   ShaderWeighStandIn works-then-runs <starts> <seconds> <helper>
 //     works <seconds> of processor time, then runs <helper> in its place (which keeps that time).
 #include "OSGShaderTrialDrawState.h"
@@ -45,7 +52,9 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <string>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -249,6 +258,33 @@ int main(int argc, char** argv)
             ::usleep(200000);
         }
     }
+    if(argc == 3 && mode == "drips-at-start")
+    {
+        noteStart(argv[2]);
+        for(;;)
+        {
+            work(0.02);
+            ::usleep(200000);
+        }
+    }
+    if(argc == 5 && mode == "escapes")
+    {
+        noteStart(argv[2]);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        makeContext();
+        takeRequest();
+        if(::fork() == 0)
+        {
+            ::setsid();
+            if(::fork() != 0)
+                std::_Exit(0);
+            noteStart(argv[3]);
+            take(std::atol(argv[4]));
+            for(volatile unsigned long spin = 0;; ++spin)
+            {}
+        }
+        waitForEver();
+    }
     if(argc == 4 && mode == "grows-at-start")
     {
         noteStart(argv[2]);
@@ -299,9 +335,17 @@ int main(int argc, char** argv)
         writeReport(argv[3], held);
         runHelper(argv[4]);
     }
-    if(argc == 5 && mode == "answers")
+    if((argc == 5 || argc == 6) && mode == "answers")
     {
         noteStart(argv[2]);
+        if(argc == 6)
+        {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(std::atoi(argv[5]), &one);
+            if(::sched_setaffinity(0, sizeof(one), &one) != 0)
+                std::exit(7);
+        }
         makeContext();
         for(;;)
         {
@@ -330,8 +374,9 @@ int main(int argc, char** argv)
                  "usage: %s never-reads <starts> | never-answers <starts> | ends-at-start <starts> <times> <helper> | "
                  "reads-slowly <starts> | spins <starts> | crashes <starts> | waits <starts> | drips <starts> | "
                  "grows-at-start <starts> <MiB> | forks <starts> <report> <MiB> | "
+                 "drips-at-start <starts> | escapes <starts> <report> <MiB> | "
                  "killed-in-trial <starts> <signal> <times> <helper> | lists-descriptors <starts> <report> <helper> | "
-                 "answers <starts> <report> <seconds> | works-then-runs <starts> <seconds> <helper>\n",
+                 "answers <starts> <report> <seconds> [<processor>] | works-then-runs <starts> <seconds> <helper>\n",
                  argv[0]);
     return 2;
 }
