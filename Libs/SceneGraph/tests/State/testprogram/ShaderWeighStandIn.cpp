@@ -14,9 +14,10 @@
 //     says it made its context, takes a request and then crashes (SIGSEGV);
 //   ShaderWeighStandIn waits <starts>
 //     says it made its context, takes a request and then waits for ever, answering nothing;
-//   ShaderWeighStandIn drips <starts>
-//     says it made its context, takes each request and then works 20 ms of processor time (two
-//     ticks of the processor time /proc tells) every 200 ms, answering nothing;
+//   ShaderWeighStandIn drips <starts> [<requests>]
+//     says it made its context, takes each request (noting its process id on a line of
+//     <requests>) and then works 20 ms of processor time (two ticks of the processor time /proc
+//     tells) every 200 ms, answering nothing;
 //   ShaderWeighStandIn grows-at-start <starts> <MiB>
 //     takes the MiB of memory before it says anything, and waits for ever;
 //   ShaderWeighStandIn forks <starts> <report> <MiB>
@@ -247,11 +248,13 @@ int main(int argc, char** argv)
         takeRequest();
         waitForEver();
     }
-    if(argc == 3 && mode == "drips")
+    if((argc == 3 || argc == 4) && mode == "drips")
     {
         noteStart(argv[2]);
         makeContext();
         takeRequest();
+        if(argc == 4)
+            noteStart(argv[3]);
         for(;;)
         {
             work(0.02);
@@ -370,13 +373,14 @@ int main(int argc, char** argv)
         work(std::atof(argv[3]));
         runHelper(argv[4]);
     }
-    std::fprintf(stderr,
-                 "usage: %s never-reads <starts> | never-answers <starts> | ends-at-start <starts> <times> <helper> | "
-                 "reads-slowly <starts> | spins <starts> | crashes <starts> | waits <starts> | drips <starts> | "
-                 "grows-at-start <starts> <MiB> | forks <starts> <report> <MiB> | "
-                 "drips-at-start <starts> | escapes <starts> <report> <MiB> | "
-                 "killed-in-trial <starts> <signal> <times> <helper> | lists-descriptors <starts> <report> <helper> | "
-                 "answers <starts> <report> <seconds> [<processor>] | works-then-runs <starts> <seconds> <helper>\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s never-reads <starts> | never-answers <starts> | ends-at-start <starts> <times> <helper> | "
+        "reads-slowly <starts> | spins <starts> | crashes <starts> | waits <starts> | drips <starts> [<requests>] | "
+        "grows-at-start <starts> <MiB> | forks <starts> <report> <MiB> | "
+        "drips-at-start <starts> | escapes <starts> <report> <MiB> | "
+        "killed-in-trial <starts> <signal> <times> <helper> | lists-descriptors <starts> <report> <helper> | "
+        "answers <starts> <report> <seconds> [<processor>] | works-then-runs <starts> <seconds> <helper>\n",
+        argv[0]);
     return 2;
 }
