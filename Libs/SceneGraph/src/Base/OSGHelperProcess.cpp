@@ -429,14 +429,16 @@ bool look(pid_t pid, double lastCpu, Sample& sample)
 
 Watch::Verdict Watch::add(const Sample& sample)
 {
-    const double clock   = _started ? std::max(sample.clock - _lastClock, 0.0) : 0.0;
-    const double stretch = std::min(clock, MaxStretch);
-    const double waited  = _started ? std::clamp(sample.waited - _lastWaited, 0.0, clock) : 0.0;
+    const double stretch = _started ? std::min(std::max(sample.clock - _lastClock, 0.0), MaxStretch) : 0.0;
     if(!_started || sample.cpu > _lastCpu || sample.waiting)
         _idle = 0;
     else
         _idle += stretch;
-    _clockSpent += std::min(clock - waited, MaxStretch);
+    // The waits told since the bound weigh against its whole clock: a look tells a wait once the
+    // thread ran again, in a later stretch than the one it waited in.
+    _clockLooked += stretch;
+    _clockWaited += _started ? std::max(sample.waited - _lastWaited, 0.0) : 0.0;
+    _clockSpent = _clockLooked - std::min(_clockWaited, _clockLooked);
     _started    = true;
     _lastCpu    = sample.cpu;
     _lastClock  = sample.clock;
@@ -534,7 +536,11 @@ bool TreeLook::look(double lastCpu, Sample& sample)
         longest             = std::max<unsigned long long>(longest, grown);
     }
     _delays = std::move(delays);
+    // The scheduler adds a wait to a thread's count once the thread runs again, whole: a look may
+    // tell waits of stretches before it, which those who count the clock weigh against the clock
+    // of a span, not of one stretch. The look's moment is taken once the waits are read.
     _waited += double(longest) * 1e-9;
+    sample.clock    = clockSeconds();
     sample.cpu      = double(ticks) / double(tick > 0 ? tick : 100);
     sample.resident = UInt64(pages) * UInt64(page > 0 ? page : 4096);
     sample.waited   = _waited;

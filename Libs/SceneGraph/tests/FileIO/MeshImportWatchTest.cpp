@@ -99,6 +99,10 @@ TEST(HelperWatch, EndsAHelperPastItsClockAndOneIdleForHalfOfItAsHung)
          [](int t) { return at(t, 0.05 * t, 64 << 20, false, 0.875 * t); }, 480, Watch::Going},
         {"working an eighth of each second, waiting the rest, to the clock",
          [](int t) { return at(t, 0.05 * t, 64 << 20, false, 0.875 * t); }, 481, Watch::ClockTime},
+        // The scheduler tells a wait once the thread runs again: 7 s of waits told at once every
+        // 8 s still count against the clock of the stretches they fell in.
+        {"waits told in lumps, a stretch after they fell, short of the clock",
+         [](int t) { return at(t, 0.05 * t, 64 << 20, false, 7.0 * (t / 8)); }, 401, Watch::Going},
         // Threads that wait side by side count no more than the clock.
         {"waits told beyond the clock", [](int t) { return at(t, 0.01 * (t / 10), 64 << 20, false, 5.0 * t); }, 3600,
          Watch::Going},

@@ -103,8 +103,9 @@ TEST_F(ShaderCloseGLTest, ATrialEndedOnTheClockHoldsTheBuildsOfTheFramesForItsCl
         frame(states);
         const auto first = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(startsIn(trials).size(), 1u) << "trials in the first frame";
-        EXPECT_GE(ShaderTrial::triedSeconds() - tried, clock);
-        EXPECT_GE(ShaderTrial::totalSeconds(), clock);
+        // (Less a millisecond for the rounding of the looks' sums.)
+        EXPECT_GE(ShaderTrial::triedSeconds() - tried, clock - 1e-3);
+        EXPECT_GE(ShaderTrial::totalSeconds(), clock - 1e-3);
         frame(states);
         EXPECT_EQ(startsIn(trials).size(), 1u) << "trials in the frame after it";
         // The pause lasts as long as the build did: the next case's frames build again after it.

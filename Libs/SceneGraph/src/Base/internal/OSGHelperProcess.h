@@ -57,9 +57,10 @@ struct Sample
     double cpu      = 0;     // processor seconds of all its threads
     UInt64 resident = 0;     // bytes of memory it uses
     bool   waiting  = false; // one of its threads runs or waits for a processor
-    // Seconds it waited for a processor so far, as the scheduler counts its threads' waits: in
-    // each stretch between two looks the longest wait of any one of its threads (they wait side
-    // by side). Only a tree's look (TreeLook) tells it.
+    // Seconds it waited for a processor so far, as the scheduler counts its threads' waits: at
+    // each look the longest wait any one of its threads told since the look before (they wait side
+    // by side). The scheduler tells a wait once the thread runs again: a look may tell a wait of
+    // the stretches before it. Only a tree's look (TreeLook) tells it.
     double waited = 0;
 };
 
@@ -134,8 +135,8 @@ class OSG_SYSTEM_DLLMAPPING TreeLook
     // Looks at the tree of `root` from now on; what the looks before counted of waits is kept.
     void reset(pid_t root);
 
-    // One look at the tree: as look() of one process, for all of them. False when no process of
-    // the tree is left.
+    // One look at the tree: as look() of one process, for all of them, its clock the moment the
+    // waits were read. False when no process of the tree is left.
     bool look(double lastCpu, Sample& sample);
 
     // The processes of the tree at the last look, from any thread.
@@ -205,6 +206,8 @@ class OSG_SYSTEM_DLLMAPPING Watch
     {
         _clockSeconds = seconds;
         _clockSpent   = 0;
+        _clockLooked  = 0;
+        _clockWaited  = 0;
     }
 
     double getLastCpu() const { return _lastCpu; }
@@ -227,7 +230,9 @@ class OSG_SYSTEM_DLLMAPPING Watch
     double _cpuSeconds;
     double _hungSeconds;
     double _clockSeconds = 0; // 0: the clock is not bounded
-    double _clockSpent   = 0;
+    double _clockSpent   = 0; // the clock since the bound, less the waits told since
+    double _clockLooked  = 0; // the clock since the bound, each stretch at most MaxStretch
+    double _clockWaited  = 0; // the waits for a processor told since the bound
     bool   _started      = false;
     double _lastCpu      = -1;
     double _lastClock    = 0;
