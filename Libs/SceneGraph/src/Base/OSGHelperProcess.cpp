@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
+#include <linux/kcmp.h>
 #include <map>
 #include <mutex>
 #include <poll.h>
@@ -20,6 +21,7 @@
 #include <string>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
@@ -182,6 +184,18 @@ std::set<pid_t> treeOf(pid_t root, pid_t group, const std::vector<Process>& know
             work.insert(work.end(), below->second.begin(), below->second.end());
     }
     return tree;
+}
+
+// Whether processes `a` and `b` share one address space (one started the other with CLONE_VM and
+// not as a thread: a vfork that has not run its program yet, a sanitizer's tracer at the exit):
+// its memory is counted once. False when the kernel cannot tell.
+bool shareMemory(pid_t a, pid_t b)
+{
+#ifdef SYS_kcmp
+    return ::syscall(SYS_kcmp, a, b, KCMP_VM, 0, 0) == 0;
+#else
+    return false;
+#endif
 }
 
 // How long the threads of process `pid` waited for a processor so far, as the scheduler counts
@@ -520,10 +534,16 @@ bool TreeLook::look(double lastCpu, Sample& sample)
     // Each thread's wait since the last look (all of it for a thread new since), the longest of
     // them counted: the tree's threads wait side by side.
     std::map<pid_t, unsigned long long> delays;
+    std::vector<pid_t>                  counted; // those whose memory is counted
     for(const auto& [pid, member] : _members)
     {
         ticks += member.ticks;
-        pages += member.resident;
+        if(member.resident > 0 &&
+           std::none_of(counted.begin(), counted.end(), [pid = pid](pid_t other) { return shareMemory(other, pid); }))
+        {
+            pages += member.resident;
+            counted.push_back(pid);
+        }
         running = running || member.state == 'R';
         readDelays(pid, delays);
     }

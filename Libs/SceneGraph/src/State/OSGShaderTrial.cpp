@@ -221,23 +221,22 @@ Run& run()
     return *r;
 }
 
-// What `trial` costs toward the total (the mutex held). A trial counts its clock where that is
-// more than its processor time (less what the helper waited for a processor): a helper that works
-// a little and often holds the drawing thread to the clock's bound for a fraction of a second of
-// processor time.
+// What `trial` costs toward the total (the mutex held). A refused trial counts its clock where that
+// is more than its processor time (less what the helper waited for a processor): a helper that
+// works a little and often holds the drawing thread to the clock's bound for a fraction of a second
+// of processor time.
 double hostileCost(const Run& r, const ShaderTrialProcess::Trial& trial)
 {
-    const double seconds = std::max(trial.seconds, trial.clockSeconds);
-    double       cost    = trial.restartSeconds;
+    double cost = trial.restartSeconds;
     switch(trial.outcome)
     {
     case ShaderTrialProcess::Trial::Refused:
-        cost += seconds;
+        cost += std::max(trial.seconds, trial.clockSeconds);
         break;
     case ShaderTrialProcess::Trial::Drawn:
     case ShaderTrialProcess::Trial::NotCompiled:
     case ShaderTrialProcess::Trial::NotLinked:
-        cost += std::max(0.0, seconds - r.ordinarySeconds * OSG_SHADER_TRIAL_SLOWDOWN);
+        cost += std::max(0.0, trial.seconds - r.ordinarySeconds * OSG_SHADER_TRIAL_SLOWDOWN);
         break;
     case ShaderTrialProcess::Trial::NotTried:
         // The helper's own faults say nothing of the program.

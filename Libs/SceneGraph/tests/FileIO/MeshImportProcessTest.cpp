@@ -170,10 +170,17 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
     const auto        none   = [](MeshImportBudget&) {};
     const std::string least  = std::to_string(MeshImportBudget::DefaultSeconds);
     const std::string perMiB = std::to_string(MeshImportBudget::DefaultSecondsPerMiB);
-    // 32 MiB and 8 bytes per byte of files, up to 1 GiB.
+    // 32 MiB and 8 bytes per byte of files, up to 1 GiB. A sanitized build's stand-ins hold some 60
+    // MiB at their start (the sanitizer's runtime, and the driver it preloads) and more at their
+    // exit (its leak check): they have 96 MiB more, and hold 96 MiB more to pass the room.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int sanitized = 96;
+#else
+    constexpr int sanitized = 0;
+#endif
     const auto grown = [](MeshImportBudget& budget) {
         budget.memoryBytes       = UInt64(1) << 30;
-        budget.memoryFloorBytes  = UInt64(32) << 20;
+        budget.memoryFloorBytes  = UInt64(32 + sanitized) << 20;
         budget.memoryPerFileByte = 8;
     };
     // A second at least, none more per MiB: the stand-ins' files have a few bytes.
@@ -198,9 +205,14 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
         // 72 MiB for 5 MiB of files.
         {"memory in use within what its files give",
          "exec '" + standInProgram + "' hold 5242880 48 0.3 '" + scene + "' \"$2\"", grown, ""},
-        {"memory in use beyond what its files give", "exec '" + standInProgram + "' hold 5242880 96 60", grown,
-         "needs more memory than the mesh import's memory budget (72.0 MiB of memory in use for its 5.0 MiB of files: "
-         "32.0 MiB and 8 times the files, up to 1.0 GiB; OSG_MESH_IMPORT_MIB sets it)"},
+        // A process that shares the helper's memory (a vfork's before its exec) holds no more.
+        {"memory in use by two processes of one memory",
+         "exec '" + standInProgram + "' shares 5242880 48 0.3 '" + scene + "' \"$2\"", grown, ""},
+        {"memory in use beyond what its files give",
+         "exec '" + standInProgram + "' hold 5242880 " + std::to_string(96 + sanitized) + " 60", grown,
+         "needs more memory than the mesh import's memory budget (" + std::to_string(72 + sanitized) +
+             ".0 MiB of memory in use for its 5.0 MiB of files: " + std::to_string(32 + sanitized) +
+             ".0 MiB and 8 times the files, up to 1.0 GiB; OSG_MESH_IMPORT_MIB sets it)"},
         {"the processor time limit", "kill -XCPU $$", none,
          "takes longer than the mesh import's time budget (" + least +
              " s of processor time for its 32 bytes of files: " + least + " s and " + perMiB +

@@ -124,7 +124,8 @@ struct Process
 };
 
 // The looks at a helper and its descendants, added up: their processor time, with that of those
-// that ended, their resident memory, and how long they waited for a processor. The processes are
+// that ended, their resident memory (that of processes sharing one address space once), and how
+// long they waited for a processor. The processes are
 // found among /proc's entries by their parents: the helper's children, theirs, and so on, those of
 // its process group (where a process whose parent ended stays, in a helper that takes in none), and
 // those seen before whose parent ended after the helper did (init took them in). Each other
