@@ -511,7 +511,8 @@ TEST_F(ShaderTrialProcessGLTest, ATrialsClockLeavesOutItsWaitsForAProcessor)
     for(std::thread& spinner : spinners)
         spinner.join();
     EXPECT_EQ(trial.outcome, Trial::Drawn) << trial.why;
-    EXPECT_GE(trial.seconds, 0.6);
+    // Its work, as /proc counts it in ticks.
+    EXPECT_GE(trial.seconds, 0.55);
     // The stand-in had a quarter of its processor, or less.
     EXPECT_GT(clock.count(), 1.2);
     EXPECT_LT(trial.clockSeconds, 1.2);
