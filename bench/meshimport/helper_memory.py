@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """What the mesh import helper's memory grows with: its peak resident memory over the bytes of the
-files it read (the model file and the files it names, as the helper tells them), for every model
-given, and whether each loads through the program's own way with the default budget.
+files it read (the model file and the files it names, as the helper tells them: the bytes each
+holds) and the materials those define, for every model given, and whether each loads through the
+program's own way with the default budget.
 
 usage:
-  python3 helper_memory.py measure HELPER [--floor-mib F --factor K] PATH...
+  python3 helper_memory.py measure HELPER [--floor-mib F --factor K [--material-kib M]] PATH...
       Runs the helper program (build/bin/OSGMeshImport) on every model file of the PATHs (folders
       are searched, recursively, for the suffixes the program offers) with a budget that bounds
       nothing, one model at a time, and prints per model that loaded: its files' bytes, the
-      helper's peak resident memory (the kernel's count, from wait4) and their ratio; then the
-      largest peak and ratio of those loaded. With --floor-mib and --factor, also the room those
-      give each model (F MiB and K times its files) and its margin over the peak, the least last.
+      materials they define, the helper's peak resident memory (the kernel's count, from wait4)
+      and its ratio to the bytes; then the largest peak and ratio of those loaded. With
+      --floor-mib and --factor, also the room those give each model (F MiB, K times its files and
+      M KiB a material, M 0 unless given) and its margin over the peak, the least first.
   python3 helper_memory.py loads BENCHMARK PATH...
       Loads every model through `BENCHMARK --load helper <model>` (build/bench/MeshImportBenchmark:
       the calling program's way, the budget from the environment) and prints "loads" or "refused"
@@ -18,6 +20,11 @@ usage:
   python3 helper_memory.py glb FILE TRIANGLES
       Writes a binary glTF of a curved grid of about that many triangles (positions and 32-bit
       indices, no normals): the densest of the offered formats per triangle besides binary STL.
+  python3 helper_memory.py parts FOLDER PARTS MATERIALS [textures]
+      Writes FOLDER/parts.obj of PARTS parts (objects of one triangle each) and, for MATERIALS
+      above 0, FOLDER/parts.mtl of that many materials, which the parts use in turn (each its own
+      where there are as many), each naming a texture of its own with "textures": a model of many
+      parts and materials rather than of many vertices.
 
 The large models of bench/meshimport come from `MeshImportBenchmark --models <folder> [scale]`.
 """
@@ -70,19 +77,22 @@ def unbounded(arguments):
 
 
 def read_records(data):
-    """The largest bytes of files the helper told among its log records."""
-    told, at = 0, 0
+    """The largest bytes of files, and materials, the helper told among its log records."""
+    told, materials, at = 0, 0, 0
     while at + 4 <= len(data):
         (length,) = struct.unpack_from("<I", data, at)
         piece = data[at + 4:at + 4 + length]
         at += 4 + length
         if piece.startswith(b"\x01files "):
-            told = max(told, int(piece[7:]))
-    return told
+            numbers = piece[7:].split()
+            told = max(told, int(numbers[0]))
+            materials = max(materials, int(numbers[1]) if len(numbers) > 1 else 0)
+    return told, materials
 
 
 def run_helper(helper, model, arguments):
-    """(loaded, files' bytes, peak resident bytes, processor seconds) of one import in the helper."""
+    """(loaded, files' bytes, materials, peak resident bytes, processor seconds) of one import in
+    the helper."""
     with tempfile.TemporaryDirectory() as folder:
         handoff = os.path.join(folder, "scene.handoff")
         log_read, log_write = os.pipe()
@@ -106,21 +116,22 @@ def run_helper(helper, model, arguments):
         _, status, usage = os.wait4(process.pid, 0)
         process.returncode = os.waitstatus_to_exitcode(status)
         loaded = process.returncode == 0
-        files = max(read_records(data), os.path.getsize(model))
-        return loaded, files, usage.ru_maxrss * 1024, usage.ru_utime + usage.ru_stime
+        told, materials = read_records(data)
+        files = max(told, 1)
+        return loaded, files, materials, usage.ru_maxrss * 1024, usage.ru_utime + usage.ru_stime
 
 
-def measure(helper, paths, floor_mib, factor):
+def measure(helper, paths, floor_mib, factor, material_kib):
     arguments = unbounded(budget_arguments(helper))
     rows = []
     for model in models(paths):
-        loaded, files, peak, cpu = run_helper(helper, model, arguments)
+        loaded, files, materials, peak, cpu = run_helper(helper, model, arguments)
         if not loaded:
             print("not loaded  %s" % model)
             continue
-        rows.append((model, files, peak, cpu))
-        print("%12d bytes %9.1f MiB peak %9.1f x %7.1f s  %s" % (files, peak / MIB, peak / files, cpu, model),
-              flush=True)
+        rows.append((model, files, peak, cpu, materials))
+        print("%12d bytes %7d materials %9.1f MiB peak %9.1f x %7.1f s  %s" %
+              (files, materials, peak / MIB, peak / files, cpu, model), flush=True)
     if not rows:
         return
     print("\n%d models loaded" % len(rows))
@@ -133,11 +144,12 @@ def measure(helper, paths, floor_mib, factor):
             print("largest ratio of files from %d MiB: %.1f (%s, %d bytes, %.1f MiB)" %
                   (least // MIB, worst[2] / worst[1], worst[0], worst[1], worst[2] / MIB))
     if floor_mib is not None:
-        margins = sorted(((floor_mib * MIB + factor * r[1]) / r[2], r) for r in rows)
-        print("\nroom of %d MiB and %g times the files, over the peak, least first:" % (floor_mib, factor))
-        for margin, (model, files, peak, _) in margins[:10]:
-            print("  %6.1f x  %s (%.1f MiB room, %.1f MiB peak)" %
-                  (margin, model, (floor_mib * MIB + factor * files) / MIB, peak / MIB))
+        room = lambda r: floor_mib * MIB + factor * r[1] + material_kib * 1024 * r[4]
+        margins = sorted((room(r) / r[2], r) for r in rows)
+        print("\nroom of %d MiB, %g times the files and %g KiB a material, over the peak, least first:" %
+              (floor_mib, factor, material_kib))
+        for margin, r in margins[:10]:
+            print("  %6.1f x  %s (%.1f MiB room, %.1f MiB peak)" % (margin, r[0], room(r) / MIB, r[2] / MIB))
 
 
 def loads(benchmark, paths):
@@ -185,16 +197,40 @@ def write_glb(path, triangles):
     print("%s: %d-triangle binary glTF" % (path, 2 * side * side))
 
 
+def write_parts(folder, parts, materials, textures):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "parts.obj"), "w") as obj:
+        if materials > 0:
+            obj.write("mtllib parts.mtl\n")
+        for i in range(parts):
+            x, y = float(i % 200), float(i // 200)
+            obj.write("o part%d\n" % i)
+            if materials > 0:
+                obj.write("usemtl m%d\n" % (i % materials))
+            obj.write("v %g %g 0\nv %g %g 0\nv %g %g 0\nf -3 -2 -1\n" % (x, y, x + 1, y, x, y + 1))
+    if materials > 0:
+        with open(os.path.join(folder, "parts.mtl"), "w") as mtl:
+            for m in range(materials):
+                mtl.write("newmtl m%d\nKd %g 0.5 0.5\n" % (m, (m % 100) / 100.0))
+                if textures:
+                    mtl.write("map_Kd texture%d.png\n" % m)
+    print("%s: %d parts, %d materials%s" % (folder, parts, materials, " with textures" if textures else ""))
+
+
 def main(argv):
     if len(argv) >= 3 and argv[0] == "measure":
-        helper, rest, floor_mib, factor = argv[1], argv[2:], None, None
+        helper, rest, floor_mib, factor, material_kib = argv[1], argv[2:], None, None, 0
         if len(rest) >= 4 and rest[0] == "--floor-mib" and rest[2] == "--factor":
             floor_mib, factor, rest = int(rest[1]), float(rest[3]), rest[4:]
-        measure(helper, rest, floor_mib, factor)
+            if len(rest) >= 2 and rest[0] == "--material-kib":
+                material_kib, rest = float(rest[1]), rest[2:]
+        measure(helper, rest, floor_mib, factor, material_kib)
     elif len(argv) >= 3 and argv[0] == "loads":
         loads(argv[1], argv[2:])
     elif len(argv) == 3 and argv[0] == "glb":
         write_glb(argv[1], int(argv[2]))
+    elif len(argv) in (4, 5) and argv[0] == "parts" and argv[4:] in ([], ["textures"]):
+        write_parts(argv[1], int(argv[2]), int(argv[3]), len(argv) == 5)
     else:
         print(__doc__, file=sys.stderr)
         return 2

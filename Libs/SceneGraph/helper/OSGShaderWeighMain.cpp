@@ -16,5 +16,8 @@ int main(int argc, char** argv)
     if(!OSG::HelperProcess::endsWithParent(parent))
         return 0;
     const bool prepare = argc > 2 && std::strcmp(argv[2], "prepare") == 0;
-    return OSG::ShaderTrialProcess::serve(0, 1, prepare);
+    const int  code    = OSG::ShaderTrialProcess::serve(0, 1, prepare);
+    // What the driver started ends with the helper.
+    OSG::HelperProcess::endDescendants();
+    return code;
 }

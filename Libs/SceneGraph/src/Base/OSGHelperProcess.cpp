@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
+#include <linux/kcmp.h>
 #include <map>
 #include <mutex>
 #include <poll.h>
@@ -20,6 +21,7 @@
 #include <string>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
@@ -83,17 +85,18 @@ bool parseStat(const char* line, char& state, unsigned long long& ticks)
     return true;
 }
 
-// What a process's stat line tells the group's look.
+// What a process's stat line tells the tree's look.
 struct StatFields
 {
     char               state    = 0;
     pid_t              parent   = 0;
     pid_t              group    = 0;
     unsigned long long ticks    = 0; // its own and those of the children it reaped
+    unsigned long long start    = 0; // when it started, in ticks since the machine's start
     unsigned long long resident = 0; // pages
 };
 
-// Fields 3 to 5, 14 to 17 and 24 of a stat line, counted after the command's closing parenthesis.
+// Fields 3 to 5, 14 to 17, 22 and 24 of a stat line, counted after the command's closing parenthesis.
 bool parseStatFields(const char* line, StatFields& fields)
 {
     const char* close = std::strrchr(line, ')');
@@ -113,8 +116,106 @@ bool parseStatFields(const char* line, StatFields& fields)
     fields.parent   = pid_t(value[4]);
     fields.group    = pid_t(value[5]);
     fields.ticks    = value[14] + value[15] + value[16] + value[17];
+    fields.start    = value[22];
     fields.resident = value[24];
     return true;
+}
+
+// The stat fields of every process /proc shows but those of `skip`; the ids of those skipped that
+// are still there go to `skipped`.
+std::map<pid_t, StatFields> readProcesses(const std::set<pid_t>& skip, std::set<pid_t>* skipped)
+{
+    std::map<pid_t, StatFields> read;
+    DIR* const                  all = ::opendir("/proc");
+    if(all == nullptr)
+        return read;
+    char line[1024];
+    while(const dirent* entry = ::readdir(all))
+    {
+        const pid_t pid = pid_t(std::atol(entry->d_name));
+        if(pid <= 0)
+            continue;
+        if(skip.count(pid) != 0)
+        {
+            if(skipped != nullptr)
+                skipped->insert(pid);
+            continue;
+        }
+        StatFields fields;
+        if(readSmall("/proc/" + std::to_string(pid) + "/stat", line, sizeof(line)) && parseStatFields(line, fields))
+            read[pid] = fields;
+    }
+    ::closedir(all);
+    return read;
+}
+
+// The processes of `read` that descend from `root`, from a process of the group `root` names (the
+// helper's group, which a process its parent left stays in), or from one of `known` still there
+// (the same process: it started when it did), each with itself: found by their parents, whatever
+// group or session they are in.
+std::set<pid_t> treeOf(pid_t root, pid_t group, const std::vector<Process>& known,
+                       const std::map<pid_t, StatFields>& read)
+{
+    std::map<pid_t, std::vector<pid_t>> children;
+    std::vector<pid_t>                  work;
+    for(const auto& [pid, fields] : read)
+    {
+        children[fields.parent].push_back(pid);
+        if(group > 0 && fields.group == group)
+            work.push_back(pid);
+    }
+    if(read.count(root) != 0)
+        work.push_back(root);
+    for(const Process& process : known)
+    {
+        const auto found = read.find(process.pid);
+        if(found != read.end() && found->second.start == process.start)
+            work.push_back(process.pid);
+    }
+    std::set<pid_t> tree;
+    while(!work.empty())
+    {
+        const pid_t pid = work.back();
+        work.pop_back();
+        if(!tree.insert(pid).second)
+            continue;
+        const auto below = children.find(pid);
+        if(below != children.end())
+            work.insert(work.end(), below->second.begin(), below->second.end());
+    }
+    return tree;
+}
+
+// Whether processes `a` and `b` share one address space (one started the other with CLONE_VM and
+// not as a thread: a vfork that has not run its program yet, a sanitizer's tracer at the exit):
+// its memory is counted once. False when the kernel cannot tell.
+bool shareMemory(pid_t a, pid_t b)
+{
+#ifdef SYS_kcmp
+    return ::syscall(SYS_kcmp, a, b, KCMP_VM, 0, 0) == 0;
+#else
+    return false;
+#endif
+}
+
+// How long the threads of process `pid` waited for a processor so far, as the scheduler counts
+// it (its schedstat, in ns): each thread's into `delays`.
+void readDelays(pid_t pid, std::map<pid_t, unsigned long long>& delays)
+{
+    const std::string folder = "/proc/" + std::to_string(pid) + "/task";
+    DIR* const        tasks  = ::opendir(folder.c_str());
+    if(tasks == nullptr)
+        return;
+    char line[256];
+    while(const dirent* task = ::readdir(tasks))
+    {
+        const pid_t        tid     = pid_t(std::atol(task->d_name));
+        unsigned long long running = 0, delay = 0;
+        if(tid > 0 && readSmall(folder + "/" + task->d_name + "/schedstat", line, sizeof(line)) &&
+           std::sscanf(line, "%llu %llu", &running, &delay) == 2)
+            delays[tid] = delay;
+    }
+    ::closedir(tasks);
 }
 
 // Whether a thread of the process runs or waits for a processor.
@@ -267,18 +368,29 @@ void signalGroup(pid_t pid, int signal)
         ::kill(-pid, signal);
 }
 
+// Ends helper `pid` and its descendants (`known`, and those found from them, whatever their group)
+// with `signal`, and its group. Once the system reaped the helper (in a program that ignores
+// SIGCHLD) its id may name another process: only those known are ended then.
+void endHelperTree(pid_t pid, const std::vector<Process>& known, int signal)
+{
+    const bool ours = isOurs(pid);
+    const bool gone = !ours && ::kill(pid, 0) != 0 && errno == ESRCH;
+    endTree(ours ? pid : 0, ours || gone ? pid : 0, known, signal);
+    signalGroup(pid, signal);
+}
+
 // Waits for a helper that did not end when it was ended, on a thread of its own that nothing
-// joins, and ends what it started once it ends. Without a thread (none can be made) the helper
-// stays a zombie once it ends.
-void reapWhenItEnds(pid_t pid)
+// joins, and ends its descendants (`known`, and those found from them) once it ends. Without a
+// thread (none can be made) the helper stays a zombie once it ends.
+void reapWhenItEnds(pid_t pid, std::vector<Process> known)
 {
     try
     {
-        std::thread([pid] {
+        std::thread([pid, known] {
             siginfo_t info{};
             while(::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR)
                 ;
-            signalGroup(pid, SIGKILL);
+            endHelperTree(pid, known, SIGKILL);
             while(::waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
                 ;
         }).detach();
@@ -336,10 +448,15 @@ Watch::Verdict Watch::add(const Sample& sample)
         _idle = 0;
     else
         _idle += stretch;
-    _clockSpent += stretch;
-    _started   = true;
-    _lastCpu   = sample.cpu;
-    _lastClock = sample.clock;
+    // The waits told since the bound weigh against its whole clock: a look tells a wait once the
+    // thread ran again, in a later stretch than the one it waited in.
+    _clockLooked += stretch;
+    _clockWaited += _started ? std::max(sample.waited - _lastWaited, 0.0) : 0.0;
+    _clockSpent = _clockLooked - std::min(_clockWaited, _clockLooked);
+    _started    = true;
+    _lastCpu    = sample.cpu;
+    _lastClock  = sample.clock;
+    _lastWaited = sample.waited;
     if(sample.resident > _memoryBytes)
         return MemoryInUse;
     if(sample.cpu > _cpuSeconds + Grace)
@@ -351,37 +468,54 @@ Watch::Verdict Watch::add(const Sample& sample)
     return Going;
 }
 
-bool GroupLook::look(double lastCpu, Sample& sample)
+void TreeLook::reset(pid_t root)
 {
-    static const long tick = ::sysconf(_SC_CLK_TCK);
-    static const long page = ::sysconf(_SC_PAGESIZE);
-    DIR* const        all  = ::opendir("/proc");
-    if(all == nullptr)
-        return false;
+    _root      = root;
+    _rootStart = 0;
+    _members.clear();
+    _others.clear();
+    _endedTicks = 0;
+    _delays.clear();
+    std::lock_guard<std::mutex> lock(_knownMutex);
+    _known.clear();
+}
+
+std::vector<Process> TreeLook::known() const
+{
+    std::lock_guard<std::mutex> lock(_knownMutex);
+    return _known;
+}
+
+bool TreeLook::look(double lastCpu, Sample& sample)
+{
+    static const long                 tick = ::sysconf(_SC_CLK_TCK);
+    static const long                 page = ::sysconf(_SC_PAGESIZE);
+    std::set<pid_t>                   others;
+    const std::map<pid_t, StatFields> read = readProcesses(_others, &others);
+    // The helper is the process first seen with its id (once reaped by the system, in a program
+    // that ignores SIGCHLD, its id may name another).
+    const auto root = read.find(_root);
+    if(root != read.end() && _rootStart == 0)
+        _rootStart = root->second.start;
+    const bool            rootThere = root != read.end() && root->second.start == _rootStart;
+    const std::set<pid_t> tree =
+        treeOf(rootThere ? _root : 0, rootThere || root == read.end() ? _root : 0, known(), read);
     std::map<pid_t, Member> members;
-    std::set<pid_t>         others;
-    char                    line[1024];
-    while(const dirent* entry = ::readdir(all))
+    std::vector<Process>    seen;
+    for(const auto& [pid, fields] : read)
     {
-        const pid_t pid = pid_t(std::atol(entry->d_name));
-        if(pid <= 0)
-            continue;
-        if(_others.count(pid) != 0)
+        if(tree.count(pid) == 0)
         {
+            // A process that is not of the tree now never will be: the kernel hands a process whose
+            // parent ended to a subreaper above it or to init, never into another's tree.
             others.insert(pid);
             continue;
         }
-        StatFields fields;
-        if(!readSmall("/proc/" + std::to_string(pid) + "/stat", line, sizeof(line)) || !parseStatFields(line, fields))
-            continue;
-        if(fields.group == _group)
-            members[pid] = Member{fields.ticks, fields.resident, fields.parent, fields.state};
-        else
-            others.insert(pid);
+        members[pid] = Member{fields.ticks, fields.resident, fields.parent, fields.state};
+        seen.push_back(Process{pid, fields.start});
     }
-    ::closedir(all);
-    // A process that ended and was reaped by its parent in the group took its time to its parent's;
-    // one reaped elsewhere (its parent ended before the helper took it in) leaves its last.
+    // A process that ended and was reaped by its parent in the tree took its time to its parent's;
+    // one reaped elsewhere (by init, once the helper ended) leaves its last.
     for(const auto& [pid, member] : _members)
     {
         if(members.count(pid) == 0 && members.count(member.parent) == 0)
@@ -389,18 +523,47 @@ bool GroupLook::look(double lastCpu, Sample& sample)
     }
     _members = std::move(members);
     _others  = std::move(others);
+    {
+        std::lock_guard<std::mutex> lock(_knownMutex);
+        _known = std::move(seen);
+    }
     if(_members.empty())
         return false;
     unsigned long long ticks = _endedTicks, pages = 0;
     bool               running = false;
+    // Each thread's wait since the last look (all of it for a thread new since), the longest of
+    // them counted: the tree's threads wait side by side.
+    std::map<pid_t, unsigned long long> delays;
+    std::vector<pid_t>                  counted; // those whose memory is counted
     for(const auto& [pid, member] : _members)
     {
         ticks += member.ticks;
-        pages += member.resident;
+        if(member.resident > 0 &&
+           std::none_of(counted.begin(), counted.end(), [pid = pid](pid_t other) { return shareMemory(other, pid); }))
+        {
+            pages += member.resident;
+            counted.push_back(pid);
+        }
         running = running || member.state == 'R';
+        readDelays(pid, delays);
     }
+    unsigned long long longest = 0;
+    for(const auto& [tid, delay] : delays)
+    {
+        const auto   before = _delays.find(tid);
+        const auto   since  = before == _delays.end() ? 0ull : before->second;
+        const UInt64 grown  = delay > since ? delay - since : 0;
+        longest             = std::max<unsigned long long>(longest, grown);
+    }
+    _delays = std::move(delays);
+    // The scheduler adds a wait to a thread's count once the thread runs again, whole: a look may
+    // tell waits of stretches before it, which those who count the clock weigh against the clock
+    // of a span, not of one stretch. The look's moment is taken once the waits are read.
+    _waited += double(longest) * 1e-9;
+    sample.clock    = clockSeconds();
     sample.cpu      = double(ticks) / double(tick > 0 ? tick : 100);
     sample.resident = UInt64(pages) * UInt64(page > 0 ? page : 4096);
+    sample.waited   = _waited;
     if(!running && sample.cpu <= lastCpu)
     {
         for(auto member = _members.begin(); !running && member != _members.end(); ++member)
@@ -408,6 +571,40 @@ bool GroupLook::look(double lastCpu, Sample& sample)
     }
     sample.waiting = sample.cpu <= lastCpu && running;
     return true;
+}
+
+void endTree(pid_t root, pid_t group, const std::vector<Process>& known, int signal, bool spareRoot)
+{
+    // Stopped, a process starts no other: once a look finds no process not stopped yet, the tree is
+    // whole. (A process may be stopped in the midst of a fork: its child shows at the next look.)
+    std::vector<Process> stopped;
+    std::set<pid_t>      held;
+    for(int round = 0; round < 64; ++round)
+    {
+        std::vector<Process> found = known;
+        found.insert(found.end(), stopped.begin(), stopped.end());
+        const std::map<pid_t, StatFields> read = readProcesses({}, nullptr);
+        bool                              more = false;
+        for(const pid_t pid : treeOf(root, group, found, read))
+        {
+            if((spareRoot && pid == root) || pid == ::getpid() || !held.insert(pid).second)
+                continue;
+            ::kill(pid, SIGSTOP);
+            stopped.push_back(Process{pid, read.at(pid).start});
+            more = true;
+        }
+        if(!more)
+            break;
+    }
+    for(const Process& process : stopped)
+        ::kill(process.pid, signal);
+    for(const Process& process : stopped)
+        ::kill(process.pid, SIGCONT);
+}
+
+void endDescendants()
+{
+    endTree(::getpid(), 0, {}, SIGKILL, true);
 }
 
 void endByLimits(posix_spawnattr_t& attributes)
@@ -524,8 +721,8 @@ bool Child::start(const Start& start, std::string& error)
         return false;
     }
     _status = 0;
-    _looks  = GroupLook(pid);
-    _pid    = pid;
+    _looks.reset(pid);
+    _pid = pid;
     return true;
 }
 
@@ -537,8 +734,8 @@ void Child::reap()
     {
         if(info.si_pid == 0) // it runs
             return;
-        // It ended: what it started ends with it, while its id still names its group.
-        ::kill(-pid, SIGKILL);
+        // It ended: its descendants end with it, while its id still names it and its group.
+        endHelperTree(pid, _looks.known(), SIGKILL);
         pid_t done = -1;
         do
             done = ::waitpid(pid, &_status, WNOHANG);
@@ -550,7 +747,7 @@ void Child::reap()
     {
         // Reaped by someone else (the system, in a program that ignores SIGCHLD).
         _status = Vanished;
-        signalGroup(pid, SIGKILL);
+        endHelperTree(pid, _looks.known(), SIGKILL);
     }
     _pid = 0;
 }
@@ -581,7 +778,7 @@ void Child::end()
 {
     if(_pid == 0)
         return;
-    signalGroup(_pid, _ending.signal);
+    endHelperTree(_pid, _looks.known(), _ending.signal);
     const double until = clockSeconds() + _ending.seconds;
     reap();
     while(_pid > 0 && clockSeconds() < until)
@@ -591,7 +788,7 @@ void Child::end()
     }
     if(_pid > 0)
     {
-        reapWhenItEnds(_pid);
+        reapWhenItEnds(_pid, _looks.known());
         _status = Vanished;
     }
     _pid = 0;
@@ -601,7 +798,7 @@ void Child::signal() const
 {
     const pid_t pid = _pid;
     if(pid > 0)
-        signalGroup(pid, _ending.signal);
+        endHelperTree(pid, _looks.known(), _ending.signal);
 }
 
 UInt64 mappedBytes()

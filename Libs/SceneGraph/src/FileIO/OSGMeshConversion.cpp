@@ -363,15 +363,16 @@ GeometryTransitPtr MeshConverter::convertMesh(const aiMesh& mesh)
 } // namespace
 
 NodeTransitPtr import(const std::string& path, UInt64 maxFileBytes,
-                      const std::function<void(UInt64 bytes)>& filesOpened)
+                      const std::function<void(UInt64 bytes, UInt64 materials)>& filesOpened)
 {
     NodeRecPtr root;
     importScene(path, maxFileBytes, filesOpened, [&root, &path](const aiScene& scene) { root = convert(scene, path); });
     return NodeTransitPtr(root.get());
 }
 
-bool importScene(const std::string& path, UInt64 maxFileBytes, const std::function<void(UInt64 bytes)>& filesOpened,
-                 const std::function<void(const aiScene& scene)>& use)
+bool importScene(const std::string& path, UInt64 maxFileBytes,
+                 const std::function<void(UInt64 bytes, UInt64 materials)>& filesOpened,
+                 const std::function<void(const aiScene& scene)>&           use)
 {
     MeshImport job(path, maxFileBytes, filesOpened);
     runOnDeepStack([&job] { job.run(); });

@@ -1,6 +1,7 @@
 #include "OSGMeshImport.h"
 
 #include "OSGLog.h"
+#include "OSGMeshImportBudget.h"
 #include "OSGMeshLibraryLog.h"
 #include "OSGMeshNesting.h"
 #include "OSGMeshNormals.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <memory>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -154,16 +156,85 @@ Assimp::IOStream* ConfinedIOSystem::Open(const char* pFile, const char* pMode)
     return new RegularFileStream(stream, name, _open);
 }
 
+namespace
+{
+
+// How many lines of the file open as `fd` define a material of a material file ("newmtl" and a
+// blank, after blanks): the import library holds some 34 KiB for each. Only the parts of the file
+// that hold data are read; a hole (zeros) ends a line's start. The file's offset stays as it was.
+UInt64 materialsDefinedIn(int fd, UInt64 length)
+{
+    static const char Key[]  = "newmtl";
+    const off_t       offset = ::lseek(fd, 0, SEEK_CUR);
+    UInt64            count  = 0;
+    // -1: within a line; 0: at its start (blanks may come); 1 to 6: so much of the key matched.
+    int               state = 0;
+    std::vector<char> buffer(std::size_t(64) << 10);
+    const auto        scan = [&](const char* at, std::size_t size) {
+        for(std::size_t i = 0; i < size; ++i)
+        {
+            const char c = at[i];
+            if(c == '\n' || c == '\r')
+                state = 0;
+            else if(state == 6)
+            {
+                count += c == ' ' || c == '\t' ? 1 : 0;
+                state = -1;
+            }
+            else if(state >= 0 && c == Key[state])
+                ++state;
+            else
+                state = state == 0 && (c == ' ' || c == '\t') ? 0 : -1;
+        }
+    };
+    UInt64 at = 0;
+    while(at < length)
+    {
+        // Where the next data lies (the whole rest where the file system cannot tell).
+        off_t data = ::lseek(fd, off_t(at), SEEK_DATA);
+        if(data < 0 && errno == ENXIO)
+            break;
+        off_t hole = data < 0 ? off_t(length) : ::lseek(fd, data, SEEK_HOLE);
+        if(data < 0)
+            data = off_t(at);
+        if(hole < 0 || UInt64(hole) > length)
+            hole = off_t(length);
+        if(UInt64(data) > at)
+            state = -1;
+        for(UInt64 from = UInt64(data); from < UInt64(hole);)
+        {
+            const ssize_t got =
+                ::pread(fd, buffer.data(), std::min<UInt64>(buffer.size(), UInt64(hole) - from), off_t(from));
+            if(got < 0 && errno == EINTR)
+                continue;
+            if(got <= 0)
+            {
+                ::lseek(fd, offset, SEEK_SET);
+                return count;
+            }
+            scan(buffer.data(), std::size_t(got));
+            from += UInt64(got);
+        }
+        at = UInt64(hole);
+    }
+    ::lseek(fd, offset, SEEK_SET);
+    return count;
+}
+
+} // namespace
+
 // A file is counted by what it is, not by its name: one file the model names through many
-// names (hard links, or paths through links) costs its bytes once.
+// names (hard links, or paths through links) costs its bytes and materials once, and its bytes
+// as many as it holds (a sparse file's holes cost nothing).
 void ConfinedIOSystem::count(const RegularFile& file)
 {
     struct stat opened;
     if(!_observer || ::fstat(file.getDescriptor(), &opened) != 0 ||
        !_counted.emplace(UInt64(opened.st_dev), UInt64(opened.st_ino)).second)
         return;
-    _countedBytes += file.getSize();
-    _observer(_countedBytes);
+    _countedBytes += std::min<UInt64>(file.getSize(), MeshImportBudget::heldBytes(opened));
+    _countedMaterials += materialsDefinedIn(file.getDescriptor(), file.getSize());
+    _observer(_countedBytes, _countedMaterials);
 }
 
 void ConfinedIOSystem::warn(const std::string& text)

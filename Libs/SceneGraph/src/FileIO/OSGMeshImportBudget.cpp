@@ -56,6 +56,8 @@ const BudgetArgument BudgetArguments[] = {
      [](MeshImportBudget& b, UInt64 v) { b.memoryFloorBytes = v; }},
     {"memory-per-byte", 0, UINT32_MAX, [](const MeshImportBudget& b) { return UInt64(b.memoryPerFileByte); },
      [](MeshImportBudget& b, UInt64 v) { b.memoryPerFileByte = static_cast<UInt32>(v); }},
+    {"memory-per-material", 0, UINT64_MAX, [](const MeshImportBudget& b) { return b.memoryPerMaterialBytes; },
+     [](MeshImportBudget& b, UInt64 v) { b.memoryPerMaterialBytes = v; }},
     {"seconds", 1, UINT32_MAX, [](const MeshImportBudget& b) { return UInt64(b.seconds); },
      [](MeshImportBudget& b, UInt64 v) { b.seconds = static_cast<UInt32>(v); }},
     {"seconds-per-mib", 0, UINT32_MAX, [](const MeshImportBudget& b) { return UInt64(b.secondsPerMiB); },
@@ -86,6 +88,16 @@ UInt64 MeshImportBudget::getMachineMemoryBytes()
     return ::Util::machineMemoryBytes() / 2;
 }
 
+UInt64 MeshImportBudget::heldBytes(const struct stat& file)
+{
+    const UInt64 length = file.st_size > 0 ? UInt64(file.st_size) : 0;
+    const UInt64 blocks = file.st_blocks > 0 ? UInt64(file.st_blocks) : 0;
+    // st_blocks counts units of 512 bytes, whatever the file system's block. A file system may
+    // keep a small file's data beside its inode, in no block: a file of up to SmallFileBytes
+    // counts its length (its holes could claim no more than that).
+    return length <= SmallFileBytes || blocks > length / 512 ? length : blocks * 512;
+}
+
 UInt64 MeshImportBudget::getMaxNodes() const
 {
     return maxNodes != 0 ? maxNodes : std::max<UInt64>(memoryBytes / NodeBytes, 1);
@@ -96,19 +108,25 @@ UInt64 MeshImportBudget::getSeconds(UInt64 fileBytes) const
     return seconds + UInt64(secondsPerMiB) * (fileBytes >> 20);
 }
 
-UInt64 MeshImportBudget::getMemoryBytes(UInt64 fileBytes) const
+UInt64 MeshImportBudget::getMemoryBytes(UInt64 fileBytes, UInt64 materials) const
 {
     if(memoryFloorBytes >= memoryBytes)
         return memoryBytes;
-    const UInt64 above = memoryBytes - memoryFloorBytes;
-    if(memoryPerFileByte != 0 && fileBytes > above / memoryPerFileByte)
-        return memoryBytes;
-    return memoryFloorBytes + UInt64(memoryPerFileByte) * fileBytes;
+    // Each part up to what is left above the parts before it: past that, the most.
+    UInt64       room       = memoryFloorBytes;
+    const UInt64 parts[][2] = {{memoryPerFileByte, fileBytes}, {memoryPerMaterialBytes, materials}};
+    for(const auto& [each, count] : parts)
+    {
+        if(each != 0 && count > (memoryBytes - room) / each)
+            return memoryBytes;
+        room += each * count;
+    }
+    return room;
 }
 
-UInt64 MeshImportBudget::getAddressSpaceBytes(UInt64 fileBytes) const
+UInt64 MeshImportBudget::getAddressSpaceBytes(UInt64 fileBytes, UInt64 materials) const
 {
-    return std::min(getMemoryBytes(fileBytes), ~UInt64(0) / AddressSpaceFactor) * AddressSpaceFactor;
+    return std::min(getMemoryBytes(fileBytes, materials), ~UInt64(0) / AddressSpaceFactor) * AddressSpaceFactor;
 }
 
 MeshImportBudget MeshImportBudget::fromEnvironment()

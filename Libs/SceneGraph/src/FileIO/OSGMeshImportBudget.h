@@ -7,6 +7,8 @@
 
 #include "OSGBaseTypes.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -50,17 +52,34 @@ struct OSG_SYSTEM_DLLMAPPING MeshImportBudget
     // rounded up): every model measured has 4.4 times its peak or more.
     static constexpr UInt64 DefaultMemoryFloorBytes  = UInt64(144) << 20;
     static constexpr UInt32 DefaultMemoryPerFileByte = 256;
+    // And DefaultMemoryPerMaterialBytes more for each material the files define (a material
+    // file's "newmtl" lines): the import library holds some 34 KiB for a material however few bytes
+    // define it (33.5 KiB for one of a colour, 57 KiB for one naming 13 textures), so an OBJ of
+    // 40,000 parts each of its own material took 1.43 GiB for 3.8 MB of files. The figure is four
+    // times the plain material's, rounded down: every model of many materials measured has 3.6
+    // times its peak or more. Materials a model names and does not define (the import library
+    // makes each, at the same cost) give no room.
+    static constexpr UInt64 DefaultMemoryPerMaterialBytes = UInt64(128) << 10;
 
     // Half the machine's memory (Util::machineMemoryBytes), as much as a scene file may have.
     static UInt64 getMachineMemoryBytes();
+
+    // The bytes of a file, as its budget counts them: its length, or the blocks it holds where
+    // those are fewer (a sparse file, whose holes read as zeros and take no disk), so that a file
+    // cannot claim room or time for bytes it does not hold. A file of at most SmallFileBytes
+    // counts its length.
+    static constexpr UInt64 SmallFileBytes = UInt64(64) << 10;
+    static UInt64           heldBytes(const struct stat& file);
 
     // The most memory the helper process may use (resident), whatever the model, and the most
     // bytes the model file, a file it names, and the scene handed back may have.
     UInt64 memoryBytes = getMachineMemoryBytes();
     // The memory the helper may use for a model of no bytes, and how many bytes more for each
-    // byte of the files the model is read from, up to memoryBytes.
-    UInt64 memoryFloorBytes  = DefaultMemoryFloorBytes;
-    UInt32 memoryPerFileByte = DefaultMemoryPerFileByte;
+    // byte of the files the model is read from and for each material they define, up to
+    // memoryBytes.
+    UInt64 memoryFloorBytes       = DefaultMemoryFloorBytes;
+    UInt32 memoryPerFileByte      = DefaultMemoryPerFileByte;
+    UInt64 memoryPerMaterialBytes = DefaultMemoryPerMaterialBytes;
     // The least processor time of the helper process, and how much more per MiB of the files
     // the model is read from (the model file and the files it names).
     UInt32 seconds       = DefaultSeconds;
@@ -81,10 +100,10 @@ struct OSG_SYSTEM_DLLMAPPING MeshImportBudget
     // The node limit in force.
     UInt64 getMaxNodes() const;
     // The processor time, the memory (resident) and the address space of the helper for an
-    // import whose files have `fileBytes` in all.
+    // import whose files have `fileBytes` in all and define `materials`.
     UInt64 getSeconds(UInt64 fileBytes) const;
-    UInt64 getMemoryBytes(UInt64 fileBytes) const;
-    UInt64 getAddressSpaceBytes(UInt64 fileBytes) const;
+    UInt64 getMemoryBytes(UInt64 fileBytes, UInt64 materials = 0) const;
+    UInt64 getAddressSpaceBytes(UInt64 fileBytes, UInt64 materials = 0) const;
 
     // The defaults, with the sizes and counts the environment gives: OSG_MESH_IMPORT_MIB
     // (memory: the helper's for any model, in place of the room its files give, and the most

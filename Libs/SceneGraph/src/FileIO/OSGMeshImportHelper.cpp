@@ -46,9 +46,9 @@ void limit(int resource, UInt64 soft, UInt64 hard)
     ::setrlimit(resource, &bounds);
 }
 
-// The processor time and the address space of the import grow with the files it reads: the
-// helper's own limits follow, and the calling program, which watches the memory it uses, is
-// told, as a piece of the log.
+// The processor time and the address space of the import grow with the files it reads (and the
+// materials they define): the helper's own limits follow, and the calling program, which watches
+// the memory it uses, is told, as a piece of the log.
 class FileLimits
 {
   public:
@@ -59,19 +59,19 @@ class FileLimits
         // program ends the helper a second past the soft one.
         struct rlimit bounds;
         _hard = ::getrlimit(RLIMIT_CPU, &bounds) == 0 ? UInt64(bounds.rlim_max) : UInt64(RLIM_INFINITY);
-        set(modelBytes);
+        set(modelBytes, 0);
     }
 
-    void set(UInt64 fileBytes)
+    void set(UInt64 fileBytes, UInt64 materials)
     {
         limit(RLIMIT_CPU, std::min(_budget.getSeconds(fileBytes), _hard), _hard);
 #ifndef OSG_HELPER_SANITIZED
         // Far above the memory it may use: against what it reserves between two looks at it.
         // (A sanitized helper cannot limit it; its processor time is limited all the same.)
-        limit(RLIMIT_AS, _mapped + _budget.getAddressSpaceBytes(fileBytes),
+        limit(RLIMIT_AS, _mapped + _budget.getAddressSpaceBytes(fileBytes, materials),
               _mapped + _budget.getAddressSpaceBytes(~UInt64(0)));
 #endif
-        const std::string record = filesRecord(fileBytes);
+        const std::string record = filesRecord(fileBytes, materials);
         sendPiece(record.data(), static_cast<Int32>(record.size()), nullptr);
     }
 
@@ -107,7 +107,7 @@ int helperMain(int argc, char** argv)
     // At the processor time of the budget the helper is told (SIGXCPU ends it).
     const std::string& path = arguments.model;
     struct stat        model;
-    const UInt64       modelBytes = ::stat(path.c_str(), &model) == 0 ? UInt64(model.st_size) : 0;
+    const UInt64       modelBytes = ::stat(path.c_str(), &model) == 0 ? MeshImportBudget::heldBytes(model) : 0;
     FileLimits         limits(budget, HelperProcess::mappedBytes(), modelBytes);
 
     osgLog().getLogBuf().setCallback(&sendPiece, nullptr, false);
@@ -118,16 +118,19 @@ int helperMain(int argc, char** argv)
     // The helper ends as soon as the scene is handed over: releasing it and the library
     // would only cost time. The calling program converts it, and decodes its images.
     MeshConversion::importScene(
-        path, arguments.maxFileBytes, [&limits, modelBytes](UInt64 bytes) { limits.set(modelBytes + bytes); },
+        path, arguments.maxFileBytes,
+        [&limits, modelBytes](UInt64 bytes, UInt64 materials) { limits.set(modelBytes + bytes, materials); },
         [&](const aiScene& scene) {
             std::string error;
             const bool  done = MeshHandOff::write(scene, arguments.handOff, budget.memoryBytes, error);
             if(!done)
                 SWARNING << "mesh importer: cannot read '" << printableForLog(path) << "': " << error << "." << endLog;
             osgLog().flushMessage();
+            HelperProcess::endDescendants();
             std::_Exit(done ? Imported : Refused);
         });
     osgLog().flushMessage();
+    HelperProcess::endDescendants();
     std::_Exit(Refused);
 }
 

@@ -44,11 +44,12 @@ std::string printableLine(const std::string& piece)
 }
 
 // Passes the helper's log records on to this process's log as they come, and hands the
-// bytes of the model's files that control records tell to `filesRead`.
+// bytes of the model's files, and the materials they define, that control records tell to
+// `filesRead`.
 class LogRelay
 {
   public:
-    explicit LogRelay(std::function<void(UInt64)> filesRead) : _filesRead(std::move(filesRead)) {}
+    explicit LogRelay(std::function<void(UInt64, UInt64)> filesRead) : _filesRead(std::move(filesRead)) {}
 
     void add(const char* data, size_t size)
     {
@@ -86,10 +87,10 @@ class LogRelay
   private:
     void pass(const std::string& piece)
     {
-        UInt64 bytes = 0;
-        if(readFilesRecord(piece, bytes))
+        UInt64 bytes = 0, materials = 0;
+        if(readFilesRecord(piece, bytes, materials))
         {
-            _filesRead(bytes);
+            _filesRead(bytes, materials);
             return;
         }
         if(_passed >= MaxLogPieces)
@@ -111,10 +112,10 @@ class LogRelay
         osgLog().write(LOG_WARNING, printableLine(piece));
     }
 
-    std::function<void(UInt64)> _filesRead;
-    std::vector<char>           _pending;
-    UInt32                      _passed  = 0;
-    UInt32                      _dropped = 0;
+    std::function<void(UInt64, UInt64)> _filesRead;
+    std::vector<char>                   _pending;
+    UInt32                              _passed  = 0;
+    UInt32                              _dropped = 0;
 };
 
 // The helper's environment: this program's, with one arena of the allocator for the
@@ -246,16 +247,22 @@ std::string memoryBudgetOf(const std::string& size, const char* what = "")
     return "the mesh import's memory budget (" + size + what + "; OSG_MESH_IMPORT_MIB sets it)";
 }
 
-// The budget of an import whose files have `fileBytes` in all: the room they give, and how,
-// where that is less than the most.
-std::string memoryBudget(const MeshImportBudget& budget, UInt64 fileBytes, const char* what = "")
+// The budget of an import whose files have `fileBytes` in all and define `materials`: the room
+// they give, and how, where that is less than the most.
+std::string memoryBudget(const MeshImportBudget& budget, UInt64 fileBytes, UInt64 materials, const char* what = "")
 {
-    const UInt64 room = budget.getMemoryBytes(fileBytes);
+    const UInt64 room = budget.getMemoryBytes(fileBytes, materials);
     std::string  size = RegularFile::formatSize(room) + what;
-    if(room < budget.memoryBytes)
+    if(room < budget.memoryBytes && materials == 0)
         size += " for its " + RegularFile::formatSize(fileBytes) +
                 " of files: " + RegularFile::formatSize(budget.memoryFloorBytes) + " and " +
                 std::to_string(budget.memoryPerFileByte) + " times the files, up to " +
+                RegularFile::formatSize(budget.memoryBytes);
+    else if(room < budget.memoryBytes)
+        size += " for its " + RegularFile::formatSize(fileBytes) + " of files and " + std::to_string(materials) +
+                " materials: " + RegularFile::formatSize(budget.memoryFloorBytes) + ", " +
+                std::to_string(budget.memoryPerFileByte) + " times the files and " +
+                RegularFile::formatSize(budget.memoryPerMaterialBytes) + " a material, up to " +
                 RegularFile::formatSize(budget.memoryBytes);
     return memoryBudgetOf(size);
 }
@@ -263,12 +270,12 @@ std::string memoryBudget(const MeshImportBudget& budget, UInt64 fileBytes, const
 // Why the helper did not hand over a scene, from how it ended (or why the watch ended it);
 // empty when it did, or when it refused the model and its log told why.
 std::string whyNot(const Helper& helper, Watch::Verdict verdict, const MeshImportBudget& budget, UInt64 fileBytes,
-                   UInt32 toldPieces)
+                   UInt64 materials, UInt32 toldPieces)
 {
     switch(verdict)
     {
     case Watch::MemoryInUse:
-        return "its import needs more memory than " + memoryBudget(budget, fileBytes, " of memory in use");
+        return "its import needs more memory than " + memoryBudget(budget, fileBytes, materials, " of memory in use");
     case Watch::ProcessorTime:
         return timeBudget(budget, fileBytes);
     case Watch::Hung:
@@ -298,7 +305,8 @@ std::string whyNot(const Helper& helper, Watch::Verdict verdict, const MeshImpor
         return toldPieces > 0 ? std::string() : "the mesh import refused it";
     case OutOfMemory:
         return "its import reserves more address space than the mesh import allows: " +
-               std::to_string(MeshImportBudget::AddressSpaceFactor) + " times " + memoryBudget(budget, fileBytes);
+               std::to_string(MeshImportBudget::AddressSpaceFactor) + " times " +
+               memoryBudget(budget, fileBytes, materials);
     default:
         return "the mesh import helper ended with exit code " + std::to_string(code);
     }
@@ -311,18 +319,21 @@ std::string defaultHelperPath()
     return HelperProcess::programBesideLibrary("OSGMeshImport");
 }
 
-std::string filesRecord(UInt64 bytes)
+std::string filesRecord(UInt64 bytes, UInt64 materials)
 {
-    return FilesRecord + std::to_string(bytes);
+    return FilesRecord + std::to_string(bytes) + " " + std::to_string(materials);
 }
 
-bool readFilesRecord(const std::string& piece, UInt64& bytes)
+bool readFilesRecord(const std::string& piece, UInt64& bytes, UInt64& materials)
 {
     const size_t length = sizeof(FilesRecord) - 1;
     if(piece.compare(0, length, FilesRecord) != 0 || piece.size() == length)
         return false;
     char* end = nullptr;
     bytes     = std::strtoull(piece.c_str() + length, &end, 10);
+    materials = 0;
+    if(*end == ' ' && end[1] >= '0' && end[1] <= '9')
+        materials = std::strtoull(end + 1, &end, 10);
     return *end == '\0';
 }
 
@@ -341,14 +352,16 @@ NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt
     if(handOff.getPath().empty())
         return refuse(std::string("no temporary file for its scene: ") + std::strerror(errno));
     struct stat model;
-    UInt64      fileBytes = ::stat(path.c_str(), &model) == 0 ? UInt64(model.st_size) : 0;
+    UInt64      fileBytes = ::stat(path.c_str(), &model) == 0 ? MeshImportBudget::heldBytes(model) : 0;
 
     // The helper limits its processor time from the same sizes; the watch is the backstop.
+    UInt64   materials = 0;
     Watch    watch(budget.getMemoryBytes(fileBytes), double(budget.getSeconds(fileBytes)), double(budget.hungSeconds));
-    LogRelay relay([&](UInt64 bytes) {
+    LogRelay relay([&](UInt64 bytes, UInt64 defined) {
         fileBytes = std::max(fileBytes, bytes);
+        materials = std::max(materials, defined);
         watch.setCpuSeconds(double(budget.getSeconds(fileBytes)));
-        watch.setMemoryBytes(budget.getMemoryBytes(fileBytes));
+        watch.setMemoryBytes(budget.getMemoryBytes(fileBytes, materials));
     });
     HelperArguments arguments;
     arguments.model        = path;
@@ -362,7 +375,7 @@ NodeTransitPtr run(const std::string& path, const MeshImportBudget& budget, UInt
         return refuse("the mesh import helper '" + helper + "': " + error);
     const Watch::Verdict verdict = process.wait(watch, relay);
     relay.finish(path);
-    const std::string reason = whyNot(process, verdict, budget, fileBytes, relay.getPassed());
+    const std::string reason = whyNot(process, verdict, budget, fileBytes, materials, relay.getPassed());
     if(!reason.empty())
         return refuse(reason);
     if(!WIFEXITED(process.getStatus()) || WEXITSTATUS(process.getStatus()) != Imported)

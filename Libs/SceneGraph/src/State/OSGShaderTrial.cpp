@@ -278,9 +278,10 @@ struct Run
     double                          totalAt = clockNow(); // the clock the total was last given back at
     // Programs the total refused that no line of the log counted yet.
     std::atomic<std::size_t> uncounted{0};
-    double                   tried              = 0; // the processor time of every trial, never reset by tests
+    double                   tried              = 0; // what every trial held the drawing thread, never reset by tests
     double                   trialSecondsSet    = 0;
     UInt64                   trialMemorySet     = 0;
+    double                   trialClockSet      = 0;
     double                   totalSecondsSet    = 0;
     double                   ordinarySeconds    = OrdinarySeconds;
     double                   recoveredPerSecond = RecoveredPerSecond;
@@ -300,14 +301,17 @@ Run& run()
     return *r;
 }
 
-// What `trial` costs toward the total (the mutex held).
+// What `trial` costs toward the total (the mutex held). A refused trial counts its clock where that
+// is more than its processor time (less what the helper waited for a processor): a helper that
+// works a little and often holds the drawing thread to the clock's bound for a fraction of a second
+// of processor time.
 double hostileCost(const Run& r, const ShaderTrialProcess::Trial& trial)
 {
     double cost = trial.restartSeconds;
     switch(trial.outcome)
     {
     case ShaderTrialProcess::Trial::Refused:
-        cost += trial.seconds;
+        cost += std::max(trial.seconds, trial.clockSeconds);
         break;
     case ShaderTrialProcess::Trial::Drawn:
     case ShaderTrialProcess::Trial::NotCompiled:
@@ -506,10 +510,11 @@ Verdict judge(const std::vector<Shader>& shaders, const DrawnOver& drawn, const 
     ShaderTrialProcess::Bounds bounds;
     bounds.seconds                        = trialSeconds();
     bounds.memoryBytes                    = trialMemoryBytes();
+    bounds.clockSeconds                   = r.trialClockSet * OSG_SHADER_TRIAL_SLOWDOWN;
     const ShaderTrialProcess::Trial trial = ShaderTrialProcess::tryProgram(context, request, bounds);
     std::lock_guard<std::mutex>     lock(r.mutex);
     r.seconds += trial.seconds;
-    r.tried += trial.seconds;
+    r.tried += trial.heldSeconds;
     r.total += hostileCost(r, trial);
     // The clock gives nothing back for the time a trial held the drawing thread.
     r.totalAt = clockNow();
@@ -581,12 +586,13 @@ Figures figures()
     return f;
 }
 
-void setBoundsForTests(double seconds, UInt64 memoryBytes, double totalSeconds)
+void setBoundsForTests(double seconds, UInt64 memoryBytes, double totalSeconds, double clockSeconds)
 {
     Run&                        r = run();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.trialSecondsSet    = seconds;
     r.trialMemorySet     = memoryBytes;
+    r.trialClockSet      = clockSeconds;
     r.totalSecondsSet    = totalSeconds;
     r.ordinarySeconds    = OrdinarySeconds;
     r.recoveredPerSecond = RecoveredPerSecond;

@@ -121,7 +121,13 @@ class Channel
     Trial tryProgram(const ShaderTrialContext::Description& context, const Request& request, const Bounds& bounds)
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        Trial                       trial = attempt(context, request, bounds);
+        const double                clock  = HelperProcess::clockSeconds();
+        const double                waited = _helper.getWaited();
+        Trial                       trial  = attempt(context, request, bounds);
+        // What the call held the calling thread, as a close waiting for it sees it: its clock, less
+        // what the helpers waited for a processor (the machine's other work), or the helper's
+        // processor time where that is more (the driver draws on several threads).
+        trial.heldSeconds = std::max(trial.seconds, countedSince(clock, waited));
         // A refused trial ended the helper: the next start is part of what it cost.
         if(trial.outcome == Trial::Refused)
             _endedByRefusal = true;
@@ -144,12 +150,13 @@ class Channel
         const std::vector<char> message = encode(request, bounds.seconds);
         // A helper that ended before it took the request (while it waited, or at its start), or
         // that was ended from outside in its trial, is started again and the request sent once
-        // more. The trial's processor time is that of both.
-        double spent = 0;
+        // more. The trial's processor time and clock are those of both.
+        double spent = 0, spentClock = 0;
         for(int attempt = 0;; ++attempt)
         {
-            const auto told = [spent](Trial trial) {
+            const auto told = [spent, spentClock](Trial trial) {
                 trial.seconds += spent;
+                trial.clockSeconds += spentClock;
                 return trial;
             };
             if(!_stopped.empty())
@@ -181,11 +188,13 @@ class Channel
                 trial = exchange(message, bounds, again);
                 why   = trial.why;
                 spent += trial.seconds;
+                spentClock += trial.clockSeconds;
             }
             if(again == Again::No)
             {
-                _untakenEnds  = 0;
-                trial.seconds = spent;
+                _untakenEnds       = 0;
+                trial.seconds      = spent;
+                trial.clockSeconds = spentClock;
                 return trial;
             }
             if(again == Again::Untaken && ++_untakenEnds >= UntakenEnds)
@@ -193,8 +202,9 @@ class Channel
                            " starts in a row (last: " + why + "), and no program is tried after that";
             if(attempt > 0)
             {
-                Trial last   = notTried(_stopped.empty() ? why : _stopped);
-                last.seconds = spent;
+                Trial last        = notTried(_stopped.empty() ? why : _stopped);
+                last.seconds      = spent;
+                last.clockSeconds = spentClock;
                 return last;
             }
         }
@@ -234,20 +244,32 @@ class Channel
         spawn(true, why);
     }
 
-    void setForTests(const std::vector<std::string>& command, double hungSeconds)
+    void setForTests(const std::vector<std::string>& command, double hungSeconds, double startClockSeconds)
     {
         std::lock_guard<std::mutex> lock(_mutex);
         if(_owner == ::getpid())
             endHelper();
         else
             forgetHelper();
-        _owner       = ::getpid();
-        _command     = command;
-        _hungSeconds = hungSeconds;
+        _owner             = ::getpid();
+        _command           = command;
+        _hungSeconds       = hungSeconds;
+        _startClockSeconds = startClockSeconds;
         forgetTheRun();
     }
 
   private:
+    // The clock since `clock`, less what the helpers waited for a processor since the looks at them
+    // told `waited`.
+    double countedSince(double clock, double waited) const
+    {
+        const double passed = std::max(HelperProcess::clockSeconds() - clock, 0.0);
+        return passed - std::clamp(_helper.getWaited() - waited, 0.0, passed);
+    }
+
+    // The clock's bound of a helper's start.
+    double startClock() const { return _startClockSeconds > 0 ? _startClockSeconds : clockSeconds(StartSeconds); }
+
     std::vector<std::string> command(bool prepare) const
     {
         if(!_command.empty())
@@ -358,7 +380,7 @@ class Channel
         // The helper's start and its context (and the driver's set-up, where it was started ahead):
         // the processor time and memory a start may take, from its start, and its clock from here.
         Watch watch(memoryBytes > 0 ? memoryBytes : ~UInt64(0), StartSeconds, _hungSeconds);
-        watch.boundClock(clockSeconds(StartSeconds));
+        watch.boundClock(startClock());
         std::vector<char> got;
         const Moved       moved = move(frame(ContextMagic, described), readyWhole, got, watch, nullptr);
         switch(moved.end)
@@ -382,8 +404,7 @@ class Channel
                 why = endHelper("it took more than " + mib(memoryBytes) + " of memory to make its context");
                 break;
             case Watch::ClockTime:
-                why = endHelper("it did not make its context in " + ::Util::formatSeconds(clockSeconds(StartSeconds)) +
-                                " s");
+                why = endHelper("it did not make its context in " + ::Util::formatSeconds(startClock()) + " s");
                 break;
             default:
                 why = endHelper("it took more than " + ::Util::formatSeconds(StartSeconds) +
@@ -432,16 +453,19 @@ class Channel
     };
 
     // Sends `message` and receives until `got` holds the whole answer (`whole` tells), watching the
-    // helper all the while; the watch's verdict ends it. With `taken`, the answer follows a note that
-    // the helper took the message, which must come before `takenBy` on the clock; from then on the
-    // watch bounds the clock at `clockBound`.
+    // helper all the while; the watch's verdict ends it, as does the helper's end (a descendant of
+    // it may hold its socket open). With `taken`, the answer follows a note that the helper took the
+    // message, which must come within `takenWithin` of the clock less what the helper waited for a
+    // processor; from then on the watch bounds the clock at `clockBound`.
     Moved move(const std::vector<char>& message, Whole (*whole)(const std::vector<char>&), std::vector<char>& got,
-               Watch& watch, bool* taken, double takenBy = 0, double clockBound = 0)
+               Watch& watch, bool* taken, double takenWithin = 0, double clockBound = 0)
     {
-        Moved       moved;
-        std::size_t sent     = 0;
-        double      nextLook = 0;
-        char        buffer[4096];
+        Moved        moved;
+        std::size_t  sent     = 0;
+        double       nextLook = 0;
+        const double sentAt   = HelperProcess::clockSeconds();
+        const double waitedAt = _helper.getWaited();
+        char         buffer[4096];
         for(;;)
         {
             pollfd    ready{_socket, short(POLLIN | (sent < message.size() ? POLLOUT : 0)), 0};
@@ -486,7 +510,7 @@ class Channel
                 break;
             }
             const double now = HelperProcess::clockSeconds();
-            if(taken != nullptr && !*taken && now > takenBy)
+            if(taken != nullptr && !*taken && countedSince(sentAt, waitedAt) > takenWithin)
             {
                 endHelper();
                 moved.end = Moved::NotTaken;
@@ -494,7 +518,21 @@ class Channel
             }
             if(now < nextLook)
                 continue;
-            nextLook    = now + LookMilliseconds * 1e-3;
+            nextLook = now + LookMilliseconds * 1e-3;
+            if(_helper.hasEnded())
+            {
+                // What it wrote before its end is still to be read.
+                ssize_t n = 0;
+                while((n = ::recv(_socket, buffer, sizeof(buffer), MSG_DONTWAIT)) > 0)
+                    got.insert(got.end(), buffer, buffer + n);
+                const Whole last = received(got, whole, taken);
+                if(last == Whole::Yes)
+                    return moved;
+                if(last == Whole::TooMuch)
+                    endHelper();
+                moved.end = last == Whole::TooMuch ? Moved::NoAnswer : Moved::Ended;
+                return moved;
+            }
             moved.watch = _helper.check(watch);
             if(moved.watch != Watch::Going)
             {
@@ -513,15 +551,17 @@ class Channel
         HelperProcess::Sample before;
         if(!_helper.look(before))
             before = HelperProcess::Sample();
-        Watch                 watch(before.resident + bounds.memoryBytes, before.cpu + bounds.seconds, _hungSeconds);
-        bool                  taken = false;
-        std::vector<char>     got;
-        const double          clock = bounds.clockSeconds > 0 ? bounds.clockSeconds : clockSeconds(bounds.seconds);
-        const Moved           moved = move(message, answerWhole, got, watch, &taken,
-                                           HelperProcess::clockSeconds() + requestSeconds(message.size()), clock);
+        const double      sentAt   = HelperProcess::clockSeconds();
+        const double      waitedAt = _helper.getWaited();
+        Watch             watch(before.resident + bounds.memoryBytes, before.cpu + bounds.seconds, _hungSeconds);
+        bool              taken = false;
+        std::vector<char> got;
+        const double      clock = bounds.clockSeconds > 0 ? bounds.clockSeconds : clockSeconds(bounds.seconds);
+        const Moved       moved = move(message, answerWhole, got, watch, &taken, requestSeconds(message.size()), clock);
         HelperProcess::Sample after;
         const double          last = _helper.look(after) ? after.cpu : watch.getLastCpu();
         trial.seconds              = std::max(0.0, last - before.cpu);
+        trial.clockSeconds         = countedSince(sentAt, waitedAt);
         trial.outcome              = Trial::Refused;
         switch(moved.end)
         {
@@ -671,7 +711,8 @@ class Channel
     int                                _socket = -1;
     std::string                        _helperKey;
     std::vector<std::string>           _command;
-    double                             _hungSeconds = HungSeconds;
+    double                             _hungSeconds       = HungSeconds;
+    double                             _startClockSeconds = 0; // 0: the one StartSeconds gives
     std::string                        _stopped;
     int                                _untakenEnds = 0;
     std::map<std::string, std::string> _noContext;
@@ -732,9 +773,9 @@ std::string helperPath()
     return HelperProcess::programBesideLibrary("OSGShaderWeigh");
 }
 
-void setHelperForTests(const std::vector<std::string>& command, double hungSeconds)
+void setHelperForTests(const std::vector<std::string>& command, double hungSeconds, double startClockSeconds)
 {
-    channel().setForTests(command, hungSeconds);
+    channel().setForTests(command, hungSeconds, startClockSeconds);
 }
 
 } // namespace ShaderTrialProcess

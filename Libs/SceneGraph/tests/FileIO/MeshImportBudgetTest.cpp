@@ -60,8 +60,9 @@ TEST(MeshImportBudget, TheEnvironmentSetsTheBudget)
     EXPECT_FALSE(defaults.inProcess);
 }
 
-// The helper's memory grows with the model's files from a floor, up to the most (half the
-// machine); OSG_MESH_IMPORT_MIB sets the memory of any model. Its address space follows.
+// The helper's memory grows with the model's files, and the materials they define, from a floor,
+// up to the most (half the machine); OSG_MESH_IMPORT_MIB sets the memory of any model. Its address
+// space follows.
 TEST(MeshImportBudget, TheHelpersMemoryGrowsWithTheFilesUpToTheMost)
 {
     const UInt64 half  = MeshImportBudget::getMachineMemoryBytes();
@@ -77,27 +78,34 @@ TEST(MeshImportBudget, TheHelpersMemoryGrowsWithTheFilesUpToTheMost)
         return budget;
     };
     const MeshImportBudget defaults;
+    const UInt64           material = MeshImportBudget::DefaultMemoryPerMaterialBytes;
     const struct
     {
         const char*      what;
         MeshImportBudget budget;
         UInt64           fileBytes;
+        UInt64           materials;
         UInt64           memoryBytes;
     } cases[] = {
-        {"no files", defaults, 0, floor},
-        {"a small file", defaults, 309, floor + per * 309},
-        {"a MiB of files", defaults, mib, floor + per * mib},
-        {"files worth more than half the machine", defaults, half / per, half},
-        {"files past any product", defaults, UINT64_MAX, half},
-        {"a floor above the most", budgetOf(64 * mib, 128 * mib, 2), 0, 64 * mib},
-        {"no growth", budgetOf(64 * mib, 16 * mib, 0), UINT64_MAX, 16 * mib},
-        {"a product past 64 bits", budgetOf(UINT64_MAX, mib, UINT32_MAX), UINT64_MAX / 4, UINT64_MAX},
+        {"no files", defaults, 0, 0, floor},
+        {"a small file", defaults, 309, 0, floor + per * 309},
+        {"a MiB of files", defaults, mib, 0, floor + per * mib},
+        {"a MiB of files defining 40,000 materials", defaults, mib, 40000, floor + per * mib + material * 40000},
+        {"files worth more than half the machine", defaults, half / per, 0, half},
+        {"materials worth more than half the machine", defaults, 0, half / material, half},
+        {"files and materials worth more than half the machine together", defaults, half / per / 2,
+         half / material / 2 + 1, half},
+        {"files past any product", defaults, UINT64_MAX, 0, half},
+        {"materials past any product", defaults, 1, UINT64_MAX, half},
+        {"a floor above the most", budgetOf(64 * mib, 128 * mib, 2), 0, 1000, 64 * mib},
+        {"no growth", budgetOf(64 * mib, 16 * mib, 0), UINT64_MAX, 0, 16 * mib},
+        {"a product past 64 bits", budgetOf(UINT64_MAX, mib, UINT32_MAX), UINT64_MAX / 4, 0, UINT64_MAX},
     };
     for(const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.budget.getMemoryBytes(c.fileBytes), c.memoryBytes);
-        EXPECT_EQ(c.budget.getAddressSpaceBytes(c.fileBytes),
+        EXPECT_EQ(c.budget.getMemoryBytes(c.fileBytes, c.materials), c.memoryBytes);
+        EXPECT_EQ(c.budget.getAddressSpaceBytes(c.fileBytes, c.materials),
                   std::min(c.memoryBytes, UINT64_MAX / MeshImportBudget::AddressSpaceFactor) *
                       MeshImportBudget::AddressSpaceFactor);
     }

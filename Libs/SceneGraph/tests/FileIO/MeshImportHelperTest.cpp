@@ -144,7 +144,8 @@ TEST(MeshImportProcess, TheHelperWritesNoCoreFile)
 // The helper limits its own processor time: the least time, and more for each MiB of the model
 // file and the files it names, counted together (2.5 MiB and 3.5 MiB: 6 MiB), a file named twice
 // (through a hard link) once. The hard limit stays as the calling program's. Its address space
-// grows with the same files: four times the memory they give, up to four times the most.
+// grows with the same files and the materials they define: four times the memory they give, up
+// to four times the most.
 TEST(MeshImportProcess, TheHelperLimitsItsProcessorTimeAndAddressSpaceByAllFilesItReads)
 {
     VyrTest::TempDir folder;
@@ -182,10 +183,11 @@ TEST(MeshImportProcess, TheHelperLimitsItsProcessorTimeAndAddressSpaceByAllFiles
     own.limits = VyrTest::readFile("/proc/self/limits");
     EXPECT_EQ(cpu.second, own.limit("Max cpu time").second) << "the hard limit is the calling program's";
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // Both limits are the helper's mapped bytes at its start and the budget's address space.
+    // Both limits are the helper's mapped bytes at its start and the budget's address space, with
+    // the material the material file defines.
     const auto   space = run.limit("Max address space");
     const UInt64 soft = std::stoull(space.first), hard = std::stoull(space.second);
-    EXPECT_EQ(hard - soft, given.budget.getAddressSpaceBytes(UINT64_MAX) - given.budget.getAddressSpaceBytes(files))
+    EXPECT_EQ(hard - soft, given.budget.getAddressSpaceBytes(UINT64_MAX) - given.budget.getAddressSpaceBytes(files, 1))
         << run.limits;
 #endif
 }

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -169,10 +170,17 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
     const auto        none   = [](MeshImportBudget&) {};
     const std::string least  = std::to_string(MeshImportBudget::DefaultSeconds);
     const std::string perMiB = std::to_string(MeshImportBudget::DefaultSecondsPerMiB);
-    // 32 MiB and 8 bytes per byte of files, up to 1 GiB.
+    // 32 MiB and 8 bytes per byte of files, up to 1 GiB. A sanitized build's stand-ins hold some 60
+    // MiB at their start (the sanitizer's runtime, and the driver it preloads) and more at their
+    // exit (its leak check): they have 96 MiB more, and hold 96 MiB more to pass the room.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int sanitized = 96;
+#else
+    constexpr int sanitized = 0;
+#endif
     const auto grown = [](MeshImportBudget& budget) {
         budget.memoryBytes       = UInt64(1) << 30;
-        budget.memoryFloorBytes  = UInt64(32) << 20;
+        budget.memoryFloorBytes  = UInt64(32 + sanitized) << 20;
         budget.memoryPerFileByte = 8;
     };
     // A second at least, none more per MiB: the stand-ins' files have a few bytes.
@@ -197,9 +205,14 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
         // 72 MiB for 5 MiB of files.
         {"memory in use within what its files give",
          "exec '" + standInProgram + "' hold 5242880 48 0.3 '" + scene + "' \"$2\"", grown, ""},
-        {"memory in use beyond what its files give", "exec '" + standInProgram + "' hold 5242880 96 60", grown,
-         "needs more memory than the mesh import's memory budget (72.0 MiB of memory in use for its 5.0 MiB of files: "
-         "32.0 MiB and 8 times the files, up to 1.0 GiB; OSG_MESH_IMPORT_MIB sets it)"},
+        // A process that shares the helper's memory (a vfork's before its exec) holds no more.
+        {"memory in use by two processes of one memory",
+         "exec '" + standInProgram + "' shares 5242880 48 0.3 '" + scene + "' \"$2\"", grown, ""},
+        {"memory in use beyond what its files give",
+         "exec '" + standInProgram + "' hold 5242880 " + std::to_string(96 + sanitized) + " 60", grown,
+         "needs more memory than the mesh import's memory budget (" + std::to_string(72 + sanitized) +
+             ".0 MiB of memory in use for its 5.0 MiB of files: " + std::to_string(32 + sanitized) +
+             ".0 MiB and 8 times the files, up to 1.0 GiB; OSG_MESH_IMPORT_MIB sets it)"},
         {"the processor time limit", "kill -XCPU $$", none,
          "takes longer than the mesh import's time budget (" + least +
              " s of processor time for its 32 bytes of files: " + least + " s and " + perMiB +
@@ -517,6 +530,91 @@ TEST(MeshImportProcess, AHeaderClaimingTooMuchIsStoppedAtTheRoomOfItsFile)
         << ::testing::PrintToString(log.pieces());
     EXPECT_TRUE(log.warned("for its " + std::to_string(text.size()) + " bytes of files"));
     EXPECT_TRUE(log.warned("OSG_MESH_IMPORT_MIB sets it"));
+}
+
+// A file counts the bytes it holds, not its length: a sparse file's holes read as zeros and take
+// no disk, and give the import neither memory nor time. A small model that names a material file
+// of 512 MiB of holes is stopped at the room of its own bytes (given the length, the room was the
+// most, and the import held the file's zeros), and a model of 64 MiB, all hole but its first
+// lines, has the time of those lines.
+TEST(MeshImportProcess, SparseFilesCountTheBytesTheyHold)
+{
+    VyrTest::TempDir  folder;
+    const std::string obj   = "mtllib holes.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl a\nf 1 2 3\n";
+    const std::string model = folder.file("small.obj");
+    OSGTest::writeText(model, obj);
+    OSGTest::writeText(folder.file("holes.mtl"), "");
+    std::filesystem::resize_file(folder.file("holes.mtl"), UInt64(512) << 20);
+    const std::string sparseModel = folder.file("sparse.obj");
+    OSGTest::writeText(sparseModel, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    std::filesystem::resize_file(sparseModel, UInt64(64) << 20);
+    {
+        SCOPED_TRACE("a material file of holes");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        std::printf("skipped: a sanitized helper has the most memory whatever its files\n");
+#else
+        OSGTest::ScopedMeshImportBudget budget([](MeshImportBudget& b) {
+            b             = MeshImportBudget();
+            b.memoryBytes = UInt64(1) << 30;
+        });
+        OSGTest::SceneGraphLogCapture   log(LOG_WARNING);
+        EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(model.c_str())), nullptr);
+        // In use, or reserved past four times that: either way the room of its own bytes.
+        EXPECT_TRUE(log.warned("the mesh import's memory budget (144.0 MiB")) << ::testing::PrintToString(log.pieces());
+        EXPECT_TRUE(log.warned("for its " + std::to_string(obj.size()) + " bytes of files"));
+#endif
+    }
+    {
+        SCOPED_TRACE("a model of holes");
+        const std::string               helper = helperScript(folder, "kill -XCPU $$\n");
+        OSGTest::ScopedMeshImportBudget budget([&](MeshImportBudget& b) { b.helper = helper; });
+        OSGTest::SceneGraphLogCapture   log(LOG_WARNING);
+        EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(sparseModel.c_str())), nullptr);
+        EXPECT_TRUE(log.warned("takes longer than the mesh import's time budget (" +
+                               std::to_string(MeshImportBudget::DefaultSeconds) + " s of processor time for its "))
+            << ::testing::PrintToString(log.pieces());
+    }
+}
+
+// The import library holds some 34 KiB for each material a material file defines, however few
+// bytes define it: a model of many materials gets room for each (here 8,000 of some 30 bytes each:
+// some 300 MiB at its peak, where its files' bytes give 204 MiB). A model that only names as many
+// materials it does not define (the import library makes each all the same) gets no more room than
+// its bytes give, and is stopped there.
+TEST(MeshImportProcess, AModelOfManyMaterialsHasRoomForEach)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitized helper has the most memory whatever its files";
+#endif
+    VyrTest::TempDir folder;
+    const int        materials = 8000;
+    std::string      defined, named = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for(int i = 0; i < materials; ++i)
+    {
+        defined += "newmtl m" + std::to_string(i) + "\nKd 0.5 0.5 0.5\n";
+        named += "usemtl m" + std::to_string(i) + "\nf 1 2 3\n";
+    }
+    OSGTest::writeText(folder.file("many.mtl"), defined);
+    const std::string many = folder.file("many.obj"), missing = folder.file("missing.obj");
+    OSGTest::writeText(many, "mtllib many.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m0\nf 1 2 3\n");
+    OSGTest::writeText(missing, named);
+    OSGTest::ScopedMeshImportBudget budget([](MeshImportBudget& b) {
+        b             = MeshImportBudget();
+        b.memoryBytes = UInt64(4) << 30;
+    });
+    {
+        SCOPED_TRACE("materials defined");
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+        EXPECT_NE(NodeRecPtr(SceneFileHandler::the()->read(many.c_str())), nullptr)
+            << ::testing::PrintToString(log.pieces());
+    }
+    {
+        SCOPED_TRACE("materials named, not defined");
+        OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+        EXPECT_EQ(NodeRecPtr(SceneFileHandler::the()->read(missing.c_str())), nullptr);
+        EXPECT_TRUE(log.warned("its import needs more memory than the mesh import's memory budget ("))
+            << ::testing::PrintToString(log.pieces());
+    }
 }
 
 } // namespace

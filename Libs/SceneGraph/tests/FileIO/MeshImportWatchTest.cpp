@@ -40,13 +40,14 @@ struct WatchCase
     Watch::Verdict               verdict; // at the last look, Going at those before
 };
 
-Sample at(int t, double cpu, UInt64 resident = 64 << 20, bool waiting = false)
+Sample at(int t, double cpu, UInt64 resident = 64 << 20, bool waiting = false, double waited = 0)
 {
     Sample sample;
     sample.clock    = 1000.0 + t;
     sample.cpu      = cpu;
     sample.resident = resident;
     sample.waiting  = waiting;
+    sample.waited   = waited;
     return sample;
 }
 
@@ -79,7 +80,9 @@ TEST(MeshImportWatch, EndsAHelperOnlyPastItsBudgetOrWhenItHangs)
 
 // A bound on the clock (a shader trial's): past it a helper that works now and then is ended, and
 // one that has neither used nor waited for a processor over the last half of it is hung. A stretch
-// the calling program did not look in counts as the longest stretch, as for the hang.
+// the calling program did not look in counts as the longest stretch, as for the hang. What the
+// helper waited for a processor does not count: a helper that a machine loaded ten times over
+// gives a tenth of a processor takes ten times the bound.
 TEST(HelperWatch, EndsAHelperPastItsClockAndOneIdleForHalfOfItAsHung)
 {
     const WatchCase cases[] = {
@@ -92,6 +95,19 @@ TEST(HelperWatch, EndsAHelperPastItsClockAndOneIdleForHalfOfItAsHung)
          Watch::ClockTime},
         {"not looked at for an hour", [](int t) { return at(t < 10 ? t : t + 3600, 0.01 * (t / 10)); }, 60,
          Watch::Going},
+        {"working an eighth of each second, waiting the rest, short of the clock",
+         [](int t) { return at(t, 0.05 * t, 64 << 20, false, 0.875 * t); }, 480, Watch::Going},
+        {"working an eighth of each second, waiting the rest, to the clock",
+         [](int t) { return at(t, 0.05 * t, 64 << 20, false, 0.875 * t); }, 481, Watch::ClockTime},
+        // The scheduler tells a wait once the thread runs again: 7 s of waits told at once every
+        // 8 s still count against the clock of the stretches they fell in.
+        {"waits told in lumps, a stretch after they fell, short of the clock",
+         [](int t) { return at(t, 0.05 * t, 64 << 20, false, 7.0 * (t / 8)); }, 401, Watch::Going},
+        // Threads that wait side by side count no more than the clock.
+        {"waits told beyond the clock", [](int t) { return at(t, 0.01 * (t / 10), 64 << 20, false, 5.0 * t); }, 3600,
+         Watch::Going},
+        {"a tick of processor time every 10 s, waiting, to the clock",
+         [](int t) { return at(t, 0.01 * (t / 10), 64 << 20, false, t < 30 ? 0.5 * t : 15.0); }, 76, Watch::ClockTime},
     };
     for(const WatchCase& c : cases)
     {

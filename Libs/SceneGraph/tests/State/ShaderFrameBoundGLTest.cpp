@@ -34,7 +34,7 @@ using namespace OSGTest;
 namespace
 {
 
-const char* const Vertex = "#version 120\nvoid main() { gl_Position = ftransform(); }\n";
+const char* const BoundVertex = "#version 120\nvoid main() { gl_Position = ftransform(); }\n";
 
 // Green, after a loop of `turns` (a number or a variable's name) over 100 sines: its output takes
 // every turn, so that no compiler drops the loop.
@@ -87,7 +87,7 @@ class ShaderFrameBoundGLTest : public ProgramDrawEnvTest
     }
 
     static SimpleSHLChunkTransitPtr program(const std::string& fragment, const std::string& name,
-                                            const std::string& vertex = Vertex, const std::string& geometry = "")
+                                            const std::string& vertex = BoundVertex, const std::string& geometry = "")
     {
         SimpleSHLChunkTransitPtr shl = SimpleSHLChunk::create();
         setName(shl.get(), name);
@@ -354,7 +354,7 @@ TEST_F(ShaderFrameBoundWindowGLTest, AValueEditedIsCaughtAtTheEndOfTheWindowsFra
     SceneGraphLogCapture log;
     SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
     setName(shl.get(), "edited in a window");
-    shl->setVertexProgram(Vertex);
+    shl->setVertexProgram(BoundVertex);
     shl->setFragmentProgram(loopProgram("n", "uniform int n;\n"));
     shl->addUniformVariable("n", ShaderVariable(Int32(1)));
     MaterialChunkRecPtr white = MaterialChunk::create();

@@ -41,14 +41,15 @@ inline OSG::ShaderTrialProcess::Trial tryFragment(const OSG::ShaderTrialContext:
 }
 
 // The helper of this process (started from `command`, the helper beside the library when empty),
-// taken for hung after `hungSeconds`; back to the helper beside the library at the end.
+// taken for hung after `hungSeconds`, its start bounded on the clock at `startClockSeconds` (0: the
+// run's own); back to the helper beside the library at the end.
 class HelperForTest
 {
   public:
-    explicit HelperForTest(const std::vector<std::string>& command     = {},
-                           double                          hungSeconds = OSG::ShaderTrialProcess::HungSeconds)
+    explicit HelperForTest(const std::vector<std::string>& command = {},
+                           double hungSeconds = OSG::ShaderTrialProcess::HungSeconds, double startClockSeconds = 0)
     {
-        OSG::ShaderTrialProcess::setHelperForTests(command, hungSeconds);
+        OSG::ShaderTrialProcess::setHelperForTests(command, hungSeconds, startClockSeconds);
     }
     ~HelperForTest() { OSG::ShaderTrialProcess::setHelperForTests({}); }
     HelperForTest(const HelperForTest&)            = delete;

@@ -11,6 +11,8 @@
 #include "ShaderTexts.h"
 #include "TempDir.h"
 
+#include "MachineMemory.h"
+
 #include "OSGMaterialChunk.h"
 #include "OSGName.h"
 #include "OSGShaderTrial.h"
@@ -228,8 +230,8 @@ TEST_F(ShaderTrialGLTest, TheRunsOwnFiguresAreTheGuides)
     EXPECT_EQ(figures.totalSeconds, 90);
     EXPECT_EQ(figures.ordinarySeconds, 5);
     EXPECT_EQ(figures.recoveredPerSecond, 0.25);
-    EXPECT_GT(figures.trialMemoryBytes, 0u);
-    EXPECT_LE(figures.trialMemoryBytes, UInt64(2) << 30);
+    // A quarter of the memory the process can count on, at most 2 GiB.
+    EXPECT_EQ(figures.trialMemoryBytes, std::min<UInt64>(::Util::machineMemoryBytes() / 4, UInt64(2) << 30));
     ShaderTrial::setBoundsForTests(0, 0, 0);
     EXPECT_EQ(ShaderTrial::trialSeconds(), figures.trialSeconds * figures.slowdown);
     EXPECT_EQ(ShaderTrial::trialMemoryBytes(), figures.trialMemoryBytes * UInt64(figures.slowdown));

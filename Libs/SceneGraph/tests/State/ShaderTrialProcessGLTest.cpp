@@ -11,6 +11,7 @@
 #include "TempDir.h"
 
 #include "OSGHelperProcess.h"
+#include "OSGShaderTrial.h"
 #include "OSGShaderTrialContext.h"
 #include "OSGShaderTrialProcess.h"
 
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include <pthread.h>
+#include <sched.h>
 
 extern char** environ;
 
@@ -321,7 +323,8 @@ TEST_F(ShaderTrialProcessGLTest, AHelperThatWorksOnIsEndedByTheCallingSidesLooks
 // What a helper started, and the helper's work on the clock, count to its trial; its start is
 // bounded in memory as a trial is. Each stand-in is ended by the bound it passes, with what it
 // started, whether this program leaves the ends of its children to the system (it ignores
-// SIGCHLD) or not.
+// SIGCHLD) or not. The rooms are a sanitized build's factor larger, as its bounds are: a sanitized
+// stand-in holds some 30 MiB more at its start.
 TEST_F(ShaderTrialProcessGLTest, AHelperIsEndedWithWhatItStartedByEachBoundOfItsTrial)
 {
     struct BoundCase
@@ -332,34 +335,52 @@ TEST_F(ShaderTrialProcessGLTest, AHelperIsEndedWithWhatItStartedByEachBoundOfIts
         UInt64                   memoryBytes;
         double                   clockSeconds; // 0: the one the processor time gives
         Trial::Outcome           outcome;
-        const char*              why;
+        std::string              why;
     };
-    const BoundCase cases[] = {
-        // 20 ms of processor time every 200 ms: ended on the clock (a second here).
+    const UInt64      factor = UInt64(ShaderTrial::figures().slowdown);
+    const UInt64      room   = (UInt64(32) << 20) * factor;
+    const std::string more = std::to_string(64 * factor), roomText = std::to_string(32 * factor) + " MiB";
+    const BoundCase   cases[] = {
+          // 20 ms of processor time every 200 ms: ended on the clock (a second here).
         {"drips", {}, 60, UInt64(1) << 30, 1, Trial::Refused, "it did not end in 1 s in its trial by the driver"},
         // A child left by its parent takes the memory, or the processor time.
         {"forks",
-         {"report", "64"},
-         60,
-         UInt64(32) << 20,
-         0,
-         Trial::Refused,
-         "it took more than 32 MiB of memory in its trial by the driver"},
+           {"report", more},
+           60,
+           room,
+           0,
+           Trial::Refused,
+           "it took more than " + roomText + " of memory in its trial by the driver"},
         {"forks",
-         {"report", "1"},
-         0.5,
-         UInt64(1) << 30,
-         0,
-         Trial::Refused,
-         "it took more than 0.5 s of processor time in its trial by the driver"},
+           {"report", "1"},
+           0.5,
+           UInt64(1) << 30,
+           0,
+           Trial::Refused,
+           "it took more than 0.5 s of processor time in its trial by the driver"},
+        // So does a descendant that left the helper's group and session, left by its parent.
+        {"escapes",
+           {"report", more},
+           60,
+           room,
+           0,
+           Trial::Refused,
+           "it took more than " + roomText + " of memory in its trial by the driver"},
+        {"escapes",
+           {"report", "1"},
+           0.5,
+           UInt64(1) << 30,
+           0,
+           Trial::Refused,
+           "it took more than 0.5 s of processor time in its trial by the driver"},
         // Before it said it made its context.
         {"grows-at-start",
-         {"64"},
-         60,
-         UInt64(32) << 20,
-         0,
-         Trial::NotTried,
-         "the shader trial helper was ended: it took more than 32 MiB of memory to make its context"},
+           {more},
+           60,
+           room,
+           0,
+           Trial::NotTried,
+           "the shader trial helper was ended: it took more than " + roomText + " of memory to make its context"},
     };
     VyrTest::TempDir folder;
     for(const bool ignored : {false, true})
@@ -414,6 +435,118 @@ TEST_F(ShaderTrialProcessGLTest, AHelperIsEndedWithWhatItStartedByEachBoundOfIts
         0u)
         << trial.why;
     EXPECT_NE(trial.why.find("no program is tried after that"), std::string::npos) << trial.why;
+}
+
+// A descendant of the helper that left its group and session, and holds the helper's socket,
+// ends with the helper when the helper is killed from outside in a trial: its trial then notes the
+// helper's end (the socket stays open) and tries the program once more in a new helper, whose own
+// such descendant takes the trial's processor time. Neither descendant is left.
+TEST_F(ShaderTrialProcessGLTest, ADescendantInASessionOfItsOwnEndsWhenItsHelperIsKilled)
+{
+    VyrTest::TempDir  folder;
+    const std::string starts = folder.file("starts"), report = folder.file("descendants");
+    ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
+    HelperForTest standIn({SHADER_WEIGH_STAND_IN, "escapes", starts, report, "1"});
+    Trial         trial;
+    std::thread   tries([&] { trial = tryFragment(GreenFragment, 2); });
+    // Once the first descendant has worked a while (the trial's looks have seen it), its helper is
+    // killed. (Should it never work, the trial ends on its bound all the same.)
+    const auto lastResort = std::chrono::steady_clock::now() + std::chrono::seconds(VyrTest::ClockLastResortSeconds);
+    while(std::chrono::steady_clock::now() < lastResort &&
+          (startsIn(report).empty() || VyrTest::processorSeconds(startsIn(report)[0]) < 0.3))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::vector<pid_t> first = startsIn(starts);
+    ASSERT_FALSE(first.empty());
+    ::kill(first[0], SIGKILL);
+    tries.join();
+    EXPECT_EQ(trial.outcome, Trial::Refused) << trial.why;
+    EXPECT_EQ(trial.why, "it took more than 2 s of processor time in its trial by the driver");
+    EXPECT_EQ(startsIn(starts).size(), 2u);
+    const std::vector<pid_t> left = startsIn(report);
+    ASSERT_EQ(left.size(), 2u);
+    for(const pid_t pid : left)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while(!processEnded(pid) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(processEnded(pid)) << "a descendant of a helper outlived it";
+        if(!processEnded(pid))
+            ::kill(pid, SIGKILL);
+    }
+}
+
+// The clock of a trial leaves out what the helper waited for a processor: a stand-in that works
+// 0.6 s of processor time on a processor it shares with three threads that spin takes some 2.4 s
+// of the clock, and its trial, bounded at 1.2 s of the clock, draws all the same. (Waits are the
+// scheduler's own count; the machine's other work only adds to them.)
+TEST_F(ShaderTrialProcessGLTest, ATrialsClockLeavesOutItsWaitsForAProcessor)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    int processor = -1;
+    for(int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        processor = CPU_ISSET(cpu, &allowed) ? cpu : processor;
+    ASSERT_GE(processor, 0);
+    VyrTest::TempDir  folder;
+    const std::string starts = folder.file("starts"), report = folder.file("requests");
+    ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
+    HelperForTest     standIn({SHADER_WEIGH_STAND_IN, "answers", starts, report, "0.6", std::to_string(processor)});
+    std::atomic<bool> done{false};
+    std::vector<std::thread> spinners;
+    for(int i = 0; i < 3; ++i)
+        spinners.emplace_back([&done, processor] {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(processor, &one);
+            ::pthread_setaffinity_np(::pthread_self(), sizeof(one), &one);
+            // A guard on this process's processor time: the trial's end stops them long before.
+            while(!done && HelperProcess::processorSeconds() < 60)
+            {}
+        });
+    const auto                          before = std::chrono::steady_clock::now();
+    const Trial                         trial  = tryFragment(GreenFragment, 10, UInt64(1) << 30, 1.2);
+    const std::chrono::duration<double> clock  = std::chrono::steady_clock::now() - before;
+    done                                       = true;
+    for(std::thread& spinner : spinners)
+        spinner.join();
+    EXPECT_EQ(trial.outcome, Trial::Drawn) << trial.why;
+    // Its work, as /proc counts it in ticks.
+    EXPECT_GE(trial.seconds, 0.55);
+    // The stand-in had a quarter of its processor, or less.
+    EXPECT_GT(clock.count(), 1.2);
+    EXPECT_LT(trial.clockSeconds, 1.2);
+    EXPECT_GE(trial.clockSeconds, 0.5);
+}
+
+// A start is bounded on the clock too (the run's own 40 s here 1 s): a helper that works a little
+// and often from its start, and never makes its context, is ended, and no program is tried in that
+// kind of context after it.
+TEST_F(ShaderTrialProcessGLTest, AHelperThatDripsAtItsStartIsEndedOnTheStartsClock)
+{
+    VyrTest::TempDir  folder;
+    const std::string starts = folder.file("starts");
+    ASSERT_TRUE(folder.holds(starts));
+    HelperForTest standIn({SHADER_WEIGH_STAND_IN, "drips-at-start", starts}, ShaderTrialProcess::HungSeconds, 1);
+    const Trial   trial = tryGuarded(GreenFragment, starts);
+    EXPECT_EQ(trial.outcome, Trial::NotTried);
+    EXPECT_EQ(trial.why, "the shader trial helper was ended: it did not make its context in 1 s");
+    const std::vector<pid_t> pids = startsIn(starts);
+    ASSERT_EQ(pids.size(), 1u);
+    EXPECT_TRUE(processEnded(pids[0]));
+    EXPECT_EQ(tryFragment(GreenFragment).why, trial.why);
+    EXPECT_EQ(startsIn(starts).size(), 1u);
+}
+
+// The bounds on the clock the guide gives: a trial's (twice its 30 s of processor time), a start's
+// (its 10 s and 30 s more), and a request's (10 s and a second a MiB).
+TEST(ShaderTrialProcess, TheClocksBoundsAreTheGuides)
+{
+    EXPECT_EQ(ShaderTrialProcess::clockSeconds(30), 60);
+    EXPECT_EQ(ShaderTrialProcess::StartSeconds, 10);
+    EXPECT_EQ(ShaderTrialProcess::clockSeconds(ShaderTrialProcess::StartSeconds), 40);
+    EXPECT_EQ(ShaderTrialProcess::requestSeconds(0), 10);
+    EXPECT_EQ(ShaderTrialProcess::requestSeconds(UInt64(2) << 20), 12);
 }
 
 // A helper ended from outside (the kernel's out-of-memory killer, a user's kill) says nothing of
@@ -564,7 +697,8 @@ TEST(ShaderTrialProcess, NoHelperOutlivesItsProgram)
 {
     VyrTest::TempDir  folder;
     const std::string report = folder.file("report"), starts = folder.file("starts");
-    ASSERT_TRUE(folder.holds(report) && folder.holds(starts));
+    const std::string escaped = folder.file("escaped.starts"), descendants = folder.file("descendants");
+    ASSERT_TRUE(folder.holds(report) && folder.holds(starts) && folder.holds(escaped) && folder.holds(descendants));
     struct EndCase
     {
         const char*              what;
@@ -592,6 +726,15 @@ TEST(ShaderTrialProcess, NoHelperOutlivesItsProgram)
              const std::vector<pid_t> pids = startsIn(starts);
              return pids.size() == 1 ? pids[0] : pid_t(0);
          }},
+        // The program's end ends its helper's descendant that left the helper's group and session
+        // (it ends once that descendant told itself): one left would work for ever.
+        {"a program that ends while its helper's descendant in a session of its own works",
+         {"exit-while-trying", descendants, SHADER_WEIGH_STAND_IN, "escapes", escaped, descendants, "1"},
+         false,
+         [&] {
+             const std::vector<pid_t> pids = startsIn(descendants);
+             return pids.size() == 1 ? pids[0] : pid_t(0);
+         }},
     };
     for(const EndCase& c : cases)
     {
@@ -605,7 +748,7 @@ TEST(ShaderTrialProcess, NoHelperOutlivesItsProgram)
         ASSERT_GT(helper, 0) << "no helper was told";
         while(!processEnded(helper) && std::chrono::steady_clock::now() - endedAt < std::chrono::seconds(10))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_TRUE(processEnded(helper)) << "the helper runs 10 s after its program ended";
+        EXPECT_TRUE(processEnded(helper)) << "the helper, or its descendant, runs 10 s after its program ended";
         if(!processEnded(helper))
             ::kill(helper, SIGKILL);
     }

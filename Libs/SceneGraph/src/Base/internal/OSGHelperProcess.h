@@ -4,15 +4,19 @@
 //
 // A helper holds only what it is handed: every other descriptor of the calling program is closed
 // in it at its start. It is started in a process group of its own, and what it starts counts as
-// its own: the watch adds up the processor time and memory of the group, the helper's end (by
-// itself or by the watch) ends the group, and a helper takes in its descendants whose parent ended.
+// its own, wherever it goes: the helper takes in its descendants whose parent ended (a child
+// subreaper), so each of them is found by its parents, whatever group or session it moved to. The
+// watch adds up the processor time and memory of the helper and all its descendants, and the
+// helper's end (by itself, by the watch, from outside, or the program's) ends each of them.
 //
 // The watch looks at the helper's resident memory and processor time every few milliseconds and
 // ends it past the memory budget, past the processor time (a backstop for the helper's own limit),
 // past a bound on the clock where one is set, or when it hangs: when it has neither used processor
 // time nor waited for a processor over a long stretch of the clock. A helper that a busy machine
 // starves waits for a processor, and one that is slow uses some: neither is hung, however long it
-// takes. The decision is a function of the looks alone, apart from taking them.
+// takes. The bound on the clock leaves out the time the helper waited for a processor, as the
+// scheduler counts it: a helper that the machine's other work holds back is not ended for that.
+// The decision is a function of the looks alone, apart from taking them.
 #pragma once
 
 #include "OSGBaseTypes.h"
@@ -24,6 +28,7 @@
 #include <csignal>
 #include <cstddef>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -52,6 +57,11 @@ struct Sample
     double cpu      = 0;     // processor seconds of all its threads
     UInt64 resident = 0;     // bytes of memory it uses
     bool   waiting  = false; // one of its threads runs or waits for a processor
+    // Seconds it waited for a processor so far, as the scheduler counts its threads' waits: at
+    // each look the longest wait any one of its threads told since the look before (they wait side
+    // by side). The scheduler tells a wait once the thread runs again: a look may tell a wait of
+    // the stretches before it. Only a tree's look (TreeLook) tells it.
+    double waited = 0;
 };
 
 // Takes a look at process `pid`. Whether it runs or waits for a processor is looked up only
@@ -78,10 +88,11 @@ OSG_SYSTEM_DLLMAPPING int spawnFromLastingThread(pid_t& pid, const char* path,
                                                  char* const environment[]);
 
 // The helper's side: asks the kernel to end this process when the thread that started it ends,
-// and to hand it the processes it started whose parent ended (they stay in its care, for the
-// watch to count); writes to a terminal do not stop it, though its group is not the terminal's
-// foreground group. False when its parent has ended already: process `parent` when given (not 0),
-// else any parent, seen by this process having been handed to init.
+// and to hand it its descendants whose parent ended, whatever group or session they moved to (so
+// the watch finds them by their parents, and counts and ends them); writes to a terminal do not
+// stop it, though its group is not the terminal's foreground group. False when its parent has
+// ended already: process `parent` when given (not 0), else any parent, seen by this process
+// having been handed to init.
 OSG_SYSTEM_DLLMAPPING bool endsWithParent(pid_t parent = 0);
 
 // The path of the helper program `name` as installed beside this library ("<lib>/../bin/<name>"),
@@ -104,18 +115,37 @@ OSG_SYSTEM_DLLMAPPING double processorSeconds();
 OSG_SYSTEM_DLLMAPPING bool readAll(int fd, void* into, std::size_t size);
 OSG_SYSTEM_DLLMAPPING bool writeAll(int fd, const void* data, std::size_t size);
 
-// The looks at a helper's process group (the helper and the processes it started, which stay in
-// its group), added up: their processor time, with that of those that ended, and their resident
-// memory. The processes are found among /proc's entries; each other process is read once to learn
-// that it is not of the group.
-class OSG_SYSTEM_DLLMAPPING GroupLook
+// A process by its id and the time it started (the kernel's ticks since the machine's start): the id
+// alone may name another process once it ended.
+struct Process
+{
+    pid_t              pid   = 0;
+    unsigned long long start = 0;
+};
+
+// The looks at a helper and its descendants, added up: their processor time, with that of those
+// that ended, their resident memory (that of processes sharing one address space once), and how
+// long they waited for a processor. The processes are
+// found among /proc's entries by their parents: the helper's children, theirs, and so on, those of
+// its process group (where a process whose parent ended stays, in a helper that takes in none), and
+// those seen before whose parent ended after the helper did (init took them in). Each other
+// process is read once to learn that it is not of the tree.
+class OSG_SYSTEM_DLLMAPPING TreeLook
 {
   public:
-    explicit GroupLook(pid_t group = 0) : _group(group) {}
+    // Looks at the tree of `root` from now on; what the looks before counted of waits is kept.
+    void reset(pid_t root);
 
-    // One look at the group: as look() of one process, for all of them. False when no process of
-    // the group is left.
+    // One look at the tree: as look() of one process, for all of them, its clock the moment the
+    // waits were read. False when no process of the tree is left.
     bool look(double lastCpu, Sample& sample);
+
+    // The processes of the tree at the last look, from any thread.
+    std::vector<Process> known() const;
+
+    // What the looks so far counted of waits for a processor (Sample::waited), over every tree
+    // looked at.
+    double getWaited() const { return _waited; }
 
   private:
     struct Member
@@ -126,11 +156,26 @@ class OSG_SYSTEM_DLLMAPPING GroupLook
         char               state    = 0;
     };
 
-    pid_t                   _group;
-    std::map<pid_t, Member> _members;
-    std::set<pid_t>         _others;         // the processes seen that are not of the group
-    unsigned long long      _endedTicks = 0; // what those that ended took, and no member reaped
+    pid_t                               _root      = 0;
+    unsigned long long                  _rootStart = 0; // 0: not seen yet
+    std::map<pid_t, Member>             _members;
+    std::set<pid_t>                     _others;         // the processes seen that are not of the tree
+    unsigned long long                  _endedTicks = 0; // what those that ended took, and no member reaped
+    std::map<pid_t, unsigned long long> _delays;         // each thread's wait for a processor so far, ns
+    double                              _waited = 0;
+    mutable std::mutex                  _knownMutex;
+    std::vector<Process>                _known;
 };
+
+// Ends the tree of `root` (the processes the looks find from it, from those of process group
+// `group` when not 0, and from `known`): stops each (a stopped process starts no other) until no
+// new one shows, sends each `signal` and lets it go on (one that outlives the signal runs its
+// handler). With `spareRoot`, `root` itself is left alone: a helper ending its own descendants.
+OSG_SYSTEM_DLLMAPPING void endTree(pid_t root, pid_t group, const std::vector<Process>& known, int signal,
+                                   bool spareRoot = false);
+
+// The helper's side: ends its descendants, as it ends.
+OSG_SYSTEM_DLLMAPPING void endDescendants();
 
 class OSG_SYSTEM_DLLMAPPING Watch
 {
@@ -155,12 +200,15 @@ class OSG_SYSTEM_DLLMAPPING Watch
     // Bounds the clock from now on: past `seconds` the helper is ended (ClockTime), or taken for
     // hung when it has neither used nor waited for a processor over the last half of them (a
     // helper stopped or blocked from outside, which the hang's own stretch would not have seen
-    // yet). The clock counts as the hang does: a stretch between two looks longer than MaxStretch
-    // counts as MaxStretch, since the calling program did not get to look.
+    // yet). The clock leaves out what the helper waited for a processor (Sample::waited), and a
+    // stretch between two looks counts at most MaxStretch, as for the hang, since the calling
+    // program did not get to look.
     void boundClock(double seconds)
     {
         _clockSeconds = seconds;
         _clockSpent   = 0;
+        _clockLooked  = 0;
+        _clockWaited  = 0;
     }
 
     double getLastCpu() const { return _lastCpu; }
@@ -183,10 +231,13 @@ class OSG_SYSTEM_DLLMAPPING Watch
     double _cpuSeconds;
     double _hungSeconds;
     double _clockSeconds = 0; // 0: the clock is not bounded
-    double _clockSpent   = 0;
+    double _clockSpent   = 0; // the clock since the bound, less the waits told since
+    double _clockLooked  = 0; // the clock since the bound, each stretch at most MaxStretch
+    double _clockWaited  = 0; // the waits for a processor told since the bound
     bool   _started      = false;
     double _lastCpu      = -1;
     double _lastClock    = 0;
+    double _lastWaited   = 0;
     double _idle         = 0; // the stretches counted since the last look that showed progress
 };
 
@@ -242,25 +293,31 @@ class OSG_SYSTEM_DLLMAPPING Child
     // The running helper's process id, 0 when there is none.
     pid_t getPid() const { return _pid; }
 
-    // Whether the helper has ended, reaping it when it has (without waiting); what it started
-    // ends with it.
+    // Whether the helper has ended, reaping it when it has (without waiting); its descendants end
+    // with it.
     bool hasEnded();
 
     // How the helper ended (a wait status, or Vanished), once it has.
     int getStatus() const { return _status; }
 
-    // One look at the running helper and its group for `watch`: its verdict, Going when the
+    // One look at the running helper and its descendants for `watch`: its verdict, Going when the
     // helper cannot be looked at (it has ended).
     Watch::Verdict check(Watch& watch);
 
-    // One look at the running helper and its group; false when there is none.
+    // One look at the running helper and its descendants; false when there is none.
     bool look(Sample& sample);
 
-    // Ends the helper (when it runs) and its group, and waits for its end, bounded on the clock.
+    // What the looks at this Child's helpers counted of their waits for a processor so far
+    // (Sample::waited): the clock less what grew of it meanwhile is the clock the helpers would
+    // have taken on a machine of their own.
+    double getWaited() const { return _looks.getWaited(); }
+
+    // Ends the helper (when it runs) and its descendants, and waits for its end, bounded on the
+    // clock.
     void end();
 
-    // Only sends the ending signal (when a helper runs): for the end of the program, from any
-    // thread, while another may still talk to the helper.
+    // Only ends the helper and its descendants with the ending signal (when a helper runs): for the
+    // end of the program, from any thread, while another may still talk to the helper.
     void signal() const;
 
     // Lets go of the helper without ending or reaping it: for a process forked from the one that
@@ -273,7 +330,7 @@ class OSG_SYSTEM_DLLMAPPING Child
     Ending             _ending;
     std::atomic<pid_t> _pid{0};
     int                _status = 0;
-    GroupLook          _looks;
+    TreeLook           _looks;
 };
 
 } // namespace HelperProcess

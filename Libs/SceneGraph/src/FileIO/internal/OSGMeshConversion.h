@@ -24,15 +24,16 @@ namespace MeshConversion
 {
 
 // The import itself, in this process, with no check of the model file before. Files the model
-// names may have at most `maxFileBytes`; `filesOpened` is told the bytes of those opened so far
-// as it opens one more.
-OSG_SYSTEM_DLLMAPPING NodeTransitPtr import(const std::string& path, UInt64 maxFileBytes,
-                                            const std::function<void(UInt64 bytes)>& filesOpened = {});
+// names may have at most `maxFileBytes`; `filesOpened` is told the bytes of those opened so far,
+// and the materials they define, as it opens one more.
+OSG_SYSTEM_DLLMAPPING NodeTransitPtr
+import(const std::string& path, UInt64 maxFileBytes,
+       const std::function<void(UInt64 bytes, UInt64 materials)>& filesOpened = {});
 // The import alone: `use` is given the import library's scene while it lives. False after
 // logging why there is none.
 OSG_SYSTEM_DLLMAPPING bool importScene(const std::string& path, UInt64 maxFileBytes,
-                                       const std::function<void(UInt64 bytes)>&         filesOpened,
-                                       const std::function<void(const aiScene& scene)>& use);
+                                       const std::function<void(UInt64 bytes, UInt64 materials)>& filesOpened,
+                                       const std::function<void(const aiScene& scene)>&           use);
 // The nodes of an imported scene; null after logging why there are none.
 OSG_SYSTEM_DLLMAPPING NodeTransitPtr convert(const aiScene& scene, const std::string& path);
 

@@ -48,9 +48,10 @@ class RegularFileStream;
 using OpenStreams = std::set<RegularFileStream*>;
 
 // Told the bytes of all files an import has opened besides the model file, each once however
-// many names lead to it, when it opens one more (the import's processor time and memory grow
-// with them).
-using FilesObserver = std::function<void(UInt64 bytes)>;
+// many names lead to it and as many as it holds (MeshImportBudget::heldBytes), and the materials
+// those files define (a material file's "newmtl" lines), when it opens one more: the import's
+// processor time and memory grow with them.
+using FilesObserver = std::function<void(UInt64 bytes, UInt64 materials)>;
 
 // What a file is, whatever its name: its device and inode.
 using FileIdentity = std::pair<UInt64, UInt64>;
@@ -96,7 +97,8 @@ class ConfinedIOSystem : public Assimp::DefaultIOSystem
     UInt64                       _maxBytes;
     FilesObserver                _observer;
     std::set<FileIdentity>       _counted; // the files counted, the model's first
-    UInt64                       _countedBytes = 0;
+    UInt64                       _countedBytes     = 0;
+    UInt64                       _countedMaterials = 0;
     std::vector<std::string>     _refusals;
     UInt32                       _opened = 0;
     std::shared_ptr<OpenStreams> _open   = std::make_shared<OpenStreams>();

@@ -36,11 +36,12 @@ const int LogDescriptor = 3;
 const UInt32 MaxLogPieces     = 100;
 const UInt32 MaxLogPieceBytes = 16384;
 // A piece that is no log line (pieces of the log start with their level's name): the bytes
-// of the model file and the files the import opened for it so far, in decimal after this.
+// of the model file and the files the import opened for it so far, in decimal after this, and
+// after a blank the materials those files define (none when it is left out).
 const char            FilesRecord[] = "\x01"
                                       "files ";
-OSG_SYSTEM_DLLMAPPING std::string filesRecord(UInt64 bytes);
-OSG_SYSTEM_DLLMAPPING bool        readFilesRecord(const std::string& piece, UInt64& bytes);
+OSG_SYSTEM_DLLMAPPING std::string filesRecord(UInt64 bytes, UInt64 materials);
+OSG_SYSTEM_DLLMAPPING bool        readFilesRecord(const std::string& piece, UInt64& bytes, UInt64& materials);
 
 // What the helper is given on its command line: OSGMeshImport <model> <hand-off to write>
 // <bytes a file the model names may have> <log level> <the budget's arguments>.

@@ -55,7 +55,9 @@ OSG_SYSTEM_DLLMAPPING void reportRefusals();
 // (`why` says how long): it is not compiled again in this run, for `why`.
 void refuse(const std::vector<Shader>& shaders, const std::vector<Variable>& variables, const std::string& why);
 
-// The processor time the helper took for all trials of this run so far.
+// What all trials of this run so far held the drawing thread: each trial's clock, less what the
+// helper waited for a processor, or its processor time where that is more
+// (ShaderTrialProcess::Trial::heldSeconds). A trial that ended on the clock counts its clock.
 OSG_SYSTEM_DLLMAPPING double triedSeconds();
 
 // A program's text was set: from now on the helper starts ahead of the first trial in each context
@@ -110,11 +112,12 @@ struct Figures
 };
 OSG_SYSTEM_DLLMAPPING Figures figures();
 
-// For tests: trials of `seconds` and `memoryBytes`, a total of `totalSeconds` (each 0 for the
-// run's own; a sanitized build's slower helper gets them as it gets those), and the run's own
-// ordinary time and recovery. The verdicts, the time the run's trials took and the total are
-// forgotten.
-OSG_SYSTEM_DLLMAPPING void setBoundsForTests(double seconds, UInt64 memoryBytes, double totalSeconds);
+// For tests: trials of `seconds` and `memoryBytes`, a total of `totalSeconds`, trials bounded on
+// the clock at `clockSeconds` (each 0 for the run's own; a sanitized build's slower helper gets them
+// as it gets those), and the run's own ordinary time and recovery. The verdicts, the time the run's
+// trials took and the total are forgotten.
+OSG_SYSTEM_DLLMAPPING void setBoundsForTests(double seconds, UInt64 memoryBytes, double totalSeconds,
+                                             double clockSeconds = 0);
 
 // For tests, after setBoundsForTests: accepted trials count past `ordinarySeconds` (0: whole), and
 // each second of the clock without a trial gives `recoveredPerSecond` of the total back (0: none).

@@ -35,14 +35,14 @@ struct Shader
 // the values of its variables and its shaders (the backstop's room is the bounds').
 using Request = ShaderTrialProtocol::Request;
 
-// The bounds of one trial, on the calling side's own clock and looks (the helper's and what it
-// started, its process group). A helper's start is bounded by the room of a trial.
+// The bounds of one trial, on the calling side's own clock and looks (the helper's and its
+// descendants'). A helper's start is bounded by the room of a trial.
 struct Bounds
 {
     double seconds     = 0; // processor time, from the request's sending to the answer
     UInt64 memoryBytes = 0; // resident memory above what the helper held before the request
-    // The clock, from the helper's note that it took the request to the answer; 0 for
-    // ClockPerProcessorSecond times the processor time.
+    // The clock, from the helper's note that it took the request to the answer, less what the
+    // helper waited for a processor; 0 for the one the processor time gives (clockSeconds).
     double clockSeconds = 0;
 };
 
@@ -59,8 +59,17 @@ struct Trial
     };
     Outcome     outcome = NotTried;
     std::string why;
-    // The helper's processor time from the request's sending to its end, as the calling side saw it.
+    // The helper's processor time from the request's sending to its end, as the calling side saw it
+    // (its descendants' with it).
     double seconds = 0;
+    // The clock from the request's sending to its end, less what the helper waited for a processor
+    // meanwhile (the machine's other work): at least its bound on the clock for a trial that ended
+    // on it, however little processor time the helper took.
+    double clockSeconds = 0;
+    // What the whole trial held the thread that asked for it, as a close waiting for that thread
+    // sees it: the clock of it all (the helper's start, where one was started), less what the
+    // helpers waited for a processor, or the helper's processor time where that is more.
+    double heldSeconds = 0;
     // Whether a new helper was started on this trial's way (or ahead of it) in place of one that a
     // refused trial ended (a crash, a bound passed), and that start's processor time (the helper's
     // start, its context and the driver's set-up): what the refusal cost beyond its own trial.
@@ -79,8 +88,11 @@ constexpr double HungSeconds = 60;
 constexpr double StartSeconds = 10;
 
 // A trial is bounded on the clock too, from the helper's note that it took the request, and a
-// start from its start: at this many times their processor time (60 s for a trial's 30 s, 20 s
-// for a start; see clockSeconds). The processor time alone does not bound a helper that works a
+// start from its start: at this many times their processor time (60 s for a trial's 30 s, 40 s
+// for a start; see clockSeconds). The clock leaves out what the helper waited for a processor, as
+// the scheduler counts its threads' waits: the machine's other work does not make a program's
+// trial end on it (a program that Mesa draws in 3 s of processor time is not refused on a machine
+// loaded twelve times over). The processor time alone does not bound a helper that works a
 // little and often, or waits on a device: such a program is refused once the clock's bound
 // passes. The driver compiles and links a program on one thread and draws it on several
 // (llvmpipe), so where the helper has a processor to itself a trial's clock is at most about its
@@ -109,8 +121,8 @@ constexpr int UntakenEnds = 3;
 // The clock's bound on sending a request, until the helper tells it took it: a helper that reads
 // its request slowly holds the drawing thread while it works on nothing. A second for each MiB of
 // the request, beside 10 s: a helper starved of a processor on a busy machine still reads a MiB
-// in a few milliseconds each time it runs. A request not taken in time ends the trials for the
-// run, as a hang does.
+// in a few milliseconds each time it runs (and the clock leaves its waits for a processor out, as
+// a trial's does). A request not taken in time ends the trials for the run, as a hang does.
 double requestSeconds(UInt64 requestBytes);
 
 // Tries the program of `request` on a context as `context` describes, in the helper.
@@ -136,10 +148,12 @@ OSG_SYSTEM_DLLMAPPING int serve(int in, int out, bool prepare = false);
 OSG_SYSTEM_DLLMAPPING std::string helperPath();
 
 // For tests: the helper is started by `command` (the program and its arguments) instead of the
-// helper beside the library (an empty command brings that back), and taken for hung after
-// `hungSeconds`. The helper in use is ended, and what the run learnt of helpers is forgotten
-// (a hang, helpers that ended before they took a request, contexts no helper could make).
-OSG_SYSTEM_DLLMAPPING void setHelperForTests(const std::vector<std::string>& command, double hungSeconds = HungSeconds);
+// helper beside the library (an empty command brings that back), taken for hung after
+// `hungSeconds`, and its start bounded on the clock at `startClockSeconds` (0: the one of
+// StartSeconds). The helper in use is ended, and what the run learnt of helpers is forgotten (a
+// hang, helpers that ended before they took a request, contexts no helper could make).
+OSG_SYSTEM_DLLMAPPING void setHelperForTests(const std::vector<std::string>& command, double hungSeconds = HungSeconds,
+                                             double startClockSeconds = 0);
 
 } // namespace ShaderTrialProcess
 

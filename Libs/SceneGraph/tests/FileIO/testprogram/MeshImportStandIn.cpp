@@ -7,6 +7,10 @@
 //   MeshImportStandIn hold <bytes of files> <MiB> <seconds> [<scene> <hand-off>]
 //     tells the calling program the bytes of the files it opened, grows by the MiB on its
 //     thread and holds them for the seconds of the clock, then hands the scene over (exit 0);
+//   MeshImportStandIn shares <bytes of files> <MiB> <seconds> [<scene> <hand-off>]
+//     as hold, with a child process that shares its memory (as a vfork's before its exec does)
+//     and waits for ever; it ends at once, as the helper does (a sanitizer's checks at the exit
+//     would find a process they do not know);
 //   MeshImportStandIn sleep <seconds>
 //     sleeps on its thread for the seconds of the clock (exit 1);
 //   MeshImportStandIn flood <MiB> <seconds>
@@ -22,7 +26,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <sched.h>
 #include <string>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -66,6 +72,20 @@ int main(int argc, char** argv)
         if(argc == 6)
             std::ofstream(argv[5], std::ios::binary) << std::ifstream(argv[4], std::ios::binary).rdbuf();
         return 0;
+    }
+    if((argc == 5 || argc == 7) && std::strcmp(argv[1], "shares") == 0)
+    {
+        // The child makes no call but the kernel's: it shares this process's memory, errno too.
+        static char stack[64 << 10];
+        if(::clone(
+               [](void*) -> int {
+                   for(;;)
+                       ::syscall(SYS_pause);
+               },
+               stack + sizeof(stack), CLONE_VM | SIGCHLD, nullptr) < 0)
+            return 6;
+        argv[1] = const_cast<char*>("hold");
+        std::atexit([] { std::_Exit(0); });
     }
     if((argc == 5 || argc == 7) && std::strcmp(argv[1], "hold") == 0)
     {

@@ -14,9 +14,10 @@
 //     says it made its context, takes a request and then crashes (SIGSEGV);
 //   ShaderWeighStandIn waits <starts>
 //     says it made its context, takes a request and then waits for ever, answering nothing;
-//   ShaderWeighStandIn drips <starts>
-//     says it made its context, takes each request and then works 20 ms of processor time (two
-//     ticks of the processor time /proc tells) every 200 ms, answering nothing;
+//   ShaderWeighStandIn drips <starts> [<requests>]
+//     says it made its context, takes each request (noting its process id on a line of
+//     <requests>) and then works 20 ms of processor time (two ticks of the processor time /proc
+//     tells) every 200 ms, answering nothing;
 //   ShaderWeighStandIn grows-at-start <starts> <MiB>
 //     takes the MiB of memory before it says anything, and waits for ever;
 //   ShaderWeighStandIn forks <starts> <report> <MiB>
@@ -28,10 +29,17 @@
 //     signal (its number), as from outside; then runs <helper> in its place;
 //   ShaderWeighStandIn lists-descriptors <starts> <report> <helper>
 //     writes the descriptors it holds, one a line, to <report>, then runs <helper> in its place;
-//   ShaderWeighStandIn answers <starts> <report> <seconds>
+//   ShaderWeighStandIn drips-at-start <starts>
+//     works 20 ms of processor time every 200 ms from its start, and says nothing;
+//   ShaderWeighStandIn escapes <starts> <report> <MiB>
+//     takes in its descendants whose parent ended, as the helper does; says it made its context,
+//     takes a request, then starts a process that leaves its process group and session (setsid)
+//     and whose own child, left once its parent ends at once, adds its process id to <report>,
+//     takes the MiB of memory and works for ever holding the socket; it waits for ever itself;
+//   ShaderWeighStandIn answers <starts> <report> <seconds> [<processor>]
 //     says it made its context, then for each request takes it, adds a line to <report> of its
 //     compile stack's bytes and its backstop's seconds, works <seconds> of processor time and
-//     answers that the program drew;
+//     answers that the program drew; with <processor>, it runs on that processor alone;
 //   ShaderWeighStandIn works-then-runs <starts> <seconds> <helper>
 //     works <seconds> of processor time, then runs <helper> in its place (which keeps that time).
 #include "OSGShaderTrialDrawState.h"
@@ -45,7 +53,9 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <string>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -238,16 +248,45 @@ int main(int argc, char** argv)
         takeRequest();
         waitForEver();
     }
-    if(argc == 3 && mode == "drips")
+    if((argc == 3 || argc == 4) && mode == "drips")
     {
         noteStart(argv[2]);
         makeContext();
         takeRequest();
+        if(argc == 4)
+            noteStart(argv[3]);
         for(;;)
         {
             work(0.02);
             ::usleep(200000);
         }
+    }
+    if(argc == 3 && mode == "drips-at-start")
+    {
+        noteStart(argv[2]);
+        for(;;)
+        {
+            work(0.02);
+            ::usleep(200000);
+        }
+    }
+    if(argc == 5 && mode == "escapes")
+    {
+        noteStart(argv[2]);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        makeContext();
+        takeRequest();
+        if(::fork() == 0)
+        {
+            ::setsid();
+            if(::fork() != 0)
+                std::_Exit(0);
+            noteStart(argv[3]);
+            take(std::atol(argv[4]));
+            for(volatile unsigned long spin = 0;; ++spin)
+            {}
+        }
+        waitForEver();
     }
     if(argc == 4 && mode == "grows-at-start")
     {
@@ -299,9 +338,17 @@ int main(int argc, char** argv)
         writeReport(argv[3], held);
         runHelper(argv[4]);
     }
-    if(argc == 5 && mode == "answers")
+    if((argc == 5 || argc == 6) && mode == "answers")
     {
         noteStart(argv[2]);
+        if(argc == 6)
+        {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(std::atoi(argv[5]), &one);
+            if(::sched_setaffinity(0, sizeof(one), &one) != 0)
+                std::exit(7);
+        }
         makeContext();
         for(;;)
         {
@@ -326,12 +373,14 @@ int main(int argc, char** argv)
         work(std::atof(argv[3]));
         runHelper(argv[4]);
     }
-    std::fprintf(stderr,
-                 "usage: %s never-reads <starts> | never-answers <starts> | ends-at-start <starts> <times> <helper> | "
-                 "reads-slowly <starts> | spins <starts> | crashes <starts> | waits <starts> | drips <starts> | "
-                 "grows-at-start <starts> <MiB> | forks <starts> <report> <MiB> | "
-                 "killed-in-trial <starts> <signal> <times> <helper> | lists-descriptors <starts> <report> <helper> | "
-                 "answers <starts> <report> <seconds> | works-then-runs <starts> <seconds> <helper>\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s never-reads <starts> | never-answers <starts> | ends-at-start <starts> <times> <helper> | "
+        "reads-slowly <starts> | spins <starts> | crashes <starts> | waits <starts> | drips <starts> [<requests>] | "
+        "grows-at-start <starts> <MiB> | forks <starts> <report> <MiB> | "
+        "drips-at-start <starts> | escapes <starts> <report> <MiB> | "
+        "killed-in-trial <starts> <signal> <times> <helper> | lists-descriptors <starts> <report> <helper> | "
+        "answers <starts> <report> <seconds> [<processor>] | works-then-runs <starts> <seconds> <helper>\n",
+        argv[0]);
     return 2;
 }
