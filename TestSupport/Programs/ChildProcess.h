@@ -25,7 +25,7 @@ public:
     int wait(int processorSeconds);
     bool isRunning();
 
-    // A running process the child started, by its command name ("OSGShaderWeigh"); 0 when none
+    // A running process the child started, by its command name ("OSGShaderTrial"); 0 when none
     // runs.
     pid_t childNamed(const std::string& name) const;
 

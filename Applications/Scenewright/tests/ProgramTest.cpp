@@ -411,7 +411,7 @@ TEST_F(Program, ACloseRequestDuringAShaderTrialEndsTheProgram)
     const auto lastResort = std::chrono::steady_clock::now() + std::chrono::seconds(VyrTest::ClockLastResortSeconds);
     while (process->isRunning() && std::chrono::steady_clock::now() < lastResort
            && process->standardError().find(" is not compiled") == std::string::npos) {
-        helper = process->childNamed("OSGShaderWeigh");
+        helper = process->childNamed("OSGShaderTrial");
         if (helper != 0 && VyrTest::processorSeconds(helper) >= 2.0)
             break;
         helper = 0;

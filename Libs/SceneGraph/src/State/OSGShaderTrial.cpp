@@ -46,7 +46,7 @@ namespace
 {
 
 // The processor time of a trial: more than four times the heaviest compile, link and first draw of
-// the public corpus measured alone (bench/shaderweight/corpus: piglit's predication on a large
+// the public corpus measured alone (bench/shadertrial/corpus: piglit's predication on a large
 // array, 6.9 s; 8.8 s beside other work), and room for the sum of 600,000 terms (14 to 16 s).
 constexpr double TrialSeconds = 30;
 
@@ -57,7 +57,7 @@ constexpr double TrialSeconds = 30;
 // scene of programs that each take their trial to the bound costs three or four trials, one of
 // crashing programs some hundreds of crashes; the rest are refused at once. Ordinary programs add
 // nothing, however many: on a cold shader cache the trials of 2,000 small lit programs took 209 s
-// (bench/shaderweight's ShaderFirstFrame, a loaded machine), those of colour maps of nine tables
+// (bench/shadertrial's ShaderFirstFrame, a loaded machine), those of colour maps of nine tables
 // of 256 colours 0.3 to 0.4 s each.
 constexpr double TotalSeconds = 90;
 

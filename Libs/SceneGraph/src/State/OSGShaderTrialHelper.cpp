@@ -121,7 +121,7 @@ class Target
     // wide: a viewport of at most SampledFrom pixels is drawn whole. At 1920 x 1080 the bands hold
     // 2.3 % of the pixels. Each draw of the grid costs the driver some work for the whole target,
     // whatever it covers: two bands cost the first frame of 100 small programs at 1920 x 1080 a
-    // tenth of a second less than eight thin ones (bench/shaderweight).
+    // tenth of a second less than eight thin ones (bench/shadertrial).
     static constexpr GLsizei BandPixels  = 16;
     static constexpr UInt64  SampledFrom = 256 * 256;
     // The share of the trial's processor time past which the bands' time, spread over the viewport,

@@ -770,7 +770,7 @@ void startProcessAhead()
 
 std::string helperPath()
 {
-    return HelperProcess::programBesideLibrary("OSGShaderWeigh");
+    return HelperProcess::programBesideLibrary("OSGShaderTrial");
 }
 
 void setHelperForTests(const std::vector<std::string>& command, double hungSeconds, double startClockSeconds)

@@ -3,7 +3,7 @@
 // clock holds the thread for its clock however little processor time its helper took: the
 // frame's bound on builds, the pause after a slow build and the run's total see that clock, so a
 // scene of programs whose helper works a little and often costs the close one trial's clock, not
-// one for each program. The helper is ShaderWeighStandIn's stand-in.
+// one for each program. The helper is ShaderTrialStandIn's stand-in.
 #include "GLTestSupport.h"
 #include "ShaderHelperTests.h"
 #include "TempDir.h"
@@ -81,7 +81,7 @@ TEST_F(ShaderCloseGLTest, ATrialEndedOnTheClockHoldsTheBuildsOfTheFramesForItsCl
         VyrTest::TempDir  folder;
         const std::string starts = folder.file("starts"), trials = folder.file("trials");
         ASSERT_TRUE(folder.holds(starts) && folder.holds(trials));
-        HelperForTest standIn({SHADER_WEIGH_STAND_IN, "drips", starts, trials});
+        HelperForTest standIn({SHADER_TRIAL_STAND_IN, "drips", starts, trials});
         ShaderTrial::setBoundsForTests(60, UInt64(512) << 20, 0, 2);
         ShaderTrial::setTotalForTests(ShaderTrial::figures().ordinarySeconds, 0);
         action->getFrameBudget().setFrameBuildSeconds(1);

@@ -150,7 +150,7 @@ TEST(ShaderHelperScene, AHelperThatNeitherReadsNorAnswersCostsTheLoadOneWatchAnd
     const std::string starts = folder.file("starts");
     ASSERT_TRUE(folder.holds(starts));
 
-    const Drawing drawing = drawInAProgram(folder, scene, {SHADER_WEIGH_STAND_IN, "never-reads", starts});
+    const Drawing drawing = drawInAProgram(folder, scene, {SHADER_TRIAL_STAND_IN, "never-reads", starts});
     EXPECT_TRUE(drawing.ended);
     // One hang watch, then every other program refused at once.
     EXPECT_LT(drawing.seconds, 200.0);
@@ -180,7 +180,7 @@ TEST(ShaderHelperScene, AHelperThatEndsAtItsFirstStartIsStartedAgainAndEveryProg
     ASSERT_TRUE(folder.holds(starts));
 
     const Drawing drawing = drawInAProgram(
-        folder, scene, {SHADER_WEIGH_STAND_IN, "ends-at-start", starts, "1", ShaderTrialProcess::helperPath()});
+        folder, scene, {SHADER_TRIAL_STAND_IN, "ends-at-start", starts, "1", ShaderTrialProcess::helperPath()});
     EXPECT_TRUE(drawing.ended);
     EXPECT_GT(drawing.pixels({255, 0, 0}), 100);
     EXPECT_GT(drawing.pixels({0, 255, 0}), 100);

@@ -1,6 +1,6 @@
 // What the tests of the shader trial helper share: a trial of a fragment program, a program larger
 // than the helper's socket holds, and what they look for in the processes (the helper a process runs, the starts its
-// stand-ins, testprogram/ShaderWeighStandIn.cpp, noted, whether a helper has ended).
+// stand-ins, testprogram/ShaderTrialStandIn.cpp, noted, whether a helper has ended).
 #pragma once
 
 #include "OSGGL.h"

@@ -363,7 +363,7 @@ TEST_F(ShaderTrialGLTest, ALargeProgramIsTriedOnceOnAStackBelowTheWindows)
     VyrTest::TempDir  folder;
     const std::string starts = folder.file("starts"), report = folder.file("requests");
     ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
-    HelperForTest standIn({SHADER_WEIGH_STAND_IN, "answers", starts, report, "0"});
+    HelperForTest standIn({SHADER_TRIAL_STAND_IN, "answers", starts, report, "0"});
     std::string   large = Green;
     while(large.size() < (std::size_t(1) << 20))
         large += "// a line of a large program's comments, as generated programs carry them\n";
@@ -408,7 +408,7 @@ TEST_F(ShaderTrialGLTest, AProgramTriedInOneKindOfContextIsTriedAgainInAnother)
     VyrTest::TempDir  folder;
     const std::string starts = folder.file("starts"), report = folder.file("requests");
     ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
-    HelperForTest                          standIn({SHADER_WEIGH_STAND_IN, "answers", starts, report, "0"});
+    HelperForTest                          standIn({SHADER_TRIAL_STAND_IN, "answers", starts, report, "0"});
     const std::string                      fragment = Green, vertex = Vertex;
     const std::vector<ShaderTrial::Shader> shaders = {{GL_VERTEX_SHADER, &vertex}, {GL_FRAGMENT_SHADER, &fragment}};
     ShaderTrialContext::Description        window, other;

@@ -3,7 +3,7 @@
 // next program starts a new one; one that ended before it took a program is started again once,
 // and a run gives up on helpers that keep doing so; one that stops reading or answering, or reads
 // its request too slowly, is ended and the run tries no more; none outlives its program. The
-// stand-ins of the helper are ShaderWeighStandIn's.
+// stand-ins of the helper are ShaderTrialStandIn's.
 #include "GLTestSupport.h"
 #include "ShaderHelperTests.h"
 #include "ShaderTexts.h"
@@ -135,7 +135,7 @@ TEST_F(ShaderTrialProcessGLTest, AHelperThatFailsIsEndedWithWhyAndTheNextProgram
         VyrTest::TempDir  folder;
         const std::string starts = folder.file("starts");
         ASSERT_TRUE(folder.holds(starts));
-        HelperForTest standIn({SHADER_WEIGH_STAND_IN, "crashes", starts});
+        HelperForTest standIn({SHADER_TRIAL_STAND_IN, "crashes", starts});
         const Trial   crashed = tryFragment(GreenFragment);
         EXPECT_EQ(crashed.outcome, Trial::Refused);
         EXPECT_TRUE(endedWithACrash(crashed.why));
@@ -179,7 +179,7 @@ TEST_F(ShaderTrialProcessGLTest, AHelperThatEndsWhileSignalsInterruptTheWaitIsRe
     VyrTest::TempDir  folder;
     const std::string starts = folder.file("starts");
     ASSERT_TRUE(folder.holds(starts));
-    HelperForTest     standIn({SHADER_WEIGH_STAND_IN, "crashes", starts});
+    HelperForTest     standIn({SHADER_TRIAL_STAND_IN, "crashes", starts});
     std::atomic<bool> done{false};
     std::thread       guard([&] {
         sigset_t timer;
@@ -234,7 +234,7 @@ TEST_F(ShaderTrialProcessGLTest, AHelperThatEndedBeforeItTookAProgramIsStartedAg
         SCOPED_TRACE("ends at its first start");
         const std::string starts = folder.file("first.starts");
         ASSERT_TRUE(folder.holds(starts));
-        HelperForTest standIn({SHADER_WEIGH_STAND_IN, "ends-at-start", starts, "1", ShaderTrialProcess::helperPath()});
+        HelperForTest standIn({SHADER_TRIAL_STAND_IN, "ends-at-start", starts, "1", ShaderTrialProcess::helperPath()});
         EXPECT_EQ(tryFragment(GreenFragment).outcome, Trial::Drawn);
         EXPECT_EQ(startsIn(starts).size(), 2u);
     }
@@ -245,7 +245,7 @@ TEST_F(ShaderTrialProcessGLTest, AHelperThatEndedBeforeItTookAProgramIsStartedAg
         const std::string starts = folder.file("every.starts");
         ASSERT_TRUE(folder.holds(starts));
         HelperForTest standIn(
-            {SHADER_WEIGH_STAND_IN, "ends-at-start", starts, "1000", ShaderTrialProcess::helperPath()});
+            {SHADER_TRIAL_STAND_IN, "ends-at-start", starts, "1000", ShaderTrialProcess::helperPath()});
         const Trial first = tryFragment(GreenFragment);
         EXPECT_EQ(first.outcome, Trial::NotTried);
         EXPECT_NE(first.why.find("ended with exit code 1 before it made its context"), std::string::npos) << first.why;
@@ -287,7 +287,7 @@ TEST_F(ShaderTrialProcessGLTest, AHelperThatStopsReadingOrAnsweringIsEndedAsHung
         SCOPED_TRACE(c.mode);
         const std::string starts = folder.file(std::string(c.mode) + ".starts");
         ASSERT_TRUE(folder.holds(starts));
-        HelperForTest standIn({SHADER_WEIGH_STAND_IN, c.mode, starts}, c.hungSeconds);
+        HelperForTest standIn({SHADER_TRIAL_STAND_IN, c.mode, starts}, c.hungSeconds);
         const Trial   trial = tryGuarded(c.text, starts);
         EXPECT_EQ(trial.outcome, Trial::NotTried);
         EXPECT_NE(trial.why.find(c.why), std::string::npos) << trial.why;
@@ -311,7 +311,7 @@ TEST_F(ShaderTrialProcessGLTest, AHelperThatWorksOnIsEndedByTheCallingSidesLooks
     VyrTest::TempDir  folder;
     const std::string starts = folder.file("starts");
     ASSERT_TRUE(folder.holds(starts));
-    HelperForTest standIn({SHADER_WEIGH_STAND_IN, "spins", starts});
+    HelperForTest standIn({SHADER_TRIAL_STAND_IN, "spins", starts});
     const Trial   trial = tryFragment(GreenFragment, 0.5);
     EXPECT_EQ(trial.outcome, Trial::Refused);
     EXPECT_EQ(trial.why, "it took more than 0.5 s of processor time in its trial by the driver");
@@ -398,7 +398,7 @@ TEST_F(ShaderTrialProcessGLTest, AHelperIsEndedWithWhatItStartedByEachBoundOfIts
             const std::string starts = folder.file(std::to_string(++run) + (ignored ? "i" : "") + ".starts");
             const std::string report = starts + ".report";
             ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
-            std::vector<std::string> command = {SHADER_WEIGH_STAND_IN, c.mode, starts};
+            std::vector<std::string> command = {SHADER_TRIAL_STAND_IN, c.mode, starts};
             for(const std::string& argument : c.arguments)
                 command.push_back(argument == "report" ? report : argument);
             HelperForTest standIn(command);
@@ -427,7 +427,7 @@ TEST_F(ShaderTrialProcessGLTest, AHelperIsEndedWithWhatItStartedByEachBoundOfIts
     // here) is hung, as a helper stopped from outside: the run tries no more.
     const std::string starts = folder.file("hung.starts");
     ASSERT_TRUE(folder.holds(starts));
-    HelperForTest standIn({SHADER_WEIGH_STAND_IN, "waits", starts});
+    HelperForTest standIn({SHADER_TRIAL_STAND_IN, "waits", starts});
     const Trial   trial = tryGuarded(GreenFragment, starts, 1);
     EXPECT_EQ(trial.outcome, Trial::NotTried);
     EXPECT_EQ(
@@ -446,7 +446,7 @@ TEST_F(ShaderTrialProcessGLTest, ADescendantInASessionOfItsOwnEndsWhenItsHelperI
     VyrTest::TempDir  folder;
     const std::string starts = folder.file("starts"), report = folder.file("descendants");
     ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
-    HelperForTest standIn({SHADER_WEIGH_STAND_IN, "escapes", starts, report, "1"});
+    HelperForTest standIn({SHADER_TRIAL_STAND_IN, "escapes", starts, report, "1"});
     Trial         trial;
     std::thread   tries([&] { trial = tryFragment(GreenFragment, 2); });
     // Once the first descendant has worked a while (the trial's looks have seen it), its helper is
@@ -491,7 +491,7 @@ TEST_F(ShaderTrialProcessGLTest, ATrialsClockLeavesOutItsWaitsForAProcessor)
     VyrTest::TempDir  folder;
     const std::string starts = folder.file("starts"), report = folder.file("requests");
     ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
-    HelperForTest     standIn({SHADER_WEIGH_STAND_IN, "answers", starts, report, "0.6", std::to_string(processor)});
+    HelperForTest     standIn({SHADER_TRIAL_STAND_IN, "answers", starts, report, "0.6", std::to_string(processor)});
     std::atomic<bool> done{false};
     std::vector<std::thread> spinners;
     for(int i = 0; i < 3; ++i)
@@ -527,7 +527,7 @@ TEST_F(ShaderTrialProcessGLTest, AHelperThatDripsAtItsStartIsEndedOnTheStartsClo
     VyrTest::TempDir  folder;
     const std::string starts = folder.file("starts");
     ASSERT_TRUE(folder.holds(starts));
-    HelperForTest standIn({SHADER_WEIGH_STAND_IN, "drips-at-start", starts}, ShaderTrialProcess::HungSeconds, 1);
+    HelperForTest standIn({SHADER_TRIAL_STAND_IN, "drips-at-start", starts}, ShaderTrialProcess::HungSeconds, 1);
     const Trial   trial = tryGuarded(GreenFragment, starts);
     EXPECT_EQ(trial.outcome, Trial::NotTried);
     EXPECT_EQ(trial.why, "the shader trial helper was ended: it did not make its context in 1 s");
@@ -572,7 +572,7 @@ TEST_F(ShaderTrialProcessGLTest, AHelperEndedFromOutsideTriesTheProgramOnceMore)
         SCOPED_TRACE(std::to_string(c.signal) + " at " + c.times + " starts");
         const std::string starts = folder.file(std::to_string(c.signal) + "." + c.times + ".starts");
         ASSERT_TRUE(folder.holds(starts));
-        HelperForTest standIn({SHADER_WEIGH_STAND_IN, "killed-in-trial", starts, std::to_string(c.signal), c.times,
+        HelperForTest standIn({SHADER_TRIAL_STAND_IN, "killed-in-trial", starts, std::to_string(c.signal), c.times,
                                ShaderTrialProcess::helperPath()});
         const Trial   trial = tryFragment(GreenFragment);
         EXPECT_EQ(trial.outcome, c.outcome) << trial.why;
@@ -643,7 +643,7 @@ TEST_F(ShaderTrialProcessGLTest, AHelperHoldsOnlyTheDescriptorsHandedToIt)
     ASSERT_GE(file, 0);
     ASSERT_EQ(::pipe(ends), 0);
     HelperForTest standIn(
-        {SHADER_WEIGH_STAND_IN, "lists-descriptors", starts, report, ShaderTrialProcess::helperPath()});
+        {SHADER_TRIAL_STAND_IN, "lists-descriptors", starts, report, ShaderTrialProcess::helperPath()});
     const Trial trial = tryFragment(GreenFragment);
     ::close(file);
     ::close(ends[0]);
@@ -655,13 +655,13 @@ TEST_F(ShaderTrialProcessGLTest, AHelperHoldsOnlyTheDescriptorsHandedToIt)
 TEST_F(ShaderTrialProcessGLTest, AHelperFileThatCannotRunIsNamedWithWhyAndNothingIsTried)
 {
     VyrTest::TempDir  folder;
-    const std::string plain = folder.write("OSGShaderWeigh", "#!/bin/sh\n");
+    const std::string plain = folder.write("OSGShaderTrial", "#!/bin/sh\n");
     ASSERT_EQ(::chmod(plain.c_str(), 0644), 0);
     const std::string directory = folder.file("bin");
     ASSERT_TRUE(folder.holds(directory));
     ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
     const std::pair<std::string, const char*> cases[] = {
-        {folder.file("missing/OSGShaderWeigh"), "is missing"},
+        {folder.file("missing/OSGShaderTrial"), "is missing"},
         {plain, "is not executable"},
         {directory, "is not executable"},
     };
@@ -720,7 +720,7 @@ TEST(ShaderTrialProcess, NoHelperOutlivesItsProgram)
          }},
         // The program's end ends it: the helper would wait for ever.
         {"a program that ends while its helper reads nothing",
-         {"exit-while-trying", starts, SHADER_WEIGH_STAND_IN, "never-reads", starts},
+         {"exit-while-trying", starts, SHADER_TRIAL_STAND_IN, "never-reads", starts},
          false,
          [&] {
              const std::vector<pid_t> pids = startsIn(starts);
@@ -729,7 +729,7 @@ TEST(ShaderTrialProcess, NoHelperOutlivesItsProgram)
         // The program's end ends its helper's descendant that left the helper's group and session
         // (it ends once that descendant told itself): one left would work for ever.
         {"a program that ends while its helper's descendant in a session of its own works",
-         {"exit-while-trying", descendants, SHADER_WEIGH_STAND_IN, "escapes", escaped, descendants, "1"},
+         {"exit-while-trying", descendants, SHADER_TRIAL_STAND_IN, "escapes", escaped, descendants, "1"},
          false,
          [&] {
              const std::vector<pid_t> pids = startsIn(descendants);
@@ -778,7 +778,7 @@ TEST_F(ShaderTrialProcessGLTest, ATrialOnAHelperThatHasWorkedCountsFromItsReques
     VyrTest::TempDir  folder;
     const std::string starts = folder.file("starts"), report = folder.file("requests");
     ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
-    HelperForTest standIn({SHADER_WEIGH_STAND_IN, "answers", starts, report, "0.8"});
+    HelperForTest standIn({SHADER_TRIAL_STAND_IN, "answers", starts, report, "0.8"});
     for(int i = 0; i < 3; ++i)
     {
         SCOPED_TRACE("trial " + std::to_string(i));
@@ -800,7 +800,7 @@ TEST_F(ShaderTrialProcessGLTest, TheHelpersBackstopCountsFromTheRequest)
     VyrTest::TempDir  folder;
     const std::string starts = folder.file("starts");
     ASSERT_TRUE(folder.holds(starts));
-    HelperForTest standIn({SHADER_WEIGH_STAND_IN, "works-then-runs", starts, "6.2", ShaderTrialProcess::helperPath()});
+    HelperForTest standIn({SHADER_TRIAL_STAND_IN, "works-then-runs", starts, "6.2", ShaderTrialProcess::helperPath()});
     const Trial   trial = tryFragment(GreenFragment, 1);
     EXPECT_EQ(trial.outcome, Trial::Drawn) << trial.why;
     EXPECT_EQ(startsIn(starts).size(), 1u);

@@ -1,4 +1,4 @@
-// A shader program's trial runs in a helper process (the program OSGShaderWeigh, beside the
+// A shader program's trial runs in a helper process (the program OSGShaderTrial, beside the
 // programs): the driver allocates, recurses and loops as the program makes it, and may crash on
 // it. The helper makes a context like the window's (OSGShaderTrialContext.h) once, then compiles,
 // links and draws one program at a time, each on stacks no deeper than the window's. The calling

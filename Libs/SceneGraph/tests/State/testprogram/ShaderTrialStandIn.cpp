@@ -1,46 +1,46 @@
 // Stand-ins for the shader trial helper, started by the library in its place in tests
 // (ShaderTrialProcess::setHelperForTests). Each notes its process id on a line of <starts>:
-//   ShaderWeighStandIn never-reads <starts>
+//   ShaderTrialStandIn never-reads <starts>
 //     reads nothing and answers nothing, and waits for ever;
-//   ShaderWeighStandIn never-answers <starts>
+//   ShaderTrialStandIn never-answers <starts>
 //     reads whatever comes and answers nothing, and waits for ever once its input ends;
-//   ShaderWeighStandIn ends-at-start <starts> <times> <helper>
+//   ShaderTrialStandIn ends-at-start <starts> <times> <helper>
 //     ends at once (exit code 1) at its first <times> starts, then runs <helper> in its place;
-//   ShaderWeighStandIn reads-slowly <starts>
+//   ShaderTrialStandIn reads-slowly <starts>
 //     says it made its context, then reads 64 bytes every 20 ms and answers nothing;
-//   ShaderWeighStandIn spins <starts>
+//   ShaderTrialStandIn spins <starts>
 //     says it made its context, takes each request and then works for ever, answering nothing;
-//   ShaderWeighStandIn crashes <starts>
+//   ShaderTrialStandIn crashes <starts>
 //     says it made its context, takes a request and then crashes (SIGSEGV);
-//   ShaderWeighStandIn waits <starts>
+//   ShaderTrialStandIn waits <starts>
 //     says it made its context, takes a request and then waits for ever, answering nothing;
-//   ShaderWeighStandIn drips <starts> [<requests>]
+//   ShaderTrialStandIn drips <starts> [<requests>]
 //     says it made its context, takes each request (noting its process id on a line of
 //     <requests>) and then works 20 ms of processor time (two ticks of the processor time /proc
 //     tells) every 200 ms, answering nothing;
-//   ShaderWeighStandIn grows-at-start <starts> <MiB>
+//   ShaderTrialStandIn grows-at-start <starts> <MiB>
 //     takes the MiB of memory before it says anything, and waits for ever;
-//   ShaderWeighStandIn forks <starts> <report> <MiB>
+//   ShaderTrialStandIn forks <starts> <report> <MiB>
 //     says it made its context, takes a request, then starts a process whose own child, left once
 //     its parent ends at once, writes its process id to <report>, takes the MiB of memory and
 //     works for ever; it waits for ever itself;
-//   ShaderWeighStandIn killed-in-trial <starts> <signal> <times> <helper>
+//   ShaderTrialStandIn killed-in-trial <starts> <signal> <times> <helper>
 //     at its first <times> starts says it made its context, takes a request and is ended by the
 //     signal (its number), as from outside; then runs <helper> in its place;
-//   ShaderWeighStandIn lists-descriptors <starts> <report> <helper>
+//   ShaderTrialStandIn lists-descriptors <starts> <report> <helper>
 //     writes the descriptors it holds, one a line, to <report>, then runs <helper> in its place;
-//   ShaderWeighStandIn drips-at-start <starts>
+//   ShaderTrialStandIn drips-at-start <starts>
 //     works 20 ms of processor time every 200 ms from its start, and says nothing;
-//   ShaderWeighStandIn escapes <starts> <report> <MiB>
+//   ShaderTrialStandIn escapes <starts> <report> <MiB>
 //     takes in its descendants whose parent ended, as the helper does; says it made its context,
 //     takes a request, then starts a process that leaves its process group and session (setsid)
 //     and whose own child, left once its parent ends at once, adds its process id to <report>,
 //     takes the MiB of memory and works for ever holding the socket; it waits for ever itself;
-//   ShaderWeighStandIn answers <starts> <report> <seconds> [<processor>]
+//   ShaderTrialStandIn answers <starts> <report> <seconds> [<processor>]
 //     says it made its context, then for each request takes it, adds a line to <report> of its
 //     compile stack's bytes and its backstop's seconds, works <seconds> of processor time and
 //     answers that the program drew; with <processor>, it runs on that processor alone;
-//   ShaderWeighStandIn works-then-runs <starts> <seconds> <helper>
+//   ShaderTrialStandIn works-then-runs <starts> <seconds> <helper>
 //     works <seconds> of processor time, then runs <helper> in its place (which keeps that time).
 #include "OSGShaderTrialDrawState.h"
 #include "OSGShaderTrialProtocol.h"

@@ -1,5 +1,5 @@
 // Draws every program of a shader corpus through the library's own path, its trial in the shader
-// weighing helper first, and records what the trial said of it and what the program cost: the two
+// trial helper first, and records what the trial said of it and what the program cost: the two
 // checks the trial must pass against the plain figures of mesa_trial.cpp (README.md, "Through the
 // library").
 //

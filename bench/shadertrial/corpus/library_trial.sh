@@ -8,7 +8,7 @@
 # into work/: library-1024.tsv, library-512.tsv, their logs and library-summary.txt, which it
 # prints too. JOBS sets the children run at once (3); ROOMS the rooms in MiB ("1024 512"); the
 # arguments go to ShaderCorpusLibraryTrial (--grid: the programs drawn on a model's mesh).
-#   bench/shaderweight/corpus/library_trial.sh [--grid]
+#   bench/shadertrial/corpus/library_trial.sh [--grid]
 set -e
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"

@@ -2,7 +2,7 @@
 // headless window, each drawn by its own small lit program (a vertex and a fragment text; the
 // texts of every program differ, by their colour and rim, so each is compiled, linked and turned
 // into machine code), and the figures of the process's first frame: its time on the clock and the
-// processor time of the process and of the helper processes it started (the shader weighing
+// processor time of the process and of the helper processes it started (the shader trial
 // helper, or whatever a program goes through before the driver compiles it), read before the
 // process ends, since the library ends its helpers at the exit without waiting for them. The
 // frames after it are the plain baseline: the second, in which the driver may still make code for

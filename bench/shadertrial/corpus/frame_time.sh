@@ -11,7 +11,7 @@
 # fullhd-summary.txt, which it prints too, and the machine's load through the run
 # (fullhd-load.txt). JOBS sets the children run at once (4). With --sample the corpus run takes frame_sample.py's sample (work/sample.jsonl)
 # instead of the whole corpus (an hour and a half or more on a shared machine).
-#   bench/shaderweight/corpus/frame_time.sh [--sample]
+#   bench/shadertrial/corpus/frame_time.sh [--sample]
 set -e
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"

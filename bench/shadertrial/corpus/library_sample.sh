@@ -9,7 +9,7 @@
 # sample-*.jsonl, sample-{new,old}-{a,b}.tsv, their logs, the load through the run
 # (sample-load.txt) and library_compare.py's tables (sample-compare.txt), which it prints too.
 # JOBS sets the children run at once (3), ROOM the trials' room in MiB.
-#   OLD_BUILD=/path/to/old/build bench/shaderweight/corpus/library_sample.sh [EVERY]
+#   OLD_BUILD=/path/to/old/build bench/shadertrial/corpus/library_sample.sh [EVERY]
 set -e
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"

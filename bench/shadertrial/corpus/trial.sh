@@ -5,7 +5,7 @@
 # and what came out). Needs ShaderCorpusTrial built (in the build folder's bench/; BUILD_DIR names
 # another build folder), Debian's piglit and glmark2-data installed, and the npm registry for the
 # three packages; writes into work/ here. JOBS sets the children run at once for the corpus (3).
-#   bench/shaderweight/corpus/trial.sh
+#   bench/shadertrial/corpus/trial.sh
 set -e
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"

@@ -1,7 +1,7 @@
-// OSGShaderWeigh: the helper process shader programs are tried in (OSGShaderTrialProcess.h),
+// OSGShaderTrial: the helper process shader programs are tried in (OSGShaderTrialProcess.h),
 // started by the scene-graph library when a program's text is set or a window first compiles a
 // program, not by hand:
-//   OSGShaderWeigh [<the process id of the program that starts it> [prepare]]
+//   OSGShaderTrial [<the process id of the program that starts it> [prepare]]
 // "prepare": started before any window told its context, it sets the driver up first.
 #include "OSGHelperProcess.h"
 #include "OSGShaderTrialProcess.h"
