@@ -22,6 +22,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace OSG;
 
@@ -218,6 +220,87 @@ TEST(MeshHandOff, EveryMaterialPropertyOfTheTableCrossesTheHandOff)
                   std::vector<std::string>())
             << "the nodes do not show it";
     }
+}
+
+// Every per-vertex array of the import library's meshes that the conversion reads crosses the
+// hand-off: given to the made scene's first mesh, an array that shows in the nodes (they differ
+// from those of the scene without it) shows in the nodes of the scene's hand-off alike. An array
+// read by the conversion and left behind by the hand-off would be kept by an import in the program
+// and dropped by one through the helper.
+TEST(MeshHandOff, EveryVertexArrayTheConversionReadsCrossesTheHandOff)
+{
+    VyrTest::TempDir              folder;
+    OSGTest::SceneGraphLogCapture log(LOG_WARNING);
+    const std::string&            model = OSGFuzz::handedModel();
+    const NodeRecPtr              plain = MeshConversion::convert(*OSGFuzz::makeHandOffScene(), model);
+    ASSERT_NE(plain, nullptr) << ::testing::PrintToString(log.pieces());
+    // Values unlike the made scene's own at each of the mesh's vertices.
+    const auto vectors = [](const aiMesh& mesh) {
+        auto* values = new aiVector3D[mesh.mNumVertices];
+        for(unsigned int v = 0; v < mesh.mNumVertices; ++v)
+            values[v] = aiVector3D(0.125f * static_cast<float>(v + 1), 0.625f, -0.375f);
+        return values;
+    };
+    const auto colours = [](const aiMesh& mesh) {
+        auto* values = new aiColor4D[mesh.mNumVertices];
+        for(unsigned int v = 0; v < mesh.mNumVertices; ++v)
+            values[v] = aiColor4D(0.125f * static_cast<float>(v + 1), 0.625f, 0.375f, 0.25f);
+        return values;
+    };
+    struct Array
+    {
+        std::string                  what;
+        std::function<void(aiMesh&)> give;
+    };
+    std::vector<Array> arrays = {
+        {"normals",
+         [&](aiMesh& mesh) {
+             delete[] mesh.mNormals;
+             mesh.mNormals = vectors(mesh);
+         }},
+        {"tangents and bitangents",
+         [&](aiMesh& mesh) {
+             delete[] mesh.mTangents;
+             delete[] mesh.mBitangents;
+             mesh.mTangents   = vectors(mesh);
+             mesh.mBitangents = vectors(mesh);
+         }},
+    };
+    for(unsigned int set = 0; set < AI_MAX_NUMBER_OF_COLOR_SETS; ++set)
+        arrays.push_back({"colour set " + std::to_string(set), [&, set](aiMesh& mesh) {
+                              delete[] mesh.mColors[set];
+                              mesh.mColors[set] = colours(mesh);
+                          }});
+    for(unsigned int set = 0; set < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++set)
+        for(unsigned int components : {2u, 3u})
+            arrays.push_back({"texture coordinate set " + std::to_string(set) + " of " + std::to_string(components),
+                              [&, set, components](aiMesh& mesh) {
+                                  delete[] mesh.mTextureCoords[set];
+                                  mesh.mTextureCoords[set]   = vectors(mesh);
+                                  mesh.mNumUVComponents[set] = components;
+                              }});
+    unsigned int shown = 0;
+    for(const Array& array : arrays)
+    {
+        SCOPED_TRACE(array.what);
+        const std::unique_ptr<aiScene> scene = OSGFuzz::makeHandOffScene();
+        array.give(*scene->mMeshes[0]);
+        const NodeRecPtr inProcess = MeshConversion::convert(*scene, model);
+        ASSERT_NE(inProcess, nullptr) << ::testing::PrintToString(log.pieces());
+        if(OSGTest::compareGraphs(plain, inProcess).empty())
+            continue;
+        ++shown;
+        const std::string file = folder.file("handed-over");
+        std::string       error;
+        ASSERT_TRUE(MeshHandOff::write(*scene, file, Budget, error)) << error;
+        const MeshHandOff::ScenePtr handed = MeshHandOff::readFile(file, limits(), error);
+        ASSERT_NE(handed, nullptr) << error;
+        EXPECT_EQ(OSGTest::compareGraphs(inProcess, NodeRecPtr(MeshConversion::convert(*handed, model))),
+                  std::vector<std::string>())
+            << "the nodes show it, and the hand-off does not carry it";
+    }
+    // The normals, the colours and the texture coordinate sets at least.
+    EXPECT_GE(shown, 3u);
 }
 
 // Each way a hand-off can break is told; the made one that breaks nothing is read.
