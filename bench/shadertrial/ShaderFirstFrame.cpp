@@ -1,14 +1,20 @@
-// The first frame of a scene of shader programs, in a process of its own: N geometries on the
-// headless window, each drawn by its own small lit program (a vertex and a fragment text; the
-// texts of every program differ, by their colour and rim, so each is compiled, linked and turned
-// into machine code), and the figures of the process's first frame: its time on the clock and the
-// processor time of the process and of the helper processes it started (the shader trial
-// helper, or whatever a program goes through before the driver compiles it), read before the
-// process ends, since the library ends its helpers at the exit without waiting for them. The
-// frames after it are the plain baseline: the second, in which the driver may still make code for
-// the programs, and the median of three more, what a frame costs once its programs are made. The
-// frame's budget of programs built is raised to the scene's programs, so that the first frame
-// builds them all.
+// The first frame of a scene of shader programs, in a process of its own, and the figures of the
+// process's first frame: its time on the clock and the processor time of the process and of the
+// helper processes it started (the shader trial helper, or whatever a program goes through before
+// the driver compiles it), read before the process ends, since the library ends its helpers at the
+// exit without waiting for them. The frames after it are the plain baseline: the second, in which
+// the driver may still make code for the programs, and the median of three more, what a frame
+// costs once its programs are made. Its scenes:
+// - N geometries, each drawn by its own small lit program (a vertex and a fragment text; the texts
+//   of every program differ, by their colour and rim, so each is compiled, linked and turned into
+//   machine code). The frame's budget of programs built is raised to the scene's programs, so
+//   that the first frame builds them all.
+// - "deferred": the deferred-mapping stage with the programs the library ships (Media/shader), as a
+//   user sets it up: an ambient light, two point lights and a spot light with a shadow map, over a
+//   torus, a sphere and a floor.
+// - "hdr": the HDR stage with bloom and ambient occlusion over a waved mesh filling the view, of
+//   1.5 million triangles ("hdr:<triangles>" for another count).
+// The pipelines' frames keep the render action's own budget, as a user's view does.
 //
 // The driver's shader cache is pointed at a folder of the run's own: "cold" makes a new empty one
 // and removes it at the end, "warm" keeps the given one between runs. Two runs fill an empty
@@ -20,7 +26,8 @@
 // command line before its window is shown. The window is 512 x 512 pixels unless a size
 // "<width>x<height>" comes last.
 //
-//   ShaderFirstFrame [programs] [cold | warm <folder>] [scene-first] [<width>x<height>]
+//   ShaderFirstFrame [programs | deferred | hdr[:<triangles>]] [cold | warm <folder>] [scene-first]
+//                    [<width>x<height>]
 //   (default 1 cold 512x512)
 #include "../support/CellView.h"
 #include "../support/FolderContent.h"
@@ -28,18 +35,30 @@
 #include "../support/Timing.h"
 #include "../support/TriangleScenes.h"
 
+#include "DeferredMappingPrograms.h"
+
 #include "OSGChunkMaterial.h"
+#include "OSGDeferredMappingStage.h"
 #include "OSGDirectionalLight.h"
 #include "OSGFrameBudget.h"
 #include "OSGGeometry.h"
+#include "OSGGeoProperties.h"
 #include "OSGGL.h"
+#include "OSGGroup.h"
+#include "OSGHDRWithPostprocessingStage.h"
 #include "OSGHeadlessWindow.h"
 #include "OSGInit.h"
 #include "OSGMaterialChunk.h"
 #include "OSGOrthographicCamera.h"
+#include "OSGPerspectiveCamera.h"
+#include "OSGPointLight.h"
 #include "OSGRenderAction.h"
+#include "OSGShaderShadowMapEngine.h"
+#include "OSGSimpleGeometry.h"
+#include "OSGSimpleMaterial.h"
 #include "OSGSimpleSHLChunk.h"
 #include "OSGSolidBackground.h"
+#include "OSGSpotLight.h"
 #include "OSGThread.h"
 #include "OSGTransform.h"
 #include "OSGViewport.h"
@@ -186,6 +205,168 @@ int linesOf(const std::string& text)
     return int(std::count(text.begin(), text.end(), '\n'));
 }
 
+// The pipelines' scenes, built through the stages' public interface only (both trees have it).
+
+// `geometry` in the unlit `colour` (the G-buffer takes it), placed by `matrix`.
+NodeTransitPtr placedGeometry(Geometry* geometry, const Color3f& colour, const Matrix& matrix)
+{
+    SimpleMaterialRecPtr material = SimpleMaterial::create();
+    material->setLit(false);
+    material->setDiffuse(colour);
+    geometry->setMaterial(material);
+    TransformRecPtr place = Transform::create();
+    place->setMatrix(matrix);
+    NodeRecPtr node = Node::create();
+    node->setCore(place);
+    NodeRecPtr leaf = Node::create();
+    leaf->setCore(geometry);
+    node->addChild(leaf);
+    return NodeTransitPtr(node.get());
+}
+
+// The deferred-mapping stage with the library's programs over a red torus at x = -1.3, a blue
+// sphere at x = 1.3 and a grey floor at y = -1, all around (0, 0, -5): an ambient light of 0.15,
+// two white point lights in front above the left and the right, and a spot light from above with a
+// shadow map. The lights' beacon is the returned root.
+NodeTransitPtr deferredScene()
+{
+    const std::string folder = VYR_SHADER_DIR;
+    NodeRecPtr root = Node::create();
+    root->setCore(Group::create());
+    DeferredMappingStageRecPtr stage = DeferredMappingStage::create();
+    StagesmithTest::setUpDeferredStage(stage, folder, Vec3f(0.15f, 0.15f, 0.15f));
+    ShaderProgramChunkRecPtr lit = StagesmithTest::deferredLightProgram(folder);
+    ShaderProgramChunkRecPtr shadowed = StagesmithTest::deferredLightProgram(folder, true);
+    for (const Pnt3f& at : {Pnt3f(-2.f, 2.f, -2.f), Pnt3f(2.f, 2.f, -2.f)}) {
+        PointLightRecPtr point = PointLight::create();
+        point->setDiffuse(Color4f(0.6f, 0.6f, 0.6f, 1.f));
+        point->setPosition(at);
+        point->setBeacon(root);
+        stage->pushToLights(point);
+        stage->pushToLightPrograms(lit);
+    }
+    SpotLightRecPtr spot = SpotLight::create();
+    spot->setDiffuse(Color4f(0.5f, 0.5f, 0.5f, 1.f));
+    spot->setPosition(Pnt3f(0.f, 4.f, -5.f));
+    spot->setDirection(Vec3f(0.f, -1.f, 0.f));
+    spot->setSpotCutOff(1.f);
+    spot->setBeacon(root);
+    ShaderShadowMapEngineRecPtr engine = ShaderShadowMapEngine::create();
+    spot->setLightEngine(engine);
+    stage->pushToLights(spot);
+    stage->pushToLightPrograms(shadowed);
+
+    NodeRecPtr stageNode = Node::create();
+    stageNode->setCore(stage);
+    Matrix matrix;
+    matrix.setTranslate(-1.3f, 0.f, -5.f);
+    GeometryRecPtr torus = makeTorusGeo(0.25f, 0.7f, 12, 24);
+    stageNode->addChild(placedGeometry(torus, Color3f(0.9f, 0.1f, 0.1f), matrix));
+    matrix.setTranslate(1.3f, 0.f, -5.f);
+    GeometryRecPtr sphere = makeSphereGeo(3, 0.8f);
+    stageNode->addChild(placedGeometry(sphere, Color3f(0.1f, 0.2f, 0.9f), matrix));
+    matrix.setTransform(Vec3f(0.f, -1.f, -5.f), Quaternion(Vec3f(1.f, 0.f, 0.f), -1.5707964f));
+    GeometryRecPtr floor = makePlaneGeo(8.f, 8.f, 1, 1);
+    stageNode->addChild(placedGeometry(floor, Color3f(0.7f, 0.7f, 0.7f), matrix));
+    root->addChild(stageNode);
+    return NodeTransitPtr(root.get());
+}
+
+// A grid of side x side vertices over [-2, 2] x [-1.2, 1.2] at z = -3, waved in z, with normals, in
+// an unlit orange: 2 (side - 1)^2 triangles, filling most of the view of the camera at the origin.
+NodeTransitPtr wavedMesh(int triangles)
+{
+    const int side = std::max(2, int(std::sqrt(triangles / 2.0)) + 1);
+    GeoPnt3fPropertyRecPtr pos = GeoPnt3fProperty::create();
+    GeoVec3fPropertyRecPtr nor = GeoVec3fProperty::create();
+    for (int j = 0; j < side; ++j) {
+        for (int i = 0; i < side; ++i) {
+            const float x = -2.f + 4.f * float(i) / float(side - 1);
+            const float y = -1.2f + 2.4f * float(j) / float(side - 1);
+            const float z = -3.f + 0.2f * std::sin(4.f * x) * std::cos(5.f * y);
+            pos->push_back(Pnt3f(x, y, z));
+            Vec3f n(-0.8f * std::cos(4.f * x) * std::cos(5.f * y), std::sin(4.f * x) * std::sin(5.f * y), 1.f);
+            n.normalize();
+            nor->push_back(n);
+        }
+    }
+    GeoUInt32PropertyRecPtr idx = GeoUInt32Property::create();
+    for (int j = 0; j + 1 < side; ++j) {
+        for (int i = 0; i + 1 < side; ++i) {
+            const UInt32 a = UInt32(j * side + i), b = a + 1, c = a + UInt32(side), d = c + 1;
+            for (UInt32 v : {a, b, d, a, d, c})
+                idx->push_back(v);
+        }
+    }
+    SimpleMaterialRecPtr material = SimpleMaterial::create();
+    material->setLit(false);
+    material->setDiffuse(Color3f(0.9f, 0.6f, 0.3f));
+    GeometryRecPtr geo = Bench::makeTriangles(pos, nor, idx, material);
+    NodeTransitPtr node = Node::create();
+    node->setCore(geo);
+    return node;
+}
+
+// The HDR stage with bloom and ambient occlusion over the waved mesh.
+NodeTransitPtr hdrScene(int triangles)
+{
+    HDRWithPostprocessingStageRecPtr hdr = HDRWithPostprocessingStage::create();
+    hdr->setShaderPath(VYR_SHADER_DIR);
+    hdr->setAmbientOcclusion(true);
+    hdr->setAmbientOcclusionRadius(0.02f);
+    hdr->setBlurAmount(0.5f);
+    hdr->setEffectAmount(0.5f);
+    NodeTransitPtr root = Node::create();
+    root->setCore(hdr);
+    root->addChild(wavedMesh(triangles));
+    return root;
+}
+
+// A perspective camera at the origin looking down -z (45 degrees), over a dark grey background, as
+// the window's viewport of `root`.
+void addPerspectiveView(Window* window, Node* root, NodeRecPtr& beacon)
+{
+    beacon = Node::create();
+    beacon->setCore(Transform::create());
+    PerspectiveCameraRecPtr camera = PerspectiveCamera::create();
+    camera->setBeacon(beacon);
+    camera->setFov(0.7853982f);
+    camera->setNear(0.5f);
+    camera->setFar(50.f);
+    SolidBackgroundRecPtr solid = SolidBackground::create();
+    solid->setColor(Color3f(0.1f, 0.1f, 0.1f));
+    ViewportRecPtr viewport = Viewport::create();
+    viewport->setRoot(root);
+    viewport->setCamera(camera);
+    viewport->setBackground(solid);
+    window->addPort(viewport);
+}
+
+// Whether the picture shows the pipeline's objects: for the deferred scene a red pixel in the
+// left half (the torus) and a blue one in the right (the sphere); for the HDR scene orange over
+// the middle third of the view.
+bool pipelineShown(const std::vector<UInt8>& rgba, int width, int height, bool deferred)
+{
+    const auto at = [&](int x, int y) { return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4]; };
+    if (deferred) {
+        bool red = false, blue = false;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const UInt8* p = at(x, y);
+                red = red || (x < width / 2 && p[0] > p[1] + 60 && p[0] > p[2] + 60);
+                blue = blue || (x > width / 2 && p[2] > p[0] + 60 && p[2] > p[1] + 30);
+            }
+        return red && blue;
+    }
+    long orange = 0, all = 0;
+    for (int y = height / 3; y < 2 * height / 3; ++y)
+        for (int x = width / 3; x < 2 * width / 3; ++x, ++all) {
+            const UInt8* p = at(x, y);
+            orange += p[0] > p[2] + 60 ? 1 : 0;
+        }
+    return orange * 10 > all * 9;
+}
+
 // A process's name, its parent and its processor time, its reaped children's with it (from its
 // /proc/<pid>/stat, which counts in ticks of 10 ms).
 struct ProcessTimes
@@ -261,7 +442,8 @@ double reapedChildrenSeconds()
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: ShaderFirstFrame [programs >= 1] [cold | warm <folder>] [scene-first] [<width>x<height>]\n");
+                 "usage: ShaderFirstFrame [programs >= 1 | deferred | hdr[:<triangles>]] [cold | warm <folder>] "
+                 "[scene-first] [<width>x<height>]\n");
     return 1;
 }
 
@@ -284,7 +466,14 @@ int main(int argc, char** argv)
     const bool sceneFirst = argc > 1 && std::string(argv[argc - 1]) == "scene-first";
     if (sceneFirst)
         --argc;
-    const int count = argc > 1 ? std::atoi(argv[1]) : 1;
+    const std::string sceneName = argc > 1 ? argv[1] : "1";
+    const bool deferred = sceneName == "deferred";
+    const bool hdr = sceneName.rfind("hdr", 0) == 0;
+    const bool pipeline = deferred || hdr;
+    int triangles = 1500000;
+    if (hdr && sceneName != "hdr" && (sceneName.rfind("hdr:", 0) != 0 || (triangles = std::atoi(&sceneName[4])) < 2))
+        return usage();
+    const int count = pipeline ? 1 : std::atoi(sceneName.c_str());
     const std::string mode = argc > 2 ? argv[2] : "cold";
     if (count < 1 || (mode != "cold" && mode != "warm") || (mode == "warm") != (argc == 4) || argc > 4)
         return usage();
@@ -332,16 +521,21 @@ int main(int argc, char** argv)
         if (!sceneFirst && !openWindow())
             return 1;
 
-        // A grid of cells filling the view, each under its own Transform and drawn by its own
-        // program, over a white unlit material: what shows where a program is not used.
+        // A pipeline's scene, or a grid of cells filling the view, each under its own Transform and
+        // drawn by its own program, over a white unlit material: what shows where a program is not
+        // used.
         const int side = int(std::ceil(std::sqrt(double(count))));
-        DirectionalLightRecPtr light = DirectionalLight::create();
-        light->setDirection(Vec3f(0.f, 0.f, 1.f));
         NodeRecPtr root = Node::create();
-        root->setCore(light);
         std::vector<Pnt3f> centres;
         int vertexLines = 0, fragmentLines = 0;
-        for (int i = 0; i < count; ++i) {
+        if (pipeline) {
+            root = deferred ? deferredScene() : hdrScene(triangles);
+        } else {
+            DirectionalLightRecPtr light = DirectionalLight::create();
+            light->setDirection(Vec3f(0.f, 0.f, 1.f));
+            root->setCore(light);
+        }
+        for (int i = 0; !pipeline && i < count; ++i) {
             const Program texts = programOf(i);
             vertexLines = std::max(vertexLines, linesOf(texts.vertex));
             fragmentLines = std::max(fragmentLines, linesOf(texts.fragment));
@@ -375,7 +569,14 @@ int main(int argc, char** argv)
             if (!openWindow())
                 return 1;
         }
-        const Bench::CellView view = Bench::addCellView(window, root, float(side));
+        Bench::CellView view;
+        NodeRecPtr beacon;
+        if (pipeline) {
+            addPerspectiveView(window, root, beacon);
+            root->addChild(beacon);
+        } else {
+            view = Bench::addCellView(window, root, float(side));
+        }
         OrthographicCamera* const camera = view.camera;
         // The frame's budget of programs built is raised to the scene's, so that the first frame
         // builds every program (with the default, a scene of more is built over several frames).
@@ -384,9 +585,16 @@ int main(int argc, char** argv)
         action->getFrameBudget().setLimit(FrameBudget::Programs, programBudget);
         commitChanges();
 
-        std::printf("scene: %d geometries, each drawn by its own program (vertex %d lines, fragment %d lines, "
-                    "GLSL 3.30 compatibility)\n",
-                    count, vertexLines, fragmentLines);
+        if (deferred)
+            std::printf("scene: the deferred-mapping stage with the library's programs, 2 point lights and a "
+                        "shadowed spot light over a torus, a sphere and a floor\n");
+        else if (hdr)
+            std::printf("scene: the HDR stage with bloom and ambient occlusion over a mesh of %u triangles\n",
+                        unsigned(dynamic_cast<Geometry*>(root->getChild(0)->getCore())->getIndices()->size() / 3));
+        else
+            std::printf("scene: %d geometries, each drawn by its own program (vertex %d lines, fragment %d lines, "
+                        "GLSL 3.30 compatibility)\n",
+                        count, vertexLines, fragmentLines);
         std::printf("programs built a frame: at most %llu (by default %llu)\n", (unsigned long long)programBudget,
                     (unsigned long long)FrameBudget::DefaultPrograms);
         std::printf("shader cache: %s, %s, %ld files at the start\n", mode.c_str(), cache.c_str(), cachedAtStart);
@@ -410,21 +618,25 @@ int main(int argc, char** argv)
             names += (names.empty() ? "" : ", ") + helper.name;
         }
 
-        // Which cells their programs drew: their centres are coloured, not fixed function's white.
+        // Which cells their programs drew (their centres are coloured, not fixed function's white), or
+        // whether the pipeline's objects show.
         std::vector<UInt8> pixels(std::size_t(width) * std::size_t(height) * 4);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        Matrix projection, viewing;
-        camera->getProjection(projection, UInt32(width), UInt32(height));
-        camera->getViewing(viewing, UInt32(width), UInt32(height));
-        projection.mult(viewing);
+        const bool shown = pipeline && pipelineShown(pixels, width, height, deferred);
         int drawn = 0;
-        for (const Pnt3f& centre : centres) {
-            const Pnt3f ndc = projection.multFull(centre);
-            const int x = std::clamp(int((ndc[0] + 1.f) * 0.5f * float(width)), 0, width - 1);
-            const int y = std::clamp(int((ndc[1] + 1.f) * 0.5f * float(height)), 0, height - 1);
-            const UInt8* pixel = &pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
-            const int spread = std::max({pixel[0], pixel[1], pixel[2]}) - std::min({pixel[0], pixel[1], pixel[2]});
-            drawn += spread > 40 ? 1 : 0;
+        if (camera != nullptr) {
+            Matrix projection, viewing;
+            camera->getProjection(projection, UInt32(width), UInt32(height));
+            camera->getViewing(viewing, UInt32(width), UInt32(height));
+            projection.mult(viewing);
+            for (const Pnt3f& centre : centres) {
+                const Pnt3f ndc = projection.multFull(centre);
+                const int x = std::clamp(int((ndc[0] + 1.f) * 0.5f * float(width)), 0, width - 1);
+                const int y = std::clamp(int((ndc[1] + 1.f) * 0.5f * float(height)), 0, height - 1);
+                const UInt8* pixel = &pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+                const int spread = std::max({pixel[0], pixel[1], pixel[2]}) - std::min({pixel[0], pixel[1], pixel[2]});
+                drawn += spread > 40 ? 1 : 0;
+            }
         }
 
         // The frames after: the driver may still make code for the programs in the second.
@@ -446,10 +658,18 @@ int main(int argc, char** argv)
                     "%s)   sum %7.3f s\n",
                     processSeconds, helperSeconds, helpers.size(), names.empty() ? "none" : names.c_str(),
                     processSeconds + helperSeconds);
-        std::printf("programs that drew: %d of %d\n", drawn, count);
-        if (drawn != count) {
-            std::fprintf(stderr, "%d of the %d cells show no program's colour\n", count - drawn, count);
-            status = 2;
+        if (pipeline) {
+            std::printf("the pipeline's picture: %s\n", shown ? "shown" : "missing");
+            if (!shown) {
+                std::fprintf(stderr, "the picture shows not the pipeline's objects\n");
+                status = 2;
+            }
+        } else {
+            std::printf("programs that drew: %d of %d\n", drawn, count);
+            if (drawn != count) {
+                std::fprintf(stderr, "%d of the %d cells show no program's colour\n", count - drawn, count);
+                status = 2;
+            }
         }
         window->deactivate();
     }

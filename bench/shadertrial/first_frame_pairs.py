@@ -40,6 +40,9 @@ def runs(path):
                 match = re.match(r"^programs that drew: (\d+) of (\d+)", line)
                 if match:
                     found[-1]["drew all"] = match.group(1) == match.group(2)
+                match = re.match(r"^the pipeline's picture: (\w+)", line)
+                if match:
+                    found[-1]["drew all"] = match.group(1) == "shown"
     return found
 
 
