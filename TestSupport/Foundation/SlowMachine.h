@@ -18,6 +18,25 @@ namespace VyrTest {
 // the machine runs several times as many busy processes as it has processors.
 constexpr int WindowWaitMilliseconds = 60000;
 
+// How many times longer a sanitized build's helpers may take: the shader trial gives a helper run
+// under AddressSanitizer three times its bounds and one under ThreadSanitizer five times, so what
+// waits for a trial waits as much longer.
+#if defined(__SANITIZE_ADDRESS__)
+#define VYR_TEST_SANITIZED_SLOWDOWN 3
+#elif defined(__SANITIZE_THREAD__)
+#define VYR_TEST_SANITIZED_SLOWDOWN 5
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VYR_TEST_SANITIZED_SLOWDOWN 3
+#elif __has_feature(thread_sanitizer)
+#define VYR_TEST_SANITIZED_SLOWDOWN 5
+#endif
+#endif
+#ifndef VYR_TEST_SANITIZED_SLOWDOWN
+#define VYR_TEST_SANITIZED_SLOWDOWN 1
+#endif
+constexpr int SanitizedSlowdown = VYR_TEST_SANITIZED_SLOWDOWN;
+
 // The clock's last resort for a guarded child that uses no processor time (blocked on something
 // that never comes): well above what a busy machine needs, and below CTest's 300 s for a test.
 constexpr int ClockLastResortSeconds = 240;

@@ -420,7 +420,9 @@ TEST_F(Program, ACloseRequestDuringAShaderTrialEndsTheProgram)
     ASSERT_NE(helper, 0) << process->standardError();
     ASSERT_EQ(process->standardError().find(" is not compiled"), std::string::npos) << process->standardError();
     ASSERT_TRUE(closeWindowByTitle("Vyr - Velmora", VyrTest::WindowWaitMilliseconds)) << process->standardError();
-    ASSERT_EQ(process->wait(60), 0) << process->standardError();
+    // The close is taken once the trial ends: within a minute, or as much longer as a sanitized
+    // helper's bounds are.
+    ASSERT_EQ(process->wait(60 * VyrTest::SanitizedSlowdown), 0) << process->standardError();
 
     const std::string errors = process->standardError();
     const std::size_t refused = errors.find(" is not compiled");
