@@ -5,6 +5,7 @@
 // scene of programs whose helper works a little and often costs the close one trial's clock, not
 // one for each program. The helper is ShaderTrialStandIn's stand-in.
 #include "GLTestSupport.h"
+#include "ShaderDrawTests.h"
 #include "ShaderHelperTests.h"
 #include "TempDir.h"
 
@@ -26,43 +27,14 @@ using namespace OSGTest;
 namespace
 {
 
-const char* const CloseVertex = "#version 120\nvoid main() { gl_Position = ftransform(); }\n";
-
-class ShaderCloseGLTest : public ProgramDrawEnvTest
+class ShaderCloseGLTest : public ActionDrawEnvTest
 {
   protected:
-    void SetUp() override
-    {
-        ProgramDrawEnvTest::SetUp();
-        action = RenderAction::create();
-        env.setAction(action);
-    }
-
     void TearDown() override
     {
-        env.setAction(nullptr);
-        action = nullptr;
         ShaderTrial::setBoundsForTests(0, 0, 0);
-        ProgramDrawEnvTest::TearDown();
+        ActionDrawEnvTest::TearDown();
     }
-
-    // One frame of a drawing action: each of `states` draws the quad.
-    void frame(const std::vector<StateRecPtr>& states)
-    {
-        action->getFrameBudget().startFrame();
-        clear(0.f, 0.f, 1.f);
-        OSG::commitChanges();
-        for(const StateRecPtr& state : states)
-        {
-            env.setDrawnCore(quad.get());
-            env.activateState(state);
-            OSG::drawGeometry(quad.get(), &env);
-        }
-        env.deactivateState();
-        env.setDrawnCore(nullptr);
-    }
-
-    RenderActionRefPtr action;
 };
 
 // The stand-in works 20 ms of processor time every 200 ms once it took a request, and answers
@@ -89,13 +61,10 @@ TEST_F(ShaderCloseGLTest, ATrialEndedOnTheClockHoldsTheBuildsOfTheFramesForItsCl
         for(int i = 0; i < programs; ++i)
         {
             SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
-            shl->setVertexProgram(CloseVertex);
+            shl->setVertexProgram(FixedTransformVertex);
             shl->setFragmentProgram("#version 120\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n// " +
                                     std::to_string(programs) + "." + std::to_string(i) + "\n");
-            StateRecPtr state = State::create();
-            state->addChunk(material);
-            state->addChunk(shl);
-            states.push_back(state);
+            states.push_back(stateWith(shl));
         }
         const double tried = ShaderTrial::triedSeconds();
         const auto   start = std::chrono::steady_clock::now();

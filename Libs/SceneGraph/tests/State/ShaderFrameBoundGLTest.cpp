@@ -5,6 +5,7 @@
 #include "GLTestScenes.h"
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
+#include "ShaderDrawTests.h"
 
 #include "Format.h"
 
@@ -34,8 +35,6 @@ using namespace OSGTest;
 namespace
 {
 
-const char* const BoundVertex = "#version 120\nvoid main() { gl_Position = ftransform(); }\n";
-
 // Green, after a loop of `turns` (a number or a variable's name) over 100 sines: its output takes
 // every turn, so that no compiler drops the loop.
 std::string loopProgram(const std::string& turns, const std::string& declarations = "")
@@ -55,74 +54,18 @@ std::string boundText(double seconds)
 
 // Trials of other bounds for a test, the run's own afterwards; the frames of `budget` bound a
 // program's draws and all programs' draws at `drawSeconds`.
-class FrameBoundsForTest
+class FrameBoundsForTest : public TrialBoundsForTest
 {
   public:
-    FrameBoundsForTest(double trialSeconds, double drawSeconds, FrameBudget& budget)
+    FrameBoundsForTest(double trialSeconds, double drawSeconds, FrameBudget& budget) : TrialBoundsForTest(trialSeconds)
     {
-        ShaderTrial::setBoundsForTests(trialSeconds, UInt64(512) << 20, 0);
         budget.setProgramDrawSeconds(drawSeconds);
         budget.setFrameDrawSeconds(drawSeconds);
     }
-    ~FrameBoundsForTest() { ShaderTrial::setBoundsForTests(0, 0, 0); }
-    FrameBoundsForTest(const FrameBoundsForTest&)            = delete;
-    FrameBoundsForTest& operator=(const FrameBoundsForTest&) = delete;
 };
 
-class ShaderFrameBoundGLTest : public ProgramDrawEnvTest
-{
-  protected:
-    void SetUp() override
-    {
-        ProgramDrawEnvTest::SetUp();
-        action = RenderAction::create();
-        env.setAction(action);
-    }
-
-    void TearDown() override
-    {
-        env.setAction(nullptr);
-        action = nullptr;
-        ProgramDrawEnvTest::TearDown();
-    }
-
-    static SimpleSHLChunkTransitPtr program(const std::string& fragment, const std::string& name,
-                                            const std::string& vertex = BoundVertex, const std::string& geometry = "")
-    {
-        SimpleSHLChunkTransitPtr shl = SimpleSHLChunk::create();
-        setName(shl.get(), name);
-        shl->setVertexProgram(vertex);
-        shl->setGeometryProgram(geometry);
-        shl->setFragmentProgram(fragment);
-        return shl;
-    }
-
-    StateTransitPtr stateWith(SimpleSHLChunk* shl)
-    {
-        StateTransitPtr state = State::create();
-        state->addChunk(material);
-        state->addChunk(shl);
-        return state;
-    }
-
-    // One frame: each of `states` draws `geo` (the quad without one) over blue.
-    void frame(const std::vector<StateRecPtr>& states, Geometry* geo = nullptr)
-    {
-        action->getFrameBudget().startFrame();
-        clear(0.f, 0.f, 1.f);
-        OSG::commitChanges();
-        for(const StateRecPtr& state : states)
-        {
-            env.setDrawnCore(geo != nullptr ? geo : quad.get());
-            env.activateState(state);
-            OSG::drawGeometry(geo != nullptr ? geo : quad.get(), &env);
-        }
-        env.deactivateState();
-        env.setDrawnCore(nullptr);
-    }
-
-    RenderActionRefPtr action;
-};
+class ShaderFrameBoundGLTest : public ActionDrawEnvTest
+{};
 
 // A loop bounded by a variable the file sets is tried with the file's value: refused at once, and
 // drawn with fixed function; the same program without the value draws.
@@ -132,11 +75,11 @@ TEST_F(ShaderFrameBoundGLTest, ALoopBoundByTheFilesValueIsTriedWithIt)
     SceneGraphLogCapture log;
     const std::string    text = loopProgram("n", "uniform int n;\n");
 
-    SimpleSHLChunkRecPtr plain = program(text, "plain");
+    SimpleSHLChunkRecPtr plain = namedProgram("plain", text);
     frame({stateWith(plain)});
     EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
 
-    SimpleSHLChunkRecPtr set = program(text, "set");
+    SimpleSHLChunkRecPtr set = namedProgram("set", text);
     set->addUniformVariable("n", ShaderVariable(Int32(65535)));
     frame({stateWith(set)});
     frame({stateWith(set)});
@@ -155,7 +98,7 @@ TEST_F(ShaderFrameBoundGLTest, AConstantLoopIsTriedOverTheWholeViewport)
 {
     FrameBoundsForTest   bounds(2, 0.5, action->getFrameBudget());
     SceneGraphLogCapture log;
-    SimpleSHLChunkRecPtr shl = program(loopProgram("65535"), "constant");
+    SimpleSHLChunkRecPtr shl = namedProgram("constant", loopProgram("65535"));
     frame({stateWith(shl)});
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
     EXPECT_EQ(log.count("SimpleSHLChunk 'constant' is not compiled: "), 1u);
@@ -180,14 +123,14 @@ TEST_F(ShaderFrameBoundGLTest, AGeometryStageIsTriedOverItsGeometrysPrimitives)
 
     // On one quad (two triangles) it draws.
     GeometryRecPtr       quadOfTriangles = makePlaneGeo(2.f, 2.f, 1, 1);
-    SimpleSHLChunkRecPtr one             = program(fragment, "on a quad", vertex, geometry);
+    SimpleSHLChunkRecPtr one             = namedProgram("on a quad", fragment, vertex, geometry);
     frame({stateWith(one)}, quadOfTriangles);
     EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
     EXPECT_EQ(log.count("is not compiled"), 0u);
 
     // A grid of 64 x 32 cells, two triangles each, in strips.
     GeometryRecPtr       grid = makePlaneGeo(2.f, 2.f, 64, 32);
-    SimpleSHLChunkRecPtr many = program(fragment + "\n", "on a grid", vertex, geometry);
+    SimpleSHLChunkRecPtr many = namedProgram("on a grid", fragment + "\n", vertex, geometry);
     frame({stateWith(many)}, grid);
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
     EXPECT_EQ(log.count("SimpleSHLChunk 'on a grid' is not compiled: "), 1u);
@@ -207,7 +150,7 @@ TEST_F(ShaderFrameBoundGLTest, OneProgramInManyDrawStatesIsBoundedByTheWindow)
         "#version 120\nvoid main() { gl_FragColor = vec4(0.0, 1.0, clamp(" + nest + ", 0.0, 0.001), 1.0); }\n";
     FrameBoundsForTest       bounds(30, 0.3, action->getFrameBudget());
     SceneGraphLogCapture     log;
-    SimpleSHLChunkRecPtr     shl = program(fragment, "nested");
+    SimpleSHLChunkRecPtr     shl = namedProgram("nested", fragment);
     std::vector<StateRecPtr> states;
     const GLenum             depths[]  = {GL_LESS, GL_LEQUAL, GL_ALWAYS, GL_GEQUAL};
     const GLenum             sources[] = {GL_ONE, GL_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
@@ -239,7 +182,7 @@ TEST_F(ShaderFrameBoundGLTest, AValueEditedAfterTheFirstFrameIsCaughtByTheWindow
 {
     FrameBoundsForTest   bounds(30, 0.3, action->getFrameBudget());
     SceneGraphLogCapture log;
-    SimpleSHLChunkRecPtr shl = program(loopProgram("n", "uniform int n;\n"), "edited");
+    SimpleSHLChunkRecPtr shl = namedProgram("edited", loopProgram("n", "uniform int n;\n"));
     shl->addUniformVariable("n", ShaderVariable(Int32(1)));
     StateRecPtr state = stateWith(shl);
     frame({state});
@@ -265,7 +208,7 @@ TEST_F(ShaderFrameBoundGLTest, TimeTheDrawingThreadDoesNotRunIsNotTheProgramsOwn
         GTEST_SKIP() << "the driver draws on a device: the clock counts there";
     FrameBoundsForTest   bounds(5, 0.3, action->getFrameBudget());
     SceneGraphLogCapture log;
-    SimpleSHLChunkRecPtr shl = program(loopProgram("n", "uniform int n;\n"), "waiting");
+    SimpleSHLChunkRecPtr shl = namedProgram("waiting", loopProgram("n", "uniform int n;\n"));
     shl->addUniformVariable("n", ShaderVariable(Int32(1)));
     StateRecPtr  state = stateWith(shl);
     const double limit = ProgramDrawTiming::programDrawLimit(action->getFrameBudget());
@@ -300,10 +243,10 @@ TEST_F(ShaderFrameBoundGLTest, TheFramesLimitsHoldAtTheirFigures)
     } cases[] = {{false, 1.1, false}, {false, 0.9, true}, {true, 1.1, false}, {true, 0.9, true}};
     for(const auto& c : cases)
     {
-        SimpleSHLChunkRecPtr shl   = program("#version 120\n// " + std::to_string(c.builds) + std::to_string(c.share) +
-                                                 "\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n",
-                                             "within");
-        StateRecPtr          state = stateWith(shl);
+        SimpleSHLChunkRecPtr shl =
+            namedProgram("within", "#version 120\n// " + std::to_string(c.builds) + std::to_string(c.share) +
+                                       "\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n");
+        StateRecPtr state = stateWith(shl);
         budget.startFrame();
         clear(0.f, 0.f, 1.f);
         OSG::commitChanges();
@@ -332,7 +275,7 @@ TEST_F(ShaderFrameBoundGLTest, APublicBlurPassDraws)
                                     "    sum += mix(texture2D(from, at + step), texture2D(to, at - step), progress);\n"
                                     "  }\n  gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0) + 0.0001 * sum / float(Taps);\n}\n";
     SceneGraphLogCapture log;
-    SimpleSHLChunkRecPtr shl = program(fragment, "blur");
+    SimpleSHLChunkRecPtr shl = namedProgram("blur", fragment);
     shl->addUniformVariable("progress", ShaderVariable(Real32(0.5f)));
     StateRecPtr state = stateWith(shl);
     for(int i = 0; i < 3; ++i)
@@ -354,18 +297,10 @@ TEST_F(ShaderFrameBoundWindowGLTest, AValueEditedIsCaughtAtTheEndOfTheWindowsFra
     SceneGraphLogCapture log;
     SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
     setName(shl.get(), "edited in a window");
-    shl->setVertexProgram(BoundVertex);
+    shl->setVertexProgram(FixedTransformVertex);
     shl->setFragmentProgram(loopProgram("n", "uniform int n;\n"));
     shl->addUniformVariable("n", ShaderVariable(Int32(1)));
-    MaterialChunkRecPtr white = MaterialChunk::create();
-    white->setLit(false);
-    white->setDiffuse(Color4f(1.f, 1.f, 1.f, 1.f));
-    ChunkMaterialRecPtr material = ChunkMaterial::create();
-    material->addChunk(white);
-    material->addChunk(shl);
-    GeometryRecPtr plane = makePlaneGeo(20.f, 20.f, 1, 1);
-    plane->setMaterial(material);
-    root->addChild(NodeRecPtr(makeNodeWith(plane.get())));
+    root->addChild(NodeRecPtr(whitePlaneWith(shl)));
     for(int i = 0; i < 3; ++i)
         render();
     EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));

@@ -5,11 +5,9 @@
 // built yet, or for another window.
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
+#include "ShaderDrawTests.h"
 
-#include "OSGChunkMaterial.h"
-#include "OSGMaterialChunk.h"
 #include "OSGShaderProgramChunk.h"
-#include "OSGSimpleGeometry.h"
 #include "OSGSimpleSHLChunk.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +21,6 @@ using namespace OSGTest;
 namespace
 {
 
-const char* const QueryVertex = "#version 120\nvoid main() { gl_Position = ftransform(); }\n";
 const char* const QueryGreen  = "#version 120\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
 const char* const QueryBroken = "#version 120\nvoid main() { gl_FragColor = undefinedThing; }\n";
 
@@ -40,7 +37,7 @@ const RefusalChunkKind RefusalKinds[] = {
     {"a simple chunk",
      [](const std::string& fragment) {
          SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
-         shl->setVertexProgram(QueryVertex);
+         shl->setVertexProgram(FixedTransformVertex);
          shl->setFragmentProgram(fragment);
          return ShaderProgramChunkTransitPtr(shl.get());
      },
@@ -51,7 +48,7 @@ const RefusalChunkKind RefusalKinds[] = {
      [](const std::string& fragment) {
          ShaderProgramChunkTransitPtr chunk  = ShaderProgramChunk::create();
          ShaderProgramRecPtr          vertex = ShaderProgram::createVertexShader();
-         vertex->setProgram(QueryVertex);
+         vertex->setProgram(FixedTransformVertex);
          ShaderProgramRecPtr shader = ShaderProgram::createFragmentShader();
          shader->setProgram(fragment);
          chunk->addShader(vertex);
@@ -66,18 +63,7 @@ const RefusalChunkKind RefusalKinds[] = {
 class ShaderRefusedGLTest : public RenderFixture
 {
   protected:
-    void show(ShaderProgramChunk* program)
-    {
-        MaterialChunkRecPtr white = MaterialChunk::create();
-        white->setLit(false);
-        white->setDiffuse(Color4f(1.f, 1.f, 1.f, 1.f));
-        ChunkMaterialRecPtr material = ChunkMaterial::create();
-        material->addChunk(white);
-        material->addChunk(program);
-        GeometryRecPtr plane = makePlaneGeo(20.f, 20.f, 1, 1);
-        plane->setMaterial(material);
-        root->addChild(NodeRecPtr(makeNodeWith(plane.get())));
-    }
+    void show(ShaderProgramChunk* program) { root->addChild(NodeRecPtr(whitePlaneWith(program))); }
 };
 
 TEST_F(ShaderRefusedGLTest, AProgramThatDoesNotCompileIsRefusedUntilItsShadersChange)

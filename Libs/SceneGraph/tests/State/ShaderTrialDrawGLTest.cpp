@@ -10,6 +10,7 @@
 #include "GLTestScenes.h"
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
+#include "ShaderDrawTests.h"
 
 #include "OSGChunkMaterial.h"
 #include "OSGGeoProperties.h"
@@ -37,8 +38,6 @@ using namespace OSGTest;
 // A namespace of its own: the unity build puts this file's source beside other tests'.
 namespace ShaderTrialDraw
 {
-
-const char* const Vertex = "#version 120\nvoid main() { gl_Position = ftransform(); }\n";
 
 // Green, after `turns` (an int expression) turns of `sines` sines where `where` holds (a bool
 // expression): its output takes every turn, so that no compiler drops the loop. llvmpipe ends a
@@ -68,28 +67,6 @@ std::string wholeViewportStage(const std::string& kind)
 }
 
 const char* const PassThrough = "#version 150 compatibility\nvoid main() { gl_Position = gl_Vertex; }\n";
-
-// Trials of other bounds for a test, the run's own afterwards. The window's own bounds on its
-// programs' draws stay the run's: what these tests draw in the window is cheap by design.
-class BoundsForTest
-{
-  public:
-    explicit BoundsForTest(double trialSeconds) { ShaderTrial::setBoundsForTests(trialSeconds, UInt64(512) << 20, 0); }
-    ~BoundsForTest() { ShaderTrial::setBoundsForTests(0, 0, 0); }
-    BoundsForTest(const BoundsForTest&)            = delete;
-    BoundsForTest& operator=(const BoundsForTest&) = delete;
-};
-
-SimpleSHLChunkTransitPtr program(const std::string& name, const std::string& fragment,
-                                 const std::string& vertex = Vertex, const std::string& geometry = "")
-{
-    SimpleSHLChunkTransitPtr shl = SimpleSHLChunk::create();
-    setName(shl.get(), name);
-    shl->setVertexProgram(vertex);
-    shl->setGeometryProgram(geometry);
-    shl->setFragmentProgram(fragment);
-    return shl;
-}
 
 ShaderProgramVariableChunkTransitPtr variableChunk(const std::string& name, const ShaderVariable& value)
 {
@@ -127,58 +104,26 @@ GeometryTransitPtr geometryOfSets(const std::vector<std::pair<GLenum, UInt32>>& 
     return geo;
 }
 
-class ShaderTrialDrawGLTest : public ProgramDrawEnvTest
+// The trials' bounds are set per test (TrialBoundsForTest); the window's own bounds on its programs'
+// draws stay the run's: what these tests draw in the window is cheap by design.
+class ShaderTrialDrawGLTest : public ActionDrawEnvTest
 {
   protected:
     void SetUp() override
     {
-        ProgramDrawEnvTest::SetUp();
-        action = RenderAction::create();
-        env.setAction(action);
+        ActionDrawEnvTest::SetUp();
         viewport(2 * Size, Size);
-    }
-
-    void TearDown() override
-    {
-        env.setAction(nullptr);
-        action = nullptr;
-        ProgramDrawEnvTest::TearDown();
     }
 
     // The viewport the draw env tells (what a trial draws over); the window draws its 64 x 64.
     void viewport(Int32 width, Int32 height) { env.setViewportDimension(0, 0, width - 1, height - 1, true); }
 
-    StateTransitPtr stateWith(StateChunk* program, StateChunk* variables = nullptr)
+    using ActionDrawEnvTest::frame;
+
+    void frame(const StateRecPtr& state, Geometry* drawnFor = nullptr)
     {
-        StateTransitPtr state = State::create();
-        state->addChunk(material);
-        state->addChunk(program);
-        if(variables != nullptr)
-            state->addChunk(variables);
-        return state;
+        frame(std::vector<std::pair<StateRecPtr, GeometryRecPtr>>{{state, nullptr}}, drawnFor);
     }
-
-    // One frame over blue: each state draws its geometry (the quad without one), built for the
-    // geometry (or for `drawnFor` where given) as a partition builds it.
-    void frame(const std::vector<std::pair<StateRecPtr, GeometryRecPtr>>& draws, Geometry* drawnFor = nullptr)
-    {
-        action->getFrameBudget().startFrame();
-        clear(0.f, 0.f, 1.f);
-        OSG::commitChanges();
-        for(const auto& [state, geo] : draws)
-        {
-            Geometry* const drawn = geo != nullptr ? geo.get() : quad.get();
-            env.setDrawnCore(drawnFor != nullptr ? drawnFor : drawn);
-            env.activateState(state);
-            OSG::drawGeometry(drawn, &env);
-        }
-        env.deactivateState();
-        env.setDrawnCore(nullptr);
-    }
-
-    void frame(const StateRecPtr& state, Geometry* drawnFor = nullptr) { frame({{state, nullptr}}, drawnFor); }
-
-    RenderActionRefPtr action;
 };
 
 // The values the window uploads at the draw reach the trial as it uploads them, in turn: the
@@ -187,7 +132,7 @@ class ShaderTrialDrawGLTest : public ProgramDrawEnvTest
 // is harmless where the trial would take the other value.
 TEST_F(ShaderTrialDrawGLTest, TheValuesTheWindowUploadsReachTheTrialInTheirOrder)
 {
-    BoundsForTest bounds(2);
+    TrialBoundsForTest bounds(2);
     struct Case
     {
         const char*                                         name;
@@ -207,7 +152,7 @@ TEST_F(ShaderTrialDrawGLTest, TheValuesTheWindowUploadsReachTheTrialInTheirOrder
     {
         SCOPED_TRACE(c.name);
         SceneGraphLogCapture log;
-        SimpleSHLChunkRecPtr shl = program(c.name, text);
+        SimpleSHLChunkRecPtr shl = namedProgram(c.name, text);
         for(const auto& [name, value] : c.own)
             appendVariable(editVariablesOf(shl.get()), name, value);
         ShaderProgramVariableChunkRecPtr inForce;
@@ -230,8 +175,8 @@ TEST_F(ShaderTrialDrawGLTest, TheValuesTheWindowUploadsReachTheTrialInTheirOrder
 // them is heavy, and would pass a trial that took them for zeros.
 TEST_F(ShaderTrialDrawGLTest, FloatVectorAndMatrixValuesReachTheTrial)
 {
-    BoundsForTest bounds(2);
-    Matrix        matrix;
+    TrialBoundsForTest bounds(2);
+    Matrix             matrix;
     for(int column = 0; column < 4; ++column)
     {
         for(int row = 0; row < 4; ++row)
@@ -253,7 +198,7 @@ TEST_F(ShaderTrialDrawGLTest, FloatVectorAndMatrixValuesReachTheTrial)
                                      : std::string(type) == "mat4" ? "int(v[3][2])"
                                                                    : "int(v[" + std::to_string(value.getType() - 3) + "])";
         SimpleSHLChunkRecPtr shl =
-            program(name, loopWhere(turns, BeyondTheWindow, std::string("uniform ") + type + " v;\n"));
+            namedProgram(name, loopWhere(turns, BeyondTheWindow, std::string("uniform ") + type + " v;\n"));
         shl->addUniformVariable("v", value);
         frame(stateWith(shl));
         EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
@@ -267,7 +212,7 @@ TEST_F(ShaderTrialDrawGLTest, FloatVectorAndMatrixValuesReachTheTrial)
 // function, frame after frame, and the program stays for the other.
 TEST_F(ShaderTrialDrawGLTest, ASharedProgramIsJudgedForEachMaterialsValues)
 {
-    BoundsForTest        bounds(2);
+    TrialBoundsForTest   bounds(2);
     const std::string    text  = loopWhere("n", BeyondTheWindow, "uniform int n;\n");
     const GeometryRecPtr left  = makeQuadGeo(-1.f, -1.f, 0.f, 1.f);
     const GeometryRecPtr right = makeQuadGeo(0.f, -1.f, 1.f, 1.f);
@@ -276,7 +221,7 @@ TEST_F(ShaderTrialDrawGLTest, ASharedProgramIsJudgedForEachMaterialsValues)
         SCOPED_TRACE(heavyFirst ? "the heavy material first" : "the light material first");
         SceneGraphLogCapture                                log;
         const std::string                                   name  = heavyFirst ? "heavy first" : "light first";
-        SimpleSHLChunkRecPtr                                shl   = program(name, text);
+        SimpleSHLChunkRecPtr                                shl   = namedProgram(name, text);
         const ShaderProgramVariableChunkRecPtr              light = variableChunk("n", Int32(1));
         const ShaderProgramVariableChunkRecPtr              heavy = variableChunk("n", Int32(65535));
         std::vector<std::pair<StateRecPtr, GeometryRecPtr>> draws = {{stateWith(shl, light), left},
@@ -300,9 +245,9 @@ TEST_F(ShaderTrialDrawGLTest, ASharedProgramIsJudgedForEachMaterialsValues)
 // window draws with it, and the program draws again once the value is harmless.
 TEST_F(ShaderTrialDrawGLTest, AValueEditedInTheChunkInForceIsJudgedBeforeItIsDrawn)
 {
-    BoundsForTest                          bounds(2);
-    SceneGraphLogCapture                   log;
-    SimpleSHLChunkRecPtr                   shl = program("edited", loopWhere("n", BeyondTheWindow, "uniform int n;\n"));
+    TrialBoundsForTest   bounds(2);
+    SceneGraphLogCapture log;
+    SimpleSHLChunkRecPtr shl = namedProgram("edited", loopWhere("n", BeyondTheWindow, "uniform int n;\n"));
     const ShaderProgramVariableChunkRecPtr values = variableChunk("n", Int32(1));
     const StateRecPtr                      state  = stateWith(shl, values);
     frame(state);
@@ -320,9 +265,9 @@ TEST_F(ShaderTrialDrawGLTest, AValueEditedInTheChunkInForceIsJudgedBeforeItIsDra
 // tried as it comes first; its changes start no trial, while a change of a file's value does.
 TEST_F(ShaderTrialDrawGLTest, AValueThatFollowsTheViewIsTriedOnceAndAFilesValueAtEachChange)
 {
-    BoundsForTest        bounds(2);
+    TrialBoundsForTest   bounds(2);
     SimpleSHLChunkRecPtr shl =
-        program("viewed", loopWhere("n + int(near)", "true", "uniform int n;\nuniform float near;\n"));
+        namedProgram("viewed", loopWhere("n + int(near)", "true", "uniform int n;\nuniform float near;\n"));
     const ShaderProgramVariableChunkRecPtr values = variableChunk("n", Int32(1));
     setViewVariableOf(values.get(), "near", ShaderVariable(Real32(0.5f)));
     const StateRecPtr state = stateWith(shl, values);
@@ -349,17 +294,17 @@ TEST_F(ShaderTrialDrawGLTest, AWindowsRefusalIsKeptUnderTheValuesItsTrialDrewWit
 {
     // 500 turns of 100 sines over 4,096 pixels: some 0.6 s of processor time in the trial and as much
     // in each frame of the window, far past the window's 0.02 s.
-    BoundsForTest bounds(2);
+    TrialBoundsForTest bounds(2);
     action->getFrameBudget().setProgramDrawSeconds(0.02);
     SceneGraphLogCapture                   log;
     const std::string                      text   = loopWhere("n", "true", "uniform int n;\n");
     const ShaderProgramVariableChunkRecPtr values = variableChunk("n", Int32(500));
     viewport(Size, Size);
-    SimpleSHLChunkRecPtr first = program("first", text);
+    SimpleSHLChunkRecPtr first = namedProgram("first", text);
     frame(stateWith(first, values));
     frame(stateWith(first, values));
     EXPECT_EQ(log.count("SimpleSHLChunk 'first' is not compiled: its draws took "), 1u);
-    SimpleSHLChunkRecPtr again = program("again", text);
+    SimpleSHLChunkRecPtr again = namedProgram("again", text);
     frame(stateWith(again, values));
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
     EXPECT_EQ(log.count("SimpleSHLChunk 'again' is not compiled: its draws took "), 1u);
@@ -369,12 +314,12 @@ TEST_F(ShaderTrialDrawGLTest, AWindowsRefusalIsKeptUnderTheValuesItsTrialDrewWit
 // program with a line that says so, before any helper sees it.
 TEST_F(ShaderTrialDrawGLTest, ValuesARequestCannotCarryRefuseTheProgramWithTheirLine)
 {
-    BoundsForTest     bounds(2);
-    const std::string longName(65537, 'n');
+    TrialBoundsForTest bounds(2);
+    const std::string  longName(65537, 'n');
     {
         SceneGraphLogCapture log;
         SimpleSHLChunkRecPtr shl =
-            program("a long name", loopWhere(longName, BeyondTheWindow, "uniform int " + longName + ";\n"));
+            namedProgram("a long name", loopWhere(longName, BeyondTheWindow, "uniform int " + longName + ";\n"));
         shl->addUniformVariable(longName.c_str(), Int32(65535));
         frame(stateWith(shl));
         EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
@@ -383,7 +328,7 @@ TEST_F(ShaderTrialDrawGLTest, ValuesARequestCannotCarryRefuseTheProgramWithTheir
     }
     {
         SceneGraphLogCapture    log;
-        SimpleSHLChunkRecPtr    shl    = program("many values", loopWhere("n", BeyondTheWindow, "uniform int n;\n"));
+        SimpleSHLChunkRecPtr    shl = namedProgram("many values", loopWhere("n", BeyondTheWindow, "uniform int n;\n"));
         ShaderProgramVariables* values = editVariablesOf(shl.get());
         for(int i = 0; i < 65536; ++i)
             appendVariable(values, "v" + std::to_string(i), Int32(0));
@@ -400,7 +345,7 @@ TEST_F(ShaderTrialDrawGLTest, ValuesARequestCannotCarryRefuseTheProgramWithTheir
 // ends for them, and the program after them is tried and drawn.
 TEST_F(ShaderTrialDrawGLTest, ProgramsOfTooManyShadersAreRefusedAndTheNextIsDrawn)
 {
-    BoundsForTest        bounds(2);
+    TrialBoundsForTest   bounds(2);
     SceneGraphLogCapture log;
     for(const char* name : {"many shaders", "many shaders again"})
     {
@@ -418,7 +363,7 @@ TEST_F(ShaderTrialDrawGLTest, ProgramsOfTooManyShadersAreRefusedAndTheNextIsDraw
                             "' is not compiled: it has 4097 shaders, more than a trial takes (4096)"),
                   1u);
     }
-    SimpleSHLChunkRecPtr good = program("good", loopWhere("1", "true"));
+    SimpleSHLChunkRecPtr good = namedProgram("good", loopWhere("1", "true"));
     frame(stateWith(good));
     EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
     EXPECT_EQ(log.count("'good'"), 0u);
@@ -430,11 +375,11 @@ TEST_F(ShaderTrialDrawGLTest, ProgramsOfTooManyShadersAreRefusedAndTheNextIsDraw
 // it was first drawn, and far past the trial's bound where it is drawn next.
 TEST_F(ShaderTrialDrawGLTest, AProgramDrawnFarLargerIsTriedAgain)
 {
-    BoundsForTest bounds(2);
+    TrialBoundsForTest bounds(2);
     {
         SCOPED_TRACE("a larger viewport");
         SceneGraphLogCapture log;
-        SimpleSHLChunkRecPtr shl = program("grown view", loopWhere("n", "true", "uniform int n;\n"));
+        SimpleSHLChunkRecPtr shl = namedProgram("grown view", loopWhere("n", "true", "uniform int n;\n"));
         shl->addUniformVariable("n", Int32(64));
         const StateRecPtr state = stateWith(shl);
         viewport(Size, Size);
@@ -449,7 +394,7 @@ TEST_F(ShaderTrialDrawGLTest, AProgramDrawnFarLargerIsTriedAgain)
         SCOPED_TRACE("more primitives");
         SceneGraphLogCapture log;
         viewport(2 * Size, Size);
-        SimpleSHLChunkRecPtr shl = program(
+        SimpleSHLChunkRecPtr shl = namedProgram(
             "grown geometry", loopWhere("n", BeyondTheWindow, "uniform int n;\n", "#version 150 compatibility\n"),
             PassThrough, wholeViewportStage("triangles"));
         shl->addUniformVariable("n", Int32(64));
@@ -457,13 +402,13 @@ TEST_F(ShaderTrialDrawGLTest, AProgramDrawnFarLargerIsTriedAgain)
         const GeometryRecPtr two   = makePlaneGeo(2.f, 2.f, 1, 1);
         // Many triangles, then one: a count of the last set alone would be one triangle.
         const GeometryRecPtr grid = geometryOfSets({{GL_TRIANGLES, 3 * 4096}, {GL_TRIANGLES, 3}});
-        frame({{state, two}});
+        frame(std::vector<StateRecPtr>{state}, two);
         EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
-        frame({{state, grid}});
+        frame(std::vector<StateRecPtr>{state}, grid);
         EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
         EXPECT_EQ(log.count("SimpleSHLChunk 'grown geometry' is not drawn with the values it holds now: it "), 1u);
         // The two triangles draw with it no more either: the values refused are refused for every draw.
-        frame({{state, two}});
+        frame(std::vector<StateRecPtr>{state}, two);
         EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
     }
 }
@@ -472,7 +417,7 @@ TEST_F(ShaderTrialDrawGLTest, AProgramDrawnFarLargerIsTriedAgain)
 // quarter alone is refused, one heavy just past its last column or row is drawn.
 TEST_F(ShaderTrialDrawGLTest, TheTrialDrawsTheWholeViewportAndNoMore)
 {
-    BoundsForTest bounds(2);
+    TrialBoundsForTest bounds(2);
     viewport(2 * Size, Size);
     const std::pair<const char*, bool> cases[] = {
         {"gl_FragCoord.x > 64.0 && gl_FragCoord.y > 32.0", true},
@@ -483,7 +428,8 @@ TEST_F(ShaderTrialDrawGLTest, TheTrialDrawsTheWholeViewportAndNoMore)
     {
         SCOPED_TRACE(where);
         SceneGraphLogCapture log;
-        SimpleSHLChunkRecPtr shl = program(where, loopWhere("n", where, "uniform int n;\n", "#version 120\n", 400));
+        SimpleSHLChunkRecPtr shl =
+            namedProgram(where, loopWhere("n", where, "uniform int n;\n", "#version 120\n", 400));
         shl->addUniformVariable("n", Int32(65535));
         frame(stateWith(shl));
         EXPECT_TRUE(pixelIs(32, 32, refused ? 255 : 0, 255, refused ? 255 : 0));
@@ -495,10 +441,10 @@ TEST_F(ShaderTrialDrawGLTest, TheTrialDrawsTheWholeViewportAndNoMore)
 // though the trial first draws a large viewport over two bands only.
 TEST_F(ShaderTrialDrawGLTest, AProgramWhoseCostGrowsWithTheViewIsRefusedOverALargeViewport)
 {
-    BoundsForTest        bounds(2);
+    TrialBoundsForTest   bounds(2);
     SceneGraphLogCapture log;
     viewport(3840, 2160);
-    SimpleSHLChunkRecPtr shl = program("grows with the view", loopWhere("n", "true", "uniform int n;\n"));
+    SimpleSHLChunkRecPtr shl = namedProgram("grows with the view", loopWhere("n", "true", "uniform int n;\n"));
     shl->addUniformVariable("n", Int32(48));
     frame(stateWith(shl));
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
@@ -510,11 +456,11 @@ TEST_F(ShaderTrialDrawGLTest, AProgramWhoseCostGrowsWithTheViewIsRefusedOverALar
 // not with the pass's triangles, which it could not draw.
 TEST_F(ShaderTrialDrawGLTest, AGeometryStageIsTriedWithThePrimitivesItTakes)
 {
-    BoundsForTest        bounds(2);
+    TrialBoundsForTest   bounds(2);
     SceneGraphLogCapture log;
     SimpleSHLChunkRecPtr shl =
-        program("stage of points", loopWhere("65535", BeyondTheWindow, "", "#version 150 compatibility\n"), PassThrough,
-                wholeViewportStage("points"));
+        namedProgram("stage of points", loopWhere("65535", BeyondTheWindow, "", "#version 150 compatibility\n"),
+                     PassThrough, wholeViewportStage("points"));
     OSG::commitChanges();
     env.setDrawnCore(nullptr);
     const StateRecPtr state = stateWith(shl);
@@ -529,7 +475,7 @@ TEST_F(ShaderTrialDrawGLTest, AGeometryStageIsTriedWithThePrimitivesItTakes)
 // two million points would pass its bound.
 TEST_F(ShaderTrialDrawGLTest, AGeometryOfManyPrimitivesIsTriedOverAsManyAsATrialDraws)
 {
-    BoundsForTest        bounds(2);
+    TrialBoundsForTest   bounds(2);
     SceneGraphLogCapture log;
     std::string          body;
     for(int i = 0; i < 100; ++i)
@@ -537,7 +483,7 @@ TEST_F(ShaderTrialDrawGLTest, AGeometryOfManyPrimitivesIsTriedOverAsManyAsATrial
     const std::string vertex =
         "#version 120\nuniform int m;\nvoid main() {\nfloat r = gl_Vertex.x;\nfor(int i = 0; i < m; ++i) {\n" + body +
         "}\ngl_Position = ftransform() + vec4(clamp(r, 0.0, 0.0001));\n}\n";
-    SimpleSHLChunkRecPtr shl = program("many points", loopWhere("1", "true"), vertex);
+    SimpleSHLChunkRecPtr shl = namedProgram("many points", loopWhere("1", "true"), vertex);
     shl->addUniformVariable("m", Int32(16));
     const GeometryRecPtr points = geometryOfSets({{GL_POINTS, 2u << 20}});
     frame(stateWith(shl), points);
@@ -552,7 +498,7 @@ class ShaderTrialDrawWindowGLTest : public RenderFixture
 
 TEST_F(ShaderTrialDrawWindowGLTest, APartitionsProgramIsTriedOverEveryPrimitiveOfItsGeometry)
 {
-    BoundsForTest        bounds(2);
+    TrialBoundsForTest   bounds(2);
     SceneGraphLogCapture log;
     SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
     setName(shl.get(), "over a geometry");
