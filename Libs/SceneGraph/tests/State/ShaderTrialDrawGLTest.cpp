@@ -105,7 +105,10 @@ GeometryTransitPtr geometryOfSets(const std::vector<std::pair<GLenum, UInt32>>& 
 }
 
 // The trials' bounds are set per test (TrialBoundsForTest); the window's own bounds on its programs'
-// draws stay the run's: what these tests draw in the window is cheap by design.
+// draws stay the run's: what these tests draw in the window is cheap by design. Builds neither pause
+// nor wait for a later frame here: beside a busy machine (load 18 on 8 processors) a trial refused at
+// these tests' 2 s of processor time was counted 5.8 s, past a slow build's 5 s, and the next
+// program waited out the pause.
 class ShaderTrialDrawGLTest : public ActionDrawEnvTest
 {
   protected:
@@ -113,6 +116,8 @@ class ShaderTrialDrawGLTest : public ActionDrawEnvTest
     {
         ActionDrawEnvTest::SetUp();
         viewport(2 * Size, Size);
+        action->getFrameBudget().setSlowBuildSeconds(1000);
+        action->getFrameBudget().setFrameBuildSeconds(1000);
     }
 
     // The viewport the draw env tells (what a trial draws over); the window draws its 64 x 64.
