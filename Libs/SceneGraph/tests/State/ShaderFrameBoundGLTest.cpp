@@ -177,10 +177,12 @@ TEST_F(ShaderFrameBoundGLTest, OneProgramInManyDrawStatesIsBoundedByTheWindow)
 
 // A value edited after the first frame, which its trial lets through (some 3.5 s of processor time,
 // within the run's own 30 s), is caught by the window: the frame that draws with it is the
-// program's last.
+// program's last. A program's draws are bounded at 1 s here, as in the tests below: the unedited
+// first draw makes the program's code where Mesa's shader cache does not hold it yet (0.1 to 0.2 s
+// of processor time, more beside a busy machine), and the edited draws take some 3 s.
 TEST_F(ShaderFrameBoundGLTest, AValueEditedAfterTheFirstFrameIsCaughtByTheWindow)
 {
-    FrameBoundsForTest   bounds(30, 0.3, action->getFrameBudget());
+    FrameBoundsForTest   bounds(30, 1, action->getFrameBudget());
     SceneGraphLogCapture log;
     SimpleSHLChunkRecPtr shl = namedProgram("edited", loopProgram("n", "uniform int n;\n"));
     shl->addUniformVariable("n", ShaderVariable(Int32(1)));
@@ -206,7 +208,7 @@ TEST_F(ShaderFrameBoundGLTest, TimeTheDrawingThreadDoesNotRunIsNotTheProgramsOwn
     const GLubyte* renderer = glGetString(GL_RENDERER);
     if(renderer == nullptr || !ProgramDrawTiming::drawsOnTheProcessor(reinterpret_cast<const char*>(renderer)))
         GTEST_SKIP() << "the driver draws on a device: the clock counts there";
-    FrameBoundsForTest   bounds(5, 0.3, action->getFrameBudget());
+    FrameBoundsForTest   bounds(5, 1, action->getFrameBudget());
     SceneGraphLogCapture log;
     SimpleSHLChunkRecPtr shl = namedProgram("waiting", loopProgram("n", "uniform int n;\n"));
     shl->addUniformVariable("n", ShaderVariable(Int32(1)));
@@ -293,7 +295,7 @@ class ShaderFrameBoundWindowGLTest : public RenderFixture
 
 TEST_F(ShaderFrameBoundWindowGLTest, AValueEditedIsCaughtAtTheEndOfTheWindowsFrame)
 {
-    FrameBoundsForTest   bounds(30, 0.3, action->getFrameBudget());
+    FrameBoundsForTest   bounds(30, 1, action->getFrameBudget());
     SceneGraphLogCapture log;
     SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
     setName(shl.get(), "edited in a window");
