@@ -28,9 +28,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace OSG;
@@ -289,23 +291,38 @@ TEST_F(ShaderTrialGLTest, HostileProgramsMeetTheTotalAndProgramsLoadedOnceItCame
 {
     BoundsForTest bounds(0.5, UInt64(512) << 20, 2);
     bounds.total(ShaderTrial::figures().ordinarySeconds, 1);
-    SceneGraphLogCapture     log;
-    std::vector<std::string> texts;
-    for(int i = 0; i < 10; ++i)
-        texts.push_back(slowProgram(i));
-    texts.push_back(greenProgram(0));
-    EXPECT_EQ(drawFrame(texts), 0);
+    SceneGraphLogCapture log;
+    // Each trial as the total saw it: what the total held before it, and what it added.
+    std::vector<std::pair<double, double>> trials;
+    int                                    green = 0;
+    for(int i = 0; i < 11; ++i)
+    {
+        const double         before = ShaderTrial::totalSeconds(), spent = ShaderTrial::spentSeconds();
+        SimpleSHLChunkRecPtr shl = program(i < 10 ? slowProgram(i) : greenProgram(0));
+        drawWith(shl);
+        green += pixelIs(32, 32, 0, 255, 0) ? 1 : 0;
+        if(ShaderTrial::spentSeconds() > spent)
+            trials.emplace_back(before, ShaderTrial::totalSeconds() - before);
+    }
+    const double past = ShaderTrial::totalSeconds() - ShaderTrial::totalBound();
+    window->frameExit();
+    EXPECT_EQ(green, 0);
     const std::size_t tried = log.count("in its trial by the driver");
-    // Each trial takes its half second and the grace a look may be late by.
-    EXPECT_GE(tried, 2u);
+    EXPECT_EQ(trials.size(), tried);
+    // Each trial counts its half second, what a look of the watch came late by (the more the busier
+    // the machine) and the start of the helper in its place: one to five meet the total.
+    EXPECT_GE(tried, 1u);
     EXPECT_LE(tried, 5u);
     unsigned refused = 0, seconds = 0;
     ASSERT_TRUE(countedLine(log, refused, seconds));
     EXPECT_EQ(refused + tried, 11u);
-    // Past the total by at most a trial (its bound, and the grace the helper's own limit and the
-    // watch give it): back within that, and the line's second more.
+    // No trial starts once the total is met: the last began below it, which is past by at most what
+    // that trial added; trials resume once the clock gave that back, and the line's second more.
+    ASSERT_FALSE(trials.empty());
+    EXPECT_LT(trials.back().first, ShaderTrial::totalBound());
+    EXPECT_LE(past, trials.back().second + 1e-9);
     EXPECT_GE(seconds, 1u);
-    EXPECT_LE(seconds, ShaderTrial::trialSeconds() + 3);
+    EXPECT_LE(seconds, std::ceil(past) + 1);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     EXPECT_EQ(drawFrame({greenProgram(0)}), 1);
 }
