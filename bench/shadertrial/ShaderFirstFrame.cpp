@@ -205,7 +205,9 @@ int linesOf(const std::string& text)
     return int(std::count(text.begin(), text.end(), '\n'));
 }
 
-// The pipelines' scenes, built through the stages' public interface only (both trees have it).
+// The pipelines' scenes, built through the stages' public interface only (both trees have it). They
+// are the deferred scene of TestSupport's StageScenes.h and the HDR bench's mesh, written out here:
+// the source is copied over an older tree's, which may have neither.
 
 // `geometry` in the unlit `colour` (the G-buffer takes it), placed by `matrix`.
 NodeTransitPtr placedGeometry(Geometry* geometry, const Color3f& colour, const Matrix& matrix)
