@@ -53,6 +53,17 @@ std::vector<UInt8> handOff(const std::string& model, const std::string& file)
     return OSGTest::readBytes(file);
 }
 
+// What `scene` of `model` converts into once it crossed the hand-off through `file`; null where it did
+// not cross, with why in `error`.
+NodeTransitPtr convertedAfterHandOff(const aiScene& scene, const std::string& model, const std::string& file,
+                                     std::string& error)
+{
+    if(!MeshHandOff::write(scene, file, Budget, error))
+        return NodeTransitPtr();
+    const MeshHandOff::ScenePtr handed = MeshHandOff::readFile(file, limits(), error);
+    return handed != nullptr ? MeshConversion::convert(*handed, model) : NodeTransitPtr();
+}
+
 // Models of every format with what the conversion reads: nested named nodes with transforms,
 // points, lines and triangles, normals (given, and made from faces that share corners), colours,
 // texture coordinates, materials with their colours, files and embedded images; an OBJ material
@@ -197,13 +208,10 @@ TEST(MeshHandOff, EveryMaterialPropertyOfTheTableCrossesTheHandOff)
     const NodeRecPtr               inProcess = MeshConversion::convert(*scene, model);
     ASSERT_NE(inProcess, nullptr) << ::testing::PrintToString(log.pieces());
 
-    const std::string file = folder.file("handed-over");
-    std::string       error;
-    ASSERT_TRUE(MeshHandOff::write(*scene, file, Budget, error)) << error;
-    const MeshHandOff::ScenePtr handed = MeshHandOff::readFile(file, limits(), error);
+    std::string      error;
+    const NodeRecPtr handed = convertedAfterHandOff(*scene, model, folder.file("handed-over"), error);
     ASSERT_NE(handed, nullptr) << error;
-    EXPECT_EQ(OSGTest::compareGraphs(inProcess, NodeRecPtr(MeshConversion::convert(*handed, model))),
-              std::vector<std::string>());
+    EXPECT_EQ(OSGTest::compareGraphs(inProcess, handed), std::vector<std::string>());
 
     for(const MeshMaterial::Property& p : MeshMaterial::Properties)
     {
@@ -290,13 +298,10 @@ TEST(MeshHandOff, EveryVertexArrayTheConversionReadsCrossesTheHandOff)
         if(OSGTest::compareGraphs(plain, inProcess).empty())
             continue;
         ++shown;
-        const std::string file = folder.file("handed-over");
-        std::string       error;
-        ASSERT_TRUE(MeshHandOff::write(*scene, file, Budget, error)) << error;
-        const MeshHandOff::ScenePtr handed = MeshHandOff::readFile(file, limits(), error);
+        std::string      error;
+        const NodeRecPtr handed = convertedAfterHandOff(*scene, model, folder.file("handed-over"), error);
         ASSERT_NE(handed, nullptr) << error;
-        EXPECT_EQ(OSGTest::compareGraphs(inProcess, NodeRecPtr(MeshConversion::convert(*handed, model))),
-                  std::vector<std::string>())
+        EXPECT_EQ(OSGTest::compareGraphs(inProcess, handed), std::vector<std::string>())
             << "the nodes show it, and the hand-off does not carry it";
     }
     // The normals, the colours and the texture coordinate sets at least.

@@ -112,17 +112,23 @@ class ActionDrawEnvTest : public ProgramDrawEnvTest
     OSG::RenderActionRefPtr action;
 };
 
-// A plane over the whole view of a render fixture, drawn with an unlit white material and
-// `program`: white where the window draws it with fixed function.
-inline OSG::NodeTransitPtr whitePlaneWith(OSG::StateChunk* program)
+// An unlit white material with `program`: white where the window draws it with fixed function.
+inline OSG::ChunkMaterialTransitPtr whiteMaterialWith(OSG::StateChunk* program)
 {
     OSG::MaterialChunkRecPtr white = OSG::MaterialChunk::create();
     white->setLit(false);
     white->setDiffuse(OSG::Color4f(1.f, 1.f, 1.f, 1.f));
-    OSG::ChunkMaterialRecPtr material = OSG::ChunkMaterial::create();
+    OSG::ChunkMaterialTransitPtr material = OSG::ChunkMaterial::create();
     material->addChunk(white);
     material->addChunk(program);
-    OSG::GeometryRecPtr plane = OSG::makePlaneGeo(20.f, 20.f, 1, 1);
+    return material;
+}
+
+// A plane over the whole view of a render fixture, drawn with whiteMaterialWith(`program`).
+inline OSG::NodeTransitPtr whitePlaneWith(OSG::StateChunk* program)
+{
+    OSG::GeometryRecPtr      plane    = OSG::makePlaneGeo(20.f, 20.f, 1, 1);
+    OSG::ChunkMaterialRecPtr material = whiteMaterialWith(program);
     plane->setMaterial(material);
     return makeNodeWith(plane.get());
 }

@@ -5,6 +5,7 @@
 #include "GLTestScenes.h"
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
+#include "ShaderDrawTests.h"
 #include "SlowMachine.h"
 #include "TempDir.h"
 
@@ -97,12 +98,7 @@ class ShaderDrawTimingGLTest : public RenderFixture
 
     void addPlane(SimpleSHLChunk* shl, const std::string& name, int column, int row, int columns, int rows)
     {
-        MaterialChunkRecPtr white = MaterialChunk::create();
-        white->setLit(false);
-        white->setDiffuse(Color4f(1.f, 1.f, 1.f, 1.f));
-        ChunkMaterialRecPtr material = ChunkMaterial::create();
-        material->addChunk(white);
-        material->addChunk(shl);
+        ChunkMaterialRecPtr material = whiteMaterialWith(shl);
         setName(material.get(), name);
         const float    width = Across / float(columns), height = Across / float(rows);
         GeometryRecPtr plane = makePlaneGeo(width * 0.8f, height * 0.8f, 1, 1);

@@ -511,14 +511,9 @@ TEST_F(ShaderTrialDrawWindowGLTest, APartitionsProgramIsTriedOverEveryPrimitiveO
     shl->setGeometryProgram(wholeViewportStage("triangles"));
     shl->setFragmentProgram(loopWhere("n", "true", "uniform int n;\n", "#version 150 compatibility\n"));
     shl->addUniformVariable("n", Int32(64));
-    MaterialChunkRecPtr white = MaterialChunk::create();
-    white->setLit(false);
-    white->setDiffuse(Color4f(1.f, 1.f, 1.f, 1.f));
-    ChunkMaterialRecPtr material = ChunkMaterial::create();
-    material->addChunk(white);
-    material->addChunk(shl);
     // Many triangles, then one: a count of the last set alone would be one triangle.
-    GeometryRecPtr geo = geometryOfSets({{GL_TRIANGLES, 3 * 4096}, {GL_TRIANGLES, 3}});
+    GeometryRecPtr      geo      = geometryOfSets({{GL_TRIANGLES, 3 * 4096}, {GL_TRIANGLES, 3}});
+    ChunkMaterialRecPtr material = whiteMaterialWith(shl);
     geo->setMaterial(material);
     root->addChild(NodeRecPtr(makeNodeWith(geo.get())));
     render();
