@@ -9,9 +9,12 @@
 #include "OSGShaderProgramChunk.h"
 #include "OSGSimpleSHLChunk.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace OSG
 {
@@ -43,54 +46,101 @@ std::string fileOf(const FieldContainer* holder, UInt32 type, const std::string&
     return found->second.path;
 }
 
-std::string firstLine(const std::string& text)
+// Whether `line` (from its first printing character) is a #version or #define directive: every
+// shipped program begins with them, and a stage writes them ahead of a file's text.
+bool isVersionOrDefine(const std::string& line)
 {
-    const std::size_t start = text.find_first_not_of(" \t\r\n");
-    if(start == std::string::npos)
-        return std::string();
-    return text.substr(start, text.find_first_of("\r\n", start) - start);
+    if(line.empty() || line[0] != '#')
+        return false;
+    const std::size_t word = line.find_first_not_of(" \t", 1);
+    if(word == std::string::npos)
+        return false;
+    for(const char* directive : {"version", "define"})
+    {
+        const std::size_t length = std::char_traits<char>::length(directive);
+        if(line.compare(word, length, directive) == 0 &&
+           (line.size() == word + length || line[word + length] == ' ' || line[word + length] == '\t'))
+            return true;
+    }
+    return false;
 }
 
-// The file of the first shader read from one, else the first line of the first text.
-std::string sourceOf(const ShaderProgramChunk* chunk)
+// The first line of `text` that is neither blank nor a #version or #define directive, or empty.
+std::string firstTellingLine(const std::string& text)
 {
-    std::string line;
-    auto        visit = [&line](const FieldContainer* holder, UInt32 type, const std::string& text) {
-        if(text.empty())
-            return std::string();
-        const std::string file = fileOf(holder, type, text);
-        if(line.empty())
-            line = firstLine(text);
-        return file;
-    };
-    for(const MFUnrecShaderProgramPtr* list :
-        {chunk->getMFVertexShader(), chunk->getMFGeometryShader(), chunk->getMFFragmentShader()})
+    for(std::size_t at = 0; at < text.size();)
     {
-        for(UInt32 i = 0; i < list->size(); ++i)
-        {
-            const ShaderProgram* shader = (*list)[i];
-            if(shader == nullptr)
-                continue;
-            const std::string file = visit(shader, 0, shader->getProgram());
-            if(!file.empty())
-                return "of the file '" + cutForLog(printableForLog(file), 160) + "'";
-        }
+        const std::size_t start = text.find_first_not_of(" \t\r\n", at);
+        if(start == std::string::npos)
+            break;
+        const std::size_t end  = std::min(text.find_first_of("\r\n", start), text.size());
+        const std::string line = text.substr(start, end - start);
+        if(!isVersionOrDefine(line))
+            return line;
+        at = end;
+    }
+    return std::string();
+}
+
+// One shader of a program as the log tells it: who holds its text (with the type a simple chunk
+// keeps it under) and the text.
+struct HeldText
+{
+    const FieldContainer* holder;
+    UInt32                type;
+    const std::string*    text;
+};
+
+// The shaders of `chunk` of the stage `type` (GL_VERTEX_SHADER, ...), in the order they are compiled.
+std::vector<HeldText> shadersOf(const ShaderProgramChunk* chunk, UInt32 type)
+{
+    std::vector<HeldText>          held;
+    const MFUnrecShaderProgramPtr* list = type == GL_VERTEX_SHADER     ? chunk->getMFVertexShader()
+                                          : type == GL_GEOMETRY_SHADER ? chunk->getMFGeometryShader()
+                                                                       : chunk->getMFFragmentShader();
+    for(UInt32 i = 0; i < list->size(); ++i)
+    {
+        if(const ShaderProgram* shader = (*list)[i])
+            held.push_back(HeldText{shader, 0, &shader->getProgram()});
     }
     if(const auto* shl = dynamic_cast<const SimpleSHLChunk*>(chunk))
     {
-        const std::pair<UInt32, const std::string*> texts[] = {{GL_VERTEX_SHADER, &shl->getVertexProgram()},
-                                                               {GL_GEOMETRY_SHADER, &shl->getGeometryProgram()},
-                                                               {GL_FRAGMENT_SHADER, &shl->getFragmentProgram()}};
-        for(const auto& [type, text] : texts)
-        {
-            const std::string file = visit(shl, type, *text);
-            if(!file.empty())
-                return "of the file '" + cutForLog(printableForLog(file), 160) + "'";
-        }
+        const std::string& text = type == GL_VERTEX_SHADER     ? shl->getVertexProgram()
+                                  : type == GL_GEOMETRY_SHADER ? shl->getGeometryProgram()
+                                                               : shl->getFragmentProgram();
+        held.push_back(HeldText{shl, type, &text});
     }
-    if(line.empty())
-        return std::string();
-    return "whose text begins '" + cutForLog(printableForLog(line)) + "'";
+    return held;
+}
+
+// What tells the program apart: its fragment shader's file, else the first line of its fragment
+// text that is neither #version nor #define (programs that share a pass-through vertex shader, or
+// a stage's defines, differ there), else the vertex shader's, then the geometry shader's.
+std::string sourceOf(const ShaderProgramChunk* chunk)
+{
+    const std::pair<UInt32, const char*> stages[] = {
+        {GL_FRAGMENT_SHADER, nullptr}, {GL_VERTEX_SHADER, "vertex"}, {GL_GEOMETRY_SHADER, "geometry"}};
+    for(const auto& [type, stage] : stages)
+    {
+        const std::vector<HeldText> held = shadersOf(chunk, type);
+        std::string                 line;
+        for(const HeldText& shader : held)
+        {
+            if(shader.text->empty())
+                continue;
+            const std::string file = fileOf(shader.holder, shader.type, *shader.text);
+            // The fragment shader's file keeps the words it always had.
+            if(!file.empty())
+                return std::string("of the ") + (stage != nullptr ? stage + std::string(" shader ") : "") + "file '" +
+                       cutForLog(printableForLog(file), 160) + "'";
+            if(line.empty())
+                line = firstTellingLine(*shader.text);
+        }
+        if(!line.empty())
+            return std::string("whose ") + (stage != nullptr ? stage : "fragment") + " shader begins '" +
+                   cutForLog(printableForLog(line)) + "'";
+    }
+    return std::string();
 }
 
 // The material or stage the program draws for.

@@ -86,9 +86,10 @@ TEST_F(ShaderFrameBoundGLTest, ALoopBoundByTheFilesValueIsTriedWithIt)
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
     EXPECT_EQ(log.count("SimpleSHLChunk 'set' is not compiled: it "), 1u);
     EXPECT_EQ(log.count("in its trial"), 1u);
-    // Named by what it draws and the first line of its text, which is all the scene tells of it.
+    // Named by what it draws and its fragment text's first line past #version, which is all the
+    // scene tells of it.
     EXPECT_EQ(log.count("; drawing with fixed function. It is the program drawn for the Geometry #"), 1u);
-    EXPECT_EQ(log.count(", whose text begins '#version 120'."), 1u);
+    EXPECT_EQ(log.count(", whose fragment shader begins 'uniform int n;'."), 1u);
     EXPECT_EQ(log.count("'plain'"), 0u);
 }
 

@@ -1,6 +1,7 @@
 // How the log names a shader program for its user: beside the container's own name or number, the
-// stage or material it draws for, and its shader file where a shader was read from one
-// (ShaderProgram::readProgram, SimpleSHLChunk::read*Program), else the first line of its text.
+// stage or material it draws for, and its fragment shader's file where it was read from one
+// (ShaderProgram::readProgram, SimpleSHLChunk::read*Program), else the first line of its fragment
+// text that is neither #version nor #define, else its vertex shader's file or such line.
 // Everything from a file reaches the log printable and cut.
 #pragma once
 
@@ -20,7 +21,8 @@ void noteShaderFile(const FieldContainer* holder, UInt32 type, const std::string
 // `holder` is gone.
 void forgetShaderFiles(const FieldContainer* holder);
 
-// "drawn for the material 'Blur', of the file 'blur.frag'": what the scene calls the program of
+// "drawn for the material 'Blur', of the file 'blur.frag'", "..., whose fragment shader begins
+// 'uniform sampler2D tex;'": what the scene calls the program of
 // `chunk` drawn for `drawnFor` (a geometry, a stage; none when null).
 std::string programSourceForLog(const ShaderProgramChunk* chunk, const FieldContainer* drawnFor);
 

@@ -1,0 +1,163 @@
+// How the log names a shader program: by its fragment shader's file, else the first line of its
+// fragment text that is neither #version nor #define, else by its vertex shader. Programs that
+// share a pass-through vertex shader, and programs that begin with the same directives, are told
+// apart.
+#include "OSGShaderProgram.h"
+#include "OSGShaderProgramChunk.h"
+#include "OSGShaderProgramNames.h"
+#include "OSGSimpleSHLChunk.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace OSG;
+
+namespace
+{
+
+const std::string PassThrough = "void main(){gl_Position=ftransform();gl_TexCoord[0]=gl_MultiTexCoord0;}\n";
+
+// A shader of a program: its text, and whether it was read from a file (named `file` in the test's
+// folder).
+struct Text
+{
+    std::string text;
+    const char* file;
+};
+
+struct NamingCase
+{
+    const char* what;
+    Text        vertex;
+    Text        fragment;
+    // The name, "<dir>" standing for the test's folder.
+    std::string expected;
+};
+
+const NamingCase NamingCases[] = {
+    {"the fragment file beside a vertex text",
+     {PassThrough, nullptr},
+     {"void main(){}\n", "blur.frag"},
+     "of the file '<dir>/blur.frag'"},
+    {"the fragment file beside a vertex file",
+     {PassThrough, "pass.vert"},
+     {"void main(){}\n", "blur.frag"},
+     "of the file '<dir>/blur.frag'"},
+    {"the fragment text beside a vertex file",
+     {PassThrough, "pass.vert"},
+     {"#version 120\nuniform sampler2D tex;\nvoid main(){}\n", nullptr},
+     "whose fragment shader begins 'uniform sampler2D tex;'"},
+    {"#version and #define lines passed over",
+     {PassThrough, nullptr},
+     {"#version 120\n#define TAPS 9\n  # define SCALE 2.0\n\n#ifdef TAPS\nvoid main(){}\n#endif\n", nullptr},
+     "whose fragment shader begins '#ifdef TAPS'"},
+    {"a fragment text of directives alone: the vertex file",
+     {PassThrough, "pass.vert"},
+     {"#version 120\n#define A\n", nullptr},
+     "of the vertex shader file '<dir>/pass.vert'"},
+    {"no fragment shader: the vertex text",
+     {"#version 120\n" + PassThrough, nullptr},
+     {"", nullptr},
+     "whose vertex shader begins 'void main(){gl_Position=ftransform();gl_TexCoord[0]=gl_MultiTexCoord0;}'"},
+};
+
+std::string expanded(std::string name, const std::string& dir)
+{
+    const std::string::size_type at = name.find("<dir>");
+    return at == std::string::npos ? name : name.replace(at, 5, dir);
+}
+
+// `shader` as a shader object of `type`, or null for none.
+ShaderProgramTransitPtr shaderObject(const Text& shader, GLenum type, const VyrTest::TempDir& folder)
+{
+    if(shader.text.empty())
+        return ShaderProgramTransitPtr();
+    ShaderProgramRecPtr object;
+    if(type == GL_VERTEX_SHADER)
+        object = ShaderProgram::createVertexShader(false);
+    else
+        object = ShaderProgram::createFragmentShader();
+    if(shader.file != nullptr)
+        EXPECT_TRUE(object->readProgram(folder.write(shader.file, shader.text).c_str()));
+    else
+        object->setProgram(shader.text);
+    return ShaderProgramTransitPtr(object.get());
+}
+
+// The program of `c` as a ShaderProgramChunk of shader objects.
+ShaderProgramChunkTransitPtr programChunk(const NamingCase& c, const VyrTest::TempDir& folder)
+{
+    ShaderProgramChunkRecPtr chunk = ShaderProgramChunk::create();
+    for(const auto& [shader, type] :
+        {std::make_pair(&c.vertex, GLenum(GL_VERTEX_SHADER)), std::make_pair(&c.fragment, GLenum(GL_FRAGMENT_SHADER))})
+    {
+        ShaderProgramRecPtr object = shaderObject(*shader, type, folder);
+        if(object != nullptr)
+            chunk->addShader(object);
+    }
+    return ShaderProgramChunkTransitPtr(chunk.get());
+}
+
+// The program of `c` as a SimpleSHLChunk of texts.
+SimpleSHLChunkTransitPtr simpleChunk(const NamingCase& c, const VyrTest::TempDir& folder)
+{
+    SimpleSHLChunkRecPtr chunk = SimpleSHLChunk::create();
+    if(c.vertex.file != nullptr)
+        EXPECT_TRUE(chunk->readVertexProgram(folder.write(c.vertex.file, c.vertex.text).c_str()));
+    else
+        chunk->setVertexProgram(c.vertex.text);
+    if(c.fragment.file != nullptr)
+        EXPECT_TRUE(chunk->readFragmentProgram(folder.write(c.fragment.file, c.fragment.text).c_str()));
+    else
+        chunk->setFragmentProgram(c.fragment.text);
+    return SimpleSHLChunkTransitPtr(chunk.get());
+}
+
+TEST(ShaderProgramNames, AProgramIsNamedByItsFragmentShaderFirst)
+{
+    for(const NamingCase& c : NamingCases)
+    {
+        SCOPED_TRACE(c.what);
+        VyrTest::TempDir         folder;
+        ShaderProgramChunkRecPtr objects = programChunk(c, folder);
+        SimpleSHLChunkRecPtr     texts   = simpleChunk(c, folder);
+        EXPECT_EQ(programSourceForLog(objects, nullptr), expanded(c.expected, folder.str())) << "shader objects";
+        EXPECT_EQ(programSourceForLog(texts, nullptr), expanded(c.expected, folder.str())) << "a simple chunk";
+    }
+}
+
+// Eighteen programs of one pass-through vertex shader, and fragment texts that begin with the same
+// directives or were read from files, have eighteen names.
+TEST(ShaderProgramNames, ProgramsThatShareAVertexShaderAreToldApart)
+{
+    VyrTest::TempDir    folder;
+    ShaderProgramRecPtr vertex = ShaderProgram::createVertexShader(false);
+    vertex->setProgram(PassThrough);
+    std::set<std::string>                 names;
+    std::vector<ShaderProgramChunkRecPtr> programs;
+    for(int i = 0; i < 18; ++i)
+    {
+        const std::string body = "#version 120\n#define SCALE " + std::to_string(i) + "\nuniform float u" +
+                                 std::to_string(i) + ";\nvoid main(){gl_FragColor=vec4(SCALE);}\n";
+        ShaderProgramRecPtr fragment = ShaderProgram::createFragmentShader();
+        if(i % 2 == 0)
+            ASSERT_TRUE(fragment->readProgram(folder.write("f" + std::to_string(i) + ".frag", body).c_str()));
+        else
+            fragment->setProgram(body);
+        ShaderProgramChunkRecPtr chunk = ShaderProgramChunk::create();
+        chunk->addShader(vertex);
+        chunk->addShader(fragment);
+        programs.push_back(chunk);
+        names.insert(programSourceForLog(chunk, nullptr));
+    }
+    EXPECT_EQ(names.size(), 18u);
+    EXPECT_EQ(names.count("whose fragment shader begins 'uniform float u1;'"), 1u);
+}
+
+} // namespace
