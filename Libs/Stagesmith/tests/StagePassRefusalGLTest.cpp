@@ -55,6 +55,14 @@ NodeTransitPtr twoQuads()
     return NodeTransitPtr(node.get());
 }
 
+std::string joinedLines(const SceneGraphLogCapture& log)
+{
+    std::string text;
+    for(const std::string& piece : log.pieces())
+        text += piece + "\n";
+    return text;
+}
+
 void breakFragment(ShaderProgramChunk* program)
 {
     ShaderProgram* fragment = program->getFragmentShader(0);
@@ -107,12 +115,14 @@ class StagePassRefusalGLTest : public StageFixture
 };
 
 // How a row sets its stage up with a broken program: the stage's node (already in the scene), the
-// log's words for the pass, and the test's own mending of the program (none for a file's folder).
+// log's words for the pass, and the test's own mending of the program (none for a file's folder),
+// whose broken file then names the program.
 struct Refused
 {
     NodeRecPtr            stageNode;
     std::string           pass;
     std::function<void()> mend;
+    std::string           file;
 };
 
 struct Row
@@ -171,17 +181,19 @@ const Row Rows[] = {
      [](StagePassRefusalGLTest& t) {
          auto&                            rows  = static_cast<StagePassRefusalRows&>(t);
          HDRWithPostprocessingStageRecPtr stage = HDRWithPostprocessingStage::create();
-         stage->setShaderPath(rows.path("hdrStageFP.glsl"));
+         const std::string                dir   = rows.path("hdrStageFP.glsl");
+         stage->setShaderPath(dir);
          NodeRecPtr node = makeNodeWith(stage.get());
          node->addChild(twoQuads());
          rows.sceneRoot()->addChild(node);
-         return Refused{node, "tone-mapping pass of the HDRWithPostprocessingStage", nullptr};
+         return Refused{node, "tone-mapping pass of the HDRWithPostprocessingStage", nullptr, dir + "hdrStageFP.glsl"};
      }},
     {"ColourMapping", "colour-mapping stage, colour mapping",
      [](StagePassRefusalGLTest& t) {
          auto&                   rows  = static_cast<StagePassRefusalRows&>(t);
          ColorMappingStageRecPtr stage = ColorMappingStage::create();
-         stage->setShaderPath(rows.path("colorMappingFP.glsl"));
+         const std::string       dir   = rows.path("colorMappingFP.glsl");
+         stage->setShaderPath(dir);
          const UInt8 texels[] = {0, 0, 255, 255, 0, 0};
          ImageRecPtr image    = Image::create();
          image->set(Image::OSG_RGB_PF, 2, 1, 1, 1, 1, 0.0, texels);
@@ -191,7 +203,7 @@ const Row Rows[] = {
          NodeRecPtr node = makeNodeWith(stage.get());
          node->addChild(twoQuads());
          rows.sceneRoot()->addChild(node);
-         return Refused{node, "colour-mapping pass of the ColorMappingStage", nullptr};
+         return Refused{node, "colour-mapping pass of the ColorMappingStage", nullptr, dir + "colorMappingFP.glsl"};
      }},
 };
 
@@ -216,6 +228,12 @@ TEST_P(StagePassRefusalRows, TheStagesChildrenAreDrawnPlainlyAndTheLogSaysSoOnce
     osgLog().flushMessage();
     EXPECT_EQ(log.count("Stage: the program of the " + refused.pass), 1u);
     EXPECT_EQ(log.count("its children are drawn as a plain group"), 1u);
+    // The line of the program that does not compile, which that one refers to, names it as a
+    // refused program is named: its container, the stage it draws for and its file.
+    EXPECT_EQ(log.count("shader does not compile; drawing with fixed function. It is the program of "), 1u)
+        << joinedLines(log);
+    if(!refused.file.empty())
+        EXPECT_EQ(log.count(", of the file '" + refused.file + "'. The driver says:"), 1u) << joinedLines(log);
 
     if(!refused.mend)
         return;
@@ -228,6 +246,36 @@ TEST_P(StagePassRefusalRows, TheStagesChildrenAreDrawnPlainlyAndTheLogSaysSoOnce
 
 INSTANTIATE_TEST_SUITE_P(Stages, StagePassRefusalRows, ::testing::ValuesIn(Rows),
                          [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.id); });
+
+// The colour-mapping stage's G-buffer program shares nothing with its vertex file but the stage: the
+// line of its fragment file that does not compile names that file, not the vertex file.
+TEST_F(StagePassRefusalGLTest, TheColourMappingGBufferProgramIsNamedByItsOwnFile)
+{
+    ColorMappingStageRecPtr stage = ColorMappingStage::create();
+    const std::string       dir   = folderBreaking(folder, "gBufferColorMappingFP.glsl");
+    stage->setShaderPath(dir);
+    const UInt8 texels[] = {0, 0, 255, 255, 0, 0};
+    ImageRecPtr image    = Image::create();
+    image->set(Image::OSG_RGB_PF, 2, 1, 1, 1, 1, 0.0, texels);
+    TextureObjChunkRecPtr map = TextureObjChunk::create();
+    map->setImage(image);
+    stage->setColorMapTexture(map);
+    NodeRecPtr node = makeNodeWith(stage.get());
+    node->addChild(twoQuads());
+    root->addChild(node);
+    SceneGraphLogCapture log(LOG_WARNING);
+    {
+        ExpectGLErrors compileErrors;
+        frame();
+        frame();
+    }
+    osgLog().flushMessage();
+    EXPECT_EQ(log.count("the fragment shader does not compile; drawing with fixed function. It is the program of "), 1u)
+        << joinedLines(log);
+    EXPECT_EQ(log.count(", of the file '" + dir + "gBufferColorMappingFP.glsl'. The driver says:"), 1u)
+        << joinedLines(log);
+    EXPECT_EQ(log.count("gBufferColorMappingVP.glsl"), 0u);
+}
 
 // Its G-buffer drawn with fixed function, every target holds the objects' colours: the tile of the
 // normals shows the plane red, as the tile of the colours does.

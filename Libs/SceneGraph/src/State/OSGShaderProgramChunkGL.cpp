@@ -453,8 +453,18 @@ void keepRefusal(FieldContainer* container, const std::string& why)
     return true;
 }();
 
-// The linked program, or 0 (with the reason logged).
-GLuint buildProgram(const std::vector<Source>& sources)
+// " It is the program of <container>, drawn for ..., of the file '...'.": the program of `chunk` as a
+// refused one is named, for the lines of a shader that does not compile and a program that does not
+// link.
+std::string namedForLog(const ShaderProgramChunk* chunk, const DrawEnv* env)
+{
+    const std::string source = programSourceForLog(chunk, env != nullptr ? env->getDrawnCore() : nullptr);
+    return " It is the program of " + printableForLog(describeContainer(chunk)) +
+           (source.empty() ? "" : ", " + source) + ".";
+}
+
+// The linked program of `chunk`, drawn in `env`, or 0 (with the reason logged).
+GLuint buildProgram(const std::vector<Source>& sources, const ShaderProgramChunk* chunk, const DrawEnv* env)
 {
     GLuint              program = glCreateProgram();
     bool                ok      = program != 0;
@@ -471,7 +481,8 @@ GLuint buildProgram(const std::vector<Source>& sources)
         if(!succeeded(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, log))
         {
             SWARNING << "ShaderProgramChunk: the " << stageName(src.type)
-                     << " shader does not compile; drawing with fixed function:\n"
+                     << " shader does not compile; drawing with fixed function." << namedForLog(chunk, env)
+                     << " The driver says:\n"
                      << log.c_str() << std::endl;
             ok = false;
         }
@@ -484,7 +495,8 @@ GLuint buildProgram(const std::vector<Source>& sources)
         std::string log;
         if(!succeeded(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, log))
         {
-            SWARNING << "ShaderProgramChunk: the program does not link; drawing with fixed function:\n"
+            SWARNING << "ShaderProgramChunk: the program does not link; drawing with fixed function."
+                     << namedForLog(chunk, env) << " The driver says:\n"
                      << log.c_str() << std::endl;
             ok = false;
         }
@@ -526,7 +538,7 @@ UInt32 handleGL(ShaderProgramChunk* chunk, DrawEnv* env, UInt32 osgId, Window::G
     programTable()[chunk].refusedForValues = false;
     // The driver's compiler recurses as deep as the program's trees, on a stack of its own.
     if(!sources.empty() && mayCompile(chunk, sources, win, env, isShipped(chunk), over, with))
-        runOnOwnStack(ShaderTrial::compilerStackBytes(), [&] { program = buildProgram(sources); });
+        runOnOwnStack(ShaderTrial::compilerStackBytes(), [&] { program = buildProgram(sources, chunk, env); });
     // A new program may carry the name of one of an earlier context of this window, whose
     // uniform locations are not its own.
     forgetLocations(win, program);

@@ -197,6 +197,31 @@ TEST_F(ShaderDrawTimingGLTest, ASlowProgramIsRefusedInItsFirstSlowFrameNamedByIt
     EXPECT_EQ(log.count("is not compiled"), 1u);
 }
 
+// A program that does not compile is named as a refused one is: its container, the material it
+// draws for and the file of its fragment shader (not the vertex text it shares with others).
+TEST_F(ShaderDrawTimingGLTest, AProgramThatDoesNotCompileIsNamedAsARefusedOneIs)
+{
+    VyrTest::TempDir  folder;
+    const std::string path = folder.file("broken.frag");
+    ASSERT_TRUE(folder.holds(path));
+    std::ofstream(path) << "#version 120\nvoid main() { gl_FragColor = undefinedThing; }\n";
+    SceneGraphLogCapture log;
+    SimpleSHLChunkRecPtr shl = SimpleSHLChunk::create();
+    setName(shl.get(), "broken");
+    shl->setVertexProgram(TexturedVertex);
+    ASSERT_TRUE(shl->readFragmentProgram(path.c_str()));
+    addPlane(shl, "Cracked", 0, 0, 1, 1);
+    {
+        ExpectGLErrors compileErrors;
+        render();
+    }
+    EXPECT_EQ(log.count("ShaderProgramChunk: the fragment shader does not compile; drawing with fixed function. It is "
+                        "the program of SimpleSHLChunk 'broken', drawn for the material 'Cracked', of the file '" +
+                        path + "'. The driver says:\n"),
+              1u)
+        << joinedLines(log);
+}
+
 // After a slow build no build starts for as long again on the clock: one line says so when it
 // starts, and one at a frame's end counts the programs waiting in it. Once it is over, they build.
 TEST_F(ShaderDrawTimingGLTest, ThePauseAfterASlowBuildIsToldAndWhatWaitsInItCounted)

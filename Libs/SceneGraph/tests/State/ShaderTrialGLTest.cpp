@@ -411,7 +411,8 @@ TEST_F(ShaderTrialGLTest, AProgramThatDoesNotLinkReachesTheWindowsLinkWhichTells
                 "#version 120\nvarying vec3 shade;\nvoid main() { shade = vec3(1.0); gl_Position = ftransform(); }\n");
     drawWith(shl);
     EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
-    EXPECT_EQ(log.count("the program does not link; drawing with fixed function:\n"), 1u);
+    EXPECT_EQ(log.count("the program does not link; drawing with fixed function. It is the program of SimpleSHLChunk"),
+              1u);
     EXPECT_NE(log.count("shade"), 0u) << "the driver's errors are not told";
     EXPECT_EQ(log.count("in its trial"), 0u);
 }
