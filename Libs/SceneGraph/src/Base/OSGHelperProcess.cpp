@@ -399,6 +399,32 @@ void reapWhenItEnds(pid_t pid, std::vector<Process> known)
     {}
 }
 
+// Whether process `pid` is ending by itself: a zombie, or one whose exit has begun (PF_EXITING in
+// the flags of its stat line, set before its memory and its descriptors go). True where it cannot
+// be told: the end is then not taken for the calling program's.
+bool isEnding(pid_t pid)
+{
+    char buffer[1024];
+    if(!readSmall("/proc/" + std::to_string(pid) + "/stat", buffer, sizeof(buffer)))
+        return true;
+    const char* close = std::strrchr(buffer, ')');
+    if(close == nullptr || close[1] != ' ')
+        return true;
+    const char* at = close + 2;
+    if(*at == 'Z' || *at == 'X' || *at == 'x')
+        return true;
+    // The flags are field 9; the state is field 3.
+    for(int field = 3; field < 9; ++field)
+    {
+        at = std::strchr(at, ' ');
+        if(at == nullptr)
+            return true;
+        ++at;
+    }
+    constexpr unsigned long Exiting = 0x4;
+    return (std::strtoul(at, nullptr, 10) & Exiting) != 0;
+}
+
 } // namespace
 
 int spawnFromLastingThread(pid_t& pid, const char* path, const posix_spawn_file_actions_t* actions,
@@ -720,7 +746,8 @@ bool Child::start(const Start& start, std::string& error)
         error = std::string("cannot start it: ") + std::strerror(failed);
         return false;
     }
-    _status = 0;
+    _status    = 0;
+    _signalled = false;
     _looks.reset(pid);
     _pid = pid;
     return true;
@@ -774,10 +801,18 @@ Watch::Verdict Child::check(Watch& watch)
     return watch.add(sample);
 }
 
+bool Child::endedHere() const
+{
+    return _signalled && _status != Vanished && WIFSIGNALED(_status) && WTERMSIG(_status) == _ending.signal;
+}
+
 void Child::end()
 {
     if(_pid == 0)
         return;
+    // A helper ending by itself (its socket closes as it ends) keeps its own end.
+    if(!isEnding(_pid))
+        _signalled = true;
     endHelperTree(_pid, _looks.known(), _ending.signal);
     const double until = clockSeconds() + _ending.seconds;
     reap();
@@ -797,8 +832,11 @@ void Child::end()
 void Child::signal() const
 {
     const pid_t pid = _pid;
-    if(pid > 0)
-        endHelperTree(pid, _looks.known(), _ending.signal);
+    if(pid <= 0)
+        return;
+    if(!isEnding(pid))
+        _signalled = true;
+    endHelperTree(pid, _looks.known(), _ending.signal);
 }
 
 UInt64 mappedBytes()

@@ -150,7 +150,9 @@ class Channel
         const std::vector<char> message = encode(request, bounds.seconds);
         // A helper that ended before it took the request (while it waited, or at its start), or
         // that was ended from outside in its trial, is started again and the request sent once
-        // more. The trial's processor time and clock are those of both.
+        // more. One this program ended is not: what made it end it (a helper that closed its
+        // socket, the program's own end) would end the next as well. The trial's processor time
+        // and clock are those of both.
         double spent = 0, spentClock = 0;
         for(int attempt = 0;; ++attempt)
         {
@@ -179,7 +181,7 @@ class Channel
                 case Started::Failed:
                     return told(notTried(why));
                 case Started::EndedEarly:
-                    again = endedFromOutside() ? Again::Outside : Again::Untaken;
+                    again = againAfterEnd(false);
                     break;
                 }
             }
@@ -197,10 +199,10 @@ class Channel
                 trial.clockSeconds = spentClock;
                 return trial;
             }
-            if(again == Again::Untaken && ++_untakenEnds >= UntakenEnds)
+            if((again == Again::Untaken || again == Again::Here) && ++_untakenEnds >= UntakenEnds)
                 _stopped = "the shader trial helper ended before it took a program at " + std::to_string(_untakenEnds) +
                            " starts in a row (last: " + why + "), and no program is tried after that";
-            if(attempt > 0)
+            if(attempt > 0 || again == Again::Here)
             {
                 Trial last        = notTried(_stopped.empty() ? why : _stopped);
                 last.seconds      = spent;
@@ -319,8 +321,20 @@ class Channel
     {
         No,
         Untaken, // the helper ended by itself before it took the request
-        Outside  // the helper was ended from outside
+        Outside, // the helper was ended from outside
+        Here     // this program ended the helper before it took the request: not sent again
     };
+
+    // After the helper's end, once reaped (taken: it had taken the request): whether the request
+    // is sent again.
+    Again againAfterEnd(bool taken) const
+    {
+        if(endedFromOutside())
+            return Again::Outside;
+        if(taken)
+            return Again::No;
+        return _helper.endedHere() ? Again::Here : Again::Untaken;
+    }
 
     // Has the helper make the context, within `memoryBytes`, starting one where none runs (or it
     // was started before a context was told); why not in `why`.
@@ -569,11 +583,12 @@ class Channel
             break;
         case Moved::Ended:
             trial.why = endedWhy(taken);
-            again     = endedFromOutside() ? Again::Outside : !taken ? Again::Untaken : Again::No;
+            again     = againAfterEnd(taken);
             if(!taken)
                 trial.why += " before it took the program";
-            // An end from outside, and the helper's own faults, say nothing of the program.
-            if(!taken || again == Again::Outside || helperFault(_helper.getStatus()))
+            // An end from outside or by this program, and the helper's own faults, say nothing of
+            // the program.
+            if(!taken || again == Again::Outside || _helper.endedHere() || helperFault(_helper.getStatus()))
                 trial.outcome = Trial::NotTried;
             return trial;
         case Moved::NoAnswer:
@@ -630,20 +645,32 @@ class Channel
     }
 
     // Whether the helper that ended was ended from outside: by a signal that is not the driver's
-    // fault, nor its processor time's. (Where this program ignores SIGCHLD, how a helper ended
-    // cannot be learnt.)
+    // fault, nor its processor time's, nor this program's. (Where this program ignores SIGCHLD, how
+    // a helper ended cannot be learnt.)
     bool endedFromOutside() const
     {
         const int status = _helper.getStatus();
         return status != HelperProcess::Child::Vanished && WIFSIGNALED(status) && !isFault(WTERMSIG(status)) &&
-               WTERMSIG(status) != SIGXCPU;
+               WTERMSIG(status) != SIGXCPU && !_helper.endedHere();
     }
 
-    // Why the helper ended by itself, as its end status tells; taken: it ended in the trial.
+    bool programEnds()
+    {
+        std::lock_guard<std::mutex> lock(_starting);
+        return _ending;
+    }
+
+    // Why the helper ended, or closed its socket, as its end status tells; taken: in the trial. A
+    // helper that closed its socket and still runs is ended here, and the line says so.
     std::string endedWhy(bool taken)
     {
         endHelper();
         const int status = _helper.getStatus();
+        if(_helper.endedHere())
+            return std::string("the shader trial helper ") +
+                   (programEnds() ? "was ended by the program as the program ends"
+                                  : "closed its socket and was ended by the program") +
+                   (taken ? " in its trial" : "");
         if(status == HelperProcess::Child::Vanished)
             return "the shader trial helper ended";
         if(WIFSIGNALED(status))

@@ -300,6 +300,11 @@ class OSG_SYSTEM_DLLMAPPING Child
     // How the helper ended (a wait status, or Vanished), once it has.
     int getStatus() const { return _status; }
 
+    // Whether this program ended the helper: end() or signal() sent the ending signal while it ran
+    // and was not ending by itself, and that signal is what it died of. A helper killed from outside
+    // by that same signal is told apart only by when: one ending already is left to end by itself.
+    bool endedHere() const;
+
     // One look at the running helper and its descendants for `watch`: its verdict, Going when the
     // helper cannot be looked at (it has ended).
     Watch::Verdict check(Watch& watch);
@@ -331,6 +336,8 @@ class OSG_SYSTEM_DLLMAPPING Child
     std::atomic<pid_t> _pid{0};
     int                _status = 0;
     TreeLook           _looks;
+    // The ending signal was sent to the running helper (endedHere).
+    mutable std::atomic<bool> _signalled{false};
 };
 
 } // namespace HelperProcess

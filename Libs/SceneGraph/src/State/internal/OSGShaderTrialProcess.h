@@ -4,8 +4,8 @@
 // links and draws one program at a time, each on stacks no deeper than the window's. The calling
 // program watches it by its own clock: a program whose trial crashes the helper or passes the
 // processor time, the clock or the memory room of a trial is refused, and the next program starts
-// a new helper; a helper ended from outside in a trial tries the program once more in a new one; a
-// helper that hangs or will not take its requests is ended, and no program is tried for the rest
+// a new helper; a helper ended from outside in a trial tries the program once more in a new one,
+// one this program ended (it closed its socket and went on) does not; a helper that hangs or will not take its requests is ended, and no program is tried for the rest
 // of the run. One helper serves the whole program (its context is made once).
 // Both sides are here, so they speak one protocol.
 #pragma once
@@ -55,7 +55,7 @@ struct Trial
         NotLinked,   // the driver did not link it: the window's link tells why
         Refused,     // it crashed the driver or passed a bound: `why`
         NotTried     // no trial could be made (no helper, no context like the window's, the helper
-                     // ended from outside in two trials of it): `why`
+                     // ended from outside in two trials of it, or by this program): `why`
     };
     Outcome     outcome = NotTried;
     std::string why;

@@ -27,6 +27,9 @@
 //   ShaderTrialStandIn killed-in-trial <starts> <signal> <times> <helper>
 //     at its first <times> starts says it made its context, takes a request and is ended by the
 //     signal (its number), as from outside; then runs <helper> in its place;
+//   ShaderTrialStandIn closes-socket <starts> <when> <times> <helper>
+//     at its first <times> starts closes its socket, at its start (<when> "start") or once it took
+//     a request ("trial"), and waits for ever; then runs <helper> in its place;
 //   ShaderTrialStandIn lists-descriptors <starts> <report> <helper>
 //     writes the descriptors it holds, one a line, to <report>, then runs <helper> in its place;
 //   ShaderTrialStandIn drips-at-start <starts>
@@ -322,6 +325,19 @@ int main(int argc, char** argv)
         std::raise(signal);
         return 5;
     }
+    if(argc == 6 && mode == "closes-socket")
+    {
+        if(noteStart(argv[2]) > std::atoi(argv[4]))
+            runHelper(argv[5]);
+        if(std::strcmp(argv[3], "trial") == 0)
+        {
+            makeContext();
+            takeRequest();
+        }
+        ::close(0);
+        ::close(1);
+        waitForEver();
+    }
     if(argc == 5 && mode == "lists-descriptors")
     {
         noteStart(argv[2]);
@@ -379,7 +395,8 @@ int main(int argc, char** argv)
         "reads-slowly <starts> | spins <starts> | crashes <starts> | waits <starts> | drips <starts> [<requests>] | "
         "grows-at-start <starts> <MiB> | forks <starts> <report> <MiB> | "
         "drips-at-start <starts> | escapes <starts> <report> <MiB> | "
-        "killed-in-trial <starts> <signal> <times> <helper> | lists-descriptors <starts> <report> <helper> | "
+        "killed-in-trial <starts> <signal> <times> <helper> | closes-socket <starts> <when> <times> <helper> | "
+        "lists-descriptors <starts> <report> <helper> | "
         "answers <starts> <report> <seconds> [<processor>] | works-then-runs <starts> <seconds> <helper>\n",
         argv[0]);
     return 2;
