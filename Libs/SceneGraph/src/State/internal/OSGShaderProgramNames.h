@@ -22,8 +22,8 @@ void noteShaderFile(const FieldContainer* holder, UInt32 type, const std::string
 void forgetShaderFiles(const FieldContainer* holder);
 
 // "drawn for the material 'Blur', of the file 'blur.frag'", "..., whose fragment shader begins
-// 'uniform sampler2D tex;'": what the scene calls the program of
-// `chunk` drawn for `drawnFor` (a geometry, a stage; none when null).
-std::string programSourceForLog(const ShaderProgramChunk* chunk, const FieldContainer* drawnFor);
+// 'uniform sampler2D tex;'": what the scene calls the program of `chunk` drawn for `drawnFor` (a
+// geometry, a stage; none when null).
+OSG_SYSTEM_DLLMAPPING std::string programSourceForLog(const ShaderProgramChunk* chunk, const FieldContainer* drawnFor);
 
 } // namespace OSG
