@@ -55,7 +55,7 @@ NodeTransitPtr twoQuads()
     return NodeTransitPtr(node.get());
 }
 
-std::string joinedLines(const SceneGraphLogCapture& log)
+std::string refusalLines(const SceneGraphLogCapture& log)
 {
     std::string text;
     for(const std::string& piece : log.pieces())
@@ -158,7 +158,8 @@ Refused deferredRow(StagePassRefusalGLTest& test, const std::string& pass,
     ShaderProgramChunk* broken = program(stage);
     const std::string   text   = broken->getFragmentShader(0)->getProgram();
     breakFragment(broken);
-    return Refused{scene->getChild(0), pass, [broken, text] { broken->getFragmentShader(0)->setProgram(text); }};
+    return Refused{scene->getChild(0), pass, [broken, text] { broken->getFragmentShader(0)->setProgram(text); },
+                   std::string()};
 }
 
 const Row Rows[] = {
@@ -231,9 +232,11 @@ TEST_P(StagePassRefusalRows, TheStagesChildrenAreDrawnPlainlyAndTheLogSaysSoOnce
     // The line of the program that does not compile, which that one refers to, names it as a
     // refused program is named: its container, the stage it draws for and its file.
     EXPECT_EQ(log.count("shader does not compile; drawing with fixed function. It is the program of "), 1u)
-        << joinedLines(log);
+        << refusalLines(log);
     if(!refused.file.empty())
-        EXPECT_EQ(log.count(", of the file '" + refused.file + "'. The driver says:"), 1u) << joinedLines(log);
+    {
+        EXPECT_EQ(log.count(", of the file '" + refused.file + "'. The driver says:"), 1u) << refusalLines(log);
+    }
 
     if(!refused.mend)
         return;
@@ -271,9 +274,9 @@ TEST_F(StagePassRefusalGLTest, TheColourMappingGBufferProgramIsNamedByItsOwnFile
     }
     osgLog().flushMessage();
     EXPECT_EQ(log.count("the fragment shader does not compile; drawing with fixed function. It is the program of "), 1u)
-        << joinedLines(log);
+        << refusalLines(log);
     EXPECT_EQ(log.count(", of the file '" + dir + "gBufferColorMappingFP.glsl'. The driver says:"), 1u)
-        << joinedLines(log);
+        << refusalLines(log);
     EXPECT_EQ(log.count("gBufferColorMappingVP.glsl"), 0u);
 }
 

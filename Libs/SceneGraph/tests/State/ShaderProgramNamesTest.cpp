@@ -21,60 +21,60 @@ using namespace OSG;
 namespace
 {
 
-const std::string PassThrough = "void main(){gl_Position=ftransform();gl_TexCoord[0]=gl_MultiTexCoord0;}\n";
+const std::string SharedPassThrough = "void main(){gl_Position=ftransform();gl_TexCoord[0]=gl_MultiTexCoord0;}\n";
 
 // A shader of a program: its text, and whether it was read from a file (named `file` in the test's
 // folder).
-struct Text
+struct NamedText
 {
     std::string text;
     const char* file;
 };
 
-struct NamingCase
+struct ProgramNamingCase
 {
     const char* what;
-    Text        vertex;
-    Text        fragment;
+    NamedText   vertex;
+    NamedText   fragment;
     // The name, "<dir>" standing for the test's folder.
     std::string expected;
 };
 
-const NamingCase NamingCases[] = {
+const ProgramNamingCase ProgramNamingCases[] = {
     {"the fragment file beside a vertex text",
-     {PassThrough, nullptr},
+     {SharedPassThrough, nullptr},
      {"void main(){}\n", "blur.frag"},
      "of the file '<dir>/blur.frag'"},
     {"the fragment file beside a vertex file",
-     {PassThrough, "pass.vert"},
+     {SharedPassThrough, "pass.vert"},
      {"void main(){}\n", "blur.frag"},
      "of the file '<dir>/blur.frag'"},
     {"the fragment text beside a vertex file",
-     {PassThrough, "pass.vert"},
+     {SharedPassThrough, "pass.vert"},
      {"#version 120\nuniform sampler2D tex;\nvoid main(){}\n", nullptr},
      "whose fragment shader begins 'uniform sampler2D tex;'"},
     {"#version and #define lines passed over",
-     {PassThrough, nullptr},
+     {SharedPassThrough, nullptr},
      {"#version 120\n#define TAPS 9\n  # define SCALE 2.0\n\n#ifdef TAPS\nvoid main(){}\n#endif\n", nullptr},
      "whose fragment shader begins '#ifdef TAPS'"},
     {"a fragment text of directives alone: the vertex file",
-     {PassThrough, "pass.vert"},
+     {SharedPassThrough, "pass.vert"},
      {"#version 120\n#define A\n", nullptr},
      "of the vertex shader file '<dir>/pass.vert'"},
     {"no fragment shader: the vertex text",
-     {"#version 120\n" + PassThrough, nullptr},
+     {"#version 120\nvoid main(){gl_Position=ftransform();}\n", nullptr},
      {"", nullptr},
-     "whose vertex shader begins 'void main(){gl_Position=ftransform();gl_TexCoord[0]=gl_MultiTexCoord0;}'"},
+     "whose vertex shader begins 'void main(){gl_Position=ftransform();}'"},
 };
 
-std::string expanded(std::string name, const std::string& dir)
+std::string withFolder(std::string name, const std::string& dir)
 {
     const std::string::size_type at = name.find("<dir>");
     return at == std::string::npos ? name : name.replace(at, 5, dir);
 }
 
 // `shader` as a shader object of `type`, or null for none.
-ShaderProgramTransitPtr shaderObject(const Text& shader, GLenum type, const VyrTest::TempDir& folder)
+ShaderProgramTransitPtr namedShaderObject(const NamedText& shader, GLenum type, const VyrTest::TempDir& folder)
 {
     if(shader.text.empty())
         return ShaderProgramTransitPtr();
@@ -91,13 +91,13 @@ ShaderProgramTransitPtr shaderObject(const Text& shader, GLenum type, const VyrT
 }
 
 // The program of `c` as a ShaderProgramChunk of shader objects.
-ShaderProgramChunkTransitPtr programChunk(const NamingCase& c, const VyrTest::TempDir& folder)
+ShaderProgramChunkTransitPtr namedObjectsProgram(const ProgramNamingCase& c, const VyrTest::TempDir& folder)
 {
     ShaderProgramChunkRecPtr chunk = ShaderProgramChunk::create();
     for(const auto& [shader, type] :
         {std::make_pair(&c.vertex, GLenum(GL_VERTEX_SHADER)), std::make_pair(&c.fragment, GLenum(GL_FRAGMENT_SHADER))})
     {
-        ShaderProgramRecPtr object = shaderObject(*shader, type, folder);
+        ShaderProgramRecPtr object = namedShaderObject(*shader, type, folder);
         if(object != nullptr)
             chunk->addShader(object);
     }
@@ -105,7 +105,7 @@ ShaderProgramChunkTransitPtr programChunk(const NamingCase& c, const VyrTest::Te
 }
 
 // The program of `c` as a SimpleSHLChunk of texts.
-SimpleSHLChunkTransitPtr simpleChunk(const NamingCase& c, const VyrTest::TempDir& folder)
+SimpleSHLChunkTransitPtr namedSimpleProgram(const ProgramNamingCase& c, const VyrTest::TempDir& folder)
 {
     SimpleSHLChunkRecPtr chunk = SimpleSHLChunk::create();
     if(c.vertex.file != nullptr)
@@ -121,14 +121,14 @@ SimpleSHLChunkTransitPtr simpleChunk(const NamingCase& c, const VyrTest::TempDir
 
 TEST(ShaderProgramNames, AProgramIsNamedByItsFragmentShaderFirst)
 {
-    for(const NamingCase& c : NamingCases)
+    for(const ProgramNamingCase& c : ProgramNamingCases)
     {
         SCOPED_TRACE(c.what);
         VyrTest::TempDir         folder;
-        ShaderProgramChunkRecPtr objects = programChunk(c, folder);
-        SimpleSHLChunkRecPtr     texts   = simpleChunk(c, folder);
-        EXPECT_EQ(programSourceForLog(objects, nullptr), expanded(c.expected, folder.str())) << "shader objects";
-        EXPECT_EQ(programSourceForLog(texts, nullptr), expanded(c.expected, folder.str())) << "a simple chunk";
+        ShaderProgramChunkRecPtr objects = namedObjectsProgram(c, folder);
+        SimpleSHLChunkRecPtr     texts   = namedSimpleProgram(c, folder);
+        EXPECT_EQ(programSourceForLog(objects, nullptr), withFolder(c.expected, folder.str())) << "shader objects";
+        EXPECT_EQ(programSourceForLog(texts, nullptr), withFolder(c.expected, folder.str())) << "a simple chunk";
     }
 }
 
@@ -138,7 +138,7 @@ TEST(ShaderProgramNames, ProgramsThatShareAVertexShaderAreToldApart)
 {
     VyrTest::TempDir    folder;
     ShaderProgramRecPtr vertex = ShaderProgram::createVertexShader(false);
-    vertex->setProgram(PassThrough);
+    vertex->setProgram(SharedPassThrough);
     std::set<std::string>                 names;
     std::vector<ShaderProgramChunkRecPtr> programs;
     for(int i = 0; i < 18; ++i)

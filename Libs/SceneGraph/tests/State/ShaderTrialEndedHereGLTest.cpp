@@ -22,7 +22,7 @@ using Trial = ShaderTrialProcess::Trial;
 namespace
 {
 
-const std::string GreenFragment = "#version 120\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+const std::string ClosedSocketFragment = "#version 120\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
 
 class ShaderTrialEndedHereGLTest : public OSGTest::HeadlessWindowTest
 {
@@ -37,13 +37,13 @@ class ShaderTrialEndedHereGLTest : public OSGTest::HeadlessWindowTest
     ShaderTrialContext::Description context;
 };
 
-struct ClosedCase
+struct ClosedSocketCase
 {
     const char* when; // the stand-in closes its socket at its start, or in the trial
     const char* why;
 };
 
-const ClosedCase ClosedCases[] = {
+const ClosedSocketCase ClosedSocketCases[] = {
     {"trial", "the shader trial helper closed its socket and was ended by the program in its trial"},
     {"start", "the shader trial helper closed its socket and was ended by the program before it made its context"},
 };
@@ -51,7 +51,7 @@ const ClosedCase ClosedCases[] = {
 TEST_F(ShaderTrialEndedHereGLTest, AHelperThatClosedItsSocketIsSaidEndedByTheProgramAndItsProgramTriedOnce)
 {
     VyrTest::TempDir folder;
-    for(const ClosedCase& c : ClosedCases)
+    for(const ClosedSocketCase& c : ClosedSocketCases)
     {
         SCOPED_TRACE(c.when);
         const std::string starts = folder.file(std::string(c.when) + ".starts");
@@ -59,14 +59,14 @@ TEST_F(ShaderTrialEndedHereGLTest, AHelperThatClosedItsSocketIsSaidEndedByThePro
         // Its first start closes the socket; a second would run the helper and draw the program.
         HelperForTest standIn(
             {SHADER_TRIAL_STAND_IN, "closes-socket", starts, c.when, "1", ShaderTrialProcess::helperPath()});
-        const Trial trial = OSGTest::tryFragment(context, GreenFragment);
+        const Trial trial = OSGTest::tryFragment(context, ClosedSocketFragment);
         EXPECT_EQ(trial.outcome, Trial::NotTried);
         EXPECT_EQ(trial.why, c.why);
         const std::vector<pid_t> pids = startsIn(starts);
         ASSERT_EQ(pids.size(), 1u) << "the program was sent to a second helper";
         EXPECT_TRUE(processEnded(pids[0]));
         // The run goes on: the next program's helper draws it.
-        EXPECT_EQ(OSGTest::tryFragment(context, GreenFragment).outcome, Trial::Drawn);
+        EXPECT_EQ(OSGTest::tryFragment(context, ClosedSocketFragment).outcome, Trial::Drawn);
         EXPECT_EQ(startsIn(starts).size(), 2u);
     }
 }
