@@ -230,9 +230,12 @@ TEST_P(StagePassRefusalRows, TheStagesChildrenAreDrawnPlainlyAndTheLogSaysSoOnce
     EXPECT_EQ(log.count("Stage: the program of the " + refused.pass), 1u);
     EXPECT_EQ(log.count("its children are drawn as a plain group"), 1u);
     // The line of the program that does not compile, which that one refers to, names it as a
-    // refused program is named: its container, the stage it draws for and its file.
-    EXPECT_EQ(log.count("shader does not compile; drawing with fixed function. It is the program of "), 1u)
+    // refused program is named: its container, what it draws for (the stage's pass, or each object
+    // for a G-buffer program) and its file (the lights' programs share the broken shader, and each
+    // has its line).
+    EXPECT_NE(log.count("shader does not compile; drawing with fixed function. It is the program of "), 0u)
         << refusalLines(log);
+    EXPECT_NE(log.count(", drawn for the "), 0u) << refusalLines(log);
     if(!refused.file.empty())
     {
         EXPECT_EQ(log.count(", of the file '" + refused.file + "'. The driver says:"), 1u) << refusalLines(log);

@@ -46,16 +46,17 @@ std::string fileOf(const FieldContainer* holder, UInt32 type, const std::string&
     return found->second.path;
 }
 
-// Whether `line` (from its first printing character) is a #version or #define directive: every
-// shipped program begins with them, and a stage writes them ahead of a file's text.
-bool isVersionOrDefine(const std::string& line)
+// Whether `line` (from its first printing character) is a #version, #define or #extension
+// directive: programs of one kind share them (every shipped deferred program begins with
+// "#version 120" and the same #extension line), and a stage writes them ahead of a file's text.
+bool isSharedDirective(const std::string& line)
 {
     if(line.empty() || line[0] != '#')
         return false;
     const std::size_t word = line.find_first_not_of(" \t", 1);
     if(word == std::string::npos)
         return false;
-    for(const char* directive : {"version", "define"})
+    for(const char* directive : {"version", "define", "extension"})
     {
         const std::size_t length = std::char_traits<char>::length(directive);
         if(line.compare(word, length, directive) == 0 &&
@@ -65,7 +66,8 @@ bool isVersionOrDefine(const std::string& line)
     return false;
 }
 
-// The first line of `text` that is neither blank nor a #version or #define directive, or empty.
+// The first line of `text` that is neither blank nor a #version, #define or #extension directive,
+// or empty.
 std::string firstTellingLine(const std::string& text)
 {
     for(std::size_t at = 0; at < text.size();)
@@ -75,7 +77,7 @@ std::string firstTellingLine(const std::string& text)
             break;
         const std::size_t end  = std::min(text.find_first_of("\r\n", start), text.size());
         const std::string line = text.substr(start, end - start);
-        if(!isVersionOrDefine(line))
+        if(!isSharedDirective(line))
             return line;
         at = end;
     }
@@ -114,8 +116,9 @@ std::vector<HeldText> shadersOf(const ShaderProgramChunk* chunk, UInt32 type)
 }
 
 // What tells the program apart: its fragment shader's file, else the first line of its fragment
-// text that is neither #version nor #define (programs that share a pass-through vertex shader, or
-// a stage's defines, differ there), else the vertex shader's, then the geometry shader's.
+// text past its #version, #define and #extension lines (programs that share a pass-through vertex
+// shader, or a stage's directives, differ there), else the vertex shader's, then the geometry
+// shader's.
 std::string sourceOf(const ShaderProgramChunk* chunk)
 {
     const std::pair<UInt32, const char*> stages[] = {

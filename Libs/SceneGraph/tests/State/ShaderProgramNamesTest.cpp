@@ -1,5 +1,5 @@
 // How the log names a shader program: by its fragment shader's file, else the first line of its
-// fragment text that is neither #version nor #define, else by its vertex shader. Programs that
+// fragment text that is not a #version, #define or #extension line, else by its vertex shader. Programs that
 // share a pass-through vertex shader, and programs that begin with the same directives, are told
 // apart.
 #include "OSGShaderProgram.h"
@@ -53,9 +53,11 @@ const ProgramNamingCase ProgramNamingCases[] = {
      {SharedPassThrough, "pass.vert"},
      {"#version 120\nuniform sampler2D tex;\nvoid main(){}\n", nullptr},
      "whose fragment shader begins 'uniform sampler2D tex;'"},
-    {"#version and #define lines passed over",
+    {"#version, #define and #extension lines passed over",
      {SharedPassThrough, nullptr},
-     {"#version 120\n#define TAPS 9\n  # define SCALE 2.0\n\n#ifdef TAPS\nvoid main(){}\n#endif\n", nullptr},
+     {"#version 120\n#define TAPS 9\n#extension GL_ARB_texture_rectangle : require\n  # define SCALE 2.0\n\n"
+      "#ifdef TAPS\nvoid main(){}\n#endif\n",
+      nullptr},
      "whose fragment shader begins '#ifdef TAPS'"},
     {"a fragment text of directives alone: the vertex file",
      {SharedPassThrough, "pass.vert"},

@@ -1,7 +1,8 @@
 // How the log names a shader program for its user: beside the container's own name or number, the
 // stage or material it draws for, and its fragment shader's file where it was read from one
 // (ShaderProgram::readProgram, SimpleSHLChunk::read*Program), else the first line of its fragment
-// text that is neither #version nor #define, else its vertex shader's file or such line.
+// text that is not a #version, #define or #extension line, else its vertex shader's file or such
+// line.
 // Everything from a file reaches the log printable and cut.
 #pragma once
 
