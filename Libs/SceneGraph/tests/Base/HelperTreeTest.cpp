@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <map>
@@ -19,6 +20,7 @@
 #include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -71,9 +73,9 @@ void* forkFromThread(void*)
 
 // The helper: a group of its own, its descendants taken in; a child that waits over its own child,
 // a double fork's grandchild, one that left the group and session (`setsid`) once its parent
-// ended, and a child of a second thread, which waits. Once the others told themselves (those of
-// the double forks left to it), it tells itself; at a byte on `orders` it ends its descendants,
-// tells that, and waits.
+// ended, and a child of a second thread, which waits. Once the double forks' parents ended (their
+// children left to it), it tells itself; at a byte on `orders` it ends its descendants, tells
+// that, and waits.
 [[noreturn]] void helper(int orders)
 {
     ::setpgid(0, 0);
@@ -115,11 +117,11 @@ void* forkFromThread(void*)
     waitForEver();
 }
 
-// Reads notes until `kind` comes, each into `told`; false when none comes (the clock's last resort:
-// the tree waits on nothing but the kernel).
-bool readUntil(int from, char kind, std::map<char, pid_t>& told)
+// Reads notes, each into `told`, until every one of `kinds` came (they come in any order); false
+// when one does not (the clock's last resort: the tree waits on nothing but the kernel).
+bool readUntil(int from, const std::string& kinds, std::map<char, pid_t>& told)
 {
-    for(;;)
+    while(!std::all_of(kinds.begin(), kinds.end(), [&told](char kind) { return told.count(kind) != 0; }))
     {
         pollfd ready{from, POLLIN, 0};
         Note   note{};
@@ -127,9 +129,8 @@ bool readUntil(int from, char kind, std::map<char, pid_t>& told)
            ::read(from, &note, sizeof(note)) != ssize_t(sizeof(note)))
             return false;
         told[note.kind] = note.pid;
-        if(note.kind == kind)
-            return true;
     }
+    return true;
 }
 
 bool ended(pid_t pid)
@@ -166,9 +167,8 @@ TEST(HelperTree, EveryDescendantIsFoundFromTheHelperAndEndedWithIt)
         ::close(toTest[1]);
         ::close(toHelper[0]);
         std::map<char, pid_t> told;
-        const bool            inPlace = readUntil(toTest[0], 'h', told);
+        const bool            inPlace = readUntil(toTest[0], "cgdsth", told);
         EXPECT_TRUE(inPlace) << "the tree did not tell itself whole";
-        EXPECT_EQ(told.size(), Descendants.size() + 1);
 
         TreeLook look;
         look.reset(root);
@@ -196,9 +196,19 @@ TEST(HelperTree, EveryDescendantIsFoundFromTheHelperAndEndedWithIt)
         {
             const char order = 'e';
             EXPECT_EQ(::write(toHelper[1], &order, 1), 1);
-            EXPECT_TRUE(readUntil(toTest[0], 'e', told)) << "the helper did not end its descendants";
+            EXPECT_TRUE(readUntil(toTest[0], "e", told)) << "the helper did not end its descendants";
             EXPECT_FALSE(ended(root)) << "the helper ended itself with its descendants";
         }
+        // A killed process ends once the kernel runs it, using no processor time of its own meanwhile.
+        const auto lastResort =
+            std::chrono::steady_clock::now() + std::chrono::seconds(VyrTest::ClockLastResortSeconds);
+        const auto allEnded = [&told] {
+            return std::all_of(Descendants.begin(), Descendants.end(), [&told](const auto& kind) {
+                return told.count(kind.first) == 0 || ended(told[kind.first]);
+            });
+        };
+        while(!allEnded() && std::chrono::steady_clock::now() < lastResort)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         for(const auto& [kind, what] : Descendants)
         {
             const bool gone = told.count(kind) != 0 && ended(told[kind]);
