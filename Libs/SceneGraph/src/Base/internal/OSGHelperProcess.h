@@ -6,8 +6,9 @@
 // in it at its start. It is started in a process group of its own, and what it starts counts as
 // its own, wherever it goes: the helper takes in its descendants whose parent ended (a child
 // subreaper), so each of them is found from the helper by its threads' children, whatever group
-// or session it moved to. The watch adds up the processor time and memory of the helper and all its descendants, and the
-// helper's end (by itself, by the watch, from outside, or the program's) ends each of them.
+// or session it moved to. The watch adds up the processor time and memory of the helper and all
+// its descendants, and the helper's end (by itself, by the watch, from outside, or the program's)
+// ends each of them.
 //
 // The watch looks at the helper's resident memory and processor time every few milliseconds and
 // ends it past the memory budget, past the processor time (a backstop for the helper's own limit),
