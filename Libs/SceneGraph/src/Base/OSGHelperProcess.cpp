@@ -90,13 +90,12 @@ struct StatFields
 {
     char               state    = 0;
     pid_t              parent   = 0;
-    pid_t              group    = 0;
     unsigned long long ticks    = 0; // its own and those of the children it reaped
     unsigned long long start    = 0; // when it started, in ticks since the machine's start
     unsigned long long resident = 0; // pages
 };
 
-// Fields 3 to 5, 14 to 17, 22 and 24 of a stat line, counted after the command's closing parenthesis.
+// Fields 3, 4, 14 to 17, 22 and 24 of a stat line, counted after the command's closing parenthesis.
 bool parseStatFields(const char* line, StatFields& fields)
 {
     const char* close = std::strrchr(line, ')');
@@ -114,74 +113,84 @@ bool parseStatFields(const char* line, StatFields& fields)
         value[field] = std::strtoull(++at, &end, 10);
     }
     fields.parent   = pid_t(value[4]);
-    fields.group    = pid_t(value[5]);
     fields.ticks    = value[14] + value[15] + value[16] + value[17];
     fields.start    = value[22];
     fields.resident = value[24];
     return true;
 }
 
-// The stat fields of every process /proc shows but those of `skip`; the ids of those skipped that
-// are still there go to `skipped`.
-std::map<pid_t, StatFields> readProcesses(const std::set<pid_t>& skip, std::set<pid_t>* skipped)
+// The whole text of a file of /proc that may be long (a task's children), false when it cannot be
+// read.
+bool readText(const std::string& path, std::string& text)
 {
-    std::map<pid_t, StatFields> read;
-    DIR* const                  all = ::opendir("/proc");
-    if(all == nullptr)
-        return read;
-    char line[1024];
-    while(const dirent* entry = ::readdir(all))
+    text.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if(fd < 0)
+        return false;
+    char    buffer[4096];
+    ssize_t got = 0;
+    while((got = ::read(fd, buffer, sizeof(buffer))) != 0)
     {
-        const pid_t pid = pid_t(std::atol(entry->d_name));
-        if(pid <= 0)
+        if(got < 0 && errno == EINTR)
             continue;
-        if(skip.count(pid) != 0)
-        {
-            if(skipped != nullptr)
-                skipped->insert(pid);
-            continue;
-        }
-        StatFields fields;
-        if(readSmall("/proc/" + std::to_string(pid) + "/stat", line, sizeof(line)) && parseStatFields(line, fields))
-            read[pid] = fields;
+        if(got < 0)
+            break;
+        text.append(buffer, size_t(got));
     }
-    ::closedir(all);
-    return read;
+    ::close(fd);
+    return got == 0;
 }
 
-// The processes of `read` that descend from `root`, from a process of the group `root` names (the
-// helper's group, which a process its parent left stays in), or from one of `known` still there
-// (the same process: it started when it did), each with itself: found by their parents, whatever
-// group or session they are in.
-std::set<pid_t> treeOf(pid_t root, pid_t group, const std::vector<Process>& known,
-                       const std::map<pid_t, StatFields>& read)
+// The processes of a tree with their stat fields: `root` and those of `known` still there (each
+// the process that started when it did; any for a start of 0), and from each process found, the
+// children of each of its threads. A helper takes in its descendants whose parent ended, whatever
+// group or session they moved to: they are its children then. What it costs grows with the tree's
+// processes and threads, not with the machine's. With `delays`, each thread's wait for a processor
+// so far (its schedstat, in ns).
+std::map<pid_t, StatFields> readTree(const Process& root, const std::vector<Process>& known,
+                                     std::map<pid_t, unsigned long long>* delays)
 {
-    std::map<pid_t, std::vector<pid_t>> children;
-    std::vector<pid_t>                  work;
-    for(const auto& [pid, fields] : read)
-    {
-        children[fields.parent].push_back(pid);
-        if(group > 0 && fields.group == group)
-            work.push_back(pid);
-    }
-    if(read.count(root) != 0)
+    std::map<pid_t, StatFields> tree;
+    std::vector<Process>        work = known;
+    if(root.pid > 0)
         work.push_back(root);
-    for(const Process& process : known)
-    {
-        const auto found = read.find(process.pid);
-        if(found != read.end() && found->second.start == process.start)
-            work.push_back(process.pid);
-    }
-    std::set<pid_t> tree;
+    char        line[1024];
+    std::string children;
     while(!work.empty())
     {
-        const pid_t pid = work.back();
+        const Process next = work.back();
         work.pop_back();
-        if(!tree.insert(pid).second)
+        const std::string process = "/proc/" + std::to_string(next.pid);
+        StatFields        fields;
+        if(tree.count(next.pid) != 0 || !readSmall(process + "/stat", line, sizeof(line)) ||
+           !parseStatFields(line, fields) || (next.start != 0 && fields.start != next.start))
             continue;
-        const auto below = children.find(pid);
-        if(below != children.end())
-            work.insert(work.end(), below->second.begin(), below->second.end());
+        tree[next.pid]   = fields;
+        DIR* const tasks = ::opendir((process + "/task").c_str());
+        if(tasks == nullptr)
+            continue;
+        while(const dirent* task = ::readdir(tasks))
+        {
+            if(task->d_name[0] == '.')
+                continue;
+            const std::string folder = process + "/task/" + task->d_name;
+            if(readText(folder + "/children", children))
+            {
+                char* end = nullptr;
+                for(const char* at = children.c_str();; at = end)
+                {
+                    const long pid = std::strtol(at, &end, 10);
+                    if(end == at)
+                        break;
+                    work.push_back(Process{pid_t(pid), 0});
+                }
+            }
+            unsigned long long running = 0, delay = 0;
+            if(delays != nullptr && readSmall(folder + "/schedstat", line, sizeof(line)) &&
+               std::sscanf(line, "%llu %llu", &running, &delay) == 2)
+                (*delays)[pid_t(std::atol(task->d_name))] = delay;
+        }
+        ::closedir(tasks);
     }
     return tree;
 }
@@ -196,26 +205,6 @@ bool shareMemory(pid_t a, pid_t b)
 #else
     return false;
 #endif
-}
-
-// How long the threads of process `pid` waited for a processor so far, as the scheduler counts
-// it (its schedstat, in ns): each thread's into `delays`.
-void readDelays(pid_t pid, std::map<pid_t, unsigned long long>& delays)
-{
-    const std::string folder = "/proc/" + std::to_string(pid) + "/task";
-    DIR* const        tasks  = ::opendir(folder.c_str());
-    if(tasks == nullptr)
-        return;
-    char line[256];
-    while(const dirent* task = ::readdir(tasks))
-    {
-        const pid_t        tid     = pid_t(std::atol(task->d_name));
-        unsigned long long running = 0, delay = 0;
-        if(tid > 0 && readSmall(folder + "/" + task->d_name + "/schedstat", line, sizeof(line)) &&
-           std::sscanf(line, "%llu %llu", &running, &delay) == 2)
-            delays[tid] = delay;
-    }
-    ::closedir(tasks);
 }
 
 // Whether a thread of the process runs or waits for a processor.
@@ -499,7 +488,6 @@ void TreeLook::reset(pid_t root)
     _root      = root;
     _rootStart = 0;
     _members.clear();
-    _others.clear();
     _endedTicks = 0;
     _delays.clear();
     std::lock_guard<std::mutex> lock(_knownMutex);
@@ -514,29 +502,19 @@ std::vector<Process> TreeLook::known() const
 
 bool TreeLook::look(double lastCpu, Sample& sample)
 {
-    static const long                 tick = ::sysconf(_SC_CLK_TCK);
-    static const long                 page = ::sysconf(_SC_PAGESIZE);
-    std::set<pid_t>                   others;
-    const std::map<pid_t, StatFields> read = readProcesses(_others, &others);
+    static const long tick = ::sysconf(_SC_CLK_TCK);
+    static const long page = ::sysconf(_SC_PAGESIZE);
     // The helper is the process first seen with its id (once reaped by the system, in a program
-    // that ignores SIGCHLD, its id may name another).
-    const auto root = read.find(_root);
+    // that ignores SIGCHLD, its id may name another). Each thread's wait is read with its process.
+    std::map<pid_t, unsigned long long> delays;
+    const std::map<pid_t, StatFields>   read = readTree(Process{_root, _rootStart}, known(), &delays);
+    const auto                          root = read.find(_root);
     if(root != read.end() && _rootStart == 0)
         _rootStart = root->second.start;
-    const bool            rootThere = root != read.end() && root->second.start == _rootStart;
-    const std::set<pid_t> tree =
-        treeOf(rootThere ? _root : 0, rootThere || root == read.end() ? _root : 0, known(), read);
     std::map<pid_t, Member> members;
     std::vector<Process>    seen;
     for(const auto& [pid, fields] : read)
     {
-        if(tree.count(pid) == 0)
-        {
-            // A process that is not of the tree now never will be: the kernel hands a process whose
-            // parent ended to a subreaper above it or to init, never into another's tree.
-            others.insert(pid);
-            continue;
-        }
         members[pid] = Member{fields.ticks, fields.resident, fields.parent, fields.state};
         seen.push_back(Process{pid, fields.start});
     }
@@ -548,7 +526,6 @@ bool TreeLook::look(double lastCpu, Sample& sample)
             _endedTicks += member.ticks;
     }
     _members = std::move(members);
-    _others  = std::move(others);
     {
         std::lock_guard<std::mutex> lock(_knownMutex);
         _known = std::move(seen);
@@ -557,10 +534,7 @@ bool TreeLook::look(double lastCpu, Sample& sample)
         return false;
     unsigned long long ticks = _endedTicks, pages = 0;
     bool               running = false;
-    // Each thread's wait since the last look (all of it for a thread new since), the longest of
-    // them counted: the tree's threads wait side by side.
-    std::map<pid_t, unsigned long long> delays;
-    std::vector<pid_t>                  counted; // those whose memory is counted
+    std::vector<pid_t> counted; // those whose memory is counted
     for(const auto& [pid, member] : _members)
     {
         ticks += member.ticks;
@@ -571,8 +545,9 @@ bool TreeLook::look(double lastCpu, Sample& sample)
             counted.push_back(pid);
         }
         running = running || member.state == 'R';
-        readDelays(pid, delays);
     }
+    // Each thread's wait since the last look (all of it for a thread new since), the longest of
+    // them counted: the tree's threads wait side by side.
     unsigned long long longest = 0;
     for(const auto& [tid, delay] : delays)
     {
@@ -603,20 +578,23 @@ void endTree(pid_t root, pid_t group, const std::vector<Process>& known, int sig
 {
     // Stopped, a process starts no other: once a look finds no process not stopped yet, the tree is
     // whole. (A process may be stopped in the midst of a fork: its child shows at the next look.)
+    // The group's members are stopped, ended and let go by its id, those the walk does not reach
+    // too (one whose parent ended once the helper had, handed to init).
+    if(group > 0)
+        ::kill(-group, SIGSTOP);
     std::vector<Process> stopped;
     std::set<pid_t>      held;
     for(int round = 0; round < 64; ++round)
     {
         std::vector<Process> found = known;
         found.insert(found.end(), stopped.begin(), stopped.end());
-        const std::map<pid_t, StatFields> read = readProcesses({}, nullptr);
-        bool                              more = false;
-        for(const pid_t pid : treeOf(root, group, found, read))
+        bool more = false;
+        for(const auto& [pid, fields] : readTree(Process{root, 0}, found, nullptr))
         {
             if((spareRoot && pid == root) || pid == ::getpid() || !held.insert(pid).second)
                 continue;
             ::kill(pid, SIGSTOP);
-            stopped.push_back(Process{pid, read.at(pid).start});
+            stopped.push_back(Process{pid, fields.start});
             more = true;
         }
         if(!more)
@@ -624,8 +602,12 @@ void endTree(pid_t root, pid_t group, const std::vector<Process>& known, int sig
     }
     for(const Process& process : stopped)
         ::kill(process.pid, signal);
+    if(group > 0)
+        ::kill(-group, signal);
     for(const Process& process : stopped)
         ::kill(process.pid, SIGCONT);
+    if(group > 0)
+        ::kill(-group, SIGCONT);
 }
 
 void endDescendants()

@@ -412,7 +412,7 @@ TEST_F(ShaderTrialProcessGLTest, AHelperIsEndedWithWhatItStartedByEachBoundOfIts
             {
                 const std::vector<pid_t> left = startsIn(report);
                 ASSERT_EQ(left.size(), 1u) << "the helper's child did not tell itself";
-                // Handed to init, which reaps it once it ends.
+                // Handed to init once the helper ended, which reaps it once it ends.
                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
                 while(!processEnded(left[0]) && std::chrono::steady_clock::now() < until)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -5,9 +5,10 @@
 // A helper holds only what it is handed: every other descriptor of the calling program is closed
 // in it at its start. It is started in a process group of its own, and what it starts counts as
 // its own, wherever it goes: the helper takes in its descendants whose parent ended (a child
-// subreaper), so each of them is found by its parents, whatever group or session it moved to. The
-// watch adds up the processor time and memory of the helper and all its descendants, and the
-// helper's end (by itself, by the watch, from outside, or the program's) ends each of them.
+// subreaper), so each of them is found from the helper by its threads' children, whatever group
+// or session it moved to. The watch adds up the processor time and memory of the helper and all
+// its descendants, and the helper's end (by itself, by the watch, from outside, or the program's)
+// ends each of them.
 //
 // The watch looks at the helper's resident memory and processor time every few milliseconds and
 // ends it past the memory budget, past the processor time (a backstop for the helper's own limit),
@@ -89,7 +90,7 @@ OSG_SYSTEM_DLLMAPPING int spawnFromLastingThread(pid_t& pid, const char* path,
 
 // The helper's side: asks the kernel to end this process when the thread that started it ends,
 // and to hand it its descendants whose parent ended, whatever group or session they moved to (so
-// the watch finds them by their parents, and counts and ends them); writes to a terminal do not
+// the watch finds them among its children, and counts and ends them); writes to a terminal do not
 // stop it, though its group is not the terminal's foreground group. False when its parent has
 // ended already: process `parent` when given (not 0), else any parent, seen by this process
 // having been handed to init.
@@ -126,10 +127,10 @@ struct Process
 // The looks at a helper and its descendants, added up: their processor time, with that of those
 // that ended, their resident memory (that of processes sharing one address space once), and how
 // long they waited for a processor. The processes are
-// found among /proc's entries by their parents: the helper's children, theirs, and so on, those of
-// its process group (where a process whose parent ended stays, in a helper that takes in none), and
-// those seen before whose parent ended after the helper did (init took them in). Each other
-// process is read once to learn that it is not of the tree.
+// found from the helper by the children of each of their threads (/proc/<pid>/task/<tid>/children):
+// the helper's children, theirs, and so on, and from those seen before, still followed once the
+// helper ended (init took them in). No other process is read: a look costs what the tree holds,
+// however many processes the machine runs.
 class OSG_SYSTEM_DLLMAPPING TreeLook
 {
   public:
@@ -159,7 +160,6 @@ class OSG_SYSTEM_DLLMAPPING TreeLook
     pid_t                               _root      = 0;
     unsigned long long                  _rootStart = 0; // 0: not seen yet
     std::map<pid_t, Member>             _members;
-    std::set<pid_t>                     _others;         // the processes seen that are not of the tree
     unsigned long long                  _endedTicks = 0; // what those that ended took, and no member reaped
     std::map<pid_t, unsigned long long> _delays;         // each thread's wait for a processor so far, ns
     double                              _waited = 0;
@@ -167,8 +167,8 @@ class OSG_SYSTEM_DLLMAPPING TreeLook
     std::vector<Process>                _known;
 };
 
-// Ends the tree of `root` (the processes the looks find from it, from those of process group
-// `group` when not 0, and from `known`): stops each (a stopped process starts no other) until no
+// Ends the tree of `root` (the processes the looks find from it and from `known`, and those of
+// process group `group` when not 0): stops each (a stopped process starts no other) until no
 // new one shows, sends each `signal` and lets it go on (one that outlives the signal runs its
 // handler). With `spareRoot`, `root` itself is left alone: a helper ending its own descendants.
 OSG_SYSTEM_DLLMAPPING void endTree(pid_t root, pid_t group, const std::vector<Process>& known, int signal,

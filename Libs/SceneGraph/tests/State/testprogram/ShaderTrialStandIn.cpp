@@ -21,9 +21,10 @@
 //   ShaderTrialStandIn grows-at-start <starts> <MiB>
 //     takes the MiB of memory before it says anything, and waits for ever;
 //   ShaderTrialStandIn forks <starts> <report> <MiB>
-//     says it made its context, takes a request, then starts a process whose own child, left once
-//     its parent ends at once, writes its process id to <report>, takes the MiB of memory and
-//     works for ever; it waits for ever itself;
+//     takes in its descendants whose parent ended, as the helper does; says it made its context,
+//     takes a request, then starts a process whose own child, left once its parent ends at once,
+//     writes its process id to <report>, takes the MiB of memory and works for ever; it waits for
+//     ever itself;
 //   ShaderTrialStandIn killed-in-trial <starts> <signal> <times> <helper>
 //     at its first <times> starts says it made its context, takes a request and is ended by the
 //     signal (its number), as from outside; then runs <helper> in its place;
@@ -300,6 +301,7 @@ int main(int argc, char** argv)
     if(argc == 5 && mode == "forks")
     {
         noteStart(argv[2]);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
         makeContext();
         takeRequest();
         const pid_t child = ::fork();
