@@ -92,14 +92,14 @@ struct Made
     GLXContext    glxContext = nullptr;
     GLXFBConfig   glxConfig  = nullptr;
     unsigned long main       = 0; // an EGL surface (or none) or a pbuffer, of 4 x 4 pixels
-    // The buffers of each bits made for trials, and their sizes.
+    // The buffers of each bits and use made for trials, and their sizes.
     struct Buffer
     {
         unsigned long handle = 0;
         Int32         width  = 0;
         Int32         height = 0;
     };
-    std::map<std::tuple<int, int, int, int, int, int, int>, Buffer> buffers;
+    std::map<std::tuple<int, int, int, int, int, int, int, int>, Buffer> buffers;
 };
 
 Made& made()
@@ -108,9 +108,9 @@ Made& made()
     return m;
 }
 
-std::tuple<int, int, int, int, int, int, int> keyOf(const BufferBits& b)
+std::tuple<int, int, int, int, int, int, int, int> keyOf(const BufferBits& b, int use = 0)
 {
-    return {b.red, b.green, b.blue, b.alpha, b.depth, b.stencil, b.samples};
+    return {b.red, b.green, b.blue, b.alpha, b.depth, b.stencil, b.samples, use};
 }
 
 // The bits of a configuration, each read by `get` with its index: red, green, blue, alpha, depth,
@@ -511,10 +511,10 @@ bool makeCurrentWith(unsigned long buffer)
 
 } // namespace
 
-bool useWindowBuffer(const BufferBits& bits, Int32 width, Int32 height)
+bool useWindowBuffer(const BufferBits& bits, Int32 width, Int32 height, int use)
 {
     Made&         m      = made();
-    Made::Buffer& buffer = m.buffers[keyOf(bits)];
+    Made::Buffer& buffer = m.buffers[keyOf(bits, use)];
     if(buffer.handle == 0 || buffer.width != width || buffer.height != height)
     {
         // The one drawn into before goes, unless the context was made with it.

@@ -6,6 +6,7 @@
 #include "OSGHelperProcess.h"
 #include "OSGOwnStack.h"
 #include "OSGShaderTrialProtocol.h"
+#include "OSGShaderTrialTargets.h"
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -45,9 +46,10 @@ template <class GetIvT> bool statusOf(GLuint object, GLenum status, GetIvT getiv
 }
 
 // Where the trial draws: a buffer of the window's kind, or frame-buffer objects of the formats the
-// window draws into, as large as the window's viewport, in the window's tests, blending and masks;
-// and what over it: as many primitives as the window's geometry holds, of its kind, laid out in a
-// grid that covers the viewport once, with the values the window gives the program's variables.
+// window draws into, as large as the window's viewport or a band of it (OSGShaderTrialTargets.h),
+// in the window's tests, blending and masks; and what over it: as many primitives as the window's
+// geometry holds, of its kind, laid out in a grid that covers the viewport once, with the values
+// the window gives the program's variables.
 class Target
 {
   public:
@@ -68,8 +70,9 @@ class Target
 
     // The draw of `program` as `request` says, finished: the driver makes the program's machine
     // code at its first draw, and runs it for every pixel the window's draw would. A large viewport
-    // is drawn over a band across it and one down it first: where their processor time, spread over
-    // the whole viewport, is an ordinary program's, the rest is not drawn; else the whole viewport is.
+    // is drawn over a band across it and one down it first, each into a target of its own size:
+    // where their processor time, spread over the whole viewport, is an ordinary program's, the
+    // rest is not drawn; else the whole viewport is, into a target of its size.
     void draw(GLuint program, bool geometry, const Request& request)
     {
         GLint kind = GLint(primitiveKind(request.drawn.mode));
@@ -77,11 +80,9 @@ class Target
             glGetProgramiv(program, GL_GEOMETRY_INPUT_TYPE, &kind);
         GLsizei width = 0, height = 0;
         sizeOf(request.drawn, width, height);
-        bind(request.draw, width, height);
-        // A trial without its context would draw nothing and pass: the helper ends instead.
-        if(!ShaderTrialContext::isCurrent())
-            std::_Exit(NoContext);
-        glViewport(0, 0, width, height);
+        const Bands                bands = ShaderTrialTargets::mayReadWindowPosition(request.shaders)
+                                               ? Bands()
+                                               : ShaderTrialTargets::bandsOf(width, height);
         const std::vector<GLfloat> grid =
             layOut(GLenum(kind), std::clamp<UInt64>(request.drawn.primitives, 1, MostPrimitives), width, height);
         feed(program, grid);
@@ -90,14 +91,13 @@ class Target
         spreadSamplers(program, uniforms);
         setVariables(program, uniforms, request.variables);
         const GLsizei corners = GLsizei(grid.size() / 2);
-        const Bands   bands   = bandsOf(width, height);
-        if(bands.rectangles.empty() || !sampleIsOrdinary(GLenum(kind), corners, bands, request))
+        if(bands.rectangles.empty() || !sampleIsOrdinary(GLenum(kind), corners, bands, width, height, request))
         {
-            clear(request.draw, {{0, 0, width, height}});
+            drawInto(request.draw, {0, 0, width, height}, width, height, 0);
+            clear(request.draw);
             glDrawArrays(GLenum(kind), 0, corners);
             glFinish();
         }
-        glDisable(GL_SCISSOR_TEST);
         glUseProgram(0);
         starve();
         while(glGetError() != GL_NO_ERROR)
@@ -115,15 +115,10 @@ class Target
         GLenum type = GL_NONE;
         GLint  size = 0;
     };
-    using Uniforms = std::map<std::string, Uniform>;
+    using Uniforms  = std::map<std::string, Uniform>;
+    using Bands     = ShaderTrialTargets::Bands;
+    using Rectangle = ShaderTrialTargets::Rectangle;
 
-    // A large viewport is first drawn over a band across its middle and one down it, each BandPixels
-    // wide: a viewport of at most SampledFrom pixels is drawn whole. At 1920 x 1080 the bands hold
-    // 2.3 % of the pixels. Each draw of the grid costs the driver some work for the whole target,
-    // whatever it covers: two bands cost the first frame of 100 small programs at 1920 x 1080 a
-    // tenth of a second less than eight thin ones (bench/shadertrial).
-    static constexpr GLsizei BandPixels  = 16;
-    static constexpr UInt64  SampledFrom = 256 * 256;
     // The share of the trial's processor time past which the bands' time, spread over the viewport,
     // is more than an ordinary program's: the whole viewport is drawn then, and measured as the
     // window will draw it, so that a program whose cost grows with the viewport passes the trial's
@@ -131,71 +126,55 @@ class Target
     // that takes its trial past a third of its bound in them alone may pass it now).
     static constexpr double SampleShare = 1.0 / 16;
 
-    struct Rectangle
+    // `part` of the viewport drawn into a target of its size (`use` tells the targets kept side by
+    // side apart). A trial without its context would draw nothing and pass: the helper ends instead.
+    void drawInto(const ShaderTrialDrawState::State& state, const Rectangle& part, GLsizei width, GLsizei height,
+                  int use)
     {
-        GLint   x, y;
-        GLsizei width, height;
-    };
-
-    struct Bands
-    {
-        std::vector<Rectangle> rectangles;
-        double                 share = 1; // of the viewport's pixels
-    };
-
-    static Bands bandsOf(GLsizei width, GLsizei height)
-    {
-        Bands bands;
-        if(UInt64(width) * UInt64(height) <= SampledFrom || width < 4 * BandPixels || height < 4 * BandPixels)
-            return bands;
-        bands.rectangles  = {{0, (height - BandPixels) / 2, width, BandPixels},
-                             {(width - BandPixels) / 2, 0, BandPixels, height}};
-        const double band = BandPixels;
-        bands.share       = (band * width + band * height - band * band) / (double(width) * double(height));
-        return bands;
+        _targets.drawInto(state, part, width, height, use);
+        if(!ShaderTrialContext::isCurrent())
+            std::_Exit(NoContext);
     }
 
-    // Clears `rectangles` of the target as a window clears before its frame, then sets the window's
-    // tests, blending and masks; the scissor stays on the last rectangle. The window's depth test
-    // passes the grid then (against a depth buffer left as it was made, it might pass no pixel at
-    // all, and the driver would shade none).
-    void clear(const ShaderTrialDrawState::State& state, const std::vector<Rectangle>& rectangles) const
+    // Clears the target as a window clears before its frame, then sets the window's tests,
+    // blending and masks. The window's depth test passes the grid then (against a depth buffer left
+    // as it was made, it might pass no pixel at all, and the driver would shade none).
+    void clear(const ShaderTrialDrawState::State& state) const
     {
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilMask(~0u);
         glClearDepth(1.0);
         glClearStencil(0);
-        glEnable(GL_SCISSOR_TEST);
-        for(const Rectangle& r : rectangles)
-        {
-            glScissor(r.x, r.y, r.width, r.height);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        }
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         ShaderTrialDrawState::apply(state, _compatibility);
     }
 
-    // Draws the grid of `corners` over the bands; true when their processor time, spread over the
-    // whole viewport, stays within SampleShare of the trial's. The driver makes the program's code at
-    // the call of a first draw of one primitive, which the bands' time leaves out.
-    bool sampleIsOrdinary(GLenum kind, GLsizei corners, const Bands& bands, const Request& request)
+    // Draws the grid of `corners` over the bands of a viewport of `width` x `height`, each into its
+    // own target; true when their processor time, spread over the whole viewport, stays within
+    // SampleShare of the trial's. The driver makes the program's code at the call of a first draw
+    // of one primitive, finished before the bands are timed with whatever set-up a target's first
+    // draw costs the driver: their time leaves both out.
+    bool sampleIsOrdinary(GLenum kind, GLsizei corners, const Bands& bands, GLsizei width, GLsizei height,
+                          const Request& request)
     {
         const double most = request.seconds * SampleShare;
         if(!(most > 0) || !std::isfinite(most))
             return false;
-        clear(request.draw, bands.rectangles);
-        glDrawArrays(kind, 0, std::min(corners, cornersOf(kind)));
-        // The first draw into a target of a large viewport costs the driver its set-up (some 0.1 s
-        // at 1920 x 1080, most of it the memory the target takes): not the program's.
-        if(!_sampled)
+        // Each target cleared, the last first: the first band's stays bound.
+        const std::vector<Rectangle>& parts = bands.rectangles;
+        for(std::size_t i = parts.size(); i-- > 0;)
         {
-            glFinish();
-            _sampled = true;
+            drawInto(request.draw, parts[i], width, height, int(i) + 1);
+            clear(request.draw);
         }
+        glDrawArrays(kind, 0, std::min(corners, cornersOf(kind)));
+        glFinish();
         const double from = HelperProcess::processorSeconds();
-        for(const Rectangle& r : bands.rectangles)
+        for(std::size_t i = 0; i < parts.size(); ++i)
         {
-            glScissor(r.x, r.y, r.width, r.height);
+            if(i > 0)
+                drawInto(request.draw, parts[i], width, height, int(i) + 1);
             glDrawArrays(kind, 0, corners);
         }
         glFinish();
@@ -509,90 +488,12 @@ class Target
         }
     }
 
-    void bind(const ShaderTrialDrawState::State& state, GLsizei width, GLsizei height)
-    {
-        ShaderTrialContext::BufferBits        bits;
-        const ShaderTrialDrawState::Channels& colour = state.colour[0];
-        bits.red                                     = colour.red;
-        bits.green                                   = colour.green;
-        bits.blue                                    = colour.blue;
-        bits.alpha                                   = colour.alpha;
-        bits.depth                                   = state.depthBits;
-        bits.stencil                                 = state.stencilBits;
-        bits.samples                                 = state.samples;
-        if(state.windowBuffer != 0 && ShaderTrialContext::useWindowBuffer(bits, width, height))
-        {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            return;
-        }
-        std::string key(reinterpret_cast<const char*>(&state.colourCount), 1);
-        for(int i = 0; i < state.colourCount; ++i)
-            key += std::to_string(ShaderTrialDrawState::colourFormat(state.colour[i])) + ' ';
-        key += std::to_string(ShaderTrialDrawState::depthFormat(state)) + ' ' + std::to_string(state.samples);
-        Frame& frame = _frames[key];
-        if(frame.frame == 0 || frame.width != width || frame.height != height)
-            remake(frame, state, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, frame.frame);
-        GLenum drawn[ShaderTrialDrawState::MostColourBuffers];
-        for(int i = 0; i < state.colourCount; ++i)
-        {
-            const ShaderTrialDrawState::Channels& c = state.colour[i];
-            drawn[i] = c.red + c.green + c.blue + c.alpha > 0 ? GLenum(GL_COLOR_ATTACHMENT0 + i) : GLenum(GL_NONE);
-        }
-        glDrawBuffers(state.colourCount, drawn);
-    }
-
-    // Frame-buffer objects of a set of formats, of the size of the last trial that drew into them.
-    struct Frame
-    {
-        GLuint              frame  = 0;
-        GLsizei             width  = 0;
-        GLsizei             height = 0;
-        std::vector<GLuint> buffers;
-    };
-
-    static void remake(Frame& frame, const ShaderTrialDrawState::State& state, GLsizei width, GLsizei height)
-    {
-        if(frame.frame != 0)
-            glDeleteFramebuffers(1, &frame.frame);
-        if(!frame.buffers.empty())
-            glDeleteRenderbuffers(GLsizei(frame.buffers.size()), frame.buffers.data());
-        frame        = Frame();
-        frame.width  = width;
-        frame.height = height;
-        glGenFramebuffers(1, &frame.frame);
-        glBindFramebuffer(GL_FRAMEBUFFER, frame.frame);
-        const auto attach = [&](GLenum attachment, GLenum format) {
-            GLuint buffer = 0;
-            glGenRenderbuffers(1, &buffer);
-            glBindRenderbuffer(GL_RENDERBUFFER, buffer);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, state.samples, format, width, height);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, buffer);
-            frame.buffers.push_back(buffer);
-        };
-        for(int i = 0; i < state.colourCount; ++i)
-        {
-            const ShaderTrialDrawState::Channels& c = state.colour[i];
-            if(c.red + c.green + c.blue + c.alpha > 0)
-                attach(GL_COLOR_ATTACHMENT0 + i, ShaderTrialDrawState::colourFormat(c));
-        }
-        const GLenum depth = ShaderTrialDrawState::depthFormat(state);
-        if(depth != GL_NONE)
-            attach(depth == GL_STENCIL_INDEX8 ? GL_STENCIL_ATTACHMENT
-                   : state.stencilBits > 0    ? GL_DEPTH_STENCIL_ATTACHMENT
-                                              : GL_DEPTH_ATTACHMENT,
-                   depth);
-        while(glGetError() != GL_NO_ERROR)
-        {}
-    }
-
-    bool                         _compatibility;
-    GLuint                       _vertices = 0;
-    GLuint                       _buffer   = 0;
-    GLint                        _mostEdge = 1;
-    std::vector<GLuint>          _fed;
-    std::map<std::string, Frame> _frames;
-    bool                         _sampled = false; // a sampled draw was finished on this context
+    bool                        _compatibility;
+    GLuint                      _vertices = 0;
+    GLuint                      _buffer   = 0;
+    GLint                       _mostEdge = 1;
+    std::vector<GLuint>         _fed;
+    ShaderTrialTargets::Targets _targets;
 };
 
 // Compiles, links and draws the program; how that ended. A stack that cannot be had ends the

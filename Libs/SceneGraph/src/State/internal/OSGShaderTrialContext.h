@@ -88,10 +88,11 @@ bool prepareDriver();
 OSG_SYSTEM_DLLMAPPING bool makeCurrent(const Description& wanted, std::string& why);
 
 // The helper's side: makes a buffer of a window's kind (a pbuffer) with `bits`, `width` x `height`
-// pixels, current with the context made (one made before for the same bits and size again; one
-// of the same bits and another size is let go); false when none can be had, and the context stays
+// pixels, current with the context made (one made before for the same bits, use and size again;
+// one of the same bits and use and another size is let go). `use` tells apart buffers kept side by
+// side (a trial's bands and its whole viewport). False when none can be had, and the context stays
 // current with the buffer it was made with.
-bool useWindowBuffer(const BufferBits& bits, Int32 width, Int32 height);
+bool useWindowBuffer(const BufferBits& bits, Int32 width, Int32 height, int use = 0);
 
 // The helper's side: whether the context made is current on the calling thread.
 bool isCurrent();
