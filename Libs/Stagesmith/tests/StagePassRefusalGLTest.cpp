@@ -3,8 +3,9 @@
 // light program), the HDR stage (its tone mapping) and the colour-mapping stage (its colour mapping)
 // draw their children as a plain group from the frame after the refusal on, and the log says so
 // once; the frame of the refusal shows the scene around the stage as it is, not covered. Mended,
-// the program draws the stage's picture again. The G-buffer stage's targets hold the objects'
-// colours, and a post-processing pass that does not compile passes its input on.
+// the program draws the stage's picture again. A program the window refuses later for what its
+// draws took is seen the same way, by the splatting stage too. The G-buffer stage's targets hold
+// the objects' colours, and a post-processing pass that does not compile passes its input on.
 #include "DeferredMappingPrograms.h"
 #include "SceneGraphLogCapture.h"
 #include "StageGLTestSupport.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,12 +38,16 @@ constexpr int Width = 96, Height = 72;
 
 const std::string NotGLSL = "\nthis is not GLSL\n";
 
-// A copy of the shader folder the library ships, in `dir`, whose file `broken` does not compile.
-std::string folderBreaking(const VyrTest::TempDir& dir, const std::string& broken)
+// A line that leaves a program as it draws, but makes its text a file's, not one the library ships:
+// the window's bounds apply to it.
+const std::string AFilesLine = "\n// a file's copy\n";
+
+// A copy of the shader folder the library ships, in `dir`, whose file `edited` ends in `appended`.
+std::string folderEditing(const VyrTest::TempDir& dir, const std::string& edited, const std::string& appended)
 {
     const std::string path = dir.str() + "/";
     std::system(("cp '" + stagesmithShaderFolder() + "'*.glsl '" + path + "'").c_str());
-    std::ofstream(path + broken, std::ios::app) << NotGLSL;
+    std::ofstream(path + edited, std::ios::app) << appended;
     return path;
 }
 
@@ -55,10 +61,10 @@ NodeTransitPtr twoQuads()
     return NodeTransitPtr(node.get());
 }
 
-void breakFragment(ShaderProgramChunk* program)
+void appendToFragment(ShaderProgramChunk* program, const std::string& appended)
 {
     ShaderProgram* fragment = program->getFragmentShader(0);
-    fragment->setProgram(fragment->getProgram() + NotGLSL);
+    fragment->setProgram(fragment->getProgram() + appended);
 }
 
 class StagePassRefusalGLTest : public StageFixture
@@ -106,8 +112,9 @@ class StagePassRefusalGLTest : public StageFixture
     VyrTest::TempDir folder;
 };
 
-// How a row sets its stage up with a broken program: the stage's node (already in the scene), the
-// log's words for the pass, and the test's own mending of the program (none for a file's folder).
+// How a row sets its stage up with a program whose fragment text ends in what the test appends
+// (NotGLSL breaks it): the stage's node (already in the scene), the log's words for the pass, and
+// the test's own mending of the program (none for a file's folder).
 struct Refused
 {
     NodeRecPtr            stageNode;
@@ -117,9 +124,9 @@ struct Refused
 
 struct Row
 {
-    const char*                                          id;
-    const char*                                          name;
-    std::function<Refused(StagePassRefusalGLTest& test)> make;
+    const char*                                                                       id;
+    const char*                                                                       name;
+    std::function<Refused(StagePassRefusalGLTest& test, const std::string& appended)> make;
 };
 
 void PrintTo(const Row& row, std::ostream* out)
@@ -133,11 +140,14 @@ class StagePassRefusalRows : public StagePassRefusalGLTest, public ::testing::Wi
     // For the rows, which set the scene up.
     Node*             sceneRoot() const { return root.get(); }
     Node*             cameraBeacon() const { return beacon.get(); }
-    const std::string path(const std::string& broken) { return folderBreaking(folder, broken); }
+    const std::string path(const std::string& edited, const std::string& appended)
+    {
+        return folderEditing(folder, edited, appended);
+    }
 };
 
-// The deferred scene before a camera at the origin, one of its programs broken by `breakIt`.
-Refused deferredRow(StagePassRefusalGLTest& test, const std::string& pass,
+// The deferred scene before a camera at the origin, `appended` to the fragment text of `program`.
+Refused deferredRow(StagePassRefusalGLTest& test, const std::string& appended, const std::string& pass,
                     ShaderProgramChunk* (*program)(DeferredMappingStage*))
 {
     auto& rows = static_cast<StagePassRefusalRows&>(test);
@@ -147,41 +157,41 @@ Refused deferredRow(StagePassRefusalGLTest& test, const std::string& pass,
     auto*               stage  = dynamic_cast<DeferredMappingStage*>(scene->getChild(0)->getCore());
     ShaderProgramChunk* broken = program(stage);
     const std::string   text   = broken->getFragmentShader(0)->getProgram();
-    breakFragment(broken);
+    appendToFragment(broken, appended);
     return Refused{scene->getChild(0), pass, [broken, text] { broken->getFragmentShader(0)->setProgram(text); }};
 }
 
 const Row Rows[] = {
     {"DeferredGBuffer", "deferred shading, G-buffer program",
-     [](StagePassRefusalGLTest& t) {
-         return deferredRow(t, "G-buffer pass of the DeferredMappingStage",
+     [](StagePassRefusalGLTest& t, const std::string& appended) {
+         return deferredRow(t, appended, "G-buffer pass of the DeferredMappingStage",
                             [](DeferredMappingStage* s) { return s->getGBufferProgram(); });
      }},
     {"DeferredAmbient", "deferred shading, ambient program",
-     [](StagePassRefusalGLTest& t) {
-         return deferredRow(t, "ambient pass of the DeferredMappingStage",
+     [](StagePassRefusalGLTest& t, const std::string& appended) {
+         return deferredRow(t, appended, "ambient pass of the DeferredMappingStage",
                             [](DeferredMappingStage* s) { return s->getAmbientProgram(); });
      }},
     {"DeferredLight", "deferred shading, light program",
-     [](StagePassRefusalGLTest& t) {
-         return deferredRow(t, "pass of light 0 of the DeferredMappingStage",
+     [](StagePassRefusalGLTest& t, const std::string& appended) {
+         return deferredRow(t, appended, "pass of light 0 of the DeferredMappingStage",
                             [](DeferredMappingStage* s) { return s->getLightPrograms(0); });
      }},
     {"HDRToneMapping", "HDR stage, tone mapping",
-     [](StagePassRefusalGLTest& t) {
+     [](StagePassRefusalGLTest& t, const std::string& appended) {
          auto&                            rows  = static_cast<StagePassRefusalRows&>(t);
          HDRWithPostprocessingStageRecPtr stage = HDRWithPostprocessingStage::create();
-         stage->setShaderPath(rows.path("hdrStageFP.glsl"));
+         stage->setShaderPath(rows.path("hdrStageFP.glsl", appended));
          NodeRecPtr node = makeNodeWith(stage.get());
          node->addChild(twoQuads());
          rows.sceneRoot()->addChild(node);
          return Refused{node, "tone-mapping pass of the HDRWithPostprocessingStage", nullptr};
      }},
     {"ColourMapping", "colour-mapping stage, colour mapping",
-     [](StagePassRefusalGLTest& t) {
+     [](StagePassRefusalGLTest& t, const std::string& appended) {
          auto&                   rows  = static_cast<StagePassRefusalRows&>(t);
          ColorMappingStageRecPtr stage = ColorMappingStage::create();
-         stage->setShaderPath(rows.path("colorMappingFP.glsl"));
+         stage->setShaderPath(rows.path("colorMappingFP.glsl", appended));
          const UInt8 texels[] = {0, 0, 255, 255, 0, 0};
          ImageRecPtr image    = Image::create();
          image->set(Image::OSG_RGB_PF, 2, 1, 1, 1, 1, 0.0, texels);
@@ -197,7 +207,7 @@ const Row Rows[] = {
 
 TEST_P(StagePassRefusalRows, TheStagesChildrenAreDrawnPlainlyAndTheLogSaysSoOnce)
 {
-    Refused              refused = GetParam().make(*this);
+    Refused              refused = GetParam().make(*this, NotGLSL);
     SceneGraphLogCapture log(LOG_WARNING);
     std::vector<RGB>     refusedPicture;
     {
@@ -227,6 +237,48 @@ TEST_P(StagePassRefusalRows, TheStagesChildrenAreDrawnPlainlyAndTheLogSaysSoOnce
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StagePassRefusalRows, ::testing::ValuesIn(Rows),
+                         [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.id); });
+
+// A pass program that compiles and draws, refused by the window at the end of its first frame for
+// what its draws took (a bound no draw keeps to; the stages' other programs are the library's own,
+// which the bound leaves), is seen by its stage as one that does not compile: from then on the
+// stage's children draw as a plain group, said once, not its passes with fixed function. The
+// splatting stage, which checks its programs as it builds them, looks again each frame.
+class StagePassBoundRows : public StagePassRefusalRows
+{};
+
+const Row SplattingRow = {"Splatting", "splatting stage, compositing",
+                          [](StagePassRefusalGLTest& t, const std::string& appended) {
+                              auto&      rows = static_cast<StagePassRefusalRows&>(t);
+                              NodeRecPtr node = autoSplatsScene(rows.path("AutoSplats_Compositing.fs.glsl", appended));
+                              rows.sceneRoot()->addChild(node);
+                              return Refused{node, "Compositing pass of the AutoSplatsStage", nullptr};
+                          }};
+
+std::vector<Row> rowsTheWindowRefuses()
+{
+    std::vector<Row> rows(std::begin(Rows), std::end(Rows));
+    rows.push_back(SplattingRow);
+    return rows;
+}
+
+TEST_P(StagePassBoundRows, AProgramTheWindowRefusesForItsDrawsLeavesTheChildrenPlain)
+{
+    action->getFrameBudget().setProgramDrawSeconds(1e-9);
+    Refused              refused = GetParam().make(*this, AFilesLine);
+    SceneGraphLogCapture log(LOG_WARNING);
+    frame();
+    frame();
+    const std::vector<RGB> refusedPicture = frame();
+    osgLog().flushMessage();
+    // Refused once for each state it draws in (a light's pass has its own).
+    EXPECT_GE(log.count("is not compiled: its draws took "), 1u);
+    EXPECT_EQ(log.count("Stage: the program of the " + refused.pass), 1u);
+    const std::vector<RGB> plain = plainPicture(refused.stageNode);
+    EXPECT_EQ(differing(refusedPicture, plain), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, StagePassBoundRows, ::testing::ValuesIn(rowsTheWindowRefuses()),
                          [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.id); });
 
 // Its G-buffer drawn with fixed function, every target holds the objects' colours: the tile of the
