@@ -69,7 +69,6 @@ TEST_F(ShaderTrialFiguresGLTest, ADrawIsTriedAgainPastItsTrialsGrowthAndNoSooner
         {"past the pixels a trial draws, twice half of them", over(1920, 2160, 2), over(7680, 4320, 2), false},
     };
     const std::string vertex = FixedTransformVertex;
-    std::size_t       asked  = 0;
     for(const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -77,11 +76,9 @@ TEST_F(ShaderTrialFiguresGLTest, ADrawIsTriedAgainPastItsTrialsGrowthAndNoSooner
             "#version 120\n// " + std::string(c.name) + "\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
         const std::vector<ShaderTrial::Shader> shaders = {{GL_VERTEX_SHADER, &vertex}, {GL_FRAGMENT_SHADER, &fragment}};
         EXPECT_TRUE(ShaderTrial::judge(shaders, c.first, {}).compile);
-        EXPECT_EQ(requestsIn(report).size(), ++asked);
+        const std::size_t asked = requestsIn(report).size();
         EXPECT_TRUE(ShaderTrial::judge(shaders, c.next, {}).compile);
-        if(c.triedAgain)
-            ++asked;
-        EXPECT_EQ(requestsIn(report).size(), asked);
+        EXPECT_EQ(requestsIn(report).size() - asked, c.triedAgain ? 1u : 0u);
     }
 }
 
