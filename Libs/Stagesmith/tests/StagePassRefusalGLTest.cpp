@@ -155,10 +155,10 @@ Refused deferredRow(StagePassRefusalGLTest& test, const std::string& appended, c
     NodeRecPtr scene = deferredLightsScene(VYR_SHADER_DIR);
     rows.sceneRoot()->addChild(scene);
     auto*               stage  = dynamic_cast<DeferredMappingStage*>(scene->getChild(0)->getCore());
-    ShaderProgramChunk* broken = program(stage);
-    const std::string   text   = broken->getFragmentShader(0)->getProgram();
-    appendToFragment(broken, appended);
-    return Refused{scene->getChild(0), pass, [broken, text] { broken->getFragmentShader(0)->setProgram(text); }};
+    ShaderProgramChunk* edited = program(stage);
+    const std::string   text   = edited->getFragmentShader(0)->getProgram();
+    appendToFragment(edited, appended);
+    return Refused{scene->getChild(0), pass, [edited, text] { edited->getFragmentShader(0)->setProgram(text); }};
 }
 
 const Row Rows[] = {

@@ -13,11 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace OSG;
 using namespace OSGTest;
 
-namespace
+// A namespace of its own: the unity build puts this file's source beside other tests'.
+namespace ShaderTrialFigures
 {
 
 ShaderTrial::DrawnOver over(Int32 width, Int32 height, UInt64 primitives, UInt32 mode = GL_TRIANGLES)
@@ -139,4 +141,4 @@ TEST_F(ShaderTrialFiguresGLTest, TheHelperDrawsAsFarAsTheTrialsSizeAndPrimitives
     }
 }
 
-} // namespace
+} // namespace ShaderTrialFigures
