@@ -1,11 +1,13 @@
 // The deferred-mapping stage among plain models that no stage draws: its objects hide what lies
 // behind them and nothing that lies in front of them, exactly as the same objects drawn plainly
 // do, in the window, in a viewport beside another and inside an enclosing stage's target; plain
-// models that its objects hide change no pixel of its picture.
+// models that its objects hide change no pixel of its picture; a model drawn before the stage
+// keeps its depth.
 #include "StageGLTestSupport.h"
 #include "StageScenes.h"
 
 #include "OSGDeferredMappingStage.h"
+#include "OSGPerspectiveCamera.h"
 #include "OSGRenderBuffer.h"
 #include "OSGSimpleStage.h"
 
@@ -196,6 +198,55 @@ TEST_F(DeferredMappingDepthGLTest, HiddenPlainModelsLeaveTheStagesPictureAsItIs)
     for(std::size_t i = 0; i < alone.size(); ++i)
         differ += alone[i] != hidden[i] ? 1 : 0;
     EXPECT_EQ(differ, 0u);
+}
+
+// A model an earlier stage drew into the window before the deferred stage's passes keeps its depth
+// where it lies nearer than the stage's objects: a plain model drawn after the stage, in front of
+// the sphere and behind the earlier model's quad, is hidden by that quad and shows beside it,
+// pixel for pixel as without the stage. And the stage's picture over the earlier model does not
+// follow the camera's near plane (at 4 every depth of the scene is less than the passes' quads'):
+// the earlier quad shows on the same pixels at either.
+TEST_F(DeferredMappingDepthGLTest, AModelDrawnBeforeTheStageKeepsItsDepthWhateverTheNearPlane)
+{
+    const RGB        after = rgbOf(nearQuadColour()), before = rgbOf(farQuadColour());
+    std::vector<int> beforeShown;
+    for(const float nearPlane : {0.1f, 4.f})
+    {
+        SCOPED_TRACE(::testing::Message() << "near plane " << nearPlane);
+        dynamic_cast<PerspectiveCamera*>(camera.get())->setNear(nearPlane);
+        root->clearChildren();
+        // A stage without a target or a background draws into the window, before the scene after it.
+        SimpleStageRecPtr earlier     = SimpleStage::create();
+        NodeRecPtr        earlierNode = makeNodeWith(earlier.get());
+        earlierNode->addChild(makeUnlitQuad(farQuadColour(), 1.3f, -0.2f, 2.2f, 0.2f, -4.1f));
+        root->addChild(earlierNode);
+        scene = deferredLightsScene(VYR_SHADER_DIR);
+        root->addChild(scene);
+        scene->addChild(makeUnlitQuad(nearQuadColour(), 0.8f, -0.4f, 1.8f, 0.4f, -4.15f));
+        const std::vector<RGB> staged = picture(Place::Window);
+        stageNode()->setCore(Group::create());
+        const std::vector<RGB> plain = picture(Place::Window);
+        ASSERT_EQ(staged.size(), plain.size());
+
+        std::size_t      shown = 0, hidden = 0, differ = 0;
+        std::vector<int> shownBefore;
+        for(std::size_t i = 0; i < plain.size(); ++i)
+        {
+            shown += plain[i] == after ? 1 : 0;
+            hidden += plain[i] == before ? 1 : 0;
+            differ += (plain[i] == after) != (staged[i] == after) ? 1 : 0;
+            if(staged[i] == before)
+                shownBefore.push_back(int(i));
+        }
+        EXPECT_GT(shown, 150u);
+        EXPECT_GT(hidden, 150u);
+        EXPECT_EQ(differ, 0u) << "of " << shown << " pixels of the model drawn after the stage";
+        if(beforeShown.empty())
+            beforeShown = shownBefore;
+        else
+            EXPECT_EQ(shownBefore, beforeShown) << "the earlier model's pixels";
+        EXPECT_FALSE(beforeShown.empty());
+    }
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 // light program), the HDR stage (its tone mapping) and the colour-mapping stage (its colour mapping)
 // draw their children as a plain group from the frame after the refusal on, and the log says so
 // once; the frame of the refusal shows the scene around the stage as it is, not covered. Mended,
-// the program draws the stage's picture again. The G-buffer stage's targets hold the objects'
-// colours, and a post-processing pass that does not compile passes its input on.
+// the program draws the stage's picture again. A program the window refuses later for what its
+// draws took is seen the same way, by the splatting stage too. The G-buffer stage's targets hold
+// the objects' colours, and a post-processing pass that does not compile passes its input on.
 #include "DeferredMappingPrograms.h"
 #include "SceneGraphLogCapture.h"
 #include "StageGLTestSupport.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,12 +38,16 @@ constexpr int Width = 96, Height = 72;
 
 const std::string NotGLSL = "\nthis is not GLSL\n";
 
-// A copy of the shader folder the library ships, in `dir`, whose file `broken` does not compile.
-std::string folderBreaking(const VyrTest::TempDir& dir, const std::string& broken)
+// A line that leaves a program as it draws, but makes its text a file's, not one the library ships:
+// the window's bounds apply to it.
+const std::string AFilesLine = "\n// a file's copy\n";
+
+// A copy of the shader folder the library ships, in `dir`, whose file `edited` ends in `appended`.
+std::string folderEditing(const VyrTest::TempDir& dir, const std::string& edited, const std::string& appended)
 {
     const std::string path = dir.str() + "/";
     std::system(("cp '" + stagesmithShaderFolder() + "'*.glsl '" + path + "'").c_str());
-    std::ofstream(path + broken, std::ios::app) << NotGLSL;
+    std::ofstream(path + edited, std::ios::app) << appended;
     return path;
 }
 
@@ -55,18 +61,18 @@ NodeTransitPtr twoQuads()
     return NodeTransitPtr(node.get());
 }
 
+void appendToFragment(ShaderProgramChunk* program, const std::string& appended)
+{
+    ShaderProgram* fragment = program->getFragmentShader(0);
+    fragment->setProgram(fragment->getProgram() + appended);
+}
+
 std::string refusalLines(const SceneGraphLogCapture& log)
 {
     std::string text;
     for(const std::string& piece : log.pieces())
         text += piece + "\n";
     return text;
-}
-
-void breakFragment(ShaderProgramChunk* program)
-{
-    ShaderProgram* fragment = program->getFragmentShader(0);
-    fragment->setProgram(fragment->getProgram() + NotGLSL);
 }
 
 class StagePassRefusalGLTest : public StageFixture
@@ -114,9 +120,10 @@ class StagePassRefusalGLTest : public StageFixture
     VyrTest::TempDir folder;
 };
 
-// How a row sets its stage up with a broken program: the stage's node (already in the scene), the
-// log's words for the pass, and the test's own mending of the program (none for a file's folder),
-// whose broken file then names the program.
+// How a row sets its stage up with a program whose fragment text ends in what the test appends
+// (NotGLSL breaks it): the stage's node (already in the scene), the log's words for the pass, and
+// the test's own mending of the program (none for a file's folder), whose edited file then names
+// the program.
 struct Refused
 {
     NodeRecPtr            stageNode;
@@ -127,9 +134,9 @@ struct Refused
 
 struct Row
 {
-    const char*                                          id;
-    const char*                                          name;
-    std::function<Refused(StagePassRefusalGLTest& test)> make;
+    const char*                                                                       id;
+    const char*                                                                       name;
+    std::function<Refused(StagePassRefusalGLTest& test, const std::string& appended)> make;
 };
 
 void PrintTo(const Row& row, std::ostream* out)
@@ -143,11 +150,14 @@ class StagePassRefusalRows : public StagePassRefusalGLTest, public ::testing::Wi
     // For the rows, which set the scene up.
     Node*             sceneRoot() const { return root.get(); }
     Node*             cameraBeacon() const { return beacon.get(); }
-    const std::string path(const std::string& broken) { return folderBreaking(folder, broken); }
+    const std::string path(const std::string& edited, const std::string& appended)
+    {
+        return folderEditing(folder, edited, appended);
+    }
 };
 
-// The deferred scene before a camera at the origin, one of its programs broken by `breakIt`.
-Refused deferredRow(StagePassRefusalGLTest& test, const std::string& pass,
+// The deferred scene before a camera at the origin, `appended` to the fragment text of `program`.
+Refused deferredRow(StagePassRefusalGLTest& test, const std::string& appended, const std::string& pass,
                     ShaderProgramChunk* (*program)(DeferredMappingStage*))
 {
     auto& rows = static_cast<StagePassRefusalRows&>(test);
@@ -155,34 +165,34 @@ Refused deferredRow(StagePassRefusalGLTest& test, const std::string& pass,
     NodeRecPtr scene = deferredLightsScene(VYR_SHADER_DIR);
     rows.sceneRoot()->addChild(scene);
     auto*               stage  = dynamic_cast<DeferredMappingStage*>(scene->getChild(0)->getCore());
-    ShaderProgramChunk* broken = program(stage);
-    const std::string   text   = broken->getFragmentShader(0)->getProgram();
-    breakFragment(broken);
-    return Refused{scene->getChild(0), pass, [broken, text] { broken->getFragmentShader(0)->setProgram(text); },
+    ShaderProgramChunk* edited = program(stage);
+    const std::string   text   = edited->getFragmentShader(0)->getProgram();
+    appendToFragment(edited, appended);
+    return Refused{scene->getChild(0), pass, [edited, text] { edited->getFragmentShader(0)->setProgram(text); },
                    std::string()};
 }
 
 const Row Rows[] = {
     {"DeferredGBuffer", "deferred shading, G-buffer program",
-     [](StagePassRefusalGLTest& t) {
-         return deferredRow(t, "G-buffer pass of the DeferredMappingStage",
+     [](StagePassRefusalGLTest& t, const std::string& appended) {
+         return deferredRow(t, appended, "G-buffer pass of the DeferredMappingStage",
                             [](DeferredMappingStage* s) { return s->getGBufferProgram(); });
      }},
     {"DeferredAmbient", "deferred shading, ambient program",
-     [](StagePassRefusalGLTest& t) {
-         return deferredRow(t, "ambient pass of the DeferredMappingStage",
+     [](StagePassRefusalGLTest& t, const std::string& appended) {
+         return deferredRow(t, appended, "ambient pass of the DeferredMappingStage",
                             [](DeferredMappingStage* s) { return s->getAmbientProgram(); });
      }},
     {"DeferredLight", "deferred shading, light program",
-     [](StagePassRefusalGLTest& t) {
-         return deferredRow(t, "pass of light 0 of the DeferredMappingStage",
+     [](StagePassRefusalGLTest& t, const std::string& appended) {
+         return deferredRow(t, appended, "pass of light 0 of the DeferredMappingStage",
                             [](DeferredMappingStage* s) { return s->getLightPrograms(0); });
      }},
     {"HDRToneMapping", "HDR stage, tone mapping",
-     [](StagePassRefusalGLTest& t) {
+     [](StagePassRefusalGLTest& t, const std::string& appended) {
          auto&                            rows  = static_cast<StagePassRefusalRows&>(t);
          HDRWithPostprocessingStageRecPtr stage = HDRWithPostprocessingStage::create();
-         const std::string                dir   = rows.path("hdrStageFP.glsl");
+         const std::string                dir   = rows.path("hdrStageFP.glsl", appended);
          stage->setShaderPath(dir);
          NodeRecPtr node = makeNodeWith(stage.get());
          node->addChild(twoQuads());
@@ -190,10 +200,10 @@ const Row Rows[] = {
          return Refused{node, "tone-mapping pass of the HDRWithPostprocessingStage", nullptr, dir + "hdrStageFP.glsl"};
      }},
     {"ColourMapping", "colour-mapping stage, colour mapping",
-     [](StagePassRefusalGLTest& t) {
+     [](StagePassRefusalGLTest& t, const std::string& appended) {
          auto&                   rows  = static_cast<StagePassRefusalRows&>(t);
          ColorMappingStageRecPtr stage = ColorMappingStage::create();
-         const std::string       dir   = rows.path("colorMappingFP.glsl");
+         const std::string       dir   = rows.path("colorMappingFP.glsl", appended);
          stage->setShaderPath(dir);
          const UInt8 texels[] = {0, 0, 255, 255, 0, 0};
          ImageRecPtr image    = Image::create();
@@ -210,7 +220,7 @@ const Row Rows[] = {
 
 TEST_P(StagePassRefusalRows, TheStagesChildrenAreDrawnPlainlyAndTheLogSaysSoOnce)
 {
-    Refused              refused = GetParam().make(*this);
+    Refused              refused = GetParam().make(*this, NotGLSL);
     SceneGraphLogCapture log(LOG_WARNING);
     std::vector<RGB>     refusedPicture;
     {
@@ -253,12 +263,54 @@ TEST_P(StagePassRefusalRows, TheStagesChildrenAreDrawnPlainlyAndTheLogSaysSoOnce
 INSTANTIATE_TEST_SUITE_P(Stages, StagePassRefusalRows, ::testing::ValuesIn(Rows),
                          [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.id); });
 
+// A pass program that compiles and draws, refused by the window at the end of its first frame for
+// what its draws took (a bound no draw keeps to; the stages' other programs are the library's own,
+// which the bound leaves), is seen by its stage as one that does not compile: from then on the
+// stage's children draw as a plain group, said once, not its passes with fixed function. The
+// splatting stage, which checks its programs as it builds them, looks again each frame.
+class StagePassBoundRows : public StagePassRefusalRows
+{};
+
+const Row SplattingRow = {"Splatting", "splatting stage, compositing",
+                          [](StagePassRefusalGLTest& t, const std::string& appended) {
+                              auto&      rows = static_cast<StagePassRefusalRows&>(t);
+                              NodeRecPtr node = autoSplatsScene(rows.path("AutoSplats_Compositing.fs.glsl", appended));
+                              rows.sceneRoot()->addChild(node);
+                              return Refused{node, "Compositing pass of the AutoSplatsStage", nullptr, std::string()};
+                          }};
+
+std::vector<Row> rowsTheWindowRefuses()
+{
+    std::vector<Row> rows(std::begin(Rows), std::end(Rows));
+    rows.push_back(SplattingRow);
+    return rows;
+}
+
+TEST_P(StagePassBoundRows, AProgramTheWindowRefusesForItsDrawsLeavesTheChildrenPlain)
+{
+    action->getFrameBudget().setProgramDrawSeconds(1e-9);
+    Refused              refused = GetParam().make(*this, AFilesLine);
+    SceneGraphLogCapture log(LOG_WARNING);
+    frame();
+    frame();
+    const std::vector<RGB> refusedPicture = frame();
+    osgLog().flushMessage();
+    // Refused once for each state it draws in (a light's pass has its own).
+    EXPECT_GE(log.count("is not compiled: its draws took "), 1u);
+    EXPECT_EQ(log.count("Stage: the program of the " + refused.pass), 1u);
+    const std::vector<RGB> plain = plainPicture(refused.stageNode);
+    EXPECT_EQ(differing(refusedPicture, plain), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, StagePassBoundRows, ::testing::ValuesIn(rowsTheWindowRefuses()),
+                         [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.id); });
+
 // The colour-mapping stage's G-buffer program shares nothing with its vertex file but the stage: the
 // line of its fragment file that does not compile names that file, not the vertex file.
 TEST_F(StagePassRefusalGLTest, TheColourMappingGBufferProgramIsNamedByItsOwnFile)
 {
     ColorMappingStageRecPtr stage = ColorMappingStage::create();
-    const std::string       dir   = folderBreaking(folder, "gBufferColorMappingFP.glsl");
+    const std::string       dir   = folderEditing(folder, "gBufferColorMappingFP.glsl", NotGLSL);
     stage->setShaderPath(dir);
     const UInt8 texels[] = {0, 0, 255, 255, 0, 0};
     ImageRecPtr image    = Image::create();

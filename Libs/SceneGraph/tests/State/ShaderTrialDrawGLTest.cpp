@@ -212,6 +212,35 @@ TEST_F(ShaderTrialDrawGLTest, FloatVectorAndMatrixValuesReachTheTrial)
     }
 }
 
+// A bool, and one element of an array set by its name with its index, reach the trial too: each
+// alone makes the loop heavy, and a trial that left it at its default would pass the program.
+TEST_F(ShaderTrialDrawGLTest, BoolValuesAndArrayElementsReachTheTrial)
+{
+    TrialBoundsForTest bounds(2);
+    const struct
+    {
+        const char*    name;
+        const char*    declarations;
+        const char*    turns;
+        const char*    variable;
+        ShaderVariable value;
+    } cases[] = {
+        {"a bool", "uniform bool heavy;\n", "heavy ? 65535 : 0", "heavy", ShaderVariable(true)},
+        {"an array's second element", "uniform int n[2];\n", "n[1]", "n[1]", ShaderVariable(Int32(65535))},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SceneGraphLogCapture log;
+        SimpleSHLChunkRecPtr shl = namedProgram(c.name, loopWhere(c.turns, BeyondTheWindow, c.declarations));
+        shl->addUniformVariable(c.variable, c.value);
+        frame(stateWith(shl));
+        EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
+        EXPECT_EQ(log.count(std::string("SimpleSHLChunk '") + c.name + "' is not compiled: it "), 1u);
+        EXPECT_EQ(log.count("in its trial"), 1u);
+    }
+}
+
 // One program shared by two materials whose variable chunks differ: each material's values are
 // judged before the window draws with them, in either order. The refused set draws with fixed
 // function, frame after frame, and the program stays for the other.

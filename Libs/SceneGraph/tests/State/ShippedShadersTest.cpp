@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -71,6 +74,21 @@ TEST(ShippedShaders, TheFilesOfMediaShaderAreKnownByTheirTextAlone)
 {
     const std::vector<ShippedShaders::ShippedFile> files = ShippedShaders::files();
     EXPECT_GE(files.size(), 40u);
+    // Each file of the source tree's folder, below it as deep as it lies.
+    const std::filesystem::path folder = std::filesystem::path(VYR_SHADER_DIR).parent_path();
+    std::size_t                 onDisk = 0;
+    for(const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
+        if(!entry.is_regular_file())
+            continue;
+        ++onDisk;
+        const std::string name = entry.path().lexically_relative(folder).generic_string();
+        std::ifstream     in(entry.path(), std::ios::binary);
+        std::string       text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(fileText(name), text) << name;
+        EXPECT_TRUE(ShippedShaders::isShippedText(text)) << name;
+    }
+    EXPECT_EQ(files.size(), onDisk);
     for(const char* name : {"hdrStageFP.glsl", "DeferredMappingStage_LightFS.glsl", "AutoSplats_NeighborSplat.gs.glsl",
                             "ortho/AutoSplats_Visibility.fs.glsl"})
     {
@@ -118,6 +136,7 @@ TEST(ShippedShaders, OnlyTheDefinesOurStagesWriteKeepATextShipped)
         {"#define SHADOWED", true},
         {"#define COUNT 256\n", false},
         {"#define COUNT 65535\n", false},
+        {"#define COUNT 255 *255\n", false},
         {"#define STEP float pad = 1.0;\n", false},
         {"#define LOOP for(int i = 0; i < 9; ++i)\n", false},
         {"#define F(x) x\n", false},
@@ -128,6 +147,29 @@ TEST(ShippedShaders, OnlyTheDefinesOurStagesWriteKeepATextShipped)
     };
     for(const auto& c : cases)
         EXPECT_EQ(ShippedShaders::areShippedDefines(c.defines), c.shipped) << c.defines;
+}
+
+// The texts the library makes of bounded values (a blur's taps for the view's size, a shrink's
+// texture unit) are its own, the oldest of the latest 256 still: a view resized through 128 sizes
+// (each size a blur of two texts) keeps its first blur trusted.
+TEST(ShippedShaders, TheFilterTextsTheLibraryMakesAreShipped)
+{
+    SimpleSHLChunkRecPtr shrink = generate2DShrinkHalfFilterFP(1);
+    EXPECT_TRUE(ShippedShaders::isShippedProgram(shrink));
+    SimpleSHLChunkRecPtr blur = generate1DConvolutionFilterFP(3.f, false, false, 640, 480);
+    EXPECT_TRUE(ShippedShaders::isShippedProgram(blur));
+    std::vector<std::string> first;
+    for(int size = 1201; size < 1201 + 128; ++size)
+    {
+        for(const bool vertical : {false, true})
+        {
+            const std::string text = generate1DConvolutionFilterFPString(7.5f, vertical, true, size, size);
+            if(size == 1201)
+                first.push_back(text);
+        }
+    }
+    for(const std::string& text : first)
+        EXPECT_TRUE(ShippedShaders::isShippedText(text)) << text.substr(0, 200);
 }
 
 // A program is one of the project's own when every shader object holds a shipped text with shipped
