@@ -2,7 +2,6 @@
 #include "OSGHelperProcess.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -642,50 +641,6 @@ std::string whyNotStartable(const std::string& path)
     if(!S_ISREG(file.st_mode) || ::access(path.c_str(), X_OK) != 0)
         return "is not executable";
     return std::string();
-}
-
-namespace
-{
-
-double steadySeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// A test's clock, `rate` times as fast as the steady clock since it read `from` there and `at` here.
-struct TestClock
-{
-    std::atomic<bool> set{false};
-    std::mutex        mutex;
-    double            rate = 1, from = 0, at = 0;
-};
-
-TestClock& testClock()
-{
-    static TestClock clock;
-    return clock;
-}
-
-} // namespace
-
-double clockSeconds()
-{
-    TestClock& test = testClock();
-    if(!test.set)
-        return steadySeconds();
-    std::lock_guard<std::mutex> lock(test.mutex);
-    return test.at + (steadySeconds() - test.from) * test.rate;
-}
-
-void setClockRateForTests(double rate)
-{
-    TestClock&                  test = testClock();
-    std::lock_guard<std::mutex> lock(test.mutex);
-    const double                now = steadySeconds();
-    test.at                         = test.set ? test.at + (now - test.from) * test.rate : now;
-    test.from                       = now;
-    test.rate                       = rate;
-    test.set                        = rate != 1 || test.set;
 }
 
 double processorSeconds()

@@ -70,8 +70,10 @@ TEST_F(ShaderHelperBoundsGLTest, AStartIsEndedOnTheClockAtTheRunsFortySeconds)
 
 // The helper's backstop (its own limit of processor time, the request's bound and 5 s) counts from
 // each request, not from its start: a helper that worked more than that in its earlier trials
-// draws the next program within a bound of 1 s all the same, not ended by the kernel. The earlier
-// trials draw a long loop until the helper has worked 7.5 s in them.
+// draws the next program within a bound of 1 s all the same, not ended by the kernel. The trials
+// draw a long loop, the earlier ones until the helper has worked 7.5 s in them, the last over a
+// sixteenth of their pixels: long enough for the kernel to see a limit passed, well within its
+// bound.
 TEST_F(ShaderHelperBoundsGLTest, TheHelpersBackstopCountsFromEachRequest)
 {
     HelperForTest helper;
@@ -98,7 +100,9 @@ TEST_F(ShaderHelperBoundsGLTest, TheHelpersBackstopCountsFromEachRequest)
         worked += trial.seconds;
     }
     ASSERT_GE(worked, 7.5);
-    const Trial trial = tryFragment(PlainGreen, 1);
+    loop.drawn.height = 4;
+    bounds.seconds    = 1;
+    const Trial trial = ShaderTrialProcess::tryProgram(context, loop, bounds);
     EXPECT_EQ(trial.outcome, Trial::Drawn) << trial.why << " (after " << worked << " s of trials)";
 }
 
