@@ -651,11 +651,6 @@ std::string whyNotStartable(const std::string& path)
     return std::string();
 }
 
-double clockSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 double processorSeconds()
 {
     timespec now{};

@@ -13,15 +13,9 @@
 
 #include "Format.h"
 
-#include <dirent.h>
 #include <sys/types.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -44,15 +38,13 @@ constexpr double PreciseShare = 0.1;
 
 double clockSeconds()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return readings().clock();
 }
 
 // The processor time of the calling thread (the window draws, compiles and links on it).
 double threadSeconds()
 {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    return readings().thread();
 }
 
 std::string secondsText(double seconds)
@@ -60,41 +52,16 @@ std::string secondsText(double seconds)
     return ::Util::formatSeconds(seconds) + " s";
 }
 
-// The processor time of a thread of this process by its id (the kernel's clock of a thread, as
-// pthread_getcpuclockid makes it); -1 when it is gone.
 double threadSecondsOf(pid_t tid)
 {
-    const clockid_t clock = static_cast<clockid_t>((~static_cast<clockid_t>(tid)) << 3) | 6;
-    timespec        now{};
-    if(::clock_gettime(clock, &now) != 0)
-        return -1;
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    return readings().threadSeconds(tid);
 }
 
-// The driver's drawing threads (llvmpipe's "llvmpipe-<n>"), listed at a window's first timed
-// program and again after one of them is gone: a context made or gone brings or takes some.
+// Listed at a window's first timed program and again after one of them is gone: a context made or
+// gone brings or takes some.
 std::vector<pid_t> drawingThreads()
 {
-    std::vector<pid_t> tids;
-    DIR*               dir = ::opendir("/proc/self/task");
-    if(dir == nullptr)
-        return tids;
-    while(const dirent* entry = ::readdir(dir))
-    {
-        if(entry->d_name[0] == '.')
-            continue;
-        const std::string path = std::string("/proc/self/task/") + entry->d_name + "/comm";
-        FILE*             file = std::fopen(path.c_str(), "r");
-        if(file == nullptr)
-            continue;
-        char       name[32] = {};
-        const bool read     = std::fgets(name, sizeof(name), file) != nullptr;
-        std::fclose(file);
-        if(read && std::strncmp(name, "llvmpipe-", 9) == 0)
-            tids.push_back(static_cast<pid_t>(std::atol(entry->d_name)));
-    }
-    ::closedir(dir);
-    return tids;
+    return readings().drawingThreads();
 }
 
 std::vector<double> secondsOf(const std::vector<pid_t>& tids)
@@ -255,7 +222,7 @@ void refuseOver(FieldContainer* chunk, UInt32 drawnFor, double spent, const Fram
 // drawing thread's time over its use and the driver's threads' time since; elsewhere the clock).
 double finishedSeconds(const InUse& use)
 {
-    ::glFinish();
+    readings().finish();
     if(!use.frame->processor)
         return clockSeconds() - use.clockAt;
     const double given = threadSeconds() - use.threadAt;
@@ -279,7 +246,7 @@ void endFrame(FrameTiming& frame)
     {
         const double threadAt = threadSeconds();
         const double clockAt  = clockSeconds();
-        ::glFinish();
+        readings().finish();
         // On the processor: what the driver's threads drew since the frame's first timed program (a
         // driver without threads draws on this one, in the finish).
         const double finished = frame.processor
@@ -303,10 +270,8 @@ void endFrame(FrameTiming& frame)
             total += pending.given;
             if(pending.query == 0)
                 continue;
-            GLuint64 nanoseconds = 0;
-            glGetQueryObjectui64v(pending.query, GL_QUERY_RESULT, &nanoseconds);
+            const double query = readings().querySeconds(pending.query);
             frame.queryPool.push_back(pending.query);
-            const double query = double(nanoseconds) * 1e-9;
             // More than the clock since it began is no time of its draws (a query whose draws a
             // driver split into two scenes counts what came between).
             if(query > clockSeconds() - pending.since)
@@ -372,11 +337,10 @@ FrameTiming& frameOf(DrawEnv* env)
         endFrame(frame);
     if(!frame.told)
     {
-        frame.told              = true;
-        const GLubyte* renderer = ::glGetString(GL_RENDERER);
-        frame.processor         = renderer != nullptr && drawsOnTheProcessor(reinterpret_cast<const char*>(renderer));
-        Window* window          = env->getWindow();
-        frame.queries           = window->getGLVersion() >= 0x0303 || window->hasExtension("GL_ARB_timer_query");
+        frame.told      = true;
+        frame.processor = drawsOnTheProcessor(readings().renderer());
+        Window* window  = env->getWindow();
+        frame.queries   = window->getGLVersion() >= 0x0303 || window->hasExtension("GL_ARB_timer_query");
     }
     if(budget != nullptr && frame.budget == nullptr)
     {
@@ -538,7 +502,7 @@ void startUse(DrawEnv* env, const Program& program)
     if(frame.precise)
     {
         // What earlier draws left is not this program's.
-        ::glFinish();
+        readings().finish();
         use.finish    = true;
         use.threadsAt = secondsOf(frame.threads);
     }

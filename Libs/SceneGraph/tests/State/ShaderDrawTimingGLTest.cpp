@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -54,6 +56,15 @@ std::string sineLoopProgram()
 std::string limitText(double seconds)
 {
     return ::Util::formatSeconds(seconds * ShaderTrial::figures().slowdown) + " s";
+}
+
+// The processor time of the calling thread (the window's, which draws where the driver has no
+// drawing threads of its own).
+double windowThreadSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 // Every line of `log`, for a failure's message.
@@ -220,6 +231,37 @@ TEST_F(ShaderDrawTimingGLTest, AProgramThatDoesNotCompileIsNamedAsARefusedOneIs)
                         path + "'. The driver says:\n"),
               1u)
         << joinedLines(log);
+}
+
+// A driver without drawing threads of its own (llvmpipe with LP_NUM_THREADS=0, which CTest sets
+// for this test) draws a frame's draws in the swap's flush, on the window's thread, where no
+// program's timing would see them: the window finishes and charges them before the swap. Under a
+// limit of a quarter of what a frame of the slow program took of that thread's processor time, the
+// program is refused.
+TEST_F(ShaderDrawTimingGLTest, ADriverThatDrawsInTheSwapIsChargedBeforeIt)
+{
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    if(threads == nullptr || std::string(threads) != "0")
+        GTEST_SKIP() << "drawn with the driver's threads: CTest runs this test with LP_NUM_THREADS=0";
+    budget().setProgramDrawSeconds(1e6);
+    budget().setFrameDrawSeconds(1e6);
+    SceneGraphLogCapture log;
+    SimpleSHLChunkRecPtr shl = addProgram(sineLoopProgram() + "// drawn in the swap\n", "Heat");
+    shl->addUniformVariable("n", ShaderVariable(Int32(1)));
+    render();
+    // Some 2,600 pixels of 100 sines 1,000 times; the frame that tries the new value is not timed.
+    shl->updateUniformVariable("n", ShaderVariable(Int32(1000)));
+    render();
+    const double before = windowThreadSeconds();
+    render();
+    const double took = windowThreadSeconds() - before;
+    EXPECT_TRUE(cellIsGreen(0, 0));
+    EXPECT_EQ(log.count("is not compiled"), 0u);
+
+    budget().setProgramDrawSeconds(took / 4 / ShaderTrial::figures().slowdown);
+    render();
+    EXPECT_EQ(log.count("is not compiled: its draws took "), 1u) << "a frame took " << took << " s\n"
+                                                                 << joinedLines(log);
 }
 
 // After a slow build no build starts for as long again on the clock: one line says so when it

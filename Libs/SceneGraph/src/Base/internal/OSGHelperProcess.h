@@ -72,6 +72,9 @@ OSG_SYSTEM_DLLMAPPING bool look(pid_t pid, double lastCpu, Sample& sample);
 
 // Seconds on the steady clock the looks are taken by.
 OSG_SYSTEM_DLLMAPPING double clockSeconds();
+// For tests: that clock runs `rate` times as fast as the steady clock from now on (1: as fast;
+// it goes on from where it is, never back).
+OSG_SYSTEM_DLLMAPPING void setClockRateForTests(double rate);
 
 // Sets `attributes` (initialised) so that a helper it starts has no signal blocked and the
 // default action for SIGXCPU and SIGPIPE: its limits end it through them, whatever the calling

@@ -15,8 +15,11 @@
 
 #include "OSGBaseTypes.h"
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace OSG
 {
@@ -98,6 +101,33 @@ OSG_SYSTEM_DLLMAPPING bool drawsOnTheProcessor(const std::string& renderer);
 // (each thread's) divided among the threads that took at least a quarter of the busiest one's, so
 // that a draw over one part of the view, which one thread draws, counts whole.
 OSG_SYSTEM_DLLMAPPING double drawingThreadsSeconds(const double* seconds, std::size_t count);
+
+// What the timing reads of the machine: the clock, the drawing thread's processor time, the
+// driver's drawing threads and theirs, the driver's name and what a time query told, and how it
+// finishes the draws given so far. Each is the machine's; a test gives figures of its own, so that
+// its verdict follows from them alone.
+class OSG_SYSTEM_DLLMAPPING Readings
+{
+  public:
+    virtual ~Readings() = default;
+    virtual double clock();
+    virtual double thread();
+    // The driver's drawing threads (llvmpipe's "llvmpipe-<n>") and the processor time of one of
+    // them, -1 once it is gone.
+    virtual std::vector<pid_t> drawingThreads();
+    virtual double             threadSeconds(pid_t tid);
+    // GL_RENDERER of the current context, empty where it tells none.
+    virtual std::string renderer();
+    // What the ended time query (GL_TIME_ELAPSED) told.
+    virtual double querySeconds(unsigned query);
+    // Waits until the current context's draws given so far are drawn (glFinish).
+    virtual void finish();
+};
+
+// What the timing reads now: the machine's, or a test's.
+OSG_SYSTEM_DLLMAPPING Readings& readings();
+// For tests: the timing reads `given` (the machine's again for null).
+OSG_SYSTEM_DLLMAPPING void setReadingsForTests(Readings* given);
 
 } // namespace ProgramDrawTiming
 
