@@ -50,7 +50,7 @@ class OSG_SYSTEM_DLLMAPPING FrameBudget
 
     // The frame's time with shader programs (ProgramDrawTiming, where the guide's "What the window
     // bounds" gives what they stand on), in seconds of a free machine; a sanitized build's slower
-    // helper and drawing thread get them times its factor. What one program's draws may take in a
+    // helper gets those of builds times its factor (draws are the driver's). What one program's draws may take in a
     // frame: past it the program is refused for good (until its shaders change). What all
     // programs' draws of a frame may take: past it the rest of that frame draws with fixed
     // function. Both 10 s: a frame that holds longer leaves a viewer unanswering, and the heaviest

@@ -352,15 +352,21 @@ FrameTiming& frameOf(DrawEnv* env)
 
 } // namespace
 
+// A program's and a frame's draws are the driver's work, which a sanitized build does not slow (the
+// driver is not instrumented): they have the budget's figures in every build, where a limit grown
+// by the factor would let a sanitized build's program draw several times its limit. Our own calls
+// among a program's draws are a small share of them.
 double programDrawLimit(const FrameBudget& budget)
 {
-    return budget.getProgramDrawSeconds() * slowdown();
+    return budget.getProgramDrawSeconds();
 }
 
 double frameDrawLimit(const FrameBudget& budget)
 {
-    return budget.getFrameDrawSeconds() * slowdown();
+    return budget.getFrameDrawSeconds();
 }
+
+// A build holds the helper's trial, which the sanitizer slows.
 
 double frameBuildLimit(const FrameBudget& budget)
 {

@@ -170,13 +170,19 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
     const auto        none   = [](MeshImportBudget&) {};
     const std::string least  = std::to_string(MeshImportBudget::DefaultSeconds);
     const std::string perMiB = std::to_string(MeshImportBudget::DefaultSecondsPerMiB);
-    // 32 MiB and 8 bytes per byte of files, up to 1 GiB. A sanitized build's stand-ins hold some 60
-    // MiB at their start (the sanitizer's runtime, and the driver it preloads) and more at their
-    // exit (its leak check): they have 96 MiB more, and hold 96 MiB more to pass the room.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr int sanitized = 96;
+    // 32 MiB and 8 bytes per byte of files, up to 1 GiB, and a sanitized build's room for what its
+    // stand-in holds beside what it is told to hold; the stand-in past the room holds `beyond` MiB.
+    // Under AddressSanitizer it holds some 60 MiB at its start (the sanitizer's runtime, and the
+    // driver it preloads) and more at its exit (its leak check): 96 MiB more room, and 96 MiB more
+    // held to pass it. Under ThreadSanitizer each MiB held has 4.6 MiB of shadow, beside 12 MiB at
+    // its start: holding 48 MiB it peaked at 276 MiB in every run (96 MiB: 540 MiB), so 224 MiB more
+    // room keeps it within 296 MiB and past the floor's 256 MiB, and 96 MiB held pass the room.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int sanitized = 96, beyond = 96 + 96;
+#elif defined(__SANITIZE_THREAD__)
+    constexpr int sanitized = 224, beyond = 96;
 #else
-    constexpr int sanitized = 0;
+    constexpr int sanitized = 0, beyond = 96;
 #endif
     const auto grown = [](MeshImportBudget& budget) {
         budget.memoryBytes       = UInt64(1) << 30;
@@ -209,7 +215,7 @@ TEST(MeshImportProcess, AHelperThatDoesNotHandOverASceneIsToldWhy)
         {"memory in use by two processes of one memory",
          "exec '" + standInProgram + "' shares 5242880 48 0.3 '" + scene + "' \"$2\"", grown, ""},
         {"memory in use beyond what its files give",
-         "exec '" + standInProgram + "' hold 5242880 " + std::to_string(96 + sanitized) + " 60", grown,
+         "exec '" + standInProgram + "' hold 5242880 " + std::to_string(beyond) + " 60", grown,
          "needs more memory than the mesh import's memory budget (" + std::to_string(72 + sanitized) +
              ".0 MiB of memory in use for its 5.0 MiB of files: " + std::to_string(32 + sanitized) +
              ".0 MiB and 8 times the files, up to 1.0 GiB; OSG_MESH_IMPORT_MIB sets it)"},

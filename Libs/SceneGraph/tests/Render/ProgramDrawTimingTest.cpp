@@ -15,8 +15,9 @@ namespace
 
 // The guide's figures ("What the window bounds"): what one program's draws may take in a frame,
 // what all programs' draws of a frame may take, what a frame's builds may take and what makes a
-// build slow; a budget starts with each in its own place, and the window uses them times a
-// sanitized build's factor.
+// build slow; a budget starts with each in its own place, and the window uses them as they are for
+// draws (the driver's work, which a sanitizer does not slow) and times a sanitized build's factor
+// for builds (they hold the helper's trial).
 TEST(ProgramDrawTiming, TheLimitsAreTheGuidesEachInItsPlace)
 {
     EXPECT_EQ(FrameBudget::DefaultProgramDrawSeconds, 10);
@@ -36,8 +37,8 @@ TEST(ProgramDrawTiming, TheLimitsAreTheGuidesEachInItsPlace)
     budget.setFrameBuildSeconds(3);
     budget.setSlowBuildSeconds(4);
     const double slowdown = ShaderTrial::figures().slowdown;
-    EXPECT_EQ(ProgramDrawTiming::programDrawLimit(budget), 1 * slowdown);
-    EXPECT_EQ(ProgramDrawTiming::frameDrawLimit(budget), 2 * slowdown);
+    EXPECT_EQ(ProgramDrawTiming::programDrawLimit(budget), 1);
+    EXPECT_EQ(ProgramDrawTiming::frameDrawLimit(budget), 2);
     EXPECT_EQ(ProgramDrawTiming::frameBuildLimit(budget), 3 * slowdown);
     EXPECT_EQ(ProgramDrawTiming::slowBuildLimit(budget), 4 * slowdown);
 }

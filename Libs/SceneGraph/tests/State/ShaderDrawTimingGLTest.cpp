@@ -52,10 +52,11 @@ std::string sineLoopProgram()
            body + "}\ngl_FragColor = vec4(0.0, 1.0, clamp(r, 0.0, 0.001), 1.0);\n}\n";
 }
 
-// A limit of `seconds` as a line gives it in this build (a sanitized build's are larger).
+// A limit on draws of `seconds` as a line gives it: the same in every build (the draws are the
+// driver's, which a sanitizer does not slow).
 std::string limitText(double seconds)
 {
-    return ::Util::formatSeconds(seconds * ShaderTrial::figures().slowdown) + " s";
+    return ::Util::formatSeconds(seconds) + " s";
 }
 
 // The processor time of the calling thread (the window's, which draws where the driver has no

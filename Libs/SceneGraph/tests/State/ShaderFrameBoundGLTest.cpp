@@ -46,10 +46,11 @@ std::string loopProgram(const std::string& turns, const std::string& declaration
            "; ++i) {\n" + body + "}\ngl_FragColor = vec4(0.0, 1.0, clamp(r, 0.0, 0.001), 1.0);\n}\n";
 }
 
-// A limit of `seconds` as a line gives it in this build (a sanitized build's are larger).
+// A limit on draws of `seconds` as a line gives it: the same in every build (the draws are the
+// driver's, which a sanitizer does not slow).
 std::string boundText(double seconds)
 {
-    return ::Util::formatSeconds(seconds * ShaderTrial::figures().slowdown) + " s";
+    return ::Util::formatSeconds(seconds) + " s";
 }
 
 // Trials of other bounds for a test, the run's own afterwards; the frames of `budget` bound a

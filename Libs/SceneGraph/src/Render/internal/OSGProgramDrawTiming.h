@@ -32,8 +32,8 @@ class Window;
 namespace ProgramDrawTiming
 {
 
-// The limits in force for `budget`: its seconds, times a sanitized build's factor (its helper and
-// drawing thread are slower).
+// The limits in force for `budget`: its seconds; a frame's builds and a slow build times a
+// sanitized build's factor (its helper is slower), draws not (the driver is not instrumented).
 OSG_SYSTEM_DLLMAPPING double programDrawLimit(const FrameBudget& budget);
 OSG_SYSTEM_DLLMAPPING double frameDrawLimit(const FrameBudget& budget);
 OSG_SYSTEM_DLLMAPPING double frameBuildLimit(const FrameBudget& budget);
