@@ -11,6 +11,8 @@
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
 #include "ShaderDrawTests.h"
+#include "ShaderHelperTests.h"
+#include "TempDir.h"
 
 #include "OSGChunkMaterial.h"
 #include "OSGGeoProperties.h"
@@ -206,9 +208,12 @@ TEST_F(ShaderTrialDrawGLTest, FloatVectorAndMatrixValuesReachTheTrial)
             namedProgram(name, loopWhere(turns, BeyondTheWindow, std::string("uniform ") + type + " v;\n"));
         shl->addUniformVariable("v", value);
         frame(stateWith(shl));
-        EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
-        EXPECT_EQ(log.count("SimpleSHLChunk '" + name + "' is not compiled: it "), 1u);
-        EXPECT_EQ(log.count("in its trial"), 1u);
+        std::string lines;
+        for(const std::string& piece : log.pieces())
+            lines += piece;
+        EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255)) << lines;
+        EXPECT_EQ(log.count("SimpleSHLChunk '" + name + "' is not compiled: it "), 1u) << lines;
+        EXPECT_EQ(log.count("in its trial"), 1u) << lines;
     }
 }
 
@@ -267,10 +272,16 @@ TEST_F(ShaderTrialDrawGLTest, AValueEditedInTheChunkInForceIsJudgedBeforeItIsDra
 }
 
 // A value the renderer sets anew each frame from the view (a shadow's matrix, a camera's planes) is
-// tried as it comes first; its changes start no trial, while a change of a file's value does.
+// tried as it comes first; its changes start no trial, while a change of a file's value does. The
+// trials are counted by the requests the stand-in helper takes: what a cheap trial held the drawing
+// thread may be no tick of processor time, and less on the clock than the machine's other work.
 TEST_F(ShaderTrialDrawGLTest, AValueThatFollowsTheViewIsTriedOnceAndAFilesValueAtEachChange)
 {
-    TrialBoundsForTest   bounds(2);
+    TrialBoundsForTest bounds(2);
+    VyrTest::TempDir   folder;
+    const std::string  starts = folder.file("starts"), report = folder.file("requests");
+    ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
+    HelperForTest        standIn({SHADER_TRIAL_STAND_IN, "answers", starts, report, "0"});
     SimpleSHLChunkRecPtr shl =
         namedProgram("viewed", loopWhere("n + int(near)", "true", "uniform int n;\nuniform float near;\n"));
     const ShaderProgramVariableChunkRecPtr values = variableChunk("n", Int32(1));
@@ -278,18 +289,18 @@ TEST_F(ShaderTrialDrawGLTest, AValueThatFollowsTheViewIsTriedOnceAndAFilesValueA
     const StateRecPtr state = stateWith(shl, values);
     frame(state);
     EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
-    const double tried = ShaderTrial::triedSeconds();
+    EXPECT_EQ(requestsIn(report).size(), 1u);
     for(int i = 1; i <= 4; ++i)
     {
         setViewVariableOf(values.get(), "near", ShaderVariable(Real32(0.5f + 0.1f * Real32(i))));
         frame(state);
         EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
     }
-    EXPECT_EQ(ShaderTrial::triedSeconds(), tried);
+    EXPECT_EQ(requestsIn(report).size(), 1u);
     values->updateUniformVariable("n", ShaderVariable(Int32(2)));
     frame(state);
     EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
-    EXPECT_GT(ShaderTrial::triedSeconds(), tried);
+    EXPECT_EQ(requestsIn(report).size(), 2u);
 }
 
 // A program the window refuses for what its draws took is refused under the values its trial drew
