@@ -178,11 +178,27 @@ TEST_F(ShaderTrialDrawGLTest, TheValuesTheWindowUploadsReachTheTrialInTheirOrder
     }
 }
 
+// How many lines say that the program `name` is not compiled for what its trial took: past the
+// trial's processor time, as the window's look at the helper saw it or as the helper's own backstop
+// ended it (which comes first is the scheduler's choice: the driver's threads may outrun a look on
+// a busy machine), or past its clock.
+std::size_t refusedByItsTrial(const SceneGraphLogCapture& log, const std::string& name)
+{
+    const std::string line    = "SimpleSHLChunk '" + name + "' is not compiled: ";
+    std::size_t       refused = 0;
+    for(const char* why :
+        {"it took more than ", "it did not end in ", "the shader trial helper passed its processor time"})
+        refused += log.count(line + why);
+    return refused;
+}
+
 // Float, vector and matrix values reach the trial as the file gives them: a loop bounded by any one of
-// them is heavy, and would pass a trial that took them for zeros.
+// them is heavy, and would pass a trial that took them for zeros. Trials of half a second: a program
+// whose loop makes no turn is tried within a tenth of it, and a busy machine's helper reaches it the
+// sooner.
 TEST_F(ShaderTrialDrawGLTest, FloatVectorAndMatrixValuesReachTheTrial)
 {
-    TrialBoundsForTest bounds(2);
+    TrialBoundsForTest bounds(0.5);
     Matrix             matrix;
     for(int column = 0; column < 4; ++column)
     {
@@ -212,8 +228,8 @@ TEST_F(ShaderTrialDrawGLTest, FloatVectorAndMatrixValuesReachTheTrial)
         for(const std::string& piece : log.pieces())
             lines += piece;
         EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255)) << lines;
-        EXPECT_EQ(log.count("SimpleSHLChunk '" + name + "' is not compiled: it "), 1u) << lines;
-        EXPECT_EQ(log.count("in its trial"), 1u) << lines;
+        EXPECT_EQ(refusedByItsTrial(log, name), 1u) << lines;
+        EXPECT_EQ(log.count("is not compiled"), 1u) << lines;
     }
 }
 

@@ -241,7 +241,7 @@ TEST_F(ShaderTrialGLTest, AcceptedTrialsCountOnlyPastAnOrdinaryProgramsTime)
     VyrTest::TempDir  folder;
     const std::string starts = folder.file("starts"), report = folder.file("requests");
     ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
-    HelperForTest standIn({SHADER_TRIAL_STAND_IN, "answers", starts, report, std::to_string(trialCost)});
+    HelperForTest            standIn({SHADER_TRIAL_STAND_IN, "answers", starts, report, std::to_string(trialCost)});
     SceneGraphLogCapture     log;
     std::vector<std::string> texts;
     for(int i = 0; i < 8; ++i)
@@ -254,8 +254,8 @@ TEST_F(ShaderTrialGLTest, AcceptedTrialsCountOnlyPastAnOrdinaryProgramsTime)
 
     const double ordinary = trialCost / 2 / slowdown;
     bounds.total(ordinary, 0);
-    int    drawn       = 0;
-    double lastBefore  = 0;
+    int    drawn      = 0;
+    double lastBefore = 0;
     for(int i = 8; i < 20; ++i)
     {
         const double         spent = ShaderTrial::spentSeconds(), total = ShaderTrial::totalSeconds();

@@ -62,7 +62,7 @@ std::string argumentsOf(pid_t pid)
 // its exec still runs this program, and tells this program's arguments.
 bool runsAnotherProgram(pid_t pid)
 {
-    char ours[4096], its[4096];
+    char          ours[4096], its[4096];
     const ssize_t own = ::readlink("/proc/self/exe", ours, sizeof(ours));
     const ssize_t got = ::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), its, sizeof(its));
     return own > 0 && got > 0 && std::string(ours, std::size_t(own)) != std::string(its, std::size_t(got));
