@@ -11,6 +11,8 @@
 #include "GLTestSupport.h"
 #include "SceneGraphLogCapture.h"
 #include "ShaderDrawTests.h"
+#include "ShaderHelperTests.h"
+#include "TempDir.h"
 
 #include "OSGChunkMaterial.h"
 #include "OSGGeoProperties.h"
@@ -176,11 +178,27 @@ TEST_F(ShaderTrialDrawGLTest, TheValuesTheWindowUploadsReachTheTrialInTheirOrder
     }
 }
 
+// How many lines say that the program `name` is not compiled for what its trial took: past the
+// trial's processor time, as the window's look at the helper saw it or as the helper's own backstop
+// ended it (which comes first is the scheduler's choice: the driver's threads may outrun a look on
+// a busy machine), or past its clock.
+std::size_t refusedByItsTrial(const SceneGraphLogCapture& log, const std::string& name)
+{
+    const std::string line    = "SimpleSHLChunk '" + name + "' is not compiled: ";
+    std::size_t       refused = 0;
+    for(const char* why :
+        {"it took more than ", "it did not end in ", "the shader trial helper passed its processor time"})
+        refused += log.count(line + why);
+    return refused;
+}
+
 // Float, vector and matrix values reach the trial as the file gives them: a loop bounded by any one of
-// them is heavy, and would pass a trial that took them for zeros.
+// them is heavy, and would pass a trial that took them for zeros. Trials of half a second: a program
+// whose loop makes no turn is tried within a tenth of it, and a busy machine's helper reaches it the
+// sooner.
 TEST_F(ShaderTrialDrawGLTest, FloatVectorAndMatrixValuesReachTheTrial)
 {
-    TrialBoundsForTest bounds(2);
+    TrialBoundsForTest bounds(0.5);
     Matrix             matrix;
     for(int column = 0; column < 4; ++column)
     {
@@ -206,9 +224,12 @@ TEST_F(ShaderTrialDrawGLTest, FloatVectorAndMatrixValuesReachTheTrial)
             namedProgram(name, loopWhere(turns, BeyondTheWindow, std::string("uniform ") + type + " v;\n"));
         shl->addUniformVariable("v", value);
         frame(stateWith(shl));
-        EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255));
-        EXPECT_EQ(log.count("SimpleSHLChunk '" + name + "' is not compiled: it "), 1u);
-        EXPECT_EQ(log.count("in its trial"), 1u);
+        std::string lines;
+        for(const std::string& piece : log.pieces())
+            lines += piece;
+        EXPECT_TRUE(pixelIs(32, 32, 255, 255, 255)) << lines;
+        EXPECT_EQ(refusedByItsTrial(log, name), 1u) << lines;
+        EXPECT_EQ(log.count("is not compiled"), 1u) << lines;
     }
 }
 
@@ -296,10 +317,16 @@ TEST_F(ShaderTrialDrawGLTest, AValueEditedInTheChunkInForceIsJudgedBeforeItIsDra
 }
 
 // A value the renderer sets anew each frame from the view (a shadow's matrix, a camera's planes) is
-// tried as it comes first; its changes start no trial, while a change of a file's value does.
+// tried as it comes first; its changes start no trial, while a change of a file's value does. The
+// trials are counted by the requests the stand-in helper takes: what a cheap trial held the drawing
+// thread may be no tick of processor time, and less on the clock than the machine's other work.
 TEST_F(ShaderTrialDrawGLTest, AValueThatFollowsTheViewIsTriedOnceAndAFilesValueAtEachChange)
 {
-    TrialBoundsForTest   bounds(2);
+    TrialBoundsForTest bounds(2);
+    VyrTest::TempDir   folder;
+    const std::string  starts = folder.file("starts"), report = folder.file("requests");
+    ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
+    HelperForTest        standIn({SHADER_TRIAL_STAND_IN, "answers", starts, report, "0"});
     SimpleSHLChunkRecPtr shl =
         namedProgram("viewed", loopWhere("n + int(near)", "true", "uniform int n;\nuniform float near;\n"));
     const ShaderProgramVariableChunkRecPtr values = variableChunk("n", Int32(1));
@@ -307,18 +334,18 @@ TEST_F(ShaderTrialDrawGLTest, AValueThatFollowsTheViewIsTriedOnceAndAFilesValueA
     const StateRecPtr state = stateWith(shl, values);
     frame(state);
     EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
-    const double tried = ShaderTrial::triedSeconds();
+    EXPECT_EQ(requestsIn(report).size(), 1u);
     for(int i = 1; i <= 4; ++i)
     {
         setViewVariableOf(values.get(), "near", ShaderVariable(Real32(0.5f + 0.1f * Real32(i))));
         frame(state);
         EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
     }
-    EXPECT_EQ(ShaderTrial::triedSeconds(), tried);
+    EXPECT_EQ(requestsIn(report).size(), 1u);
     values->updateUniformVariable("n", ShaderVariable(Int32(2)));
     frame(state);
     EXPECT_TRUE(pixelIs(32, 32, 0, 255, 0));
-    EXPECT_GT(ShaderTrial::triedSeconds(), tried);
+    EXPECT_EQ(requestsIn(report).size(), 2u);
 }
 
 // A program the window refuses for what its draws took is refused under the values its trial drew

@@ -61,20 +61,6 @@ std::string greenProgram(int i)
     return "#version 120\nvoid main() { gl_FragColor = vec4(0.0, " + k + " / " + k + ", 0.0, 1.0); }\n";
 }
 
-// A colour map's program that draws green, a table of 256 colours read at a run-time index (its
-// trial takes some 40 ms), the `i`th of its kind. Its colours differ from run to run, so that the
-// driver's shader cache, which outlives the run, has not made its code before.
-std::string colourMapProgram(int i)
-{
-    static const long run  = long(::getpid()) ^ long(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::string       text = "#version 120\nuniform float u;\nconst vec3 map[256] = vec3[256](";
-    for(int k = 0; k < 256; ++k)
-        text += (k > 0 ? ", vec3(" : "vec3(") + std::to_string((k + i) % 256) + ".0 / 255.0, " +
-                std::to_string((k * 3) % 256) + ".0 / 255.0, " + std::to_string((run + k) % 1000) + ".0 / 1000.0)";
-    return text +
-           ");\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0) + vec4(map[int(u * 255.0)], 0.0) * 0.0; }\n";
-}
-
 // A program llvmpipe crashes on at its first draw (an atomic compare-and-swap of a float in a
 // buffer; SIGSEGV after "Unsupported intrinsic"), the `i`th of its kind.
 std::string crashingProgram(int i)
@@ -241,41 +227,55 @@ TEST_F(ShaderTrialGLTest, TheRunsOwnFiguresAreTheGuides)
 }
 
 // Ordinary programs cost the total nothing, however many: their accepted trials count only past an
-// ordinary program's time. Here 8 colour maps whose trials take more than the total in all draw.
-// With an ordinary time shorter than their trials, each counts what passes it (were only refused
-// trials counted, programs each just under the trial's bound would cost 100 minutes a scene of
-// 200), the same kind of programs meet the total, and those after are refused untried, counted in
-// one line at the frame's end rather than named each.
+// ordinary program's time. Each trial here is the stand-in helper's, of a fixed processor time, and
+// the figures are set from it (a real driver's trials take what the machine and its shader cache
+// make of them, and would cross a fixed figure or not). Here 8 programs whose trials take more than
+// the total in all draw. With an ordinary time of half a trial, each counts what passes it (were
+// only refused trials counted, programs each just under the trial's bound would cost 100 minutes a
+// scene of 200), the same kind of programs meet the total, and those after are refused untried,
+// counted in one line at the frame's end rather than named each.
 TEST_F(ShaderTrialGLTest, AcceptedTrialsCountOnlyPastAnOrdinaryProgramsTime)
 {
-    BoundsForTest            bounds(3, UInt64(512) << 20, 0.1);
+    const double      trialCost = 0.1, slowdown = ShaderTrial::figures().slowdown;
+    BoundsForTest     bounds(3, UInt64(512) << 20, 2 * trialCost / slowdown);
+    VyrTest::TempDir  folder;
+    const std::string starts = folder.file("starts"), report = folder.file("requests");
+    ASSERT_TRUE(folder.holds(starts) && folder.holds(report));
+    HelperForTest            standIn({SHADER_TRIAL_STAND_IN, "answers", starts, report, std::to_string(trialCost)});
     SceneGraphLogCapture     log;
     std::vector<std::string> texts;
     for(int i = 0; i < 8; ++i)
-        texts.push_back(colourMapProgram(i));
+        texts.push_back(greenProgram(i));
     EXPECT_EQ(drawFrame(texts), 8);
+    EXPECT_EQ(requestsIn(report).size(), 8u);
     EXPECT_GT(ShaderTrial::spentSeconds(), ShaderTrial::totalBound());
     EXPECT_EQ(ShaderTrial::totalSeconds(), 0.0);
     EXPECT_EQ(log.count("ShaderTrial: "), 0u);
 
-    const double ordinary = 0.01;
+    const double ordinary = trialCost / 2 / slowdown;
     bounds.total(ordinary, 0);
-    int drawn = 0;
+    int    drawn      = 0;
+    double lastBefore = 0;
     for(int i = 8; i < 20; ++i)
     {
         const double         spent = ShaderTrial::spentSeconds(), total = ShaderTrial::totalSeconds();
-        SimpleSHLChunkRecPtr shl = program(colourMapProgram(i));
+        SimpleSHLChunkRecPtr shl = program(greenProgram(i));
         drawWith(shl);
         if(!pixelIs(32, 32, 0, 255, 0))
             continue;
         ++drawn;
+        lastBefore = total;
         EXPECT_NEAR(ShaderTrial::totalSeconds() - total,
-                    std::max(0.0, ShaderTrial::spentSeconds() - spent - ordinary * ShaderTrial::figures().slowdown),
-                    1e-9);
+                    std::max(0.0, ShaderTrial::spentSeconds() - spent - ordinary * slowdown), 1e-9);
     }
     window->frameExit();
+    // Each trial counted about half its cost: the total is met after some four, and no trial began
+    // past it.
     EXPECT_GE(drawn, 1);
     EXPECT_LT(drawn, 12);
+    EXPECT_LT(lastBefore, ShaderTrial::totalBound());
+    EXPECT_GE(ShaderTrial::totalSeconds(), ShaderTrial::totalBound());
+    EXPECT_EQ(requestsIn(report).size(), 8u + unsigned(drawn));
     unsigned refused = 0, seconds = 0;
     ASSERT_TRUE(countedLine(log, refused, seconds));
     EXPECT_EQ(int(refused), 12 - drawn);

@@ -58,12 +58,23 @@ std::string argumentsOf(pid_t pid)
     return words;
 }
 
-// The helper running once it has run for `seconds` on the clock; 0 when none did then.
-pid_t helperWithin(double seconds)
+// Whether process `pid` runs a program other than this one's: a child seen between its spawn and
+// its exec still runs this program, and tells this program's arguments.
+bool runsAnotherProgram(pid_t pid)
+{
+    char          ours[4096], its[4096];
+    const ssize_t own = ::readlink("/proc/self/exe", ours, sizeof(ours));
+    const ssize_t got = ::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), its, sizeof(its));
+    return own > 0 && got > 0 && std::string(ours, std::size_t(own)) != std::string(its, std::size_t(got));
+}
+
+// The helper running once it has run for `seconds` on the clock; 0 when none did then. With
+// `started`, only once it runs the helper's program (its arguments are its own).
+pid_t helperWithin(double seconds, bool started = false)
 {
     const auto start = std::chrono::steady_clock::now();
     pid_t      child = 0;
-    while((child = OSGTest::runningChildOf(::getpid())) == 0 &&
+    while(((child = OSGTest::runningChildOf(::getpid())) == 0 || (started && !runsAnotherProgram(child))) &&
           std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return child;
@@ -87,7 +98,7 @@ int draw(const std::string& scene, const std::string& report, bool sceneFirst, d
     HeadlessWindowRecPtr window = HeadlessWindow::create();
     if(sceneFirst)
     {
-        const pid_t helper = helperWithin(helperSeconds);
+        const pid_t helper = helperWithin(helperSeconds, true);
         helpers << "made " << helper << ' ' << argumentsOf(helper) << '\n';
     }
     window->resize(64, 64);
