@@ -67,6 +67,23 @@ void appendToFragment(ShaderProgramChunk* program, const std::string& appended)
     fragment->setProgram(fragment->getProgram() + appended);
 }
 
+// A colour-mapping stage reading its programs from `shaderPath`, with a map of two texels, over two
+// quads.
+NodeTransitPtr colourMappingNode(const std::string& shaderPath)
+{
+    ColorMappingStageRecPtr stage = ColorMappingStage::create();
+    stage->setShaderPath(shaderPath);
+    const UInt8 texels[] = {0, 0, 255, 255, 0, 0};
+    ImageRecPtr image    = Image::create();
+    image->set(Image::OSG_RGB_PF, 2, 1, 1, 1, 1, 0.0, texels);
+    TextureObjChunkRecPtr map = TextureObjChunk::create();
+    map->setImage(image);
+    stage->setColorMapTexture(map);
+    NodeRecPtr node = makeNodeWith(stage.get());
+    node->addChild(twoQuads());
+    return NodeTransitPtr(node.get());
+}
+
 std::string refusalLines(const SceneGraphLogCapture& log)
 {
     std::string text;
@@ -201,18 +218,9 @@ const Row Rows[] = {
      }},
     {"ColourMapping", "colour-mapping stage, colour mapping",
      [](StagePassRefusalGLTest& t, const std::string& appended) {
-         auto&                   rows  = static_cast<StagePassRefusalRows&>(t);
-         ColorMappingStageRecPtr stage = ColorMappingStage::create();
-         const std::string       dir   = rows.path("colorMappingFP.glsl", appended);
-         stage->setShaderPath(dir);
-         const UInt8 texels[] = {0, 0, 255, 255, 0, 0};
-         ImageRecPtr image    = Image::create();
-         image->set(Image::OSG_RGB_PF, 2, 1, 1, 1, 1, 0.0, texels);
-         TextureObjChunkRecPtr map = TextureObjChunk::create();
-         map->setImage(image);
-         stage->setColorMapTexture(map);
-         NodeRecPtr node = makeNodeWith(stage.get());
-         node->addChild(twoQuads());
+         auto&             rows = static_cast<StagePassRefusalRows&>(t);
+         const std::string dir  = rows.path("colorMappingFP.glsl", appended);
+         NodeRecPtr        node = colourMappingNode(dir);
          rows.sceneRoot()->addChild(node);
          return Refused{node, "colour-mapping pass of the ColorMappingStage", nullptr, dir + "colorMappingFP.glsl"};
      }},
@@ -309,18 +317,8 @@ INSTANTIATE_TEST_SUITE_P(Stages, StagePassBoundRows, ::testing::ValuesIn(rowsThe
 // line of its fragment file that does not compile names that file, not the vertex file.
 TEST_F(StagePassRefusalGLTest, TheColourMappingGBufferProgramIsNamedByItsOwnFile)
 {
-    ColorMappingStageRecPtr stage = ColorMappingStage::create();
-    const std::string       dir   = folderEditing(folder, "gBufferColorMappingFP.glsl", NotGLSL);
-    stage->setShaderPath(dir);
-    const UInt8 texels[] = {0, 0, 255, 255, 0, 0};
-    ImageRecPtr image    = Image::create();
-    image->set(Image::OSG_RGB_PF, 2, 1, 1, 1, 1, 0.0, texels);
-    TextureObjChunkRecPtr map = TextureObjChunk::create();
-    map->setImage(image);
-    stage->setColorMapTexture(map);
-    NodeRecPtr node = makeNodeWith(stage.get());
-    node->addChild(twoQuads());
-    root->addChild(node);
+    const std::string dir = folderEditing(folder, "gBufferColorMappingFP.glsl", NotGLSL);
+    root->addChild(colourMappingNode(dir));
     SceneGraphLogCapture log(LOG_WARNING);
     {
         ExpectGLErrors compileErrors;
