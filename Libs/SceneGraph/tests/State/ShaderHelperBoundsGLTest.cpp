@@ -3,6 +3,7 @@
 #include "GLTestSupport.h"
 #include "ShaderHelperTests.h"
 #include "TempDir.h"
+#include "TrialContextTest.h"
 
 #include "OSGHelperProcess.h"
 #include "OSGShaderTrialContext.h"
@@ -21,16 +22,9 @@ namespace
 
 const std::string PlainGreen = "#version 120\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
 
-class ShaderHelperBoundsGLTest : public OSGTest::HeadlessWindowTest
+class ShaderHelperBoundsGLTest : public OSGTest::TrialContextTest
 {
   protected:
-    void SetUp() override
-    {
-        HeadlessWindowTest::SetUp();
-        std::string why;
-        ASSERT_TRUE(ShaderTrialContext::describeCurrent(context, why)) << why;
-    }
-
     void TearDown() override
     {
         HelperProcess::setClockRateForTests(1);
@@ -41,8 +35,6 @@ class ShaderHelperBoundsGLTest : public OSGTest::HeadlessWindowTest
     {
         return OSGTest::tryFragment(context, fragment, seconds);
     }
-
-    ShaderTrialContext::Description context;
 };
 
 // A start is bounded on the clock at the run's 40 s (its 10 s of processor time and 30 s more): a

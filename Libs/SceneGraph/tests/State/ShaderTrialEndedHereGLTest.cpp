@@ -4,6 +4,7 @@
 #include "GLTestSupport.h"
 #include "ShaderHelperTests.h"
 #include "TempDir.h"
+#include "TrialContextTest.h"
 
 #include "OSGShaderTrialContext.h"
 #include "OSGShaderTrialProcess.h"
@@ -24,18 +25,8 @@ namespace
 
 const std::string ClosedSocketFragment = "#version 120\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
 
-class ShaderTrialEndedHereGLTest : public OSGTest::HeadlessWindowTest
-{
-  protected:
-    void SetUp() override
-    {
-        HeadlessWindowTest::SetUp();
-        std::string why;
-        ASSERT_TRUE(ShaderTrialContext::describeCurrent(context, why)) << why;
-    }
-
-    ShaderTrialContext::Description context;
-};
+class ShaderTrialEndedHereGLTest : public OSGTest::TrialContextTest
+{};
 
 struct ClosedSocketCase
 {

@@ -9,6 +9,7 @@
 #include "ShaderTexts.h"
 #include "SlowMachine.h"
 #include "TempDir.h"
+#include "TrialContextTest.h"
 
 #include "OSGHelperProcess.h"
 #include "OSGShaderTrial.h"
@@ -78,16 +79,9 @@ const std::string LargeFragment = "#version 430 compatibility\n"
     return ::testing::AssertionFailure() << "not a crash: " << why;
 }
 
-class ShaderTrialProcessGLTest : public OSGTest::HeadlessWindowTest
+class ShaderTrialProcessGLTest : public OSGTest::TrialContextTest
 {
   protected:
-    void SetUp() override
-    {
-        HeadlessWindowTest::SetUp();
-        std::string why;
-        ASSERT_TRUE(ShaderTrialContext::describeCurrent(context, why)) << why;
-    }
-
     // Tries `fragment` on the window's context within `seconds`, `memoryBytes` and `clockSeconds`.
     Trial tryFragment(const std::string& fragment, double seconds = 60, UInt64 memoryBytes = UInt64(1) << 30,
                       double clockSeconds = 0)
@@ -125,8 +119,6 @@ class ShaderTrialProcessGLTest : public OSGTest::HeadlessWindowTest
         }
         return trial;
     }
-
-    ShaderTrialContext::Description context;
 };
 
 TEST_F(ShaderTrialProcessGLTest, AHelperThatFailsIsEndedWithWhyAndTheNextProgramStartsANewOne)
