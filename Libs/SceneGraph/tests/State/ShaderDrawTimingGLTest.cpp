@@ -171,11 +171,11 @@ TEST_F(ShaderDrawTimingGLTest, ProgramsBuiltInOneFrameAreChargedWithTheirOwnDraw
 
 // A program whose draws pass its limit is refused in the frame that took that long: its line comes
 // in that frame, naming the material it draws for and the file its shader was read from, and the
-// next frame draws it with fixed function.
+// next frame draws it with fixed function. The limit is set past the program's first frame, whose
+// draws hold the driver's own compile of it (0.1 to 0.4 s of llvmpipe's on one thread here, in
+// every build); the quick frames after it take some 2 ms.
 TEST_F(ShaderDrawTimingGLTest, ASlowProgramIsRefusedInItsFirstSlowFrameNamedByItsMaterialAndFile)
 {
-    budget().setProgramDrawSeconds(0.3);
-    budget().setFrameDrawSeconds(0.3);
     VyrTest::TempDir  folder;
     const std::string path = folder.file("heat.frag");
     ASSERT_TRUE(folder.holds(path));
@@ -189,10 +189,13 @@ TEST_F(ShaderDrawTimingGLTest, ASlowProgramIsRefusedInItsFirstSlowFrameNamedByIt
     ASSERT_TRUE(shl->readFragmentProgram(path.c_str()));
     shl->addUniformVariable("n", ShaderVariable(Int32(1)));
     addPlane(shl, "Heat", 0, 0, 1, 1);
-    for(int i = 0; i < 3; ++i)
+    render();
+    budget().setProgramDrawSeconds(0.3);
+    budget().setFrameDrawSeconds(0.3);
+    for(int i = 0; i < 2; ++i)
         render();
     EXPECT_TRUE(cellIsGreen(0, 0));
-    EXPECT_EQ(log.count("is not compiled"), 0u);
+    EXPECT_EQ(log.count("is not compiled"), 0u) << joinedLines(log);
 
     // Some 2,000 pixels of 100 sines 6,000 times: seconds of the driver's work.
     shl->updateUniformVariable("n", ShaderVariable(Int32(6000)));
@@ -259,7 +262,7 @@ TEST_F(ShaderDrawTimingGLTest, ADriverThatDrawsInTheSwapIsChargedBeforeIt)
     EXPECT_TRUE(cellIsGreen(0, 0));
     EXPECT_EQ(log.count("is not compiled"), 0u);
 
-    budget().setProgramDrawSeconds(took / 4 / ShaderTrial::figures().slowdown);
+    budget().setProgramDrawSeconds(took / 4);
     render();
     EXPECT_EQ(log.count("is not compiled: its draws took "), 1u) << "a frame took " << took << " s\n"
                                                                  << joinedLines(log);
