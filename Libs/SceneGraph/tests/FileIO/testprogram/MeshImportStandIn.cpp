@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sched.h>
@@ -55,6 +56,28 @@ void writeLog(const std::string& bytes)
         std::exit(4);
 }
 
+// The child of `shares`: it makes no call but the kernel's (it shares this process's memory,
+// errno too), and is built with no sanitizer's calls, having no thread of the sanitizer's own.
+__attribute__((no_sanitize("thread", "address"))) int pauseForEver(void*)
+{
+    for(;;)
+        ::syscall(SYS_pause);
+}
+
+// Starts a child of this process's memory through the C library's own clone: ThreadSanitizer's
+// stands in for a clone as for a fork's, and would start its runtime anew in a child that shares
+// the parent's (which then crashes on what the parent's stack held).
+bool startChildOfThisMemory()
+{
+    using Clone        = int (*)(int (*)(void*), void*, int, void*, ...);
+    Clone       clone  = &::clone;
+    void* const libc   = ::dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if(void* const own = libc != nullptr ? ::dlsym(libc, "clone") : nullptr)
+        clone = reinterpret_cast<Clone>(own);
+    static char stack[64 << 10];
+    return clone(&pauseForEver, stack + sizeof(stack), CLONE_VM | SIGCHLD, nullptr) >= 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,14 +98,7 @@ int main(int argc, char** argv)
     }
     if((argc == 5 || argc == 7) && std::strcmp(argv[1], "shares") == 0)
     {
-        // The child makes no call but the kernel's: it shares this process's memory, errno too.
-        static char stack[64 << 10];
-        if(::clone(
-               [](void*) -> int {
-                   for(;;)
-                       ::syscall(SYS_pause);
-               },
-               stack + sizeof(stack), CLONE_VM | SIGCHLD, nullptr) < 0)
+        if(!startChildOfThisMemory())
             return 6;
         argv[1] = const_cast<char*>("hold");
         std::atexit([] { std::_Exit(0); });
