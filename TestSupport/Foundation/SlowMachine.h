@@ -8,8 +8,10 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace VyrTest {
 
@@ -78,6 +80,27 @@ inline double processorSeconds(pid_t pid)
         || std::sscanf(fields.c_str(), "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
         return -1.0;
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Waits until the process `pid` (not the caller's child) has ended: whether it did before it used
+// `processorSeconds`, and before the clock's last resort ran out while it used none.
+inline bool endsWithinProcessorTime(pid_t pid, double processorSeconds)
+{
+    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    double used = VyrTest::processorSeconds(pid);
+    auto lastResort = std::chrono::steady_clock::now() + std::chrono::seconds(ClockLastResortSeconds);
+    for (char state = processState(stat); state != 0 && state != 'Z'; state = processState(stat)) {
+        const double now = VyrTest::processorSeconds(pid);
+        if (now > processorSeconds)
+            return false;
+        if (now > used) {
+            used = now;
+            lastResort = std::chrono::steady_clock::now() + std::chrono::seconds(ClockLastResortSeconds);
+        } else if (std::chrono::steady_clock::now() > lastResort)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 } // namespace VyrTest

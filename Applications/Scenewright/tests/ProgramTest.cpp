@@ -420,8 +420,10 @@ TEST_F(Program, ACloseRequestDuringAShaderTrialEndsTheProgram)
     ASSERT_NE(helper, 0) << process->standardError();
     ASSERT_EQ(process->standardError().find(" is not compiled"), std::string::npos) << process->standardError();
     ASSERT_TRUE(closeWindowByTitle("Vyr - Velmora", VyrTest::WindowWaitMilliseconds)) << process->standardError();
-    // The close is taken once the trial ends: within a minute, or as much longer as a sanitized
-    // helper's bounds are.
+    // The close is taken once the trial ends: within the helper's minute of processor time, or as
+    // much more as a sanitized helper's bounds are (waited for by what it uses: a busy machine
+    // stretches a sanitized trial past the clock's last resort).
+    ASSERT_TRUE(VyrTest::endsWithinProcessorTime(helper, 60 * VyrTest::SanitizedSlowdown)) << process->standardError();
     ASSERT_EQ(process->wait(60 * VyrTest::SanitizedSlowdown), 0) << process->standardError();
 
     const std::string errors = process->standardError();
