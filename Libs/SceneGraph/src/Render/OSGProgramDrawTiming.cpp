@@ -286,16 +286,16 @@ void endFrame(FrameTiming& frame)
         frame.pending.clear();
         // What the finish took past what queries told is the frame's programs' too: all of it a
         // frame's only program's, else shared by what queries told each. Where nothing tells whose
-        // it is (on the processor, with several programs), it counts in the frame's total, which
-        // is then more than any one program's: past a share of a limit, the next frame times
-        // each program alone.
+        // it is (on the processor, with several programs; a query dropped, whose program's draws
+        // are then among it), it counts in the frame's total, which is then more than any one
+        // program's: past a share of a limit, the next frame times each program alone.
         const double untold = finished - queried;
         if(untold > 0)
         {
             total += untold;
             if(frame.used.size() == 1 && spent.size() == 1)
                 spent.begin()->second.given += untold;
-            else if(!frame.processor && queried > 0)
+            else if(!frame.processor && queried > 0 && told)
             {
                 for(auto& [chunk, entry] : spent)
                     entry.given += untold * entry.queried / queried;

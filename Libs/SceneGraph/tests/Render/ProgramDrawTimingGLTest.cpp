@@ -202,7 +202,9 @@ TEST_F(ProgramDrawTimingGLTest, EachProgramIsChargedWithItsOwnDraws)
 
 // On a graphics card each program's draws are timed by a time query of their own, read at the
 // frame's end: a slow program is refused there, beside a quick one that is not. What the finish
-// took past what the queries told is shared among the programs by what each told.
+// took past what the queries told is shared among the programs by what each told, unless a query
+// told more than the clock and was dropped: its program's draws are then among that time, which
+// no other program is charged with.
 TEST_F(ProgramDrawTimingGLTest, OnAGraphicsCardEachProgramIsChargedWhatItsQueryTold)
 {
     ASSERT_TRUE(window->getGLVersion() >= 0x0303 || window->hasExtension("GL_ARB_timer_query"));
@@ -218,6 +220,7 @@ TEST_F(ProgramDrawTimingGLTest, OnAGraphicsCardEachProgramIsChargedWhatItsQueryT
         {"queries that tell each program's draws", {quick, slow}, {false, true}},
         {"queries that tell a part of them", {quick / 2, 0.6 * limit()}, {false, true}},
         {"queries that tell a quick program took most", {slow, quick}, {true, false}},
+        {"a slow program's query that tells more than the clock", {quick, 100 * limit()}, {false, false}},
     };
     for(const Case& c : cases)
     {
