@@ -69,9 +69,9 @@ __attribute__((no_sanitize("thread", "address"))) int pauseForEver(void*)
 // the parent's (which then crashes on what the parent's stack held).
 bool startChildOfThisMemory()
 {
-    using Clone        = int (*)(int (*)(void*), void*, int, void*, ...);
-    Clone       clone  = &::clone;
-    void* const libc   = ::dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+    using Clone       = int (*)(int (*)(void*), void*, int, void*, ...);
+    Clone       clone = &::clone;
+    void* const libc  = ::dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
     if(void* const own = libc != nullptr ? ::dlsym(libc, "clone") : nullptr)
         clone = reinterpret_cast<Clone>(own);
     static char stack[64 << 10];
