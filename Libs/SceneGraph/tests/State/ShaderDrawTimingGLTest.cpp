@@ -141,11 +141,14 @@ class ShaderDrawTimingGLTest : public RenderFixture
 
 // A frame that builds many small programs (each tried by the helper, compiled and linked between
 // the draws of the others) charges none of them with the others' builds: under a limit a fraction
-// of the frame's builds, all draw.
+// of the frame's builds, all draw. Each program's draws in that frame hold the driver's compile of
+// it, which a sanitized build slows with its allocator: up to 0.1 s each in a plain build, 0.1 to
+// 0.2 s under ThreadSanitizer (the frame's first program 0.3 to 0.4 s). The limit grows by the
+// build's factor, as the frame's builds do.
 TEST_F(ShaderDrawTimingGLTest, ProgramsBuiltInOneFrameAreChargedWithTheirOwnDrawsOnly)
 {
     constexpr int Columns = 6, Rows = 5;
-    budget().setProgramDrawSeconds(0.25);
+    budget().setProgramDrawSeconds(0.25 * ShaderTrial::figures().slowdown);
     budget().setFrameDrawSeconds(100);
     budget().setFrameBuildSeconds(100);
     SceneGraphLogCapture              log;
