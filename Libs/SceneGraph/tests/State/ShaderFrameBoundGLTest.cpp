@@ -68,11 +68,21 @@ class FrameBoundsForTest : public TrialBoundsForTest
 class ShaderFrameBoundGLTest : public ActionDrawEnvTest
 {};
 
+// A bound on draws for tests whose programs must draw in their first frame, which holds the
+// driver's compile of them: a sanitized build's allocator slows that compile (a loop of 100 sines
+// took 0.1 to 0.4 s under ThreadSanitizer on a busy machine, 0.2 to 0.3 s in a plain build), so the
+// bound grows by the build's factor. Tests that catch slow draws keep theirs: the driver's drawing
+// is not slowed.
+double firstFrameDrawSeconds(double seconds)
+{
+    return seconds * ShaderTrial::figures().slowdown;
+}
+
 // A loop bounded by a variable the file sets is tried with the file's value: refused at once, and
 // drawn with fixed function; the same program without the value draws.
 TEST_F(ShaderFrameBoundGLTest, ALoopBoundByTheFilesValueIsTriedWithIt)
 {
-    FrameBoundsForTest   bounds(2, 0.5, action->getFrameBudget());
+    FrameBoundsForTest   bounds(2, firstFrameDrawSeconds(0.5), action->getFrameBudget());
     SceneGraphLogCapture log;
     const std::string    text = loopProgram("n", "uniform int n;\n");
 
@@ -98,7 +108,7 @@ TEST_F(ShaderFrameBoundGLTest, ALoopBoundByTheFilesValueIsTriedWithIt)
 // takes the driver minutes.
 TEST_F(ShaderFrameBoundGLTest, AConstantLoopIsTriedOverTheWholeViewport)
 {
-    FrameBoundsForTest   bounds(2, 0.5, action->getFrameBudget());
+    FrameBoundsForTest   bounds(2, firstFrameDrawSeconds(0.5), action->getFrameBudget());
     SceneGraphLogCapture log;
     SimpleSHLChunkRecPtr shl = namedProgram("constant", loopProgram("65535"));
     frame({stateWith(shl)});
@@ -111,7 +121,7 @@ TEST_F(ShaderFrameBoundGLTest, AConstantLoopIsTriedOverTheWholeViewport)
 // the thousands of triangles of the grid it is drawn on, not over one.
 TEST_F(ShaderFrameBoundGLTest, AGeometryStageIsTriedOverItsGeometrysPrimitives)
 {
-    FrameBoundsForTest bounds(2, 0.5, action->getFrameBudget());
+    FrameBoundsForTest bounds(2, firstFrameDrawSeconds(0.5), action->getFrameBudget());
     const std::string  vertex = "#version 150 compatibility\nvoid main() { gl_Position = gl_Vertex; }\n";
     const std::string  geometry =
         "#version 400 compatibility\nlayout(triangles, invocations = 32) in;\n"
