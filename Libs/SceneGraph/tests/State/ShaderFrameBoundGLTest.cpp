@@ -154,8 +154,11 @@ TEST_F(ShaderFrameBoundGLTest, AGeometryStageIsTriedOverItsGeometrysPrimitives)
 // frame ends, and the program is named once with the time its draws took.
 TEST_F(ShaderFrameBoundGLTest, OneProgramInManyDrawStatesIsBoundedByTheWindow)
 {
-    // A nest of arc tangents the driver takes some 0.1 s to make code for, in each state.
-    std::string nest = "gl_FragCoord.x";
+    // A nest of arc tangents the driver takes some 0.1 s to make code for, in each state. Its
+    // first term is the run's own, so that Mesa's shader cache holds no code of an earlier run
+    // (a comment would not do: the cache keys the compiled program, not its text).
+    const auto  run  = std::chrono::steady_clock::now().time_since_epoch().count() % 1000000;
+    std::string nest = "(gl_FragCoord.x + " + std::to_string(run) + ".0 * 1e-12)";
     for(int i = 0; i < 150; ++i)
         nest = "atan(" + nest + ", " + std::to_string(i + 1) + ".0)";
     const std::string fragment =
